@@ -6,8 +6,6 @@
 // Every allocation of the program is counted, so the small-outline benchmark
 // reports how many allocations one triangulation makes once the triangulator
 // and the output list have grown (the goal is none).
-#include "engine/core/simPolygonTriangulator.h"
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +14,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/simPolygonTriangulator.h"
+
 namespace {
 std::atomic<long long> g_allocations{0};
 }  // namespace
@@ -23,11 +23,11 @@ std::atomic<long long> g_allocations{0};
 // Kept out of line: once inlined into its callers, the compiler pairs the
 // malloc here with the free below and warns of a mismatch that is not one.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -39,54 +39,54 @@ using Outline = std::vector<d3dx::Vector4>;
 // An outline as the shape fill makes it: a painted area clipped to one model
 // triangle, concave, with texture coordinates.
 Outline clippedOutline() {
-  return {{0.10f, 0.10f, 0.10f, 0.10f}, {0.60f, 0.12f, 0.60f, 0.12f},
-          {0.62f, 0.35f, 0.62f, 0.35f}, {0.35f, 0.36f, 0.35f, 0.36f},
-          {0.33f, 0.70f, 0.33f, 0.70f}, {0.09f, 0.68f, 0.09f, 0.68f}};
+    return {{0.10f, 0.10f, 0.10f, 0.10f}, {0.60f, 0.12f, 0.60f, 0.12f},
+            {0.62f, 0.35f, 0.62f, 0.35f}, {0.35f, 0.36f, 0.35f, 0.36f},
+            {0.33f, 0.70f, 0.33f, 0.70f}, {0.09f, 0.68f, 0.09f, 0.68f}};
 }
 
 Outline circle(int points) {
-  Outline outline;
-  for (int i = 0; i < points; ++i) {
-    const double angle = 2.0 * M_PI * i / points;
-    const float x = static_cast<float>(5000.0 * std::cos(angle));
-    const float y = static_cast<float>(5000.0 * std::sin(angle));
-    outline.push_back(d3dx::Vector4{x, y, 0.0f, 0.0f});
-  }
-  return outline;
+    Outline outline;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2.0 * M_PI * i / points;
+        const float x = static_cast<float>(5000.0 * std::cos(angle));
+        const float y = static_cast<float>(5000.0 * std::sin(angle));
+        outline.push_back(d3dx::Vector4{x, y, 0.0f, 0.0f});
+    }
+    return outline;
 }
 
 void BM_SixPointOutline(benchmark::State& state) {
-  const Outline outline = clippedOutline();
-  simPolygonTriangulator triangulator;
-  Outline triangles;
-  // Warm-up: the triangulator's storage and the output list grow once.
-  triangulator.triangulate(outline, &triangles);
-  const long long before = g_allocations.load();
-  for (auto _ : state) {
-    triangles.clear();
+    const Outline outline = clippedOutline();
+    simPolygonTriangulator triangulator;
+    Outline triangles;
+    // Warm-up: the triangulator's storage and the output list grow once.
     triangulator.triangulate(outline, &triangles);
-    benchmark::DoNotOptimize(triangles.data());
-  }
-  const long long allocations = g_allocations.load() - before;
-  state.counters["allocations_per_call"] = benchmark::Counter(
-      static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-  state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
-  if (allocations != 0) {
-    state.SkipWithError("the small outline allocated after warm-up");
-  }
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        triangles.clear();
+        triangulator.triangulate(outline, &triangles);
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    const long long allocations = g_allocations.load() - before;
+    state.counters["allocations_per_call"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
+    if (allocations != 0) {
+        state.SkipWithError("the small outline allocated after warm-up");
+    }
 }
 BENCHMARK(BM_SixPointOutline);
 
 void BM_Circle(benchmark::State& state) {
-  const Outline outline = circle(static_cast<int>(state.range(0)));
-  Outline triangles;
-  for (auto _ : state) {
-    simPolygonTriangulator triangulator;
-    triangles.clear();
-    triangulator.triangulate(outline, &triangles);
-    benchmark::DoNotOptimize(triangles.data());
-  }
-  state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
+    const Outline outline = circle(static_cast<int>(state.range(0)));
+    Outline triangles;
+    for (auto _ : state) {
+        simPolygonTriangulator triangulator;
+        triangles.clear();
+        triangulator.triangulate(outline, &triangles);
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
 }
 BENCHMARK(BM_Circle)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
