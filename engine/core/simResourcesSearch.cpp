@@ -9,6 +9,18 @@
 #include "engine/core/simResources.h"
 #include "engine/core/utilsStrings.h"
 
+namespace {
+
+// Most requests name a bare file; only a name with a folder in it needs
+// cutting (a search that misses costs little else, so this shows).
+std::string filePart(const std::string& fileName) {
+    const bool bare =
+        std::none_of(fileName.begin(), fileName.end(), [](char c) { return c == '/' || c == '\\'; });
+    return bare ? fileName : utils::getFileName(fileName);
+}
+
+}  // namespace
+
 std::string simResources::getRootFolder(int rootKind) {
     if (!g_application) return std::string();
     switch (rootKind) {
@@ -19,10 +31,49 @@ std::string simResources::getRootFolder(int rootKind) {
     }
 }
 
+const simFolderNameTable* simResources::cachedTable(int rootKind, const std::string& subFolder,
+                                                    simHiddenEntries hidden) {
+    if (m_lastTable.rootKind == rootKind && m_lastTable.hidden == hidden &&
+        m_lastTable.subFolder == subFolder)
+        return m_lastTable.table;
+    std::string key;
+    key += static_cast<char>('0' + rootKind);
+    key += static_cast<char>('0' + static_cast<int>(hidden));
+    key += subFolder;
+    auto known = m_tables.find(key);
+    const simFolderNameTable* table =
+        known != m_tables.end() ? known->second
+                                : m_folders.nameTable(getRootFolder(rootKind) + "/" + subFolder, hidden);
+    // A folder that cannot be listed is asked again next time: it may appear.
+    if (!table) return nullptr;
+    if (known == m_tables.end()) m_tables.emplace(std::move(key), table);
+    m_lastTable = LastTable{rootKind, hidden, subFolder, table};
+    return table;
+}
+
+simResources::SearchResult simResources::search(int rootKind, const std::string& subFolder,
+                                                const std::string& name, simHiddenEntries hidden,
+                                                std::string& relative) {
+    if (isCachedRoot(rootKind)) {
+        const simFolderNameTable* table = cachedTable(rootKind, subFolder, hidden);
+        if (!table) return SearchResult::unlistable;
+        const std::string* found = table->find(name);
+        if (!found) return SearchResult::missing;
+        relative = *found;
+        return SearchResult::found;
+    }
+    const std::string folder = getRootFolder(rootKind) + "/" + subFolder;
+    if (!m_folders.list(folder, false)) return SearchResult::unlistable;
+    auto found = m_folders.findFirst(folder, name, hidden, false);
+    if (!found) return SearchResult::missing;
+    relative = std::move(*found);
+    return SearchResult::found;
+}
+
 bool simResources::findResource(simCollectionItem* collection, std::string subFolder, std::string fileName,
                                 std::string optionWords, bool reportIfMissing, bool reuseLoaded,
                                 int rootKind) {
-    const std::string name = utils::getFileName(fileName);
+    const std::string name = filePart(fileName);
     if (reuseLoaded) {
         if (simResource* loaded = getResource(name, false)) {
             loaded->addToCollection(collection, false);
@@ -31,37 +82,35 @@ bool simResources::findResource(simCollectionItem* collection, std::string subFo
     }
     if (fileName.empty() || fileName == "NULL") return false;
 
-    const bool ownFolder = rootKind == simRootKind_ownFolder;
-    const std::string root = ownFolder ? utils::getDirectory(fileName) : getRootFolder(rootKind);
-    const std::string folder = ownFolder ? root : root + "/" + subFolder;
-    const bool cached = isCachedRoot(rootKind);
-    auto listing = m_folders.list(folder, cached);
-    if (!listing) return false;
-
-    std::optional<std::string> found;
-    if (ownFolder) {
+    std::string root;
+    std::string relative;
+    if (rootKind == simRootKind_ownFolder) {
         // Its own folder only: no descent into sub-folders.
-        if (std::binary_search(listing->files.begin(), listing->files.end(), name)) found = std::string();
+        root = utils::getDirectory(fileName);
+        auto listing = m_folders.list(root, false);
+        if (!listing) return false;
+        if (!std::binary_search(listing->files.begin(), listing->files.end(), name)) return false;
     } else {
-        found = m_folders.findFirst(folder, name, simHiddenEntries::shown, cached);
+        switch (search(rootKind, subFolder, name, simHiddenEntries::shown, relative)) {
+            case SearchResult::unlistable: return false;
+            case SearchResult::missing:
+                if (reuseLoaded && reportIfMissing && g_console)
+                    g_console->printString("Resource not found: " + fileName + "\n");
+                return false;
+            case SearchResult::found: root = getRootFolder(rootKind); break;
+        }
     }
-    if (found) {
-        const std::string relative = subFolder + *found;
-        const std::string path = root + "/" + (relative.empty() ? name : relative + "/" + name);
-        return loadUnknownResource(collection, path, optionWords);
-    }
-    if (reuseLoaded && reportIfMissing && g_console)
-        g_console->printString("Resource not found: " + fileName + "\n");
-    return false;
+    relative = subFolder + relative;
+    const std::string path = root + "/" + (relative.empty() ? name : relative + "/" + name);
+    return loadUnknownResource(collection, path, optionWords);
 }
 
 std::string simResources::findFile(std::string subFolder, std::string fileName, int rootKind) {
     if (rootKind < simRootKind_resources || rootKind > simRootKind_program) return "NULL";
-    const std::string root = getRootFolder(rootKind);
-    const std::string folder = root + "/" + subFolder;
-    auto found = m_folders.findFirst(folder, fileName, simHiddenEntries::skipped, isCachedRoot(rootKind));
-    if (!found) return "NULL";
-    return root + "/" + subFolder + *found + "/" + fileName;
+    std::string relative;
+    if (search(rootKind, subFolder, fileName, simHiddenEntries::skipped, relative) != SearchResult::found)
+        return "NULL";
+    return getRootFolder(rootKind) + "/" + subFolder + relative + "/" + fileName;
 }
 
 int simResources::listFiles(std::string subFolder, std::string filter, std::vector<std::string>& output,
