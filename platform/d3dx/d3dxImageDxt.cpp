@@ -1,12 +1,26 @@
-// DXT compression and decompression on libsquish, with the block rows of a
-// job shared out among worker threads.
+// DXT compression and decompression, with the block rows of a job shared
+// out among worker threads.
+//
+// Each colour block is first fitted with stb_dxt (principal axis and two
+// least-squares refinements, fast); blocks whose error stays above
+// kRefineError are fitted again with libsquish's cluster fit, and the better
+// of the two is kept. Most blocks of a photograph are smooth enough for the
+// first fit, so the result comes close to cluster fit everywhere at a
+// fraction of its cost. DXT1 blocks with transparent pixels need the
+// three-colour mode, which only libsquish produces; DXT3 is left to libsquish
+// as a whole.
 #include "platform/d3dx/d3dxImageDxt.h"
+
+#include "platform/d3dx/d3dxImageThreads.h"
 
 #include <squish.h>
 
+#include <cstring>  // stb_dxt uses memcpy without including it
+#define STB_DXT_STATIC
+#define STB_DXT_IMPLEMENTATION
+#include <stb/stb_dxt.h>
+
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace d3dx {
 
@@ -20,19 +34,24 @@ int squishFlags(Format format) {
     }
 }
 
-// Gathers the 4x4 block at (bx, by) as R, G, B, A bytes (libsquish's order)
-// and returns the mask of the pixels that lie inside the bitmap.
+// Sum of squared colour errors over a block above which the block is fitted
+// again with cluster fit: an RMS error of about 2 levels a channel.
+constexpr int kRefineError = 200;
+
+// Gathers the 4x4 block at (bx, by) as R, G, B, A bytes (the order of both
+// compressors) and returns the mask of the pixels that lie inside the
+// bitmap. Places outside repeat the nearest edge pixel, so that a fit that
+// ignores the mask is not pulled towards black.
 int gatherBlock(const Bitmap& bitmap, std::uint32_t bx, std::uint32_t by, std::uint8_t rgba[64]) {
     int mask = 0;
     for (std::uint32_t row = 0; row < 4; ++row) {
         for (std::uint32_t column = 0; column < 4; ++column) {
             const std::uint32_t x = bx * 4 + column, y = by * 4 + row;
             const int index = int(row * 4 + column);
-            std::uint32_t pixel = 0;
             if (x < bitmap.width && y < bitmap.height) {
-                pixel = bitmap.at(x, y);
                 mask |= 1 << index;
             }
+            const std::uint32_t pixel = bitmap.at(std::min(x, bitmap.width - 1), std::min(y, bitmap.height - 1));
             std::uint8_t* out = rgba + 4 * index;
             out[0] = std::uint8_t(pixel >> 16);
             out[1] = std::uint8_t(pixel >> 8);
@@ -43,13 +62,57 @@ int gatherBlock(const Bitmap& bitmap, std::uint32_t bx, std::uint32_t by, std::u
     return mask;
 }
 
+// Squared colour error of an encoded block against its source pixels.
+int colourError(const std::uint8_t rgba[64], int mask, const std::uint8_t* block, int flags) {
+    std::uint8_t decoded[64];
+    squish::Decompress(decoded, block, flags);
+    int error = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (mask & (1 << i)) {
+            for (int c = 0; c < 3; ++c) {
+                const int d = int(rgba[4 * i + c]) - int(decoded[4 * i + c]);
+                error += d * d;
+            }
+        }
+    }
+    return error;
+}
+
+bool hasTransparentPixel(const std::uint8_t rgba[64]) {
+    for (int i = 0; i < 16; ++i) {
+        if (rgba[4 * i + 3] < 128) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void compressBlock(const std::uint8_t rgba[64], int mask, Format format, std::uint8_t* block) {
+    const int flags = squishFlags(format) | squish::kColourClusterFit;
+    if (format == Format::DXT3 || (format == Format::DXT1 && hasTransparentPixel(rgba))) {
+        squish::CompressMasked(rgba, mask, block, flags);
+        return;
+    }
+    const std::size_t blockBytes = format == Format::DXT1 ? 8 : 16;
+    stb_compress_dxt_block(block, rgba, format == Format::DXT5 ? 1 : 0, STB_DXT_HIGHQUAL);
+    const int fastError = colourError(rgba, mask, block, flags);
+    if (fastError <= kRefineError) {
+        return;
+    }
+    std::uint8_t refined[16];
+    squish::CompressMasked(rgba, mask, refined, flags);
+    if (colourError(rgba, mask, refined, flags) < fastError) {
+        std::memcpy(block, refined, blockBytes);
+    }
+}
+
 // One row of blocks of one bitmap: the unit of work handed to a thread.
 struct BlockRow {
     std::uint32_t bitmap;
     std::uint32_t row;
 };
 
-// Below this many blocks, starting threads costs more than it saves.
+// A worker thread pays off from about this many blocks of rows on.
 constexpr std::size_t kBlocksPerThreadMinimum = 4096;
 // Rows a worker takes at a time: large enough to keep the shared counter
 // cold, small enough to balance the last rows of a job.
@@ -59,7 +122,6 @@ constexpr std::size_t kRowsPerClaim = 4;
 
 std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bitmaps, Format format,
                                                    unsigned threads) {
-    const int flags = squishFlags(format) | squish::kColourClusterFit;
     const std::size_t blockBytes = format == Format::DXT1 ? 8 : 16;
     std::vector<std::vector<std::uint8_t>> out(bitmaps.size());
     std::vector<BlockRow> rows;
@@ -74,36 +136,22 @@ std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bi
         blocks += std::size_t{blockRows} * ((bitmap.width + 3) / 4);
     }
 
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (;;) {
-            const std::size_t first = next.fetch_add(kRowsPerClaim);
-            if (first >= rows.size()) {
-                return;
-            }
-            for (std::size_t r = first; r < std::min(rows.size(), first + kRowsPerClaim); ++r) {
-                const Bitmap& bitmap = bitmaps[rows[r].bitmap];
-                const std::uint32_t blocksAcross = (bitmap.width + 3) / 4;
-                std::uint8_t* target = out[rows[r].bitmap].data() + std::size_t{rows[r].row} * blocksAcross * blockBytes;
-                for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
-                    std::uint8_t rgba[64];
-                    const int mask = gatherBlock(bitmap, bx, rows[r].row, rgba);
-                    squish::CompressMasked(rgba, mask, target + bx * blockBytes, flags);
-                }
-            }
-        }
-    };
-
-    unsigned workers = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
-    workers = unsigned(std::clamp<std::size_t>(blocks / kBlocksPerThreadMinimum, 1, workers));
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < workers; ++i) {
-        pool.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
+    const std::size_t averageRowBlocks = rows.empty() ? 1 : std::max<std::size_t>(1, blocks / rows.size());
+    parallelFor(rows.size(), kRowsPerClaim, kBlocksPerThreadMinimum / averageRowBlocks + 1,
+                [&](std::size_t first, std::size_t last) {
+                    for (std::size_t r = first; r < last; ++r) {
+                        const Bitmap& bitmap = bitmaps[rows[r].bitmap];
+                        const std::uint32_t blocksAcross = (bitmap.width + 3) / 4;
+                        std::uint8_t* target =
+                            out[rows[r].bitmap].data() + std::size_t{rows[r].row} * blocksAcross * blockBytes;
+                        for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
+                            std::uint8_t rgba[64];
+                            const int mask = gatherBlock(bitmap, bx, rows[r].row, rgba);
+                            compressBlock(rgba, mask, format, target + bx * blockBytes);
+                        }
+                    }
+                },
+                threads);
     return out;
 }
 
