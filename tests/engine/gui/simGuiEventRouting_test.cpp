@@ -1,0 +1,88 @@
+// Event routing and focus through the real mouse: the frontmost element
+// under a click that can take the focus gets it (edges excluded), modal
+// dialogs shut out what lies behind them, and the names of fonts and anchors.
+#include <gtest/gtest.h>
+
+#include "tests/engine/gui/guiTestBench.h"
+
+namespace {
+
+class GuiEventRoutingTest : public ::testing::Test {
+protected:
+    GuiEventRoutingTest() {
+        // A panel with a label on it, and a second label beside the panel.
+        bench.lua("createGuiGroupFrame('panel', 100, 100, 200, 200, '')"
+                  "createGuiLabel('onPanel', 120, 120, 50, 20, '', 'x', 'left')"
+                  "createGuiLabel('beside', 400, 100, 50, 20, '', 'y', 'left')");
+    }
+    guitest::GuiBench bench;
+};
+
+}  // namespace
+
+TEST_F(GuiEventRoutingTest, TheFrontmostElementThatCanTakeFocusGetsIt) {
+    struct Case {
+        const char* setup;  // Lua run first
+        int x, y;
+        const char* focus;  // name, or "" for no change from the previous row
+    };
+    const Case cases[] = {
+        {"", 130, 130, "onPanel"},  // not the panel behind it
+        {"", 200, 250, "panel"},
+        {"", 120, 130, "panel"},  // on the label's edge: not inside it
+        {"", 600, 500, "panel"},  // empty space leaves the focus
+        {"gui_setVisibleState('onPanel', 0)", 130, 130, "panel"},
+        {"gui_setVisibleState('onPanel', 1) gui_setEnabledState('onPanel', 0)", 130, 130, "panel"},
+        {"gui_setEnabledState('onPanel', 1)", 130, 130, "onPanel"},
+        {"", 410, 110, "beside"},
+    };
+    for (const Case& c : cases) {
+        bench.lua(c.setup);
+        bench.click(c.x, c.y);
+        ASSERT_NE(bench.manager->focusElement, nullptr) << c.x << "," << c.y;
+        EXPECT_EQ(bench.manager->focusElement->getName(), c.focus) << c.setup << " " << c.x << "," << c.y;
+    }
+    // Raised to the front, the panel now lies over its label.
+    bench.manager->bringToFront(bench.find("panel"));
+    bench.update();
+    bench.click(130, 130);
+    EXPECT_EQ(bench.manager->focusElement, bench.find("panel"));
+}
+
+TEST_F(GuiEventRoutingTest, AModalDialogShutsOutWhatLiesBehindIt) {
+    simGuiElement* dialog = bench.find("panel");
+    dialog->setModal(true);
+    bench.manager->addDialog(dialog);
+    bench.update();
+    ASSERT_EQ(bench.manager->modalDialog, dialog);
+    // "beside" was made after the dialog: it stands before it and still gets
+    // events; one made before the dialog gets none.
+    bench.lua("createGuiLabel('after', 400, 200, 50, 20, '', 'z', 'left')");
+    bench.click(410, 110);
+    EXPECT_EQ(bench.manager->focusElement, bench.find("beside"));
+    bench.manager->bringToFront(dialog);
+    bench.update();
+    bench.click(410, 110);  // now behind the dialog
+    EXPECT_EQ(bench.manager->focusElement, bench.find("beside"));
+    bench.click(130, 130);  // the raised dialog lies over the label
+    EXPECT_EQ(bench.manager->focusElement, dialog);
+    // A modal element of another form is neither drawn nor given events.
+    bench.find("beside")->setModal(true);
+    size_t texts = 0;
+    for (const guitest::DrawCall& call : bench.render()) texts += call.kind == guitest::DrawCall::Kind::text;
+    EXPECT_EQ(texts, 2u);  // the panel's label and "after"
+    dialog->setModal(false);
+    bench.update();
+    EXPECT_EQ(bench.manager->modalDialog, nullptr);
+}
+
+TEST(GuiNames, FontIdsAndAnchorsCompareTheWholeText) {
+    EXPECT_EQ(simGuiElementManager::parseFontId("simGuiFontId_menu"), 9);
+    EXPECT_EQ(simGuiElementManager::parseFontId("simGuiFontId_bold"), 1);
+    EXPECT_EQ(simGuiElementManager::parseFontId(""), 0);
+    EXPECT_EQ(simGuiElementManager::parseFontId("simGuiFontId_Bold"), 0);
+    EXPECT_EQ(simGuiElementManager::parseAnchor("centre"), 9);
+    EXPECT_EQ(simGuiElementManager::parseAnchor("Centre"), 0);
+    EXPECT_EQ(simGuiElementManager::parseAnchor("bottomCentre"), 13);
+    EXPECT_EQ(simGuiElementManager::parseAnchor("top "), 0);
+}
