@@ -1,0 +1,58 @@
+// tbProject_model: a model scheme, the project of painting one simulator
+// model's texture.
+//
+// It owns the imported model (tbGeometry) and the stored shapes, knows the
+// simulator model's name and the scheme's name (the base's export name), and
+// reads and writes the project file (.tvp, tbProjectFile.h):
+//   onNew  imports "<model>.geo" found under "objects/aircraft";
+//   open   reads and checks the whole file before it builds anything, so a
+//          bad file ("Error opening project") leaves the project as it was;
+//   save   writes a temporary file beside the target and renames it over
+//          the old one only when every byte is written ("Error saving
+//          project" otherwise, and the old file stays).
+// Everything loaded for the project joins the resource collection
+// "currentProject", which goes with the project.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scheme/tbGeometry.h"
+#include "app/scheme/tbStoredShape.h"
+#include "app/shell/tbProject.h"
+
+class tbProject_model : public tbProject {
+public:
+    static constexpr int32_t kCurrentVersion = 1;
+
+    // File name "New Project.tvp", scheme "New scheme", version 0, no model.
+    tbProject_model();
+    ~tbProject_model() override;
+
+    void render() override;
+    bool onNew(std::string model) override;
+    bool open(std::string path) override;
+    bool save(std::string path) override;
+    // Re-projects the model's triangles for the current camera.
+    void refresh() override { updateLighting(); }
+    void updateLighting();
+
+    // "<application title> - <file name> (<model>/<scheme>)", for the main
+    // window; `applicationTitle` is "TolvaneBuilder <version>".
+    std::string windowTitle(const std::string& applicationTitle) const;
+
+    tbGeometry* getModel() const { return m_model.get(); }
+    const std::string& getModelName() const { return m_modelName; }
+    const std::string& getSchemeName() const { return m_exportName; }
+    int32_t getFileVersion() const { return m_fileVersion; }
+    const std::vector<std::unique_ptr<tbStoredShape>>& getShapes() const { return m_shapes; }
+    std::vector<std::unique_ptr<tbStoredShape>>& shapes() { return m_shapes; }
+
+private:
+    int32_t m_fileVersion = 0;
+    std::vector<std::unique_ptr<tbStoredShape>> m_shapes;
+    std::string m_modelName;
+    std::unique_ptr<tbGeometry> m_model;
+};
