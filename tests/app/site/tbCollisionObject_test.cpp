@@ -1,0 +1,111 @@
+// What every collision object and starting position shares: selection
+// through the manipulator container and the bars it tells, copies, the
+// primitive's plane, the marker's and position's axes and labels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/site/tbCollisionObject_area.h"
+#include "app/site/tbCollisionObject_marker.h"
+#include "app/site/tbCollisionObject_primitive.h"
+#include "app/site/tbFlyingSitePosition.h"
+#include "tests/app/site/siteObjectFixture.h"
+
+namespace {
+
+using Primitive = tbCollisionObject_primitive;
+
+class SiteObjects : public ::testing::Test, public sitetest::SiteStage {};
+
+TEST_F(SiteObjects, SelectionCallbacksTellTheBars) {
+    tbCollisionObject_area wind(tbCollisionObject_area::subKind_wind, "wind", {});
+    tbCollisionObject_marker marker("marker", {});
+    wind.onSelected(nullptr, 0);
+    EXPECT_EQ(bars.collision, &wind);
+    EXPECT_EQ(bars.weather, &wind);
+    marker.onSelected(nullptr, 0);
+    EXPECT_EQ(bars.collision, &marker);
+    EXPECT_EQ(bars.weather, &wind);  // a marker is no wind-area
+    // Deselecting an object the collision bar does not show leaves it; a
+    // wind-area clears the weather bar whichever object that shows.
+    wind.onDeselected(nullptr, 0);
+    EXPECT_EQ(bars.collision, &marker);
+    EXPECT_EQ(bars.weather, nullptr);
+    marker.onDeselected(nullptr, 0);
+    EXPECT_EQ(bars.collision, nullptr);
+}
+
+TEST_F(SiteObjects, ActivateAndDeactivateSelectThroughTheContainer) {
+    tbCollisionObject_marker a("a", {}), b("b", {});
+    a.activate();
+    EXPECT_TRUE(a.isSelected());
+    EXPECT_EQ(container.selected, a.getManipulator());
+    b.deactivate();  // not b's: untouched
+    EXPECT_TRUE(a.isSelected());
+    b.activate();
+    EXPECT_FALSE(a.isSelected());
+    b.deactivate();
+    EXPECT_EQ(container.selected, nullptr);
+}
+
+TEST_F(SiteObjects, CopiesHaveTheirOwnManipulatorAtTheNewPlace) {
+    Primitive cube(Primitive::shape_cube, "cube", {10, 20, 30}, {0.5f, 0, 0}, {2, 3, 4});
+    cube.setMaterial(6);
+    cube.setDraw(false);
+    const auto copy = cube.clone(cube.getPosition() + d3dx::Vector3(100, 0, 0));
+    EXPECT_NE(copy->getManipulator(), cube.getManipulator());
+    EXPECT_EQ(copy->getPosition(), (d3dx::Vector3{110, 20, 30}));
+    EXPECT_EQ(copy->getManipulator()->getPosition(), (d3dx::Vector3{110, 20, 30}));
+    EXPECT_EQ(copy->getName(), "cube");
+    EXPECT_EQ(copy->getMaterial(), 6u);
+    EXPECT_FALSE(copy->getDraw());
+    EXPECT_EQ(copy->getScale(), (d3dx::Vector3{2, 3, 4}));
+    EXPECT_EQ(cube.getPosition(), (d3dx::Vector3{10, 20, 30}));
+}
+
+TEST_F(SiteObjects, APlaneFollowsItsTurn) {
+    Primitive plane(Primitive::shape_plane, "plane", {0, 250, 0}, {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(plane.getPlane(), (d3dx::Plane{0, 1, 0, -250}));
+    // A quarter turn about x through the manipulator.
+    plane.getManipulator()->setRotation({1.5707964f, 0, 0});
+    plane.render();
+    EXPECT_NEAR(plane.getPlane().b, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(plane.getPlane().c), 1.0f, 1e-5f);
+}
+
+TEST(SiteMarker, MovesOnlyAlongTheGround) {
+    const tbCollisionObject_marker marker("m", {1, 2, 3});
+    const manipulator& m = *marker.getManipulator();
+    EXPECT_EQ(m.translateAxes[0], 1.0f);
+    EXPECT_EQ(m.translateAxes[1], 0.0f);
+    EXPECT_EQ(m.translateAxes[2], 1.0f);
+    EXPECT_EQ(m.labelMode, 2);
+}
+
+TEST_F(SiteObjects, PositionLabelsAxesAndBars) {
+    tbFlyingSitePosition position("default 1", {0, 0, 0}, 1);
+    const manipulator& m = *position.getManipulator();
+    EXPECT_EQ(m.getLabel(), "default 1");
+    position.setKind(0);
+    EXPECT_EQ(m.getLabel(), "default 1 (Helicopter)");
+    position.setName("Runway");
+    EXPECT_EQ(m.getLabel(), "Runway (Helicopter)");
+    position.setKind(9);
+    EXPECT_EQ(m.getLabel(), "Runway (All)");
+    EXPECT_EQ(m.rotateAxes[0], 0.0f);
+    EXPECT_EQ(m.rotateAxes[1], 1.0f);
+    EXPECT_EQ(m.rotateAxes[2], 0.0f);
+    EXPECT_EQ(m.getScale(), (d3dx::Vector3{1, 1, 1}));
+
+    tbFlyingSitePosition other("other", {}, 2);
+    position.onSelected(nullptr, 0);
+    EXPECT_EQ(bars.position, &position);
+    other.onDeselected(nullptr, 0);
+    EXPECT_EQ(bars.position, &position);
+    position.onDeselected(nullptr, 0);
+    EXPECT_EQ(bars.position, nullptr);
+    position.activate();
+    EXPECT_EQ(container.selected, position.getManipulator());
+}
+
+}  // namespace
