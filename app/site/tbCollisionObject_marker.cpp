@@ -1,9 +1,12 @@
 #include "app/site/tbCollisionObject_marker.h"
 
+#include <vector>
+
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "engine/core/utilsPicking.h"
 #include "engine/graphics/manipulator.h"
+#include "engine/graphics/simDrawRecords.h"
 #include "engine/graphics/simFont.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
@@ -53,9 +56,15 @@ void tbCollisionObject_marker::render() {
     // the manipulator is hidden and belongs to the main view in the inset.
     d3dx::Vector2 m;
     if (!utils::worldToScreen2D(m_position, &m)) return;
-    renderer->drawRect({m.x - 3, m.y - 100}, {m.x + 3, m.y - 9}, kYellow, nullptr);
-    renderer->drawQuad({m.x - 10, m.y - 10}, {m.x + 10, m.y - 10}, {m.x + 1, m.y}, {m.x - 1, m.y}, kYellow,
-                       nullptr);
+    // The pole and the pennant at its foot in one draw.
+    std::vector<simScreenTriangle> flag;
+    renderer->drawRect({m.x - 3, m.y - 100}, {m.x + 3, m.y - 9}, kYellow, nullptr, &flag);
+    const d3dx::Vector2 pennant[4] = {{m.x - 10, m.y - 10}, {m.x + 10, m.y - 10}, {m.x + 1, m.y}, {m.x - 1, m.y}};
+    flag.emplace_back(pennant[0], pennant[1], pennant[2], kYellow, kYellow, kYellow, d3dx::Vector2(0, 0),
+                      d3dx::Vector2(1, 0), d3dx::Vector2(1, 1));
+    flag.emplace_back(pennant[0], pennant[2], pennant[3], kYellow, kYellow, kYellow, d3dx::Vector2(0, 0),
+                      d3dx::Vector2(1, 1), d3dx::Vector2(0, 1));
+    renderer->drawTriangles2D(flag, nullptr);
     if (auto* font = dynamic_cast<simFont*>(simResources::getResource("collisionMarkerFont", false)))
         font->drawTextCentred(m_name, m.x, m.y - 120, simColour::fromARGB(kYellow));
 }

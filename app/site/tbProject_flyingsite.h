@@ -184,6 +184,8 @@ private:
     void renderPanorama();
     void drawPanoramaCube();
     void renderLightingPreview();
+    // The three tools' passes of one view, their labels drawn last.
+    void renderTools();
     void renderCollisionTool();
     void renderPositionsTool();
     void renderWeatherTool();

@@ -40,6 +40,7 @@
 #include "engine/graphics/simRendererStateObject.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simShaderEffect.h"
+#include "engine/graphics/simTextBatch.h"
 #include "engine/graphics/simTexture.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/d3dx/d3dxMath.h"
@@ -258,9 +259,7 @@ void tbProject_flyingsite::render() {
     s_drawingProject = true;
     if (mode == 0) renderPanorama();
     renderLightingPreview();
-    renderCollisionTool();
-    renderPositionsTool();
-    renderWeatherTool();
+    renderTools();
     s_drawingProject = false;
 
     // 9. The other camera in the inset.
@@ -281,9 +280,7 @@ void tbProject_flyingsite::render() {
     setCameraView();
     if (mode == 1) renderPanorama();
     renderLightingPreview();
-    renderCollisionTool();
-    renderPositionsTool();
-    renderWeatherTool();
+    renderTools();
     inset->setViewportRect({float(own.X), float(own.Y)}, {float(own.Width), float(own.Height)});
     useCamera(mainCamera);
     tbRenderer()->drawRectOutline({0, 0}, {float(width), float(height)}, kWhite, nullptr);
@@ -399,6 +396,15 @@ void tbProject_flyingsite::renderLightingPreview() {
     m_previewGeometry->render(&world, nullptr, effect, nullptr);
     cache->setState(simRenderState_cubemap1, nullptr);
     cache->setState(simRenderState_shaderEffect, nullptr);
+}
+
+void tbProject_flyingsite::renderTools() {
+    // The labels of a view's objects, positions and winds go out together
+    // over the view's drawing, one draw for each font.
+    simTextBatch labels;
+    renderCollisionTool();
+    renderPositionsTool();
+    renderWeatherTool();
 }
 
 // ---- Collision objects and water

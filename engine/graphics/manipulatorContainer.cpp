@@ -10,6 +10,7 @@
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
+#include "engine/graphics/simTextBatch.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simCamera.h"
 #include "platform/gfx/d3dTypes.h"
@@ -52,8 +53,12 @@ void manipulatorContainer::drawAll() {
     }
 
     simPrimitiveBatch batch;
-    for (manipulator* member : m_manipulators) {
-        if (member) member->draw(&batch);
+    {
+        // Every handle's label in one draw, under the handles as before.
+        simTextBatch labels;
+        for (manipulator* member : m_manipulators) {
+            if (member) member->draw(&batch);
+        }
     }
     renderer->drawBatch(batch, nullptr);
 

@@ -191,7 +191,7 @@ void manipulator::drawLabel() const {
     if (labelMode == 0) return;
     const std::string text = getLabelText();
     if (text.empty()) return;
-    // Drawn at once, not batched; without the font the label is left out.
+    // Without the font the label is left out.
     auto* font = dynamic_cast<simFont*>(simResources::getResource("consoleFont", false));
     if (!font) return;
     font->drawText(text, std::trunc(m_screenCentre.x + kLabelOffset), std::trunc(m_screenCentre.y + kLabelOffset),

@@ -14,6 +14,7 @@
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
+#include "engine/graphics/simTextBatch.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/d3dx/d3dxFont.h"
 #include "platform/gfx/device.h"
@@ -123,7 +124,9 @@ simFont::simFont(simCollectionItem* collection, std::string name, std::string fa
     m_spaceWidth = float(spaced.right - packed.right);
 }
 
-simFont::~simFont() = default;
+simFont::~simFont() {
+    if (simTextBatch* batch = simTextBatch::current()) batch->forget(this);
+}
 
 gfx::TextureHandle simFont::getAtlasTexture() const { return m_atlas->texture(); }
 
@@ -175,26 +178,31 @@ void simFont::draw(const std::string& text, const gfx::RECT& rect, uint32_t form
     std::vector<d3dx::GlyphQuad> quads;
     m_font->Layout(text.data(), drawn, d3dx::FontRect{rect.left, rect.top, rect.right, rect.bottom}, format, &quads);
     if (quads.empty()) return;
+    const uint32_t argb = colour.toARGB();
+    std::vector<simScreenRect> glyphs;
+    glyphs.reserve(quads.size());
+    for (const d3dx::GlyphQuad& q : quads)
+        glyphs.emplace_back(d3dx::Vector2(float(q.x0), float(q.y0)), d3dx::Vector2(float(q.x1), float(q.y1)), argb,
+                            d3dx::Vector2(float(q.u0), float(q.v0)), d3dx::Vector2(float(q.u1), float(q.v1)));
+    if (simTextBatch* batch = simTextBatch::current()) batch->add(this, glyphs);
+    else drawGlyphs(std::move(glyphs));
+}
+
+void simFont::drawGlyphs(std::vector<simScreenRect> glyphs) {
+    simRenderer* renderer = g_graphics ? g_graphics->getRenderer() : nullptr;
+    simRendererState* state = renderer ? renderer->getState() : nullptr;
+    if (!state || glyphs.empty()) return;
     bool ok = false;
     const bool remade = m_atlas->update(m_font->atlas(), &ok);
     if (!ok) return;
-
+    // The atlas only grows, its glyphs keeping their places: texture
+    // coordinates in its pixels hold for any text laid out before.
     const float du = 1.0f / float(m_font->atlas().width), dv = 1.0f / float(m_font->atlas().height);
-    const uint32_t argb = colour.toARGB();
-    std::vector<simScreenRect> rects;
-    rects.reserve(quads.size());
-    for (const d3dx::GlyphQuad& q : quads) {
-        simScreenRect s;
-        s.x1 = float(q.x0);
-        s.y1 = float(q.y0);
-        s.x2 = float(q.x1);
-        s.y2 = float(q.y1);
-        s.colour = argb;
-        s.u1 = float(q.u0) * du;
-        s.v1 = float(q.v0) * dv;
-        s.u2 = float(q.u1) * du;
-        s.v2 = float(q.v1) * dv;
-        rects.push_back(s);
+    for (simScreenRect& g : glyphs) {
+        g.u1 *= du;
+        g.u2 *= du;
+        g.v1 *= dv;
+        g.v2 *= dv;
     }
     // The two states are kept here, not in the cache's save slots: text is
     // drawn inside the GUI's own save-and-restore brackets, whose saved
@@ -205,7 +213,7 @@ void simFont::draw(const std::string& text, const gfx::RECT& rect, uint32_t form
     state->setState(simRenderState_blendMode, 0);
     // A texture made anew has the same state object: bind it again by force.
     if (remade) state->setState(simRenderState_texture0, m_atlas.get(), true);
-    renderer->drawRects(rects, m_atlas.get());
+    renderer->drawRects(glyphs, m_atlas.get());
     state->setState(simRenderState_alphaBlend, alphaBlend);
     state->setState(simRenderState_blendMode, blendMode);
 }

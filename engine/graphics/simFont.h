@@ -11,7 +11,8 @@
 // one batch through the renderer's rectangle call, with the atlas as the
 // texture of slot 0 and alpha blending on (both put back afterwards from the
 // font's own copies, so the renderer's save slots are left alone). Only
-// inside a scene. Nothing is clipped.
+// inside a scene. Nothing is clipped. While a text batch is open
+// (simTextBatch.h) the glyphs wait in it and are drawn when it closes.
 //
 // Measuring gives the rectangle (0, 0, width, height) of a text; trailing
 // spaces, which the layout's measure leaves out, are added as space widths
@@ -29,10 +30,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/simColour.h"
 #include "engine/core/simResource.h"
 #include "engine/graphics/simDeviceDependantObject.h"
+#include "engine/graphics/simDrawRecords.h"
 #include "platform/gfx/d3dTypes.h"
 #include "platform/gfx/handles.h"
 
@@ -82,7 +85,10 @@ public:
     static int32_t pixelHeight(float size);
 
 private:
+    friend class simTextBatch;
     class Atlas;
+    // Draws glyph rectangles whose texture coordinates are atlas pixels.
+    void drawGlyphs(std::vector<simScreenRect> glyphs);
     void draw(const std::string& text, const gfx::RECT& rect, uint32_t format, const simColour& colour,
               int32_t count);
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/graphics/simFont.h"
+#include "engine/graphics/simTextBatch.h"
+#include "platform/d3dx/d3dxFont.h"
 #include "platform/gfx/device.h"
 #include "tests/support/graphicsOnGl.h"
 
@@ -104,6 +106,27 @@ TEST_F(GlFont, TextDrawsAgainAfterADeviceLoss) {
     EXPECT_EQ(after.count, before.count);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.bottom, before.bottom);
+}
+
+TEST_F(GlFont, TextKeptInABatchWhileTheAtlasGrowsDrawsAsTextDrawnAtOnce) {
+    simColour red;
+    red.set(255, 255, 0, 0);
+    // Large glyphs of every printable character, far below the view: they
+    // outgrow the atlas after "Hi" was laid out.
+    simFont large(nullptr, "largeFont", "Arial", 60.0f, true, false);
+    ASSERT_TRUE(large.hasFont());
+    std::string everyCharacter;
+    for (char c = '!'; c <= '~'; ++c) everyCharacter += c;
+    const int32_t atlasBefore = large.getFont()->atlas().width;
+    const std::vector<uint32_t> batched = render([&] {
+        simTextBatch batch;
+        large.drawText("Hi", 10, 10, red);
+        large.drawText(everyCharacter, 0, 500, red);
+    });
+    ASSERT_GT(large.getFont()->atlas().width, atlasBefore);
+    const std::vector<uint32_t> atOnce = render([&] { large.drawText("Hi", 10, 10, red); });
+    EXPECT_GT(ink(batched).count, 400u);
+    EXPECT_EQ(batched, atOnce);
 }
 
 }  // namespace
