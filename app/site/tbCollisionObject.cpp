@@ -182,15 +182,30 @@ void tbCollisionObject::render() {
     if (isVisible()) renderSelectionCross();
 }
 
+tbDrawBounds tbCollisionObject::drawBounds() {
+    tbDrawBounds bounds;
+    if (!isVisible() || !isSelected()) return bounds;
+    const d3dx::Vector3& p = m_position;
+    bounds.include(p);
+    bounds.include(d3dx::Vector3(p.x - kCrossArm, 0.0f, p.z - kCrossArm));
+    bounds.include(d3dx::Vector3(p.x + kCrossArm, 0.0f, p.z + kCrossArm));
+    return bounds;
+}
+
 void tbCollisionObject::renderSelectionCross() const {
     simRenderer* renderer = g_graphics ? g_graphics->getRenderer() : nullptr;
     if (!renderer || !isSelected()) return;
     renderer->setTransform(1, nullptr);
-    renderer->getState()->setState(simRenderState_zFunction, kDepthAlways);
+    // Over everything, and only the cross: what is drawn after it must not
+    // depend on whether this object was drawn in the view.
+    simRendererState* state = renderer->getState();
+    const simStateValue depthTest = state->getState(simRenderState_zFunction);
+    state->setState(simRenderState_zFunction, kDepthAlways);
     const d3dx::Vector3& p = m_position;
     const d3dx::Vector3 ground(p.x, 0.0f, p.z);
     renderer->drawLines3D({simLine3D(p, ground, kWhite),
                            simLine3D({p.x - kCrossArm, 0.0f, p.z}, {p.x + kCrossArm, 0.0f, p.z}, kWhite),
                            simLine3D({p.x, 0.0f, p.z + kCrossArm}, {p.x, 0.0f, p.z - kCrossArm}, kWhite)},
                           nullptr);
+    state->setState(simRenderState_zFunction, depthTest);
 }

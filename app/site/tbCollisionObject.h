@@ -36,6 +36,7 @@
 #include <string>
 
 #include "app/shell/tbRecordArchive.h"
+#include "app/site/tbDrawBounds.h"
 #include "platform/d3dx/d3dxMathTypes.h"
 
 class manipulator;
@@ -60,6 +61,12 @@ public:
     // Draws the object; the base draws the selection cross. Kinds draw
     // themselves, then call the base. Nothing while not visible.
     virtual void render();
+    // What render would draw now, as bounds for the view test (tbInView.h);
+    // the base gives the selection cross's. Called just before render, it
+    // first brings up to date what the drawing derives (world matrix,
+    // triangles, surface), as render does, so an object left out of a view
+    // keeps its records current all the same.
+    virtual tbDrawBounds drawBounds();
     // Per-frame work (the height map's brush).
     virtual void update() {}
     virtual std::string getClassName() const { return "tbCollisionObject"; }

@@ -52,6 +52,10 @@ public:
     // Point editing; see tbCollisionObject_areaEditing.cpp.
     void onEvent(const simInputEvent& event) override;
     void render() override;
+    // The triangles as they will be drawn (rebuilt first when due), the
+    // name's point and reach, a wind-area's arrows and speed, the selection
+    // cross; everywhere while the points are edited.
+    tbDrawBounds drawBounds() override;
 
     uint32_t getSubKind() const { return m_subKind; }
     float getWindSpeed() const { return m_windSpeed; }
@@ -86,6 +90,8 @@ public:
 private:
     // The manipulator's axes by sub-kind, and no edit state.
     void configure();
+    // The mean of the outline's world points, where the name is drawn.
+    d3dx::Vector3 namePoint() const;
     // The triangles of the outline in the colours of `alpha`.
     void makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const;
     template <class A, class Self>

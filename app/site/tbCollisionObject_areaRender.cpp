@@ -20,7 +20,15 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kHoverColour = 0x7DFFFFFFu;
 constexpr uint32_t kDepthLessEqual = 4, kCullNone = 0;
 
+constexpr char kNameFont[] = "collisionMarkerFont", kSpeedFont[] = "collisionMarkerFontLarge";
+
 simFont* font(const char* name) { return dynamic_cast<simFont*>(simResources::getResource(name, false)); }
+
+std::string speedText(float speed) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Speed: %0.2f m/s", double(speed));
+    return text;
+}
 
 d3dx::Vector2 around(const d3dx::Vector2& s, float d) { return {s.x + d, s.y + d}; }
 
@@ -70,22 +78,42 @@ void tbCollisionObject_area::render() {
         renderer->drawLines3D(lines, nullptr);
     }
 
-    if (simFont* nameFont = font("collisionMarkerFont"); nameFont && !m_points.empty()) {
-        d3dx::Vector3 mean;
-        for (size_t i = 0; i < m_points.size(); ++i) mean += worldPoint(i);
-        mean /= float(m_points.size());
-        if (d3dx::Vector2 s; utils::worldToScreen2D(mean, &s))
+    if (simFont* nameFont = font(kNameFont); nameFont && !m_points.empty()) {
+        if (d3dx::Vector2 s; utils::worldToScreen2D(namePoint(), &s))
             nameFont->drawTextCentred(m_name, s.x, s.y, simColour::fromARGB(kWhite));
     }
 
     if (m_subKind == subKind_wind) {
         const simColour red = simColour::fromARGB(kRed);
         tbDrawWindArrows(m_rotation, m_position, kRed);
-        if (simFont* large = font("collisionMarkerFontLarge")) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Speed: %0.2f m/s", double(m_windSpeed));
-            if (d3dx::Vector2 s; utils::worldToScreen2D(m_position, &s)) large->drawTextCentred(text, s.x, s.y, red);
+        if (simFont* large = font(kSpeedFont)) {
+            if (d3dx::Vector2 s; utils::worldToScreen2D(m_position, &s))
+                large->drawTextCentred(speedText(m_windSpeed), s.x, s.y, red);
         }
     }
     tbCollisionObject::render();
+}
+
+d3dx::Vector3 tbCollisionObject_area::namePoint() const {
+    d3dx::Vector3 mean;
+    for (size_t i = 0; i < m_points.size(); ++i) mean += worldPoint(i);
+    return mean / float(m_points.size());
+}
+
+tbDrawBounds tbCollisionObject_area::drawBounds() {
+    if (!isVisible()) return {};
+    // The points' markers and outline, and the mouse's hover, go with the
+    // edit.
+    if (isEditing()) return tbDrawBounds::everywhere();
+    refreshGeometry();
+    tbDrawBounds bounds = tbCollisionObject::drawBounds();
+    if (m_points.size() > 2)
+        for (const simTriangle3D& t : m_triangles)
+            for (const d3dx::Vector3* corner : {&t.p0, &t.p1, &t.p2}) bounds.include(*corner);
+    if (!m_points.empty()) bounds.includeLabel(namePoint(), tbCentredTextReach(kNameFont, m_name));
+    if (m_subKind == subKind_wind) {
+        bounds.include(tbWindArrowsBounds(m_rotation, m_position));
+        bounds.includeLabel(m_position, tbCentredTextReach(kSpeedFont, speedText(m_windSpeed)));
+    }
+    return bounds;
 }

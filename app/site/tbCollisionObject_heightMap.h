@@ -81,6 +81,10 @@ public:
     bool isEditing() const override;
     void onManipulated(manipulator* source, int mode) override;
     void render() override;
+    // The surface's box as it will be drawn (rebuilt first when due) and the
+    // grid lines over it, the selection cross; everywhere while the surface
+    // is edited.
+    tbDrawBounds drawBounds() override;
 
     uint32_t getCellsPerSide() const { return m_cellsPerSide; }
     const Cell& cell(uint32_t row, uint32_t column) const { return m_cells[row * m_cellsPerSide + column]; }
@@ -136,6 +140,7 @@ private:
     uint8_t m_rebuild = 1;
     uint8_t m_uploadDue = 1;
     simBoundingBox m_box;
+    d3dx::Vector3 m_surfaceMin, m_surfaceMax;  // the cells' world positions' box
     std::vector<simVertex> m_gridVertices;
     std::vector<simLine3D> m_lines;
     tbHeightMapLod m_lod;

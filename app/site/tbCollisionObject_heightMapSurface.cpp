@@ -52,6 +52,9 @@ void tbCollisionObject_heightMap::buildSurface() {
             m_box.growByPoint(cell.world);
         }
     }
+    // What is drawn spans the cells alone; the stored box reaches farther.
+    m_surfaceMin = m_box.min;
+    m_surfaceMax = m_box.max;
     if (m_box.min.y > -kMinBoxReach) m_box.min.y = -kMinBoxReach;
     if (m_box.max.y < kMinBoxReach) m_box.max.y = kMinBoxReach;
     m_box.update();
@@ -186,4 +189,15 @@ void tbCollisionObject_heightMap::render() {
         state->setState(simRenderState_zFunction, kDepthLessEqual);
     }
     tbCollisionObject::render();
+}
+
+tbDrawBounds tbCollisionObject_heightMap::drawBounds() {
+    if (!isVisible() || m_gridVertices.size() < 4) return {};
+    // The brush follows the mouse.
+    if (isEditing()) return tbDrawBounds::everywhere();
+    refreshSurface();
+    tbDrawBounds bounds = tbCollisionObject::drawBounds();
+    bounds.include(m_surfaceMin);
+    bounds.include(m_surfaceMax + kLineLift);
+    return bounds;
 }

@@ -16,6 +16,11 @@ namespace {
 constexpr uint32_t kYellow = 0xFFFFFF00u;
 // The manipulator's label mode that shows the position only.
 constexpr int32_t kPositionLabel = 2;
+// How far the flag drawn by render reaches from the marker's point, in
+// pixels: its pennant 10 either side, its pole 100 up; the name is centred
+// 120 above the point.
+constexpr float kFlagHalfWidth = 10.0f, kFlagHeight = 100.0f, kNameRise = 120.0f;
+constexpr char kNameFont[] = "collisionMarkerFont";
 
 }  // namespace
 
@@ -67,4 +72,13 @@ void tbCollisionObject_marker::render() {
     renderer->drawTriangles2D(flag, nullptr);
     if (auto* font = dynamic_cast<simFont*>(simResources::getResource("collisionMarkerFont", false)))
         font->drawTextCentred(m_name, m.x, m.y - 120, simColour::fromARGB(kYellow));
+}
+
+tbDrawBounds tbCollisionObject_marker::drawBounds() {
+    tbDrawBounds bounds;
+    if (!isVisible()) return bounds;
+    tbScreenReach reach{kFlagHalfWidth, kFlagHalfWidth, kFlagHeight, 0.0f};
+    reach.include(tbCentredTextReach(kNameFont, m_name, kNameRise));
+    bounds.includeLabel(m_position, reach);
+    return bounds;
 }

@@ -19,6 +19,8 @@ public:
     // nothing while the point lies outside the view's depth; no selection
     // cross.
     void render() override;
+    // The point, with the flag's and the name's reach above it.
+    tbDrawBounds drawBounds() override;
 
 private:
     void restrictManipulator();

@@ -1,5 +1,7 @@
 #include "app/site/tbCollisionObject_primitive.h"
 
+#include <cmath>
+
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "engine/graphics/manipulator.h"
@@ -86,10 +88,39 @@ void tbCollisionObject_primitive::updatePlane() {
     d3dx::PlaneFromPointNormal(&m_plane, &m_position, &normal);
 }
 
-void tbCollisionObject_primitive::render() {
-    if (!isVisible()) return;
+void tbCollisionObject_primitive::updateDerived() {
     updateWorldMatrix();
     if (m_shape == shape_plane) updatePlane();
+}
+
+simGeometry* tbCollisionObject_primitive::model() const {
+    return dynamic_cast<simGeometry*>(simResources::getResource(modelName(m_shape), false));
+}
+
+tbDrawBounds tbCollisionObject_primitive::drawBounds() {
+    if (!isVisible()) return {};
+    updateDerived();
+    tbDrawBounds bounds = tbCollisionObject::drawBounds();
+    if (m_shape == shape_plane) {
+        // The square's corners lie this far from its centre whichever way
+        // it faces.
+        const float reach = kPlaneHalfSize * std::sqrt(2.0f);
+        bounds.include(m_position - d3dx::Vector3(reach, reach, reach));
+        bounds.include(m_position + d3dx::Vector3(reach, reach, reach));
+    } else if (const simGeometry* shape = model(); shape && !shape->getBoundingBox().isEmpty()) {
+        // The model's box holds every vertex it was loaded with.
+        for (const d3dx::Vector3& corner : shape->getBoundingBox().corners) {
+            d3dx::Vector3 placed;
+            d3dx::Vec3TransformCoord(&placed, &corner, &m_world);
+            bounds.include(placed);
+        }
+    }
+    return bounds;
+}
+
+void tbCollisionObject_primitive::render() {
+    if (!isVisible()) return;
+    updateDerived();
     simRenderer* renderer = g_graphics ? g_graphics->getRenderer() : nullptr;
     if (!renderer) return;
     simRendererState* state = renderer->getState();
@@ -102,9 +133,9 @@ void tbCollisionObject_primitive::render() {
         state->setState(simRenderState_backfaceCullMode, kCullNone);
         renderer->setTransform(1, nullptr);
         renderer->drawOrientedQuad3D(m_position, {m_plane.a, m_plane.b, m_plane.c}, kPlaneHalfSize, kPlaneColour);
-    } else if (auto* model = dynamic_cast<simGeometry*>(simResources::getResource(modelName(m_shape), false))) {
+    } else if (simGeometry* shape = model()) {
         auto* texture = dynamic_cast<simTexture*>(simResources::getResource("red_trans.bmp", false));
-        model->render(&m_world, nullptr, nullptr, texture);
+        shape->render(&m_world, nullptr, nullptr, texture);
     }
     tbCollisionObject::render();
 }

@@ -12,6 +12,8 @@
 
 #include "app/site/tbCollisionObject.h"
 
+class simGeometry;
+
 class tbCollisionObject_primitive : public tbCollisionObject {
 public:
     enum Shape : uint32_t { shape_plane = 0, shape_sphere = 1, shape_cube = 2, shape_cylinder = 3 };
@@ -32,6 +34,9 @@ public:
     // the translucent red texture for the others (nothing when the model is
     // not loaded).
     void render() override;
+    // The square or the model's box as placed (nothing while the model is
+    // not loaded), and the selection cross.
+    tbDrawBounds drawBounds() override;
 
     uint32_t getShape() const { return m_shape; }
     const d3dx::Plane& getPlane() const { return m_plane; }
@@ -41,6 +46,10 @@ private:
     void linkScaleAxes();
     // The plane through the position with the rotation matrix's up axis.
     void updatePlane();
+    // What drawing derives: the world matrix, and a plane's stored plane.
+    void updateDerived();
+    // The unit model of a sphere, cube or cylinder; null while not loaded.
+    simGeometry* model() const;
 
     uint32_t m_shape = shape_plane;
     d3dx::Plane m_plane;

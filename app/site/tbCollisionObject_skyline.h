@@ -37,6 +37,9 @@ public:
     // Post editing; see tbCollisionObject_skylineEditing.cpp.
     void onEvent(const simInputEvent& event) override;
     void render() override;
+    // The posts and walls, the selection cross; everywhere while the posts
+    // are edited.
+    tbDrawBounds drawBounds() override;
 
     const std::vector<tbSkylinePoint>& getPoints() const { return m_points; }
     void addPoint(const tbSkylinePoint& point) { m_points.push_back(point); }

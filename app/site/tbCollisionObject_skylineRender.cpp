@@ -28,6 +28,9 @@ void tbCollisionObject_skyline::render() {
     if (!isVisible() || !renderer) return;
     renderer->setTransform(1, nullptr);
     simRendererState* state = renderer->getState();
+    // Over everything, and only the skyline: what is drawn after it must
+    // not depend on whether it was drawn in the view.
+    const simStateValue depthTest = state->getState(simRenderState_zFunction);
     state->setState(simRenderState_zFunction, kDepthAlways);
     state->setState(simRenderState_backfaceCullMode, kCullNone);
 
@@ -69,5 +72,18 @@ void tbCollisionObject_skyline::render() {
                                   nullptr);
         }
     }
+    state->setState(simRenderState_zFunction, depthTest);
     tbCollisionObject::render();
+}
+
+tbDrawBounds tbCollisionObject_skyline::drawBounds() {
+    if (!isVisible()) return {};
+    // The handles, the placing guide and the cross follow the mouse.
+    if (isEditing()) return tbDrawBounds::everywhere();
+    tbDrawBounds bounds = tbCollisionObject::drawBounds();
+    for (const tbSkylinePoint& post : m_points) {
+        bounds.include(post.base);
+        bounds.include(post.top);
+    }
+    return bounds;
 }

@@ -14,6 +14,7 @@
 #include "app/shell/tbSecondView.h"
 #include "app/site/tbCollisionObject.h"
 #include "app/site/tbFlyingSitePosition.h"
+#include "app/site/tbInView.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
 #include "app/site/tbSiteGizmo.h"
@@ -123,6 +124,12 @@ void drawPlacementCursor() {
 void drawGroundCircle(const d3dx::Vector3& centre, float radius) {
     const d3dx::Vector3 up(0, 1, 0);
     tbRenderer()->drawArc3D(centre, radius, kRed, nullptr, kCircleSegments, &up);
+}
+
+// An object wholly outside the view being drawn costs its draw calls and
+// shows nothing: it is left out.
+void drawIfInView(tbCollisionObject& object) {
+    if (tbInView(object.drawBounds())) object.render();
 }
 
 // The reflection cube map as the state cache binds textures, for as long as
@@ -446,7 +453,7 @@ void tbProject_flyingsite::renderCollisionTool() {
         cache->setState(simRenderState_addressV, kWrap);
     }
 
-    for (const auto& object : m_collisionObjects) object->render();
+    for (const auto& object : m_collisionObjects) drawIfInView(*object);
 
     tbRenderer()->setTransform(1, nullptr);
     if (bars && bars->isVisible(Bar::collision)) {
@@ -487,7 +494,7 @@ void tbProject_flyingsite::renderPositionsTool() {
 void tbProject_flyingsite::renderWeatherTool() {
     if (currentTool() != kToolWeather) return;
     for (const auto& object : m_collisionObjects)
-        if (object->isWindArea()) object->render();
+        if (object->isWindArea()) drawIfInView(*object);
     tbRenderer()->setTransform(1, nullptr);
     const tbSiteBars* bars = tbCurrentSiteBars();
     if (bars && bars->isVisible(Bar::weather) && bars->isChecked(Toggle::windArea)) drawPlacementCursor();
