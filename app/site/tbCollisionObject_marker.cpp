@@ -16,9 +16,9 @@ namespace {
 constexpr uint32_t kYellow = 0xFFFFFF00u;
 // The manipulator's label mode that shows the position only.
 constexpr int32_t kPositionLabel = 2;
-// How far the flag drawn by render reaches from the marker's point, in
-// pixels: its pennant 10 either side, its pole 100 up; the name is centred
-// 120 above the point.
+// The flag drawn at the marker's point, in pixels: its pennant reaches 10
+// either side, its pole 100 up; the name is centred 120 above the point.
+// The view test takes its reach from the same figures.
 constexpr float kFlagHalfWidth = 10.0f, kFlagHeight = 100.0f, kNameRise = 120.0f;
 constexpr char kNameFont[] = "collisionMarkerFont";
 
@@ -63,15 +63,16 @@ void tbCollisionObject_marker::render() {
     if (!utils::worldToScreen2D(m_position, &m)) return;
     // The pole and the pennant at its foot in one draw.
     std::vector<simScreenTriangle> flag;
-    renderer->drawRect({m.x - 3, m.y - 100}, {m.x + 3, m.y - 9}, kYellow, nullptr, &flag);
-    const d3dx::Vector2 pennant[4] = {{m.x - 10, m.y - 10}, {m.x + 10, m.y - 10}, {m.x + 1, m.y}, {m.x - 1, m.y}};
+    renderer->drawRect({m.x - 3, m.y - kFlagHeight}, {m.x + 3, m.y - 9}, kYellow, nullptr, &flag);
+    const float w = kFlagHalfWidth;
+    const d3dx::Vector2 pennant[4] = {{m.x - w, m.y - 10}, {m.x + w, m.y - 10}, {m.x + 1, m.y}, {m.x - 1, m.y}};
     flag.emplace_back(pennant[0], pennant[1], pennant[2], kYellow, kYellow, kYellow, d3dx::Vector2(0, 0),
                       d3dx::Vector2(1, 0), d3dx::Vector2(1, 1));
     flag.emplace_back(pennant[0], pennant[2], pennant[3], kYellow, kYellow, kYellow, d3dx::Vector2(0, 0),
                       d3dx::Vector2(1, 1), d3dx::Vector2(0, 1));
     renderer->drawTriangles2D(flag, nullptr);
-    if (auto* font = dynamic_cast<simFont*>(simResources::getResource("collisionMarkerFont", false)))
-        font->drawTextCentred(m_name, m.x, m.y - 120, simColour::fromARGB(kYellow));
+    if (auto* font = dynamic_cast<simFont*>(simResources::getResource(kNameFont, false)))
+        font->drawTextCentred(m_name, m.x, m.y - kNameRise, simColour::fromARGB(kYellow));
 }
 
 tbDrawBounds tbCollisionObject_marker::drawBounds() {

@@ -25,10 +25,6 @@ struct Sides {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // Whether any corner of the part's box, its sides moved out by its reach,
 // lies inside the same side of the view as every other corner does not.
 bool partInView(const tbDrawBounds::Part& part, const d3dx::Matrix& toClip, float width, float height) {
