@@ -83,21 +83,22 @@ enum : unsigned {
     kScreen = 0, kLighting, kLight0, kPointLight, kColourVertex, kAmbientFromColour, kSpecular, kLocalViewer,
     kFog, kFlat, kClip, kStage0 = 11,
 };
-constexpr unsigned kStageBits = 19;  // colour op 4, args 2+2, alpha op 4, args 2+2, uv set 2, cube 1
+constexpr unsigned kStageBits = 20;  // colour op 4, args 2+2, alpha op 4, args 2+2, uv set 2, cube 1, no texture 1
 constexpr unsigned kStageCountFf = 2;
+static_assert(kStage0 + kStageCountFf * kStageBits <= 64, "the key is 64 bits");
 
 std::uint64_t bit(std::uint64_t key, unsigned at) { return (key >> at) & 1; }
 
 struct StageKey {
     unsigned colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2, uvSet;
-    bool cube;
+    bool cube, noTexture;
 };
 
 StageKey stageOf(std::uint64_t key, unsigned stage) {
     const std::uint64_t s = key >> (kStage0 + stage * kStageBits);
     return StageKey{unsigned(s & 15),        unsigned((s >> 4) & 3),  unsigned((s >> 6) & 3),
                     unsigned((s >> 8) & 15), unsigned((s >> 12) & 3), unsigned((s >> 14) & 3),
-                    unsigned((s >> 16) & 3), ((s >> 18) & 1) != 0};
+                    unsigned((s >> 16) & 3), ((s >> 18) & 1) != 0, ((s >> 19) & 1) != 0};
 }
 
 std::string replaceArgs(const char* op, const std::string& a, const std::string& b) {
@@ -199,7 +200,8 @@ std::uint64_t fixedFunctionKey(const DeviceState& s) {
                                 (std::uint64_t(ts[D3DTSS_ALPHAOP]) << 8) | (std::uint64_t(ts[D3DTSS_ALPHAARG1]) << 12) |
                                 (std::uint64_t(ts[D3DTSS_ALPHAARG2]) << 14) |
                                 (std::uint64_t(ts[D3DTSS_TEXCOORDINDEX] & 3) << 16) |
-                                (std::uint64_t(s.textureIsCube[stage]) << 18);
+                                (std::uint64_t(s.textureIsCube[stage]) << 18) |
+                                (std::uint64_t(!s.textures[stage]) << 19);
         key |= v << (kStage0 + stage * kStageBits);
     }
     return key;
@@ -272,8 +274,11 @@ std::string fixedFunctionFragmentBody(std::uint64_t key) {
         const StageKey st = stageOf(key, stage);
         if (st.colourOp == 0 || st.colourOp == D3DTOP_DISABLE) break;
         const std::string n = std::to_string(stage);
-        src += st.cube ? "    texel = texture(ff_cube" + n + ", vec3(v_uv" + n + " * 2.0 - 1.0, 1.0));\n"
-                       : "    texel = texture(ff_tex" + n + ", v_uv" + n + ");\n";
+        // A stage without a texture reads white, as its unit would give:
+        // not sampling it spares every pixel a filtered fetch.
+        src += st.noTexture ? "    texel = vec4(1.0);\n"
+               : st.cube    ? "    texel = texture(ff_cube" + n + ", vec3(v_uv" + n + " * 2.0 - 1.0, 1.0));\n"
+                            : "    texel = texture(ff_tex" + n + ", v_uv" + n + ");\n";
         const std::string rgb =
             replaceArgs(kTextureOps[st.colourOp], std::string(kTextureArgs[st.colourArg1]) + ".rgb",
                         std::string(kTextureArgs[st.colourArg2]) + ".rgb");

@@ -132,6 +132,21 @@ TEST_F(GlDeviceTest, AnUnboundStageReadsWhite) {
     clear(kBlack);
     quad(0, 0, 2, 2, 0xFF808080);  // MODULATE with the texture: white x grey
     EXPECT_EQ(pixel(0, 0), 0xFF808080u);
+    // Drawing without a texture takes a program of its own: setting one
+    // and taking it away again switch between the two.
+    TextureHandle t;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(device->LockRect(t, 0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<D3DCOLOR*>(lr.pBits) = kRed;
+    device->UnlockRect(t, 0);
+    device->SetTexture(0, t);
+    quad(2, 0, 4, 2, 0xFFFFFFFF);
+    device->SetTexture(0, TextureHandle());
+    quad(4, 0, 6, 2, 0xFF808080);
+    EXPECT_EQ(pixel(2, 0), kRed);
+    EXPECT_EQ(pixel(4, 0), 0xFF808080u);
+    device->Release(t);
 }
 
 TEST_F(GlDeviceTest, AlphaTestIsOnWithReferenceTwoGreater) {
