@@ -5,8 +5,9 @@
 // part alone between them. Goal: a site with the height map, the objects and
 // the painted mask (22) within 2x of the empty one's frame. A new height map
 // is flat, and flat ground costs a view little; 48 and 63 shape the map with
-// hills all over, the dearest map there is, alone and in the busy site. OpenGL through headless EGL (llvmpipe); every frame
-// ends with glFinish, so the rasteriser's work is counted.
+// hills all over, the dearest map there is, alone and in the busy site.
+// OpenGL through headless EGL (llvmpipe); every frame ends with glFinish, so
+// the rasteriser's work is counted.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
