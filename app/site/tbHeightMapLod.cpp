@@ -42,9 +42,10 @@ tbHeightMapLod::Block& tbHeightMapLod::block(uint32_t level, uint32_t row, uint3
     return m_blocks[level][size_t(row) * blocksPerSide(level) + column];
 }
 
-bool tbHeightMapLod::whole(uint32_t level, uint32_t row, uint32_t column) const {
-    const uint32_t squares = m_n - 1;
-    return ((row + 1) << level) <= squares && ((column + 1) << level) <= squares;
+tbHeightMapLod::Extent tbHeightMapLod::extent(uint32_t level, uint32_t row, uint32_t column) const {
+    const uint32_t squares = m_n - 1, side = 1u << level;
+    const uint32_t r0 = row << level, c0 = column << level;
+    return {r0, c0, std::min(side, squares - r0), std::min(side, squares - c0)};
 }
 
 void tbHeightMapLod::build(uint32_t cellsPerSide, const std::vector<d3dx::Vector3>& positions,
@@ -81,8 +82,8 @@ void tbHeightMapLod::build(uint32_t cellsPerSide, const std::vector<d3dx::Vector
                      onPlane(b.plane, positions[i3]);
         }
 
-    // Each larger block from the (up to) four below it; only a block wholly
-    // inside the map can be flat.
+    // Each larger block from the (up to) four below it, which together cover
+    // its squares within the map.
     for (uint32_t level = 1; level < m_levels; ++level) {
         const uint32_t side = blocksPerSide(level), below = blocksPerSide(level - 1);
         m_blocks[level].resize(size_t(side) * side);
@@ -90,7 +91,7 @@ void tbHeightMapLod::build(uint32_t cellsPerSide, const std::vector<d3dx::Vector
             for (uint32_t c = 0; c < side; ++c) {
                 Block& b = block(level, r, c);
                 bool first = true;
-                bool flat = whole(level, r, c);
+                bool flat = true;
                 for (uint32_t k = 0; k < 4; ++k) {
                     const uint32_t cr = 2 * r + (k & 1), cc = 2 * c + (k >> 1);
                     if (cr >= below || cc >= below) continue;
@@ -144,7 +145,7 @@ void tbHeightMapLod::visit(uint32_t level, uint32_t row, uint32_t column) {
     const float width = right - left, height = bottom - top;
     const bool small =
         allInFront && width * height <= kBlockArea && width <= kBlockSpan && height <= kBlockSpan;
-    if (level == 0 || (whole(level, row, column) && (b.flat || small))) {
+    if (level == 0 || b.flat || small) {
         m_leaves.push_back({level, row, column});
         return;
     }
@@ -156,25 +157,39 @@ void tbHeightMapLod::visit(uint32_t level, uint32_t row, uint32_t column) {
 }
 
 void tbHeightMapLod::emit(const Leaf& leaf, std::vector<uint32_t>* indices) {
-    const uint32_t n = m_n, side = 1u << leaf.level;
-    const uint32_t r0 = leaf.row * side, c0 = leaf.column * side;
-    const uint32_t p0 = r0 * n + c0, p1 = p0 + side * n, p2 = p1 + side, p3 = p0 + side;
+    const uint32_t n = m_n;
+    const Extent e = extent(leaf.level, leaf.row, leaf.column);
+    const uint32_t p0 = e.row * n + e.column, p1 = p0 + e.rows * n, p2 = p1 + e.columns, p3 = p0 + e.columns;
     // The outline from p0 through p1, p2 and p3, the squares' own order,
     // with every corner a neighbouring block uses on the way.
     std::vector<uint32_t>& outline = m_outline;
     outline.clear();
     const int32_t steps[4] = {int32_t(n), 1, -int32_t(n), -1};
+    const uint32_t lengths[4] = {e.rows, e.columns, e.rows, e.columns};
     uint32_t at = p0;
-    for (int32_t step : steps)
-        for (uint32_t k = 0; k < side; ++k, at = uint32_t(int32_t(at) + step))
+    for (int side = 0; side < 4; ++side)
+        for (uint32_t k = 0; k < lengths[side]; ++k, at = uint32_t(int32_t(at) + steps[side]))
             if (k == 0 || m_corner[at]) outline.push_back(at);
     if (outline.size() == 4) {
         indices->insert(indices->end(), {p0, p1, p2, p0, p2, p3});
         return;
     }
-    const uint32_t centre = (r0 + side / 2) * n + c0 + side / 2;
-    for (size_t i = 0; i < outline.size(); ++i)
-        indices->insert(indices->end(), {centre, outline[i], outline[(i + 1) % outline.size()]});
+    // The fan's centre is the block's middle cell. A block cut to one row or
+    // column by the map's edge has no cell inside: its centre is the middle
+    // of the edge on the map's border, where no neighbour adds corners, and
+    // the one triangle along that edge, having no area, is left out.
+    const uint32_t centreRow = e.row + (e.rows == 1 ? 1 : e.rows / 2);
+    const uint32_t centreColumn = e.column + (e.columns == 1 ? 1 : e.columns / 2);
+    const uint32_t centre = centreRow * n + centreColumn;
+    const auto flatOut = [&](uint32_t a, uint32_t b) {
+        const int64_t ra = int64_t(a / n) - centreRow, ca = int64_t(a % n) - centreColumn;
+        const int64_t rb = int64_t(b / n) - centreRow, cb = int64_t(b % n) - centreColumn;
+        return ra * cb == rb * ca;
+    };
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const uint32_t a = outline[i], b = outline[(i + 1) % outline.size()];
+        if (!flatOut(a, b)) indices->insert(indices->end(), {centre, a, b});
+    }
 }
 
 void tbHeightMapLod::select(const d3dx::Matrix& viewProjection, float width, float height,
@@ -189,9 +204,9 @@ void tbHeightMapLod::select(const d3dx::Matrix& viewProjection, float width, flo
 
     m_corner.assign(size_t(m_n) * m_n, 0);
     for (const Leaf& leaf : m_leaves) {
-        const uint32_t side = 1u << leaf.level, r0 = leaf.row * side, c0 = leaf.column * side;
-        const uint32_t p0 = r0 * m_n + c0, p1 = p0 + side * m_n;
-        m_corner[p0] = m_corner[p0 + side] = m_corner[p1] = m_corner[p1 + side] = 1;
+        const Extent e = extent(leaf.level, leaf.row, leaf.column);
+        const uint32_t p0 = e.row * m_n + e.column, p1 = p0 + e.rows * m_n;
+        m_corner[p0] = m_corner[p0 + e.columns] = m_corner[p1] = m_corner[p1 + e.columns] = 1;
     }
     for (const Leaf& leaf : m_leaves) emit(leaf, indices);
 }

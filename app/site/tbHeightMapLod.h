@@ -3,7 +3,9 @@
 // A large map seen from the ground spends most of its squares far away,
 // where dozens of them share a pixel, and the software rasteriser pays for
 // every one. The map's squares are grouped in a quadtree of square blocks
-// (1, 2, 4 ... squares a side); a view draws a block whole when
+// (1, 2, 4 ... squares a side; a block reaching past the map's last row or
+// column is cut to the map, so a map whose squares do not halve evenly
+// merges as far as one that does); a view draws a block whole when
 //   - it is flat: every corner in one plane and of one colour, so the whole
 //     block looks exactly as its squares would; or
 //   - it covers at most kBlockArea square pixels of the screen and spans at
@@ -62,8 +64,12 @@ private:
     // How many blocks of `level` (2^level squares a side) a side of the map holds.
     uint32_t blocksPerSide(uint32_t level) const;
     Block& block(uint32_t level, uint32_t row, uint32_t column);
-    // Whether the block lies wholly inside the map.
-    bool whole(uint32_t level, uint32_t row, uint32_t column) const;
+    // The squares a block covers: from (row, column), `rows` x `columns` of
+    // them, fewer than its side where it reaches past the map's edge.
+    struct Extent {
+        uint32_t row, column, rows, columns;
+    };
+    Extent extent(uint32_t level, uint32_t row, uint32_t column) const;
     void visit(uint32_t level, uint32_t row, uint32_t column);
     void emit(const Leaf& leaf, std::vector<uint32_t>* indices);
 

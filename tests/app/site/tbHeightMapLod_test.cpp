@@ -131,6 +131,11 @@ TEST(HeightMapLod, FlatBlocksAreDrawnWholeAndExact) {
     Map whole(9, flat, same);
     whole.lod.select(fromAbove(9, 400), 800, 600, &indices);
     EXPECT_EQ(trianglesOf(indices), (std::multiset<Triangle>{{0, 72, 80}, {0, 80, 8}}));
+    // 9 x 9 squares do not halve evenly: the block is cut to the map's edge
+    // and still drawn as its corners' two triangles.
+    Map uneven(10, flat, same);
+    uneven.lod.select(fromAbove(10, 400), 800, 600, &indices);
+    EXPECT_EQ(trianglesOf(indices), (std::multiset<Triangle>{{0, 90, 99}, {0, 99, 9}}));
 
     // 32 x 32 squares with a bump at one end, close up: only the bump keeps
     // its squares; every merged triangle lies on the flat ground in one
@@ -151,10 +156,11 @@ TEST(HeightMapLod, FlatBlocksAreDrawnWholeAndExact) {
 }
 
 // Seen from afar and low, far blocks merge more than near ones; nothing
-// cracks between blocks of different sizes, nor between a map whose squares
-// do not halve evenly (64 and 60 a side).
+// cracks between blocks of different sizes, nor in a map whose squares do
+// not halve evenly (64, 60 and 33 a side: the last leaves blocks cut to a
+// single row or column at the map's edge).
 TEST(HeightMapLod, FarBlocksMergeWithoutCracks) {
-    for (uint32_t n : {65u, 61u}) {
+    for (uint32_t n : {65u, 61u, 34u}) {
         SCOPED_TRACE(n);
         Map map(n, hills, byHeight);
         const float middle = float(n - 1) * kSpacing / 2;
