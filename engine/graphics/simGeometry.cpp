@@ -13,11 +13,13 @@
 #include "engine/core/utilsStrings.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simHeirachyNode.h"
+#include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simMaterial.h"
 #include "engine/graphics/simOptreeNode.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simVertexBuffer.h"
+#include "engine/graphics/simVertexWeld.h"
 
 namespace {
 
@@ -104,7 +106,28 @@ void simGeometry::build(const geoFileData& data, const geoFileVertexRun& vertice
 
 void simGeometry::loadVertices(const geoFileVertexRun& vertices, bool managed) {
     const int32_t count = vertices.count;
-    m_vertexBuffer = new simVertexBuffer(count, sizeof(simVertex), simVertex::kFormat, true, managed);
+    // One pass decodes the vertices and finds their extremes; growing the
+    // box by those gives the box that growing by every position would,
+    // without recomputing corners and sphere per vertex.
+    std::vector<simVertex> list(static_cast<size_t>(count));
+    float loX = FLT_MAX, loY = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiY = -FLT_MAX, hiZ = -FLT_MAX;
+    for (int32_t i = 0; i < count; ++i) {
+        vertices.copyTo(i, &list[size_t(i)]);
+        const d3dx::Vector3& p = list[size_t(i)].position;
+        loX = std::min(loX, p.x);
+        loY = std::min(loY, p.y);
+        loZ = std::min(loZ, p.z);
+        hiX = std::max(hiX, p.x);
+        hiY = std::max(hiY, p.y);
+        hiZ = std::max(hiZ, p.z);
+    }
+    m_box.growByPoint(d3dx::Vector3(loX, loY, loZ));
+    m_box.growByPoint(d3dx::Vector3(hiX, hiY, hiZ));
+    m_triangleCount += static_cast<uint32_t>(count / 3);
+
+    const simWeldedVertices welded = simWeldVertices(list);
+    const auto distinct = int32_t(welded.vertices.size());
+    m_vertexBuffer = new simVertexBuffer(distinct, sizeof(simVertex), simVertex::kFormat, true, managed);
     void* memory = m_vertexBuffer->lock(simVertexBuffer::lockPlain, 0, -1);
     if (!memory) {
         // The buffer has reported why; a model whose vertices could not be
@@ -113,27 +136,9 @@ void simGeometry::loadVertices(const geoFileVertexRun& vertices, bool managed) {
         m_vertexBuffer = nullptr;
         return;
     }
-    // One pass copies the vertices and finds their extremes; growing the box
-    // by those gives the box that growing by every position would, without
-    // recomputing corners and sphere per vertex.
-    // The run is copied so that writing the buffer cannot be taken to change it.
-    const geoFileVertexRun run = vertices;
-    auto* out = static_cast<uint8_t*>(memory);
-    float loX = FLT_MAX, loY = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiY = -FLT_MAX, hiZ = -FLT_MAX;
-    for (int32_t i = 0; i < count; ++i) {
-        run.copyTo(i, out + size_t(i) * sizeof(simVertex));
-        const float x = run.coordinate(i, 0), y = run.coordinate(i, 1), z = run.coordinate(i, 2);
-        loX = std::min(loX, x);
-        loY = std::min(loY, y);
-        loZ = std::min(loZ, z);
-        hiX = std::max(hiX, x);
-        hiY = std::max(hiY, y);
-        hiZ = std::max(hiZ, z);
-    }
+    std::memcpy(memory, welded.vertices.data(), welded.vertices.size() * sizeof(simVertex));
     m_vertexBuffer->unlock();
-    m_box.growByPoint(d3dx::Vector3(loX, loY, loZ));
-    m_box.growByPoint(d3dx::Vector3(hiX, hiY, hiZ));
-    m_triangleCount += static_cast<uint32_t>(count / 3);
+    m_indexBuffer = std::make_unique<simIndexBuffer>(welded.indices);
 }
 
 void simGeometry::indexNodes() {
@@ -150,6 +155,7 @@ void simGeometry::indexNode(simHeirachyNode* node) {
 simGeometry::~simGeometry() {
     while (!m_materials.empty()) delete m_materials.back();
     while (!m_roots.empty()) delete m_roots.front();
+    m_indexBuffer.reset();
     delete m_vertexBuffer;
     m_vertexBuffer = nullptr;
     m_allNodes.clear();

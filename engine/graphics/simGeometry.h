@@ -4,8 +4,10 @@
 // The whole file is read into memory once and checked completely by the
 // file codec (geoFile.h) before anything is built; the records then become
 // the model's materials (simMaterial), one vertex buffer holding the
-// triangle list, and a tree of named nodes (simHeirachyNode) whose texture
-// layers (simTextureLayer) cut the vertex list into batches (simOptreeNode).
+// triangle list's distinct vertices with an index buffer naming them in the
+// list's order (simVertexWeld.h), and a tree of named nodes (simHeirachyNode)
+// whose texture layers (simTextureLayer) cut the list into batches
+// (simOptreeNode).
 //
 // Option words (the request's third text): "managedResourcePool" puts the
 // vertex buffer in the managed pool; "sortNodeHeight" sorts each list of
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,7 @@
 
 class simColour;
 class simHeirachyNode;
+class simIndexBuffer;
 class simMaterial;
 class simOptreeNode;
 class simShaderEffect;
@@ -68,6 +72,9 @@ public:
     simMaterial* getMaterial(int32_t index) const;
 
     simVertexBuffer* getVertexBuffer() const { return m_vertexBuffer; }
+    // Index i names the buffer's vertex that vertex i of the file's list
+    // became; null while the vertex buffer is.
+    simIndexBuffer* getIndexBuffer() const { return m_indexBuffer.get(); }
     const simBoundingBox& getBoundingBox() const { return m_box; }
     const std::vector<simMaterial*>& getMaterials() const { return m_materials; }
     const std::list<simHeirachyNode*>& getRootNodes() const { return m_roots; }
@@ -103,6 +110,7 @@ private:
     void indexNode(simHeirachyNode* node);
 
     simVertexBuffer* m_vertexBuffer = nullptr;
+    std::unique_ptr<simIndexBuffer> m_indexBuffer;
     simBoundingBox m_box;
     std::vector<simMaterial*> m_materials;
     std::list<simHeirachyNode*> m_roots;

@@ -68,16 +68,17 @@ simIndexBuffer::~simIndexBuffer() {
     if (m_buffer && device()) device()->Release(m_buffer);
 }
 
-void simIndexBuffer::render(simVertexBuffer& vertices, D3DPRIMITIVETYPE type, int32_t primitiveCount) {
+void simIndexBuffer::render(simVertexBuffer& vertices, D3DPRIMITIVETYPE type, int32_t primitiveCount,
+                            int32_t firstIndex) {
     if (!m_buffer || !renderer() || !device()) return;
     const int64_t used = indicesPer(type, primitiveCount);
-    if (primitiveCount < 1 || used < 0 || used > int64_t(m_count)) {
+    if (primitiveCount < 1 || used < 0 || firstIndex < 0 || int64_t(firstIndex) + used > int64_t(m_count)) {
         utils::seriousError("simIndexBuffer::render - invalid parameters");
         return;
     }
     if (renderer()->getState()) renderer()->getState()->setState(simRenderState_vertexBuffer, &vertices);
     device()->SetIndices(m_buffer);
-    device()->DrawIndexedPrimitive(type, 0, 0, uint32_t(vertices.getVertexCount()), 0, uint32_t(primitiveCount));
-    if (type == D3DPT_TRIANGLELIST || type == D3DPT_TRIANGLESTRIP)
-        renderer()->getStats().counters[simRenderStats::trianglesDrawn] += uint32_t(primitiveCount);
+    device()->DrawIndexedPrimitive(type, 0, 0, uint32_t(vertices.getVertexCount()), uint32_t(firstIndex),
+                                   uint32_t(primitiveCount));
+    renderer()->noteBufferDraw(type, uint32_t(primitiveCount));
 }

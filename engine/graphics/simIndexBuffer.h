@@ -25,10 +25,11 @@ public:
     simIndexBuffer& operator=(const simIndexBuffer&) = delete;
 
     // Draws `primitiveCount` primitives of `type` whose corners are the
-    // indices from the first, naming vertices of `vertices`, which becomes
-    // the renderer's current vertex buffer. Triangles are added to the frame
-    // statistics. More primitives than the indices hold is a serious error.
-    void render(simVertexBuffer& vertices, gfx::D3DPRIMITIVETYPE type, int32_t primitiveCount);
+    // indices from `firstIndex` on, naming vertices of `vertices`, which
+    // becomes the renderer's current vertex buffer. Triangles are added to
+    // the frame statistics. Reaching past the last index is a serious error.
+    void render(simVertexBuffer& vertices, gfx::D3DPRIMITIVETYPE type, int32_t primitiveCount,
+                int32_t firstIndex = 0);
 
     size_t getIndexCount() const { return m_count; }
     bool isWide() const { return m_wide; }

@@ -6,6 +6,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGeometry.h"
 #include "engine/graphics/simGraphics.h"
+#include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simShaderEffect.h"
@@ -72,7 +73,9 @@ void simOptreeNode::render(const d3dx::Matrix* world, const simColour* colour, s
 }
 
 void simOptreeNode::draw() {
-    simVertexBuffer* buffer = layer->geometry ? layer->geometry->getVertexBuffer() : nullptr;
-    if (!buffer) return;
-    buffer->render(gfx::D3DPT_TRIANGLELIST, false, triangleCount(), std::min(firstVertex, endVertex));
+    simGeometry* geometry = layer->geometry;
+    simVertexBuffer* buffer = geometry ? geometry->getVertexBuffer() : nullptr;
+    simIndexBuffer* indices = geometry ? geometry->getIndexBuffer() : nullptr;
+    if (!buffer || !indices) return;
+    indices->render(*buffer, gfx::D3DPT_TRIANGLELIST, triangleCount(), std::min(firstVertex, endVertex));
 }

@@ -1,7 +1,8 @@
 // simOptreeNode: one batch of a loaded model, a run of its vertex list.
 //
 // A batch draws the triangles of vertices first .. end-1 of its model's
-// vertex buffer with the world matrix, colour and effect it is given. The
+// vertex list, through the model's indices into its vertex buffer, with the
+// world matrix, colour and effect it is given. The
 // loader keeps only batches that cover at least one vertex; a batch of one
 // or two vertices (no whole triangle) is kept but draws nothing.
 #pragma once

@@ -216,6 +216,13 @@ void simRenderer::beginScene(bool target, bool depth, bool stencil) {
     m_stats.resetCounters();
 }
 
+void simRenderer::noteBufferDraw(gfx::D3DPRIMITIVETYPE type, uint32_t primitives) {
+    if (m_state && simRendererState::stencilModeWrites(m_state->getState(simRenderState_stencilMode)))
+        m_stencilMayHoldMarks = true;
+    if (type == gfx::D3DPT_TRIANGLELIST || type == gfx::D3DPT_TRIANGLESTRIP)
+        m_stats.counters[simRenderStats::trianglesDrawn] += primitives;
+}
+
 void simRenderer::endSceneWithoutPresent() {
     if (!m_inScene) return;
     if (m_device) m_device->EndScene();

@@ -97,8 +97,10 @@ public:
     // until something is drawn with a stencil mode that writes. A pass that
     // draws only where the stencil is marked costs nothing while it is false.
     bool stencilMayHoldMarks() const { return m_stencilMayHoldMarks; }
-    // A draw that may have written the stencil (the vertex buffers' draws).
-    void noteStencilWrite() { m_stencilMayHoldMarks = true; }
+    // What a draw of `primitives` from the vertex and index buffers leaves:
+    // the stencil may hold marks while the stencil mode writes, and its
+    // triangles count in the frame statistics.
+    void noteBufferDraw(gfx::D3DPRIMITIVETYPE type, uint32_t primitives);
     // Only inside a scene: EndScene, then present when asked.
     void endScene(bool present, const gfx::RECT* rect);
     // Stops the application's frame stopwatch, waits for the vertical blank

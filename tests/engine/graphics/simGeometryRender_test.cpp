@@ -8,6 +8,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGeometry.h"
 #include "engine/graphics/simHeirachyNode.h"
+#include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simMaterial.h"
 #include "engine/graphics/simOptreeNode.h"
 #include "engine/graphics/simShaderEffect.h"
@@ -24,6 +25,8 @@ namespace {
 using testsupport::ModelResources;
 
 // The sample with 36 vertices, its collision child given a layer of its own.
+// The vertices added repeat the first, so the list still has the sample's
+// four distinct corners.
 geoFileData drawableSample() {
     geoFileData geo = test::sampleGeo();
     geo.vertices.resize(36, geo.vertices[0]);
@@ -43,27 +46,37 @@ protected:
     simGeometry* load(const geoFileData& geo) {
         res.writeGeo("models/model.geo", geo);
         if (!res.find("models", "model.geo")) return nullptr;
-        return ModelResources::geometry("model.geo");
+        m_model = ModelResources::geometry("model.geo");
+        return m_model;
     }
-    // The DrawPrimitive calls since the last clear, as (start, count).
+    // The model's draws since the last clear, as (first index, triangles).
+    // A batch's first index is its first vertex of the file's list. Each
+    // draw is a triangle list through the loaded model's own indices, over
+    // all of its distinct vertices.
     std::vector<std::pair<uint64_t, uint64_t>> draws() const {
         std::vector<std::pair<uint64_t, uint64_t>> out;
+        uint64_t indices = 0;  // the last SetIndices seen
         for (const auto& call : gfx.recorder->calls()) {
-            if (call.name == "DrawPrimitive") {
-                EXPECT_EQ(call.args[0], uint64_t(gfx::D3DPT_TRIANGLELIST));
-                out.emplace_back(call.args[1], call.args[2]);
-            }
+            if (call.name == "SetIndices") indices = call.args[0];
+            if (call.name != "DrawIndexedPrimitive") continue;
+            const std::vector<uint64_t> range(call.args.begin(), call.args.begin() + 4);
+            EXPECT_EQ(range, (std::vector<uint64_t>{gfx::D3DPT_TRIANGLELIST, 0, 0, distinctVertices()}));
+            EXPECT_EQ(indices, m_model && m_model->getIndexBuffer() ? m_model->getIndexBuffer()->getBuffer().id : 0u);
+            out.emplace_back(call.args[4], call.args[5]);
         }
         return out;
     }
-    // The device's render state `type` as each DrawPrimitive since the last
-    // clear found it (`before`: its value before the first call seen).
+    uint64_t distinctVertices() const {
+        return m_model && m_model->getVertexBuffer() ? uint64_t(m_model->getVertexBuffer()->getVertexCount()) : 0;
+    }
+    // The device's render state `type` as each draw since the last clear
+    // found it (`before`: its value before the first call seen).
     std::vector<uint64_t> deviceStateAtDraws(uint32_t type, uint64_t before) const {
         std::vector<uint64_t> out;
         uint64_t value = before;
         for (const auto& call : gfx.recorder->calls()) {
             if (call.name == "SetRenderState" && call.args[0] == type) value = call.args[1];
-            if (call.name == "DrawPrimitive") out.push_back(value);
+            if (call.name == "DrawIndexedPrimitive") out.push_back(value);
         }
         return out;
     }
@@ -72,6 +85,7 @@ protected:
 
     testsupport::RecordingGraphics gfx;
     ModelResources res{gfx.engine};
+    simGeometry* m_model = nullptr;  // the last one loaded
 };
 
 TEST_F(GeometryRenderTest, DrawsTheDrawnNodesBatchesWithTheirMaterial) {
@@ -82,6 +96,8 @@ TEST_F(GeometryRenderTest, DrawsTheDrawnNodesBatchesWithTheirMaterial) {
 
     // The collision child's batch (6..12) is not drawn.
     EXPECT_EQ(draws(), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 2}}));
+    EXPECT_EQ(distinctVertices(), 4u);
+    EXPECT_EQ(gfx.recorder->count("DrawPrimitive"), 0u);
     EXPECT_EQ(object(simRenderState_vertexBuffer), model->getVertexBuffer());
     EXPECT_EQ(object(simRenderState_material), model->getMaterial(0));
     EXPECT_EQ(object(simRenderState_texture0), model->getMaterial(0)->textures[0]);
@@ -123,7 +139,9 @@ TEST_F(GeometryRenderTest, BatchesDrawWholeTrianglesFromTheirFirstVertex) {
     ASSERT_NE(model, nullptr);
     gfx.recorder->clear();
     model->render(nullptr, nullptr, nullptr, nullptr);
-    // 30..30 was dropped at load; 3..5 holds no whole triangle.
+    // 30..30 was dropped at load; 3..5 holds no whole triangle. The others
+    // draw from their first vertex, even one (7) that starts no triangle of
+    // the list.
     EXPECT_EQ(draws(), (std::vector<std::pair<uint64_t, uint64_t>>{{30, 2}, {7, 2}}));
     EXPECT_TRUE(gfx.engine.errors.texts().empty());
 }
@@ -237,7 +255,10 @@ TEST_F(GeometryRenderTest, ABatchDrawnAloneMakesItsBufferCurrent) {
     EXPECT_FALSE(static_cast<simRenderableObject*>(model->getRootNodes().front())->canRender());
     batch->render(nullptr, nullptr, nullptr);
     EXPECT_EQ(object(simRenderState_vertexBuffer), model->getVertexBuffer());
-    EXPECT_EQ(draws().back(), (std::pair<uint64_t, uint64_t>{0, 2}));
+    EXPECT_EQ(gfx.device().state().indices, model->getIndexBuffer()->getBuffer());
+    const auto drawn = draws();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), (std::pair<uint64_t, uint64_t>{0, 2}));
 }
 
 // Two passes, each drawing the batches again.

@@ -13,6 +13,7 @@
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simHeirachyNode.h"
+#include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simMaterial.h"
 #include "engine/graphics/simOptreeNode.h"
 #include "engine/graphics/simShaderEffectBinding.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using testsupport::ModelResources;
+
+bool sameBytes(const simVertex& a, const simVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 geoFileNode namedNode(const std::string& name, float top) {
     geoFileNode node;
@@ -53,6 +56,40 @@ protected:
         for (const std::string& line : g_console->getHistory())
             if (line.starts_with("ERROR: simGeometry - ") && line.find(text) != std::string::npos) return true;
         return false;
+    }
+    // What the model's device buffers hold: its distinct vertices, and its
+    // indices widened.
+    std::vector<simVertex> storedVertices(const simGeometry& model) {
+        const gfx::VertexBufferHandle buffer = model.getVertexBuffer()->getBuffer();
+        std::vector<simVertex> out(size_t(model.getVertexBuffer()->getVertexCount()));
+        void* p = nullptr;
+        EXPECT_EQ(gfx.device().Lock(buffer, 0, 0, &p, gfx::D3DLOCK_READONLY), gfx::D3D_OK);
+        if (!p) return {};
+        std::memcpy(out.data(), p, out.size() * sizeof(simVertex));
+        gfx.device().Unlock(buffer);
+        return out;
+    }
+    std::vector<uint32_t> storedIndices(const simGeometry& model) {
+        const simIndexBuffer& indices = *model.getIndexBuffer();
+        std::vector<uint32_t> out(indices.getIndexCount());
+        void* p = nullptr;
+        EXPECT_EQ(gfx.device().Lock(indices.getBuffer(), 0, 0, &p, gfx::D3DLOCK_READONLY), gfx::D3D_OK);
+        if (!p) return {};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = indices.isWide() ? static_cast<const uint32_t*>(p)[i] : static_cast<const uint16_t*>(p)[i];
+        gfx.device().Unlock(indices.getBuffer());
+        return out;
+    }
+    // Expects that index i of the model names a vertex equal, byte for byte,
+    // to vertex i of `list`: drawn by index, the model draws the list.
+    void expectIndicesDrawTheList(const simGeometry& model, const std::vector<simVertex>& list) {
+        const std::vector<simVertex> vertices = storedVertices(model);
+        const std::vector<uint32_t> indices = storedIndices(model);
+        ASSERT_EQ(indices.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            ASSERT_LT(indices[i], vertices.size()) << i;
+            EXPECT_TRUE(sameBytes(vertices[indices[i]], list[i])) << "list vertex " << i;
+        }
     }
     bool statusGood() const { return g_application->getStatusSuccess(); }
     std::string statusReason() const { return g_application->getStatusReason(); }
@@ -91,9 +128,14 @@ TEST_F(GeometryLoadTest, RecordsBecomeMaterialsVerticesAndTree) {
     const auto& holders = skin->textures[0]->getHolders();
     EXPECT_NE(std::find(holders.begin(), holders.end(), model), holders.end());
 
+    // The six vertices of the list are the quad's four corners, the two on
+    // its diagonal shared by both triangles; the indices keep the list.
     ASSERT_NE(model->getVertexBuffer(), nullptr);
-    EXPECT_EQ(model->getVertexBuffer()->getVertexCount(), 6);
+    EXPECT_EQ(model->getVertexBuffer()->getVertexCount(), 4);
     EXPECT_EQ(model->getVertexBuffer()->getFormat(), 0x352u);
+    ASSERT_NE(model->getIndexBuffer(), nullptr);
+    EXPECT_EQ(storedIndices(*model), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    expectIndicesDrawTheList(*model, geo.vertices);
     EXPECT_EQ(model->getBoundingBox().max, d3dx::Vector3(1, 1, 0));
 
     ASSERT_EQ(model->getRootNodes().size(), 1u);
@@ -118,6 +160,65 @@ TEST_F(GeometryLoadTest, RecordsBecomeMaterialsVerticesAndTree) {
     EXPECT_EQ(model->getAllNodes()[0], body);
     EXPECT_EQ(model->getAllNodes()[1], wing);
     EXPECT_EQ(wing->index, 1u);
+}
+
+// A square of two by two quads, each two triangles, as a modeller exports
+// it: every triangle with its three corners in full. The upper row is
+// painted another colour, so along the middle line the rows' corners differ
+// in their colour alone and stay apart. Each row is a batch of its own.
+TEST_F(GeometryLoadTest, SharedCornersAreStoredOnceAndDrawTheSameTriangles) {
+    geoFileData geo = test::sampleGeo();
+    geo.box = {{0, 0, 0}, {2, 2, 0}};
+    geo.vertices.clear();
+    for (int row = 0; row < 2; ++row) {
+        const uint32_t colour = row == 0 ? 0xFF808080u : 0xFF20A040u;
+        auto at = [&](int x, int y) {
+            return simVertex({float(x), float(y), 0.0f}, colour, 0.5f * float(x), 0.5f * float(y), 0, 0, 0, 0);
+        };
+        const int y = row;
+        for (int x = 0; x < 2; ++x)
+            geo.vertices.insert(geo.vertices.end(),
+                                {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
+    }
+    geo.triangleCount = 8;
+    geoFileLayer& layer = geo.roots[0].layers[0];
+    layer.box = geo.roots[0].box = geo.box;
+    layer.batches = {{geo.box, 0, 12}, {geo.box, 12, 24}};
+    simGeometry* model = load(geo);
+    ASSERT_NE(model, nullptr) << statusReason();
+    EXPECT_EQ(model->getTriangleCount(), 8u);
+
+    // Each row's six corners once: twelve of the 24 listed vertices.
+    ASSERT_NE(model->getVertexBuffer(), nullptr);
+    EXPECT_EQ(model->getVertexBuffer()->getVertexCount(), 12);
+    ASSERT_NE(model->getIndexBuffer(), nullptr);
+    EXPECT_EQ(model->getIndexBuffer()->getIndexCount(), 24u);
+    expectIndicesDrawTheList(*model, geo.vertices);
+
+    // Drawn, each batch names the indices of its own run of the list: the
+    // triangles reach the device as the file lists them.
+    const std::vector<simVertex> vertices = storedVertices(*model);
+    const std::vector<uint32_t> indices = storedIndices(*model);
+    gfx.renderer().beginScene(false, false, false);
+    gfx.recorder->clear();
+    model->render(nullptr, nullptr, nullptr, nullptr);
+    gfx.renderer().endScene(false, nullptr);
+    std::vector<simVertex> drawn;
+    size_t draws = 0;
+    for (const auto& call : gfx.recorder->calls()) {
+        if (call.name != "DrawIndexedPrimitive") continue;
+        ++draws;
+        EXPECT_EQ(call.args[0], uint64_t(gfx::D3DPT_TRIANGLELIST));
+        EXPECT_EQ(call.args[3], vertices.size()) << "the vertices the indices may name";
+        const uint64_t first = call.args[4], count = 3 * call.args[5];
+        ASSERT_LE(first + count, indices.size());
+        for (uint64_t i = first; i < first + count; ++i) drawn.push_back(vertices[indices[i]]);
+    }
+    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(gfx.recorder->count("DrawPrimitive"), 0u);
+    ASSERT_EQ(drawn.size(), geo.vertices.size());
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(sameBytes(drawn[i], geo.vertices[i])) << "drawn vertex " << i;
+    EXPECT_TRUE(gfx.engine.errors.texts().empty());
 }
 
 TEST_F(GeometryLoadTest, NodeKindsFollowTheName) {

@@ -1,5 +1,6 @@
 // Index buffers on the recording device: the index size chosen by the
-// largest index, the indices as written, the indexed draw and its refusals.
+// largest index, the indices as written, the indexed draw and its refusals,
+// and the stencil marks a draw leaves.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,15 +63,54 @@ TEST_F(IndexBuffer, DrawsTheVerticesByIndexAndRefusesMoreThanItHolds) {
     EXPECT_EQ(lastCall("DrawIndexedPrimitive").args, (std::vector<uint64_t>{D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2}));
     EXPECT_EQ(rig.renderer().getStats().counters[simRenderStats::trianglesDrawn], trianglesBefore + 2);
     EXPECT_EQ(rig.renderer().getDevice()->state().indices, indices.getBuffer());
+    // From a later index: the second triangle alone.
+    indices.render(vertices, D3DPT_TRIANGLELIST, 1, 3);
+    EXPECT_EQ(lastCall("DrawIndexedPrimitive").args, (std::vector<uint64_t>{D3DPT_TRIANGLELIST, 0, 0, 4, 3, 1}));
+    EXPECT_EQ(rig.renderer().getStats().counters[simRenderStats::trianglesDrawn], trianglesBefore + 3);
 
-    for (const int count : {0, 3}) {
-        SCOPED_TRACE(count);
-        indices.render(vertices, D3DPT_TRIANGLELIST, count);
-        ASSERT_FALSE(errors().empty());
+    const struct Refused {
+        int count, first;
+    } refused[] = {{0, 0}, {3, 0}, {1, 4}, {2, 1}, {1, -1}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.count << " from " << r.first);
+        const size_t before = errors().size();
+        indices.render(vertices, D3DPT_TRIANGLELIST, r.count, r.first);
+        ASSERT_EQ(errors().size(), before + 1);
         EXPECT_EQ(errors().back(), "simIndexBuffer::render - invalid parameters");
     }
-    EXPECT_EQ(rig.recorder->count("DrawIndexedPrimitive"), 1u);
+    EXPECT_EQ(rig.recorder->count("DrawIndexedPrimitive"), 2u);
     rig.renderer().endScene(false, nullptr);
+}
+
+// The stencil shadows darken only where something may have marked the
+// stencil since its clear; a model's shapes mark it through their indices,
+// the renderer's own shapes straight from their vertices.
+TEST_F(IndexBuffer, EitherKindOfDrawMarksTheStencilOnlyWhileTheModeWrites) {
+    simVertexBuffer vertices(4, 52, simVertex::kFormat, true, false);
+    simIndexBuffer indices({0, 1, 2, 0, 2, 3});
+    simRenderer& renderer = rig.renderer();
+    renderer.beginScene(false, false, false);
+    const struct Case {
+        uint32_t stencilMode;
+        bool indexed;
+        bool marks;
+    } cases[] = {{0, true, false}, {2, true, true}, {3, true, false},
+                 {0, false, false}, {2, false, true}, {3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.stencilMode << (c.indexed ? " by index" : " by vertex"));
+        renderer.clear(false, false, true);
+        ASSERT_FALSE(renderer.stencilMayHoldMarks());
+        rig.state().setState(simRenderState_stencilMode, c.stencilMode);
+        if (c.indexed) {
+            indices.render(vertices, D3DPT_TRIANGLELIST, 2);
+        } else {
+            vertices.render(D3DPT_TRIANGLELIST, true, 1, 0);
+        }
+        EXPECT_EQ(renderer.stencilMayHoldMarks(), c.marks);
+    }
+    rig.state().setState(simRenderState_stencilMode, 0);
+    renderer.endScene(false, nullptr);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(IndexBuffer, CreationFailureLeavesNoBufferAndReportsIt) {
