@@ -5,7 +5,9 @@
 // writes, below the given resources folder:
 //  - tolvaneBuilder/geometry: the unit shapes the collision primitives scale
 //    by their size (unitCube, unitSphere, unitCylinder: centred on the
-//    origin, 1 unit across in x, y and z, the cylinder's axis along y), the
+//    origin, 1 unit across in x, y and z, the cylinder's axis along y; the
+//    sphere and cylinder also with half the segments, unitSphereCoarse and
+//    unitCylinderCoarse, for where they are small on the screen), the
 //    lighting preview shapes (shinyCube, shinySphere, shinyCylinder,
 //    shinyPyramid: 100 units across, centred on the origin), an arrow of 100
 //    units along +z from the origin, and the starting-position figures
@@ -313,6 +315,10 @@ bool writeShapes(const std::filesystem::path& folder) {
     shape("unitCube.geo", unit, [&](Mesh& m) { addBox(m, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, whole); });
     shape("unitSphere.geo", unit, [&](Mesh& m) { addSphere(m, {0, 0, 0}, 0.5f, 24, 16, whole); });
     shape("unitCylinder.geo", unit, [&](Mesh& m) { addTube(m, {0, -0.5f, 0}, 0.5f, 0.5f, 1.0f, 24, whole); });
+    // The same round shapes with half the segments, drawn where they are
+    // small on the screen.
+    shape("unitSphereCoarse.geo", unit, [&](Mesh& m) { addSphere(m, {0, 0, 0}, 0.5f, 12, 8, whole); });
+    shape("unitCylinderCoarse.geo", unit, [&](Mesh& m) { addTube(m, {0, -0.5f, 0}, 0.5f, 0.5f, 1.0f, 12, whole); });
     shape("shinyCube.geo", shiny, [&](Mesh& m) { addBox(m, {-50, -50, -50}, {50, 50, 50}, whole); });
     shape("shinySphere.geo", shiny, [&](Mesh& m) { addSphere(m, {0, 0, 0}, 50, 32, 24, whole); });
     shape("shinyCylinder.geo", shiny, [&](Mesh& m) { addTube(m, {0, -50, 0}, 50, 50, 100, 32, whole); });

@@ -1,7 +1,9 @@
 #include "app/site/tbCollisionObject_primitive.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/site/tbInView.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "engine/graphics/manipulator.h"
@@ -19,16 +21,17 @@ constexpr uint32_t kPlaneColour = 0x6400FF00u;  // green, alpha 100
 constexpr float kPlaneHalfSize = 15000.0f;
 constexpr uint32_t kDepthLessEqual = 4, kCullNone = 0, kCullClockwise = 1;
 
-const char* modelName(uint32_t shape) {
+}  // namespace
+
+const char* tbCollisionObject_primitive::modelName(uint32_t shape, float radiusPixels) {
+    const bool coarse = radiusPixels <= kCoarseRadiusPixels;
     switch (shape) {
-    case tbCollisionObject_primitive::shape_sphere: return "unitSphere.geo";
-    case tbCollisionObject_primitive::shape_cube: return "unitCube.geo";
-    case tbCollisionObject_primitive::shape_cylinder: return "unitCylinder.geo";
+    case shape_sphere: return coarse ? "unitSphereCoarse.geo" : "unitSphere.geo";
+    case shape_cube: return "unitCube.geo";
+    case shape_cylinder: return coarse ? "unitCylinderCoarse.geo" : "unitCylinder.geo";
     default: return nullptr;
     }
 }
-
-}  // namespace
 
 tbCollisionObject_primitive::tbCollisionObject_primitive(Shape shape, const std::string& name,
                                                          const d3dx::Vector3& position, const d3dx::Vector3& angles,
@@ -93,8 +96,17 @@ void tbCollisionObject_primitive::updateDerived() {
     if (m_shape == shape_plane) updatePlane();
 }
 
-simGeometry* tbCollisionObject_primitive::model() const {
-    return dynamic_cast<simGeometry*>(simResources::getResource(modelName(m_shape), false));
+simGeometry* tbCollisionObject_primitive::model(float radiusPixels) const {
+    return dynamic_cast<simGeometry*>(simResources::getResource(modelName(m_shape, radiusPixels), false));
+}
+
+float tbCollisionObject_primitive::roundRadiusPixels() const {
+    // The unit shapes are 1 across: a sphere's outline has half its
+    // largest scale for radius, a cylinder's half the larger of x and z.
+    const d3dx::Vector3 size(std::fabs(m_scale.x), std::fabs(m_scale.y), std::fabs(m_scale.z));
+    const float radius = 0.5f * (m_shape == shape_sphere ? std::max({size.x, size.y, size.z}) : std::max(size.x, size.z));
+    // Every point of the shape lies within half its box's diagonal.
+    return radius * tbPixelsPerUnit(m_position, 0.5f * d3dx::Vec3Length(&size));
 }
 
 tbDrawBounds tbCollisionObject_primitive::drawBounds() {
@@ -133,7 +145,7 @@ void tbCollisionObject_primitive::render() {
         state->setState(simRenderState_backfaceCullMode, kCullNone);
         renderer->setTransform(1, nullptr);
         renderer->drawOrientedQuad3D(m_position, {m_plane.a, m_plane.b, m_plane.c}, kPlaneHalfSize, kPlaneColour);
-    } else if (simGeometry* shape = model()) {
+    } else if (simGeometry* shape = model(roundRadiusPixels())) {
         auto* texture = dynamic_cast<simTexture*>(simResources::getResource("red_trans.bmp", false));
         shape->render(&m_world, nullptr, nullptr, texture);
     }

@@ -39,6 +39,16 @@ public:
     tbDrawBounds drawBounds() override;
 
     uint32_t getShape() const { return m_shape; }
+
+    // A round outline (a sphere's, a cylinder's section) drawn with half
+    // the unit model's 24 segments lies within half a pixel of the full
+    // model's while its radius spans at most this many pixels: 1 - cos 15
+    // degrees of the radius against 1 - cos 7.5 degrees.
+    static constexpr float kCoarseRadiusPixels = 14.0f;
+    // The unit model a shape is drawn with when the radius of its round
+    // outline spans `radiusPixels` on the screen: spheres and cylinders of
+    // at most kCoarseRadiusPixels with half the segments. Null for a plane.
+    static const char* modelName(uint32_t shape, float radiusPixels);
     const d3dx::Plane& getPlane() const { return m_plane; }
 
 private:
@@ -48,8 +58,14 @@ private:
     void updatePlane();
     // What drawing derives: the world matrix, and a plane's stored plane.
     void updateDerived();
-    // The unit model of a sphere, cube or cylinder; null while not loaded.
-    simGeometry* model() const;
+    // The unit model of a sphere, cube or cylinder (modelName); null while
+    // not loaded. Bounds take the full model, whose box the coarse one shares.
+    simGeometry* model(float radiusPixels = kFullDetail) const;
+    // The most pixels the radius of the round outline spans in the view
+    // being drawn.
+    float roundRadiusPixels() const;
+
+    static constexpr float kFullDetail = 1e30f;
 
     uint32_t m_shape = shape_plane;
     d3dx::Plane m_plane;

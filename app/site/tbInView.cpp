@@ -1,5 +1,9 @@
 #include "app/site/tbInView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/simViewpoint.h"
 #include "platform/d3dx/d3dxMath.h"
 
@@ -65,4 +69,37 @@ bool tbInView(const tbDrawBounds& bounds) {
     const simViewSource* source = getViewSource();
     if (!source) return true;
     return tbInView(bounds, source->getViewTransform(), source->getProjectionTransform(), source->getViewport());
+}
+
+float tbPixelsPerUnit(const d3dx::Vector3& at, float reach, const d3dx::Matrix& view,
+                      const d3dx::Matrix& projection, const d3dx::Viewport& viewport) {
+    if (viewport.Width == 0 || viewport.Height == 0) return 0.0f;
+    d3dx::Matrix toClip;
+    d3dx::MatrixMultiply(&toClip, &view, &projection);
+    d3dx::Vector4 clip;
+    d3dx::Vec3Transform(&clip, &at, &toClip);
+    // How fast clip x, y and w change per world unit, in the direction that
+    // changes them most.
+    const auto rate = [&](int column) {
+        return std::hypot(toClip.m[0][column], toClip.m[1][column], toClip.m[2][column]);
+    };
+    const float wRate = rate(3);
+    const float nearest = clip.w - reach * wRate;
+    // Also a point that is no number: drawn in full detail.
+    if (!(nearest > 0.0f)) return std::numeric_limits<float>::infinity();
+    // Screen x is x / w: besides x itself, a change of depth moves a point
+    // by up to its distance from the middle of the view, at most the view's
+    // half-width where it shows at all.
+    const auto span = [&](int column, float offCentre, float halfPixels) {
+        return halfPixels * (rate(column) + std::min(std::fabs(offCentre), 1.0f) * wRate) / nearest;
+    };
+    return std::max(span(0, clip.x / clip.w, float(viewport.Width) / 2),
+                    span(1, clip.y / clip.w, float(viewport.Height) / 2));
+}
+
+float tbPixelsPerUnit(const d3dx::Vector3& at, float reach) {
+    const simViewSource* source = getViewSource();
+    if (!source) return std::numeric_limits<float>::infinity();
+    return tbPixelsPerUnit(at, reach, source->getViewTransform(), source->getProjectionTransform(),
+                           source->getViewport());
 }

@@ -21,3 +21,14 @@ bool tbInView(const tbDrawBounds& bounds, const d3dx::Matrix& view, const d3dx::
 // utils::worldToScreen projects the screen-space parts; true without a view
 // source.
 bool tbInView(const tbDrawBounds& bounds);
+
+// The most screen pixels one world unit may span anywhere within `reach`
+// world units of `at`, through the given view and projection into the
+// viewport: an upper bound, taking the nearest depth the reach allows and
+// the widening towards the view's edges. Infinity when the reach comes up
+// to the eye's plane; 0 for a viewport without pixels.
+float tbPixelsPerUnit(const d3dx::Vector3& at, float reach, const d3dx::Matrix& view,
+                      const d3dx::Matrix& projection, const d3dx::Viewport& viewport);
+// The same through the renderer's current view; infinity without a view
+// source.
+float tbPixelsPerUnit(const d3dx::Vector3& at, float reach);

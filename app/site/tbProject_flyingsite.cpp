@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kCollection = "currentProject";
 constexpr const char* kGeometryFolder = "tolvaneBuilder/geometry";
-constexpr const char* kPreviewGeometry[] = {"fixedWing.geo",     "helicopter.geo",  "arrow.geo",
-                                            "unitSphere.geo",    "unitCube.geo",    "unitCylinder.geo",
-                                            "shinySphere.geo",   "shinyCube.geo",   "shinyCylinder.geo",
-                                            "shinyPyramid.geo"};
+constexpr const char* kPreviewGeometry[] = {"fixedWing.geo",        "helicopter.geo",         "arrow.geo",
+                                            "unitSphere.geo",       "unitCube.geo",           "unitCylinder.geo",
+                                            "unitSphereCoarse.geo", "unitCylinderCoarse.geo", "shinySphere.geo",
+                                            "shinyCube.geo",        "shinyCylinder.geo",      "shinyPyramid.geo"};
 constexpr uint32_t kFixedWing = 1;
 
 simColour white() { return simColour::fromARGB(0xFFFFFFFF); }

@@ -5,7 +5,9 @@
 // pixel and may drop it only a little past the last one that does; objects
 // across the near plane and behind the camera; an object half past the edge
 // of the main view and of the inset still drawn in the editor's frame; and a
-// plane left out of the view keeping its stored plane current.
+// plane left out of the view keeping its stored plane current; and round
+// shapes small on the screen drawn with half the segments, changing only
+// the thin ring where the two outlines part.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,11 +29,14 @@
 #include "app/site/tbSiteBars.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/utilsPicking.h"
+#include "engine/core/simResources.h"
 #include "engine/graphics/simCamera.h"
+#include "engine/graphics/simGeometry.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simScene.h"
+#include "engine/graphics/simTexture.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "tests/app/shell/editorOnGl.h"
@@ -161,6 +166,26 @@ protected:
             if (kept) *kept = inView;
             object->render();
         }
+        renderer->endSceneWithoutPresent();
+        restore(view);
+        return backBufferPixels();
+    }
+
+    // One frame of a unit model drawn alone with `world` as a primitive
+    // draws it.
+    std::vector<uint32_t> drawModel(const View& view, const char* name, const d3dx::Matrix& world) {
+        auto* model = dynamic_cast<simGeometry*>(simResources::getResource(name, false));
+        auto* texture = dynamic_cast<simTexture*>(simResources::getResource("red_trans.bmp", false));
+        EXPECT_NE(model, nullptr) << name;
+        enter(view);
+        simRenderer* renderer = g_graphics->getRenderer();
+        renderer->beginScene(true, true, false);
+        renderer->setTransform(2, &camera(view.camera)->getViewMatrix());
+        simRendererState* state = renderer->getState();
+        state->setState(simRenderState_zWrite, 1);
+        state->setState(simRenderState_zFunction, 4);
+        state->setState(simRenderState_backfaceCullMode, 1);
+        if (model) model->render(&world, nullptr, nullptr, texture);
         renderer->endSceneWithoutPresent();
         restore(view);
         return backBufferPixels();
@@ -384,6 +409,38 @@ TEST_F(SiteCulling, ObjectsLeaveTheDepthTestAsTheyFoundIt) {
         renderer->endSceneWithoutPresent();
         restore(current);
         object->deactivate();
+    }
+}
+
+// A sphere and a cylinder 13 pixels in radius, just under the size up to
+// which they are drawn with half the segments: the object draws the coarse
+// model, and the full model in its place changes no more pixels than lie
+// on the thin ring where the two outlines part, under half a pixel wide.
+TEST_F(SiteCulling, RoundShapesSmallOnTheScreenLookTheSameWithHalfTheSegments) {
+    current = {"pilot", kPov, false};
+    const d3dx::Vector3 anchor = anchorFor(current);
+    enter(current);
+    const float pixelsPerUnit = tbPixelsPerUnit(anchor, 0.0f);
+    restore(current);
+    constexpr float kRadius = 13.0f;
+    const float side = 2.0f * kRadius / pixelsPerUnit;
+    const std::vector<uint32_t> empty = drawAlone(current, nullptr);
+    const struct {
+        P::Shape shape;
+        const char *coarse, *full;
+    } kShapes[] = {{P::shape_sphere, "unitSphereCoarse.geo", "unitSphere.geo"},
+                   {P::shape_cylinder, "unitCylinderCoarse.geo", "unitCylinder.geo"}};
+    for (const auto& k : kShapes) {
+        SCOPED_TRACE(k.full);
+        P object(k.shape, "Round", anchor, d3dx::Vector3(0.3f, 0.0f, 0.2f), d3dx::Vector3(side, side, side));
+        const std::vector<uint32_t> drawn = drawAlone(current, &object);
+        const std::vector<uint32_t> coarse = drawModel(current, k.coarse, object.getWorldMatrix());
+        const std::vector<uint32_t> full = drawModel(current, k.full, object.getWorldMatrix());
+        EXPECT_EQ(changedPixels(drawn, coarse), 0u);
+        // Most of a disc of 13 pixels in radius shows.
+        EXPECT_GT(changedPixels(full, empty), 400u);
+        // The outline's length times half a pixel.
+        EXPECT_LE(changedPixels(full, coarse), size_t(2.0f * 3.1416f * kRadius * 0.5f));
     }
 }
 

@@ -162,4 +162,23 @@ TEST_F(SiteObjects, PositionLabelsAxesAndBars) {
     EXPECT_EQ(container.selected, position.getManipulator());
 }
 
+// Round shapes small on the screen are drawn with half the segments; cubes
+// and planes have one model each.
+TEST(SitePrimitiveModel, RoundShapesSmallOnTheScreenTakeTheCoarseModel) {
+    using P = tbCollisionObject_primitive;
+    constexpr float kEdge = P::kCoarseRadiusPixels;
+    const struct {
+        uint32_t shape;
+        float radiusPixels;
+        const char* model;
+    } kCases[] = {
+        {P::shape_sphere, 3.0f, "unitSphereCoarse.geo"},     {P::shape_sphere, kEdge, "unitSphereCoarse.geo"},
+        {P::shape_sphere, kEdge + 0.5f, "unitSphere.geo"},   {P::shape_cylinder, kEdge, "unitCylinderCoarse.geo"},
+        {P::shape_cylinder, 200.0f, "unitCylinder.geo"},     {P::shape_cube, 1.0f, "unitCube.geo"},
+        {P::shape_cube, 200.0f, "unitCube.geo"},             {P::shape_sphere, std::nanf(""), "unitSphere.geo"},
+    };
+    for (const auto& c : kCases) EXPECT_STREQ(P::modelName(c.shape, c.radiusPixels), c.model) << c.radiusPixels;
+    EXPECT_EQ(P::modelName(P::shape_plane, 1.0f), nullptr);
+}
+
 }  // namespace

@@ -201,4 +201,57 @@ TEST(InView, EverywhereNothingAndUndecidable) {
     EXPECT_TRUE(empty.sees(pointBounds(pastSide(c, "left", 500))));
 }
 
+// ---- How large the view draws the world
+
+// Screen pixels between the projections of `p` and `p + step`.
+float pixelsBetween(const Camera& c, const d3dx::Vector3& p, const d3dx::Vector3& step) {
+    d3dx::Vector3 a, b;
+    const d3dx::Vector3 q = p + step;
+    d3dx::Vec3Project(&a, &p, &c.viewport, &c.projection, &c.view, nullptr);
+    d3dx::Vec3Project(&b, &q, &c.viewport, &c.projection, &c.view, nullptr);
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// From above every unit spans the same pixels; in perspective it shrinks
+// with depth. The bound holds for unit steps every way, anywhere within the
+// reach, across the view out to its corners (within the rounding of points
+// projected from thousands of units away).
+TEST(ViewScale, PixelsPerUnitBoundWhatAnyStepNearThePointSpans) {
+    const Camera above = fromAbove();
+    EXPECT_NEAR(tbPixelsPerUnit({500, 0, -700}, 300, above.view, above.projection, above.viewport), 228.0f / 4000,
+                1e-6f);
+    const Camera c = perspective();
+    // Straight ahead at 1000 units: the half-height's 300 pixels over the
+    // tangent of 30 degrees.
+    const float ahead = tbPixelsPerUnit({0, 100, 0}, 0, c.view, c.projection, c.viewport);
+    EXPECT_NEAR(ahead, 300.0f / std::tan(0.5236f) / 1000.0f, 1e-3f);
+    EXPECT_NEAR(ahead, pixelsBetween(c, {0, 100, 0}, {0.01f, 0, 0}) * 100.0f, 1e-3f);
+
+    const d3dx::Vector3 steps[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.577f, -0.577f, 0.577f}};
+    for (const Camera& camera : {c, above})
+        for (float x : {0.0f, 0.5f, 0.98f})
+            for (float y : {0.0f, 0.5f, 0.98f}) {
+                // About 1000 units ahead of the pilot's eye.
+                const d3dx::Vector3 at = camera.at(float(camera.viewport.X) + x * float(camera.viewport.Width),
+                                                   float(camera.viewport.Y) + y * float(camera.viewport.Height), 0.999f);
+                const float reach = 50.0f;
+                const float bound = tbPixelsPerUnit(at, reach, camera.view, camera.projection, camera.viewport);
+                for (const d3dx::Vector3& offset : {d3dx::Vector3(), d3dx::Vector3(30, -30, -30), d3dx::Vector3(0, 0, -50)})
+                    for (const d3dx::Vector3& step : steps)
+                        EXPECT_LE(pixelsBetween(camera, at + offset, step), bound * 1.01f)
+                            << camera.name << " at " << x << ", " << y;
+            }
+}
+
+TEST(ViewScale, AReachUpToTheEyeAndAViewportWithoutPixels) {
+    Camera c = perspective();
+    // 1000 units ahead of the eye, reaching back past it.
+    EXPECT_EQ(tbPixelsPerUnit({0, 100, 0}, 1000.0f, c.view, c.projection, c.viewport),
+              std::numeric_limits<float>::infinity());
+    EXPECT_EQ(tbPixelsPerUnit({0, 100, -1500}, 0.0f, c.view, c.projection, c.viewport),
+              std::numeric_limits<float>::infinity());
+    c.viewport.Height = 0;
+    EXPECT_EQ(tbPixelsPerUnit({0, 100, 0}, 0.0f, c.view, c.projection, c.viewport), 0.0f);
+}
+
 }  // namespace
