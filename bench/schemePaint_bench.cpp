@@ -94,7 +94,9 @@ std::unique_ptr<tbGeometry> gridModel(int cells, uint32_t size, tbToolState& too
     put32(22, 1);
     bmp[26] = 1;
     bmp[28] = 24;
-    bmp.insert(bmp.end(), {0x80, 0x80, 0x80, 0});
+    // Byte by byte: GCC 12's optimiser misreads an inserted list's copy as
+    // reading past an empty array (-Wstringop-overread).
+    for (uint8_t byte : {0x80, 0x80, 0x80, 0x00}) bmp.push_back(byte);
     if (map->open(size, size, bmp)) model->setTextureMap(std::move(map));
     return model;
 }
