@@ -22,5 +22,6 @@ if(TARGET fuzz_tvq)
   target_sources(fuzz_tvq PRIVATE ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSiteFile.cpp
                  ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSitePosition.cpp ${CMAKE_SOURCE_DIR}/app/site/tbWindArrows.cpp
                  ${CMAKE_SOURCE_DIR}/app/site/tbHeightMapLod.cpp ${CMAKE_SOURCE_DIR}/app/site/tbDrawBounds.cpp
+                 ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp
                  ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp ${tvq_sources})
 endif()
