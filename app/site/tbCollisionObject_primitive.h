@@ -10,6 +10,8 @@
 // 259 bytes in all.
 #pragma once
 
+#include <limits>
+
 #include "app/site/tbCollisionObject.h"
 
 class simGeometry;
@@ -39,6 +41,7 @@ public:
     tbDrawBounds drawBounds() override;
 
     uint32_t getShape() const { return m_shape; }
+    const d3dx::Plane& getPlane() const { return m_plane; }
 
     // A round outline (a sphere's, a cylinder's section) drawn with half
     // the unit model's 24 segments lies within half a pixel of the full
@@ -49,7 +52,6 @@ public:
     // outline spans `radiusPixels` on the screen: spheres and cylinders of
     // at most kCoarseRadiusPixels with half the segments. Null for a plane.
     static const char* modelName(uint32_t shape, float radiusPixels);
-    const d3dx::Plane& getPlane() const { return m_plane; }
 
 private:
     // The scale links of the shape.
@@ -60,12 +62,10 @@ private:
     void updateDerived();
     // The unit model of a sphere, cube or cylinder (modelName); null while
     // not loaded. Bounds take the full model, whose box the coarse one shares.
-    simGeometry* model(float radiusPixels = kFullDetail) const;
+    simGeometry* model(float radiusPixels = std::numeric_limits<float>::infinity()) const;
     // The most pixels the radius of the round outline spans in the view
     // being drawn.
     float roundRadiusPixels() const;
-
-    static constexpr float kFullDetail = 1e30f;
 
     uint32_t m_shape = shape_plane;
     d3dx::Plane m_plane;

@@ -181,14 +181,14 @@ void tbHeightMapLod::emit(const Leaf& leaf, std::vector<uint32_t>* indices) {
     const uint32_t centreRow = e.row + (e.rows == 1 ? 1 : e.rows / 2);
     const uint32_t centreColumn = e.column + (e.columns == 1 ? 1 : e.columns / 2);
     const uint32_t centre = centreRow * n + centreColumn;
-    const auto flatOut = [&](uint32_t a, uint32_t b) {
+    const auto noArea = [&](uint32_t a, uint32_t b) {
         const int64_t ra = int64_t(a / n) - centreRow, ca = int64_t(a % n) - centreColumn;
         const int64_t rb = int64_t(b / n) - centreRow, cb = int64_t(b % n) - centreColumn;
         return ra * cb == rb * ca;
     };
     for (size_t i = 0; i < outline.size(); ++i) {
         const uint32_t a = outline[i], b = outline[(i + 1) % outline.size()];
-        if (!flatOut(a, b)) indices->insert(indices->end(), {centre, a, b});
+        if (!noArea(a, b)) indices->insert(indices->end(), {centre, a, b});
     }
 }
 

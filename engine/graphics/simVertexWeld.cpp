@@ -1,6 +1,5 @@
 #include "engine/graphics/simVertexWeld.h"
 
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
