@@ -130,11 +130,12 @@ void BM_SiteFrame(benchmark::State& state) {
 }
 // 0 the empty site, 31 the busy one; between them each part alone: 1 the
 // panorama, 2 the 49 objects and a position, 4 the water with its mask, 8
-// the second view, 16 the height map; 22 the site of the goal, the height
-// map, the objects and the painted mask without panorama or second view; 48
-// the map shaped all over, 63 the busy site with it.
+// the second view, 16 the height map; 20 the ground and the painted water
+// the goal's site shows under its objects; 22 the site of the goal, the
+// height map, the objects and the painted mask without panorama or second
+// view; 48 the map shaped all over, 63 the busy site with it.
 BENCHMARK(BM_SiteFrame)
-    ->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(22)->Arg(31)->Arg(48)->Arg(63)
+    ->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(20)->Arg(22)->Arg(31)->Arg(48)->Arg(63)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
