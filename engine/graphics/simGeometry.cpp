@@ -106,24 +106,8 @@ void simGeometry::build(const geoFileData& data, const geoFileVertexRun& vertice
 
 void simGeometry::loadVertices(const geoFileVertexRun& vertices, bool managed) {
     const int32_t count = vertices.count;
-    // One pass decodes the vertices and finds their extremes; growing the
-    // box by those gives the box that growing by every position would,
-    // without recomputing corners and sphere per vertex.
     std::vector<simVertex> list(static_cast<size_t>(count));
-    float loX = FLT_MAX, loY = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiY = -FLT_MAX, hiZ = -FLT_MAX;
-    for (int32_t i = 0; i < count; ++i) {
-        vertices.copyTo(i, &list[size_t(i)]);
-        const d3dx::Vector3& p = list[size_t(i)].position;
-        loX = std::min(loX, p.x);
-        loY = std::min(loY, p.y);
-        loZ = std::min(loZ, p.z);
-        hiX = std::max(hiX, p.x);
-        hiY = std::max(hiY, p.y);
-        hiZ = std::max(hiZ, p.z);
-    }
-    m_box.growByPoint(d3dx::Vector3(loX, loY, loZ));
-    m_box.growByPoint(d3dx::Vector3(hiX, hiY, hiZ));
-    m_triangleCount += static_cast<uint32_t>(count / 3);
+    for (int32_t i = 0; i < count; ++i) vertices.copyTo(i, &list[size_t(i)]);
 
     const simWeldedVertices welded = simWeldVertices(list);
     const auto distinct = int32_t(welded.vertices.size());
@@ -139,6 +123,22 @@ void simGeometry::loadVertices(const geoFileVertexRun& vertices, bool managed) {
     std::memcpy(memory, welded.vertices.data(), welded.vertices.size() * sizeof(simVertex));
     m_vertexBuffer->unlock();
     m_indexBuffer = std::make_unique<simIndexBuffer>(welded.indices);
+
+    // Growing the box by the vertices' extremes gives the box that growing
+    // by every position would, without recomputing corners and sphere per
+    // vertex; the distinct vertices hold every position the list does.
+    float loX = FLT_MAX, loY = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiY = -FLT_MAX, hiZ = -FLT_MAX;
+    for (const simVertex& v : welded.vertices) {
+        loX = std::min(loX, v.position.x);
+        loY = std::min(loY, v.position.y);
+        loZ = std::min(loZ, v.position.z);
+        hiX = std::max(hiX, v.position.x);
+        hiY = std::max(hiY, v.position.y);
+        hiZ = std::max(hiZ, v.position.z);
+    }
+    m_box.growByPoint(d3dx::Vector3(loX, loY, loZ));
+    m_box.growByPoint(d3dx::Vector3(hiX, hiY, hiZ));
+    m_triangleCount += static_cast<uint32_t>(count / 3);
 }
 
 void simGeometry::indexNodes() {
@@ -155,7 +155,6 @@ void simGeometry::indexNode(simHeirachyNode* node) {
 simGeometry::~simGeometry() {
     while (!m_materials.empty()) delete m_materials.back();
     while (!m_roots.empty()) delete m_roots.front();
-    m_indexBuffer.reset();
     delete m_vertexBuffer;
     m_vertexBuffer = nullptr;
     m_allNodes.clear();
