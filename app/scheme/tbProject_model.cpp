@@ -10,6 +10,7 @@
 #include "app/shell/tbFileBytes.h"
 #include "app/scheme/tbProjectFile.h"
 #include "app/shell/tbSceneCameras.h"
+#include "app/shell/tbSceneLight.h"
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbCamera.h"
 #include "engine/core/simApplicationLog.h"
@@ -71,6 +72,10 @@ tbProject_model::tbProject_model() {
     simLog("[tbProject_model- ");
     m_exportName = "New scheme";
     m_fileName = "New Project.tvp";
+    // The scheme is lit by the program's own light from the viewer, whatever
+    // colours and sun a flying site before it left on the scene's light.
+    tbSetSceneLightColours(tbStartLightColours());
+    updateLighting();
     simLog("tbProject_model]\n");
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/tbMouseGate.h"
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbProject.h"
+#include "app/shell/tbSceneLight.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
@@ -51,12 +52,6 @@ constexpr ResourceToLoad kResources[] = {
     {"tolvaneBuilder/textures", "white_trans.bmp", kPlain},
     {"tolvaneBuilder/textures", "gray_trans.bmp", kPlain},
 };
-
-simColour grey(int value) {
-    simColour colour;
-    colour.red = colour.green = colour.blue = colour.alpha = value;
-    return colour;
-}
 
 // The engine objects the application makes and deletes before the engine goes.
 struct OwnedSceneObjects {
@@ -136,9 +131,10 @@ void CtolvaneBuilderApp::initialise() {
     new simFont(nullptr, "cameraFont", "Arial", 14.0f, false, false);
     new simFont(nullptr, "collisionMarkerFont", "Arial", 12.0f, false, false);
     new simFont(nullptr, "collisionMarkerFontLarge", "Arial", 14.0f, true, false);
+    const tbLightColours colours = tbStartLightColours();
     sceneObjects().light = std::make_unique<simLight>("tLight", simLight::directional, d3dx::Vector3(0, 0, 200),
-                                                      d3dx::Vector3(0, 0, -1), 1000.0f, 1.0f, grey(255), grey(50),
-                                                      grey(255));
+                                                      d3dx::Vector3(0, 0, -1), 1000.0f, 1.0f, colours.diffuse,
+                                                      colours.specular, colours.ambient);
     createCameras();
     m_frameDrive.start();
     simLog("-tvApplication::initialise]");

@@ -8,6 +8,7 @@
 #include "app/shell/tbApplication.h"
 #include "app/shell/tbCamera.h"
 #include "app/shell/tbOwnResource.h"
+#include "app/shell/tbSceneLight.h"
 #include "app/site/tbCollisionObject.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbReflectionCubemap.h"
@@ -22,7 +23,6 @@
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/simGeometry.h"
 #include "engine/graphics/simGraphics.h"
-#include "engine/graphics/simLight.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simTexture.h"
 
@@ -39,17 +39,6 @@ constexpr uint32_t kFixedWing = 1;
 simColour white() { return simColour::fromARGB(0xFFFFFFFF); }
 
 simScene* scene() { return g_graphics ? dynamic_cast<simScene*>(g_graphics->getScene()) : nullptr; }
-
-// The scene's light 0 takes the site's colour, when there is one; the
-// lighting preview and the site's models show it at the next frame.
-void lightColour(void (simLight::*set)(const simColour&), const simColour& colour) {
-    simRequestRedraw();
-    simScene* s = scene();
-    if (simLight* light = s ? s->getLights().getLight(0) : nullptr) {
-        (light->*set)(colour);
-        light->apply();
-    }
-}
 
 std::unique_ptr<manipulator> makeManipulator(bool translate, d3dx::Vector3* position, bool rotate,
                                              d3dx::Vector3* rotation, const std::string& label) {
@@ -197,19 +186,25 @@ void tbProject_flyingsite::buildReflectionCubemap() {
 
 gfx::TextureHandle tbProject_flyingsite::getReflectionCubemap() const { return m_reflectionCubemap->texture(); }
 
+// The scene's light takes the site's colours; the lighting preview and the
+// site's models show them at the next frame.
+void tbProject_flyingsite::applyLightColours() const {
+    tbSetSceneLightColours({m_ambientColour, m_diffuseColour, m_specularColour});
+}
+
 void tbProject_flyingsite::setAmbientColour(const simColour& colour) {
     m_ambientColour = colour;
-    lightColour(&simLight::setAmbient, colour);
+    applyLightColours();
 }
 
 void tbProject_flyingsite::setDiffuseColour(const simColour& colour) {
     m_diffuseColour = colour;
-    lightColour(&simLight::setDiffuse, colour);
+    applyLightColours();
 }
 
 void tbProject_flyingsite::setSpecularColour(const simColour& colour) {
     m_specularColour = colour;
-    lightColour(&simLight::setSpecular, colour);
+    applyLightColours();
 }
 
 void tbProject_flyingsite::resetSunPosition() {

@@ -184,6 +184,8 @@ private:
     void renderPanorama();
     void drawPanoramaCube();
     void renderLightingPreview();
+    // The scene's light takes the site's three colours.
+    void applyLightColours() const;
     // The three tools' passes of one view, their labels drawn last.
     void renderTools();
     void renderCollisionTool();
