@@ -13,13 +13,17 @@
 //           `make`, then tbProject::onNew with the name; on failure the
 //           project is deleted and `newFailed` shown under "New"; on success
 //           the brush takes `brushSize`, the tool `newTool` (none keeps the
-//           current one), the tool state the kind's `mode`.
+//           current tool when it is one of the kind's `toolbox`, and takes
+//           `openTool` otherwise), the tool state the kind's `mode`.
 //   Open    the save prompt; the file browser over "*" + `extension`, titled
 //           `openTitle`; `checkFile` reads and checks the chosen file
 //           completely while the current project is still open (a refused
 //           file leaves it untouched); `openProgress`; the current project
 //           goes; `make`, then tbProject::open; on success `brushSize`,
 //           `openTool`, `mode`.
+// Nothing of the new kind shows before the old project has gone: the tool
+// state's mode is none from then until the new project has started, and
+// the object bar (`showsObjectBar`) shows only once it has.
 //   Save    the save browser over `extension`, appended when missing.
 //   Export  tbProject::validate; `chooseExportNames` (false: cancelled);
 //           `exportProgress`; `exportProject`; on failure `exportFailed`.
@@ -33,6 +37,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "app/shell/tbToolTable.h"
 
 class tbCommandWindows;
 class tbProject;
@@ -66,9 +72,11 @@ struct tbProjectKind {
     tbProgressText openProgress;
     std::string newFailed;  // shown under "New"
 
-    // New and Open show the object bar first.
+    // A started project shows the object bar.
     bool showsObjectBar = false;
     float brushSize = 25.0f;
+    // The toolbox of the kind's tools.
+    tbToolbox toolbox = tbToolbox::painting;
     std::optional<int32_t> newTool;
     int32_t openTool = 0;
     bool exchangesToolSettings = false;

@@ -43,3 +43,9 @@ std::optional<tbToolInfo> tbFindTool(int32_t tool) {
     if (tool < kToolFirst || tool > kToolLast) return std::nullopt;
     return kTools[static_cast<size_t>(tool)];
 }
+
+std::optional<tbToolbox> tbToolboxOf(int32_t tool) {
+    const std::optional<tbToolInfo> info = tbFindTool(tool);
+    if (!info) return std::nullopt;
+    return info->button < tbToolButton::panorama ? tbToolbox::painting : tbToolbox::flyingSite;
+}

@@ -43,3 +43,10 @@ constexpr int32_t kToolBrush = 0;
 
 // The tool's entry, or nothing for 3 and numbers outside 0..12.
 std::optional<tbToolInfo> tbFindTool(int32_t tool);
+
+// The toolbox a tool's button sits in, which says the kind of project the
+// tool works on: the painting toolbox's for a model scheme, the flying-site
+// toolbox's for a site.
+enum class tbToolbox : uint8_t { painting, flyingSite };
+// Nothing for 3 and numbers outside 0..12.
+std::optional<tbToolbox> tbToolboxOf(int32_t tool);

@@ -86,19 +86,28 @@ bool tbToolbarHost::isShown(tbBar bar) const {
 }
 
 void tbToolbarHost::closePopups(wxWindow* window) {
-    for (tbBar popup : {tbBar::brushShapePicker, tbBar::textEditor}) {
+    for (tbBar popup : kPopups) {
         const PopupOpener& opener = m_openers[index(popup)];
         if (!isShown(popup) || barOf(window) == popup) continue;
         // A press on the opening button (or inside it) is the button's to handle.
         bool onButton = false;
         for (wxWindow* w = window; w && !onButton; w = w->GetParent()) onButton = w == opener.button;
         if (onButton || (opener.keepOpen && opener.keepOpen())) continue;
-        hide(popup);
-        if (opener.release) opener.release();
+        closePopup(popup);
     }
 }
 
+void tbToolbarHost::closePopup(tbBar popup) {
+    hide(popup);
+    if (const std::function<void()>& release = m_openers[index(popup)].release) release();
+}
+
 void tbToolbarHost::showModeBars(bool toolbox, bool flyingSiteToolbox, bool objectBar, bool hideStripBars) {
+    // A pop-up belongs to the project it was opened over: a mode change
+    // (a project replaced, or gone) closes it, however the change was asked
+    // for (a menu chosen from the keyboard presses no mouse button).
+    for (tbBar popup : kPopups)
+        if (isShown(popup)) closePopup(popup);
     const std::pair<tbBar, bool> bars[] = {
         {tbBar::toolbox, toolbox}, {tbBar::flyingSiteToolbox, flyingSiteToolbox}, {tbBar::objectBar, objectBar}};
     for (const auto& [bar, shown] : bars) shown ? show(bar) : hide(bar);

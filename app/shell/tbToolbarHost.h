@@ -6,8 +6,8 @@
 // changes size, puts the toolboxes and side bars back on Reset toolbars,
 // shows and hides them for the tool state (as its tbToolStateView), and
 // closes an open pop-up when the user presses a mouse button anywhere but
-// on the pop-up or the button that opened it. A bar nobody registered is
-// absent and every operation passes it by.
+// on the pop-up or the button that opened it, and at every change of mode.
+// A bar nobody registered is absent and every operation passes it by.
 #pragma once
 
 #include <array>
@@ -84,7 +84,10 @@ private:
         std::function<void()> release;
         std::function<bool()> keepOpen;
     };
+    static constexpr tbBar kPopups[] = {tbBar::brushShapePicker, tbBar::textEditor};
     static size_t index(tbBar bar) { return static_cast<size_t>(bar); }
+    // Hides the pop-up and lifts its opening button.
+    void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
     tbRect rectOf(tbBar bar) const;
 

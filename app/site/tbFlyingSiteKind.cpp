@@ -31,6 +31,7 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
     kind.openProgress = {"Opening project", kSiteWait};
     kind.newFailed = "There was a problem creating the flying site. Please restart TolvaneBuilder.";
     kind.brushSize = 100.0f;
+    kind.toolbox = tbToolbox::flyingSite;
     kind.newTool = kToolPanorama;
     kind.openTool = kToolPanorama;
     kind.chooseExportNames = [](tbProject& project, tbCommandWindows& windows) {

@@ -128,12 +128,14 @@ tbProject* tbProjectCommands::startProject(const tbProjectKind& kind, const tbPr
         m_owner = nullptr;
         m_kind = nullptr;
         m_path.clear();
+        // The old kind's bars and pop-ups go with its project; the new kind's
+        // show once its project has started.
+        tools.setMode(tbToolState::kModeNone);
         tbProject* project = kind.make();
         started = project && start(*project);
         if (!started) {
             m_context.progress.hide();
             delete project;
-            tools.setMode(tbToolState::kModeNone);
             updateTitle();
         }
     }
@@ -150,8 +152,14 @@ void tbProjectCommands::enterProject(const tbProjectKind& kind, int32_t tool, co
     m_context.tools.setTool(tool);
     m_context.progress.hide();
     m_context.tools.setMode(kind.mode);
+    if (kind.showsObjectBar) m_context.windows.showBar(tbBar::objectBar);
     m_path = path;
     updateTitle();
+}
+
+int32_t tbProjectCommands::keptTool(const tbProjectKind& kind) const {
+    const int32_t tool = m_context.tools.tool();
+    return tbToolboxOf(tool) == kind.toolbox ? tool : kind.openTool;
 }
 
 bool tbProjectCommands::refusedAsUnavailable(const tbProjectKind& kind, const std::string& title) {
@@ -162,7 +170,6 @@ bool tbProjectCommands::refusedAsUnavailable(const tbProjectKind& kind, const st
 
 void tbProjectCommands::newProject(const tbProjectKind& kind) {
     if (refusedAsUnavailable(kind, "New")) return;
-    if (kind.showsObjectBar) m_context.windows.showBar(tbBar::objectBar);
     if (!promptToSave()) return;
     const std::optional<std::string> name = kind.chooseNewName ? kind.chooseNewName(m_context.windows) : "";
     if (!name) return;
@@ -170,14 +177,14 @@ void tbProjectCommands::newProject(const tbProjectKind& kind) {
         ui::showError(kind.newFailed, "New", m_context.windows.boxParent());
         return;
     }
-    // Without a tool of its own the kind keeps the current tool; its bar and
-    // help text come back.
-    enterProject(kind, kind.newTool.value_or(m_context.tools.tool()), "");
+    // Without a tool of its own the kind keeps the current tool, when it is
+    // one of the kind's (its bar and help text come back): the other kind's
+    // tool, left by its project or restored at start, would do nothing here.
+    enterProject(kind, kind.newTool.value_or(keptTool(kind)), "");
 }
 
 void tbProjectCommands::openProject(const tbProjectKind& kind) {
     if (refusedAsUnavailable(kind, "Open")) return;
-    if (kind.showsObjectBar) m_context.windows.showBar(tbBar::objectBar);
     if (!promptToSave()) return;
     tbFileRequest request;
     request.filters = {"*" + kind.extension};

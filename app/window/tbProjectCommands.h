@@ -88,8 +88,10 @@ private:
     // project read `fromFile` shows its tool settings in the bars.
     tbProject* startProject(const tbProjectKind& kind, const tbProgressText& progress, bool fromFile,
                             const std::function<bool(tbProject&)>& start);
-    // The project is started: its tool, mode, path and title.
+    // The project is started: its tool, mode, object bar, path and title.
     void enterProject(const tbProjectKind& kind, int32_t tool, const std::string& path);
+    // The current tool when it is one of the kind's, else the kind's first.
+    int32_t keptTool(const tbProjectKind& kind) const;
     // The kind of the current project; null without one.
     const tbProjectKind* currentKind() const;
     // Shows the kind's `unavailable` text under `title`; true when it did.
