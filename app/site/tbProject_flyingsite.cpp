@@ -313,5 +313,6 @@ void tbProject_flyingsite::deleteAll() {
 }
 
 std::string tbProject_flyingsite::windowTitle(const std::string& applicationTitle) const {
+    if (!m_exportName.empty()) return applicationTitle + " - " + m_fileName + " (" + m_exportName + ")";
     return m_hasFile ? applicationTitle + " - " + m_fileName : applicationTitle;
 }

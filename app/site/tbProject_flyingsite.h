@@ -172,8 +172,11 @@ public:
     // progress box).
     void setProgressSink(std::function<void(float)> sink);
 
-    // "<application title> - <file name>" once the site has a file, else the
-    // application title alone; `applicationTitle` is "TolvaneBuilder <version>".
+    // "<application title> - <file name> (<export name>)" once the site has
+    // an export name (given at its export, or read with its file); without
+    // one "<application title> - <file name>" once the site has a file, else
+    // the application title alone. `applicationTitle` is "TolvaneBuilder
+    // <version>".
     std::string windowTitle(const std::string& applicationTitle) const;
 
     // The open flying site, or null.

@@ -91,9 +91,20 @@ bool tbViewCommands::isChecked(int id) const {
 }
 
 bool tbViewCommands::isEnabled(int id) const {
-    if (id == tbMenu::exportToExternalEditor || id == tbMenu::importFromExternalEditor)
-        return m_context.tools.mode() == tbToolState::kModeScheme && m_context.scheme.isOpen();
-    return true;
+    const bool schemeOpen = m_context.tools.mode() == tbToolState::kModeScheme && m_context.scheme.isOpen();
+    switch (id) {
+        case tbMenu::save:
+        case tbMenu::exportProject: return tbProject::current() != nullptr;
+        // A flying site keeps no undo steps and no restore point.
+        case tbMenu::undo:
+        case tbMenu::createRestorePoint:
+        case tbMenu::revertToRestorePoint: return m_context.scheme.isOpen();
+        case tbMenu::exportToExternalEditor:
+        case tbMenu::importFromExternalEditor: return schemeOpen;
+        case tbMenu::toolbox:
+            return schemeOpen || (m_context.tools.mode() == tbToolState::kModeFlyingSite && tbProject::current());
+        default: return true;
+    }
 }
 
 void tbViewCommands::exportToExternalEditor() {

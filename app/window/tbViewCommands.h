@@ -29,8 +29,12 @@ public:
     // The check mark of a menu item: Second view from the setting, the two
     // lighting items from the lighting mode; false for the others.
     bool isChecked(int id) const;
-    // Whether a menu item can be chosen: the image-editor exchange only with a
-    // model scheme open; every other item always.
+    // Whether a menu item can act, and so is enabled: Save and Export with a
+    // project open; undo, the restore points and the image-editor exchange
+    // with a model scheme open; Toolbox with either kind open; every other
+    // item always (the Object Bar and the Shape Manager show without a
+    // project too). The File menu's items are answered here as well, so the
+    // menu asks one place.
     bool isEnabled(int id) const;
 
     void exportToExternalEditor();

@@ -613,6 +613,37 @@ TEST_F(MainCommands, TheImageEditorExchangeNeedsASchemeAndReportsFailures) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Export to external editor", "Import from external editor"}));
 }
 
+// Each item is enabled only when choosing it can act: nothing to save or
+// export without a project, no undo or restore point but in a model scheme.
+TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
+    enum Open { nothing, scheme, site };
+    const std::vector<int> always = {tbMenu::newModelScheme, tbMenu::openFlyingSite, tbMenu::options, tbMenu::exit,
+                                     tbMenu::secondView,     tbMenu::cameraTop,      tbMenu::resetToolbars,
+                                     tbMenu::objectBar,      tbMenu::shapeManager,   tbMenu::userManual};
+    const struct {
+        int id;
+        bool enabled[3];  // with nothing, a model scheme, a flying site open
+    } items[] = {
+        {tbMenu::save, {false, true, true}},
+        {tbMenu::exportProject, {false, true, true}},
+        {tbMenu::undo, {false, true, false}},
+        {tbMenu::createRestorePoint, {false, true, false}},
+        {tbMenu::revertToRestorePoint, {false, true, false}},
+        {tbMenu::exportToExternalEditor, {false, true, false}},
+        {tbMenu::toolbox, {false, true, true}},
+    };
+    for (Open open : {nothing, scheme, site}) {
+        SCOPED_TRACE(open);
+        delete tbProject::current();
+        tools.setMode(tbToolState::kModeNone);
+        editing.open = open == scheme;
+        if (open == scheme) openScheme();
+        if (open == site) files.run(kNewPlain);
+        for (const auto& item : items) EXPECT_EQ(view.isEnabled(item.id), item.enabled[open]) << item.id;
+        for (int id : always) EXPECT_TRUE(view.isEnabled(id)) << id;
+    }
+}
+
 TEST_F(MainCommands, EditingCommandsActOnlyOnAnOpenScheme) {
     editing.open = false;
     for (int id : {int(tbMenu::undo), int(tbMenu::createRestorePoint), int(tbMenu::revertToRestorePoint)}) view.run(id);
@@ -728,4 +759,14 @@ TEST_F(FlyingSiteCommands, ExportNeedsTheDefaultPositionThenTheSitesNames) {
     sites.exportProject();  // the names dialog cancelled: nothing written
     EXPECT_EQ(script.log, (Log{"site names "}));
     EXPECT_EQ(tbProject::current()->getExportName(), "");
+    EXPECT_EQ(windows.title, "TB 2.5a");
+
+    // The title names the export afterwards, as a scheme's names its scheme.
+    windows.names = {"field"};
+    sites.exportProject();
+    EXPECT_EQ(tbProject::current()->getExportName(), "field");
+    EXPECT_EQ(windows.title, "TB 2.5a - New Project.tvq (field)");
+    windows.files = {path("mine")};
+    sites.save();
+    EXPECT_EQ(windows.title, "TB 2.5a - mine.tvq (field)");
 }
