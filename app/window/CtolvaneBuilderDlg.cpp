@@ -4,6 +4,7 @@
 #include <map>
 #include <span>
 
+#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
@@ -163,6 +164,7 @@ CtolvaneBuilderDlg::CtolvaneBuilderDlg(CtolvaneBuilderApp& app, ui::WxWindowSyst
     // them as key presses), so the dialog's own handling of the two keys is
     // skipped but the key events still follow.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        noteShortcutKey(event);
         const int key = event.GetKeyCode();
         // Shift+Esc exits, whichever control has the focus; the engine never
         // sees it pressed, so it does not ask a second time on the release.
@@ -255,8 +257,9 @@ wxMenuBar* CtolvaneBuilderDlg::makeMenuBar() {
         if (item.id == 0) {
             menu->AppendSeparator();
         } else {
-            menu->Append(wxIdOfRow(row), marked(path, parts.back()), wxEmptyString,
-                         item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            wxString label = marked(path, parts.back());
+            if (item.shortcut) label << '\t' << item.shortcut;
+            menu->Append(wxIdOfRow(row), label, wxEmptyString, item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         }
     }
     // The check marks and enabled items are brought up to date as a menu opens.
@@ -297,7 +300,19 @@ void CtolvaneBuilderDlg::onMenu(wxCommandEvent& event) {
     view_->SetFocus();
     const std::span<const tbMenuItem> items = tbMainMenuItems();
     for (size_t row = 0; row < items.size(); ++row)
-        if (wxIdOfRow(row) == event.GetId()) runCommand(items[row].id);
+        if (wxIdOfRow(row) == event.GetId() && items[row].id != shortcutKeyDown_) runCommand(items[row].id);
+}
+
+void CtolvaneBuilderDlg::noteShortcutKey(const wxKeyEvent& event) {
+    for (const tbMenuItem& item : tbMainMenuItems()) {
+        wxAcceleratorEntry key;
+        if (!item.shortcut || !key.FromString(item.shortcut)) continue;
+        if (key.GetKeyCode() != event.GetKeyCode() || key.GetFlags() != event.GetModifiers()) continue;
+        // GTK runs the item's accelerator within this key press; the press
+        // is over once the loop is free again.
+        shortcutKeyDown_ = item.id;
+        CallAfter([this] { shortcutKeyDown_ = 0; });
+    }
 }
 
 void CtolvaneBuilderDlg::runCommand(int id) {

@@ -39,6 +39,7 @@ class tbSchemeEditing;
 class tbViewCommands;
 class tbViewWindowHost;
 class wxEventLoopBase;
+class wxKeyEvent;
 class wxMenu;
 class wxMenuBar;
 class wxMenuItem;
@@ -127,6 +128,10 @@ private:
     // After each frame: the engine window follows the view's size.
     void afterFrame();
     void onMenu(wxCommandEvent& event);
+    // A key press that is a menu item's shortcut: the view takes the key and
+    // runs the command itself, so the item's accelerator, which GTK fires on
+    // the same press, is let pass.
+    void noteShortcutKey(const wxKeyEvent& event);
     void onClose(wxCloseEvent& event);
     void onMoveOrSize();
     void onPointerEvent(const wxMouseEvent& event, wxWindow* window);
@@ -158,6 +163,7 @@ private:
     bool engineStarted_ = false;
     bool engineStopping_ = false;  // the frame timer is never armed again
     bool exitAsked_ = false;       // an exit is waiting to run or asking
+    int shortcutKeyDown_ = 0;      // the command whose shortcut is being pressed
     // The stored placement is recorded only once it has been taken.
     bool placementRestored_ = false;
     bool maximisePending_ = false;

@@ -17,7 +17,7 @@ constexpr tbMenuItem kItems[] = {
     {"File/Options", tbMenu::options, false},
     {"File/-", 0, false},
     {"File/Exit", tbMenu::exit, false},
-    {"Edit/Undo", tbMenu::undo, false},
+    {"Edit/Undo", tbMenu::undo, false, "Ctrl+Z"},
     {"View/Second view", tbMenu::secondView, true},
     {"View/Model lighting/Flat", tbMenu::lightingFlat, true},
     {"View/Model lighting/Realistic", tbMenu::lightingRealistic, true},
@@ -41,7 +41,7 @@ constexpr tbMenuItem kItems[] = {
     {"Workspace/Toolbox", tbMenu::toolbox, false},
     {"Workspace/Object Bar", tbMenu::objectBar, false},
     {"Workspace/Shape Manager", tbMenu::shapeManager, false},
-    {"Help/User manual", tbMenu::userManual, false},
+    {"Help/User manual", tbMenu::userManual, false, "F1"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window's menu as a table: each item's path of labels ("File/New/
-// Model scheme", "-" for a separator), its command id and whether it carries
-// a check mark. The window builds its menus from it, in this order.
+// Model scheme", "-" for a separator), its command id, whether it carries
+// a check mark and the key that runs it elsewhere, if any. The window builds
+// its menus from it, in this order.
 #pragma once
 
 #include <span>
@@ -11,6 +12,10 @@ struct tbMenuItem {
     const char* path;
     int id;  // 0 for a separator
     bool checkable;
+    // The key the view already takes for the command ("Ctrl+Z"), shown
+    // beside the label as GTK menus show shortcuts; null for none. The menu
+    // only shows it: the key keeps reaching the view, which acts on it.
+    const char* shortcut = nullptr;
 };
 
 std::span<const tbMenuItem> tbMainMenuItems();

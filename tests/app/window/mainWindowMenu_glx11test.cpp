@@ -9,8 +9,9 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include "app/window/tbMenuIds.h"
+#include "app/shell/tbLauncher.h"
 #include "app/shell/tbOptions.h"
+#include "app/window/tbMenuIds.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
 #include "tests/app/window/mainWindowOnDisplay.h"
@@ -181,6 +182,62 @@ TEST_F(MainWindowMenu, AltFOpensFileAndTheArrowsWalkToEdit) {
     EXPECT_EQ(opened.front(), "File");
     EXPECT_EQ(opened.back(), "Edit");
     EXPECT_EQ(rights, 2) << "File, its New submenu, then Edit";
+}
+
+// Undo and the user manual show their keys as GTK menus do, and a key shown
+// runs its command once: the view acts on F1, and the menu's accelerator
+// for it, which GTK fires on the same press, does nothing more. With no
+// project open, nothing to save, export or undo is enabled.
+TEST_F(MainWindowMenu, ShortcutsShowBesideTheirItemsAndRunOnce) {
+    start("options = {maximised = 0, windowPos_x = 0, windowPos_y = 0}\n");
+    if (HasFatalFailure()) return;
+    int launches = 0;
+    const tbLauncher previous = tbSetLauncher([&launches](const std::string&) {
+        ++launches;
+        return true;
+    });
+    {
+        CtolvaneBuilderDlg dlg(*app, windows);
+        windowtest::ModalSteps steps;
+        int& step = steps.step;
+        int pressedAtMs = 0;
+        wxUIActionSimulator user;
+        steps.run(dlg, [&] {
+            switch (step) {
+                case 0:
+                    if (dlg.framesDrawn() < 5) return;
+                    user.MouseMove(dlg.view()->GetScreenRect().GetPosition() + wxPoint(200, 200));
+                    ++step;
+                    return;
+                case 1:
+                    if (!app->acceptsMouseInput()) return;
+                    user.Char(WXK_F1);
+                    pressedAtMs = steps.waitedMs;
+                    ++step;
+                    return;
+                case 2:
+                    // Time for a second opening, were there one.
+                    if (launches == 0 || steps.waitedMs - pressedAtMs < 1000) return;
+                    ++step;
+                    return;
+                default:
+                    dlg.Close();
+                    return;
+            }
+        });
+        EXPECT_EQ(steps.failure, "");
+        EXPECT_EQ(dlg.menuItem(tbMenu::undo)->GetItemLabel(), "&Undo\tCtrl+Z");
+        EXPECT_EQ(dlg.menuItem(tbMenu::userManual)->GetItemLabel(), "&User manual\tF1");
+        EXPECT_EQ(dlg.menuItem(tbMenu::save)->GetItemLabel(), "&Save") << "no key of its own";
+        dlg.updateMenu();
+        for (int id : {tbMenu::save, tbMenu::exportProject, tbMenu::undo, tbMenu::createRestorePoint,
+                       tbMenu::revertToRestorePoint, tbMenu::toolbox})
+            EXPECT_FALSE(dlg.menuItem(id)->IsEnabled()) << id << " with no project open";
+        EXPECT_TRUE(dlg.menuItem(tbMenu::objectBar)->IsEnabled());
+        shutDown(dlg);
+    }
+    tbSetLauncher(previous);
+    EXPECT_EQ(launches, 1) << "F1 opens the manual once";
 }
 
 }  // namespace

@@ -78,6 +78,14 @@ TEST(MainMenu, ItemsHaveOneIdEachAndOnlyTheSwitchesCarryChecks) {
     EXPECT_EQ(checkable, (std::set<int>{tbMenu::secondView, tbMenu::lightingFlat, tbMenu::lightingRealistic}));
 }
 
+// Only the keys the view already acts on are shown beside their items.
+TEST(MainMenu, OnlyUndoAndTheManualShowTheirKeys) {
+    std::map<int, std::string> shortcuts;
+    for (const tbMenuItem& item : tbMainMenuItems())
+        if (item.shortcut) shortcuts[item.id] = item.shortcut;
+    EXPECT_EQ(shortcuts, (std::map<int, std::string>{{tbMenu::undo, "Ctrl+Z"}, {tbMenu::userManual, "F1"}}));
+}
+
 TEST(MainMenu, EachMenusLabelsGetMnemonicsOfTheirOwn) {
     const struct {
         std::vector<std::string> labels, marked;
