@@ -89,9 +89,9 @@ bool SchemeSession::fileMenu(const std::vector<std::string>& keys, const std::st
     return true;
 }
 
-bool SchemeSession::newKestrelScheme(const std::string& shotPrefix) {
+bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer) {
     if (!fileMenu({"Down", "Right", "Return"}, shotPrefix + "-fileNewMenu")) return false;
-    answerSavePrompt("Select model", "Return", shotPrefix);
+    answerSavePrompt("Select model", saveAnswer, shotPrefix);
     const unsigned long picker = dialog("Select model");
     if (!picker) return false;
     // helicopters, fixedWing (opened), trainers (opened), kestrel.

@@ -43,9 +43,9 @@ public:
     bool fileMenu(const std::vector<std::string>& keys, const std::string& shotName);
     // File/New/Model scheme on the bundled trainer (kestrel), through the
     // model picker, until the import's progress box has gone; a question
-    // whether to save the open scheme first is answered Yes (it is saved
-    // where it came from).
-    bool newKestrelScheme(const std::string& shotPrefix);
+    // whether to save the open project first is answered with `saveAnswer`
+    // (Yes by default: it is saved where it came from).
+    bool newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer = "Return");
     // File/Save, the path typed into the browser, until the file is written.
     bool saveAs(const std::string& path, const std::string& shotPrefix);
     // File/Open/Model scheme with the path typed into the browser; a question
@@ -94,11 +94,12 @@ public:
 
     unsigned long window() const { return window_; }
 
-private:
-    // With a scheme open the program may ask whether to save it before the
+    // With a project open the program may ask whether to save it before the
     // window titled `nextTitle` shows: `answer` is the key that answers it
     // ("Return" the default, Yes; "alt+n" No).
     void answerSavePrompt(const std::string& nextTitle, const std::string& answer, const std::string& shotPrefix);
+
+private:
 
     ProgramHarness& program_;
     unsigned long window_ = 0;
