@@ -7,6 +7,7 @@
 // screenshot among the artefacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -124,6 +125,69 @@ TEST(Program, GoesFromASchemeToASiteAndBackWithEachKindsBarsAndLight) {
 
     // Saved, so the quit's question saves it where it is.
     ASSERT_TRUE(run.saveAs(program.documents() + "/again.tvp", "8")) << program.log();
+    const std::optional<int> status = run.quit();
+    ASSERT_TRUE(status.has_value()) << "still running after Shift+Esc\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+}
+
+// The visible windows' ids.
+std::vector<unsigned long> shownIds(ProgramHarness& program) {
+    std::vector<unsigned long> ids;
+    if (const auto found = program.xdotool({"search", "--onlyvisible", "--class", "."})) {
+        std::istringstream listed(*found);
+        for (unsigned long id; listed >> id;) ids.push_back(id);
+    }
+    return ids;
+}
+
+bool contains(const std::vector<unsigned long>& ids, unsigned long id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The brush-shape picker, opened over a scheme, goes with the scheme when a
+// flying site replaces it from the keyboard menu (which presses no mouse
+// button that would close it).
+TEST(Program, ClosesTheBrushShapePickerWithItsSchemeWhenASiteReplacesIt) {
+    ProgramHarness program("kindSwitchPopup");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("1-started")) << program.log();
+    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+    const unsigned long brushBar = run.stripBar();
+    ASSERT_NE(brushBar, 0u);
+    const std::vector<unsigned long> before = shownIds(program);
+    ASSERT_TRUE(run.clickStripControl(brushBar, {480, 6, 44, 16}));  // the brush shape's button
+    unsigned long picker = 0;
+    ASSERT_TRUE(ProgramHarness::waitUntil(
+        [&] {
+            for (unsigned long id : shownIds(program))
+                if (!contains(before, id)) picker = id;
+            return picker != 0;
+        },
+        10000))
+        << "the brush-shape picker did not open";
+    program.screenshot("3-pickerOpen");
+
+    // File > New > Flying site from the keyboard; the scheme is not saved.
+    ASSERT_TRUE(program.focus(run.window()));
+    for (const char* key : {"alt+f", "Right", "Down", "Return"}) {
+        ASSERT_TRUE(program.key(key));
+        ProgramHarness::waitUntil([] { return false; }, 300);
+    }
+    run.answerSavePrompt("no window comes next", "alt+n", "4");
+    // The save question hides the bars while it asks: the site shows once
+    // it has gone and the site's toolbox has come.
+    const bool siteShown = ProgramHarness::waitUntil(
+        [&] {
+            return shownWindows(program, "Save current project").empty() &&
+                   shownWindows(program, "Toolbox").size() == 1 && shownWindows(program, "Objects").empty();
+        },
+        30000);
+    program.screenshot("5-site");
+    ASSERT_TRUE(siteShown) << "the site did not replace the scheme; see " << program.artefacts();
+    EXPECT_FALSE(contains(shownIds(program), picker)) << "the scheme's brush-shape picker stays over the site";
+
+    ASSERT_TRUE(run.saveAs(program.documents() + "/site.tvq", "6")) << program.log();
     const std::optional<int> status = run.quit();
     ASSERT_TRUE(status.has_value()) << "still running after Shift+Esc\n" << program.log();
     EXPECT_EQ(*status, 0) << program.log();
