@@ -118,7 +118,7 @@ void simGuiListBox::pickInput(const simInputEvent& event) {
             fireChange();
         }
     }
-    const int32_t row = hasFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
+    const int32_t row = hasKeyFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
     if (row >= 0) {
         setData(static_cast<float>(row));
         fireChange();

@@ -230,7 +230,7 @@ void simGuiTreeViewBox::clickInput(const simInputEvent& event) {
 void simGuiTreeViewBox::keyInput(const simInputEvent& event) {
     // The label edit box may have taken the key (the caret's Left and Right).
     if (event.type != simInputEvent_key || event.keyState != simKeyState_released || !m_selectedItem ||
-        !hasFocus() || !acceptsInput())
+        !hasKeyFocus() || !acceptsInput())
         return;
     simGuiTreeViewBoxItem* item = m_selectedItem;
     const float h = static_cast<float>(m_height);
