@@ -77,11 +77,15 @@ void simGuiTreeViewBox::setItemTexts(std::string collapsedTexture, std::string e
 void simGuiTreeViewBox::setText(std::string text) {
     if (text.empty()) {
         m_root->deleteChildren();
-        m_selectedItem = m_hoverItem = m_editItem = m_editBoxItem = nullptr;
-        ++m_itemDeletions;
         return;
     }
     m_root->addChild(makeItem(std::move(text), nullptr, false));
+}
+
+void simGuiTreeViewBox::forgetChildrenOf(const simGuiTreeViewBoxItem* parent) {
+    for (simGuiTreeViewBoxItem** held : {&m_selectedItem, &m_hoverItem, &m_editItem, &m_editBoxItem})
+        if (*held && *held != parent && (*held)->isWithin(parent)) *held = nullptr;
+    ++m_itemDeletions;
 }
 
 std::string simGuiTreeViewBox::getText() { return m_selectedItem ? m_selectedItem->label : std::string(); }
