@@ -133,7 +133,15 @@ void simGuiEditBox::releaseKeyboard() {
 
 void simGuiEditBox::setVisible(bool visible) {
     simGuiElement::setVisible(visible);
-    if (!visible) releaseKeyboard();
+    if (visible) return;
+    // A hidden box takes no keys, so an edit it held would wait unseen with
+    // no way to end it: hiding drops the edit as Esc does (no callback, as
+    // a hide may come from inside one).
+    if (m_state == editing) {
+        cancelEdit();
+    } else {
+        releaseKeyboard();
+    }
 }
 
 void simGuiEditBox::beginEdit() {
