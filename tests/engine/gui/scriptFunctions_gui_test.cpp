@@ -147,8 +147,6 @@ TEST_F(GuiScriptFunctionsTest, HugeInfiniteAndNaNNumbersAreClampedBeforeTheyReac
     for (const char* make : cases) {
         bench.lua(make);
         bench.render();
-        bench.lua("gui_setData('w', gui_getData('w'))");
-        bench.click(150, 110);
         bench.manager->focusElement = bench.find("w");
         for (const uint32_t key : {38u, 40u, 38u}) {
             bench.key(key, simKeyState_pressed);
@@ -156,6 +154,8 @@ TEST_F(GuiScriptFunctionsTest, HugeInfiniteAndNaNNumbersAreClampedBeforeTheyReac
         }
         bench.wheel(true);
         bench.wheel(false);
+        bench.lua("gui_setData('w', gui_getData('w'))");
+        bench.click(150, 110);
         bench.advance(16.0);
         bench.render();
         const double data = std::stod(bench.luaValue("gui_getData('w')"));
