@@ -26,6 +26,7 @@ simResource::simResource(simCollectionItem* collection, std::string path, std::s
 }
 
 simResource::~simResource() {
+    simResourceLink::forgetAll(m_references);
     log("Destroying: " + getName() + "...");
     if (g_resources) g_resources->unindexResource(this);
     log("\n");

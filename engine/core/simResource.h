@@ -10,18 +10,23 @@
 // joined the collection and the index. A loader that fails sets the engine
 // application's status to failure; the registry then marks the resource not
 // valid, the index passes over it, and the registry lets it go.
+//
+// Holders that do not own a resource keep it through a simResourceRef,
+// which the resource's destruction clears.
 #pragma once
 
 #include <string>
 
 #include "engine/core/simCollectionItem.h"
+#include "engine/core/simResourceRef.h"
 
 class simResource : public simCollectionItem {
 public:
     // Joins `collection` (or the current collection), logs "Loading: <name>...",
     // indexes itself when the registry exists and advances the loading screen.
     simResource(simCollectionItem* collection, std::string path, std::string optionWords);
-    // Logs "Destroying: <name>..." and leaves the index.
+    // Logs "Destroying: <name>...", leaves the index and clears every
+    // reference that names it.
     ~simResource() override;
 
     std::string getTypeName() override;
@@ -39,8 +44,11 @@ public:
     void setValid(bool valid) { m_valid = valid; }
 
 private:
+    friend class simResourceLink;
+
     std::string m_path;
     std::string m_folder;
     std::string m_optionWords;
     bool m_valid = true;
+    simResourceLink* m_references = nullptr;  // the first of the references naming it
 };

@@ -128,6 +128,8 @@ simFont::~simFont() {
     if (simTextBatch* batch = simTextBatch::current()) batch->forget(this);
 }
 
+simResource* simResourceOf(simFont* font) { return font; }
+
 gfx::TextureHandle simFont::getAtlasTexture() const { return m_atlas->texture(); }
 
 // ---- measuring ----

@@ -194,8 +194,9 @@ simTexture::simTexture(simCollectionItem* collection, const std::string& name, i
 
 // ---- Lifetime ----
 
+simResource* simResourceOf(simTexture* texture) { return texture; }
+
 simTexture::~simTexture() {
-    simTextureRef::forgetAll(m_references);
     releaseTextures();
 }
 

@@ -54,8 +54,8 @@ public:
     // dynamic (default pool) or none (managed).
     simTexture(simCollectionItem* collection, const std::string& name, int32_t width, int32_t height,
                gfx::D3DFORMAT format, bool renderTarget, bool hasAlpha, bool managed);
-    // Takes itself out of the renderer's state cache, releases its textures
-    // and clears every simTextureRef that names it.
+    // Takes itself out of the renderer's state cache and releases its textures
+    // (the resource base clears every reference to it).
     ~simTexture() override;
 
     std::string getTypeName() override { return "simTexture"; }
@@ -98,8 +98,6 @@ public:
     static void registerLoaders(simResources& resources);
 
 private:
-    friend class simTextureRef;
-
     bool hasWord(const char* word) const;
     // Reads the file into m_fileData; false (logged) when it cannot be had.
     bool readFile();
@@ -126,5 +124,4 @@ private:
     uint32_t m_mipLevels = 1;
     bool m_managed = false;   // in the managed pool: the device keeps it over a loss
     bool m_released = false;  // between a device reset and its restore
-    simTextureRef* m_references = nullptr;  // the first of the references naming it
 };

@@ -7,7 +7,8 @@
 // nothing and getters give their neutral value ("" or 0), never nil.
 //
 // Found elements are checked for their class before any widget operation: a
-// function given an element of another class changes nothing.
+// function given an element of another class changes nothing. Numbers are
+// clamped (simGuiNumbers.h) before they reach a widget.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,7 @@
 #include "engine/gui/simGuiLabel.h"
 #include "engine/gui/simGuiListBox.h"
 #include "engine/gui/simGuiMessageBox.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiProgressBar.h"
 #include "engine/gui/simGuiRadioButton.h"
 #include "engine/gui/simGuiSkin.h"
@@ -79,16 +81,6 @@ int withElement(lua_State* state, std::string_view signature, Act act) {
     if (!host) return 0;
     const Arguments arguments = readArguments(*host, signature);
     return act(*host, findElement(arguments.text(0)), arguments);
-}
-
-// Script numbers meant as integers, truncated toward zero; numbers beyond
-// the integer range saturate (a script's huge or NaN number must not be
-// undefined behaviour).
-int32_t toInt(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 // A creation function: reads its arguments and, with a manager to join,
@@ -155,7 +147,7 @@ int gui_getText(lua_State* state) {
 
 int gui_setData(lua_State* state) {
     return withElement(state, "sn", [](simScriptManager&, simGuiElement* element, const Arguments& arguments) {
-        if (element) element->setData(static_cast<float>(arguments.number(1)));
+        if (element) element->setData(static_cast<float>(simGuiValue(arguments.number(1))));
         return 0;
     });
 }
@@ -211,7 +203,8 @@ int gui_setAttribute(lua_State* state) {
 int gui_setDialogBoxAlignmentOffset(lua_State* state) {
     return withElement(state, "snn", [](simScriptManager&, simGuiElement* element, const Arguments& arguments) {
         if (auto* dialog = dynamic_cast<simGuiDialogBox*>(element))
-            dialog->setAlignmentOffset(static_cast<float>(arguments.number(1)), static_cast<float>(arguments.number(2)));
+            dialog->setAlignmentOffset(static_cast<float>(simGuiClampCoordinate(arguments.number(1))),
+                                       static_cast<float>(simGuiClampCoordinate(arguments.number(2))));
         return 0;
     });
 }
@@ -270,22 +263,22 @@ int simGuiTextBox_addLine(lua_State* state) {
 // ---- Creation: "rect" is x, y, width, height (numbers).
 int createGuiLabel(lua_State* state) {
     return createWidget(state, "snnnnsss", [](const Arguments& a) {
-        new simGuiLabel(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiLabel(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                         a.text(5), a.text(6), a.text(7));
     });
 }
 
 int createGuiGroupFrame(lua_State* state) {
     return createWidget(state, "snnnns", [](const Arguments& a) {
-        new simGuiGroupFrame(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)),
-                             toInt(a.number(4)), parseFrameStyle(a.text(5)));
+        new simGuiGroupFrame(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)),
+                             simGuiCoordinate(a.number(4)), parseFrameStyle(a.text(5)));
     });
 }
 
 int createGuiProgressBar(lua_State* state) {
     return createWidget(state, "snnnn", [](const Arguments& a) {
-        new simGuiProgressBar(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)),
-                              toInt(a.number(4)));
+        new simGuiProgressBar(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)),
+                              simGuiCoordinate(a.number(4)));
     });
 }
 
@@ -293,21 +286,21 @@ int createGuiImage(lua_State* state) {
     return createWidget(state, "snnnns", [](const Arguments& a) {
         simTexture* texture =
             g_resources ? dynamic_cast<simTexture*>(simResources::getResource(a.text(5), false)) : nullptr;
-        new simGuiImage(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiImage(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                         texture);
     });
 }
 
 int createGuiButton(lua_State* state) {
     return createWidget(state, "snnnnss", [](const Arguments& a) {
-        new simGuiButton(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiButton(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                          a.text(5), a.text(6));
     });
 }
 
 int createGuiCheckBox(lua_State* state) {
     return createWidget(state, "snnnnss", [](const Arguments& a) {
-        new simGuiCheckBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiCheckBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                            a.text(5), a.text(6));
     });
 }
@@ -316,7 +309,7 @@ int createGuiCheckBox(lua_State* state) {
 int createGuiRadioButton(lua_State* state) {
     return createWidget(state, "ssnnnnss", [](const Arguments& a) {
         new simGuiRadioButton(a.text(0), g_guiElementManager->findElementOf<simGuiRadioButtonGroup>(a.text(1)),
-                              toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)), toInt(a.number(5)),
+                              simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)), simGuiCoordinate(a.number(5)),
                               a.text(6), a.text(7));
     });
 }
@@ -327,27 +320,27 @@ int createGuiRadioButtonGroup(lua_State* state) {
 
 int createGuiCustomButton(lua_State* state) {
     return createWidget(state, "snnnnss", [](const Arguments& a) {
-        new simGuiCustomButton(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)),
-                               toInt(a.number(4)), a.text(5), a.text(6));
+        new simGuiCustomButton(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)),
+                               simGuiCoordinate(a.number(4)), a.text(5), a.text(6));
     });
 }
 
 int createGuiSlider(lua_State* state) {
     return createWidget(state, "snnnns", [](const Arguments& a) {
-        new simGuiSlider(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiSlider(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                          a.text(5));
     });
 }
 
 int createGuiWheel(lua_State* state) {
     return createWidget(state, "snnss", [](const Arguments& a) {
-        new simGuiWheel(a.text(0), toInt(a.number(1)), toInt(a.number(2)), a.text(3), a.text(4));
+        new simGuiWheel(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), a.text(3), a.text(4));
     });
 }
 
 int createGuiEditBox(lua_State* state) {
     return createWidget(state, "snnnns", [](const Arguments& a) {
-        new simGuiEditBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiEditBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                           a.text(5));
     });
 }
@@ -357,44 +350,44 @@ int createGuiDialogBox(lua_State* state) {
     return createWidget(state, "snnnnsss", [](const Arguments& a) {
         simTexture* icon =
             g_resources ? dynamic_cast<simTexture*>(simResources::getResource(a.text(7), false)) : nullptr;
-        new simGuiDialogBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiDialogBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                             a.text(5), a.text(6), icon);
     });
 }
 // The two texts are the alignment and the first line.
 int createGuiTextBox(lua_State* state) {
     return createWidget(state, "snnnnsss", [](const Arguments& a) {
-        new simGuiTextBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiTextBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                           a.text(6), g_guiElementManager->getFont(a.text(5)), a.text(7));
     });
 }
 int createGuiListBox(lua_State* state) {
     return createWidget(state, "snnnnss", [](const Arguments& a) {
-        new simGuiListBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiListBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                           a.text(5), a.text(6));
     });
 }
 int createGuiComboBox(lua_State* state) {
     return createWidget(state, "snnnnssss", [](const Arguments& a) {
-        new simGuiComboBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiComboBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                            a.text(5), a.text(6), a.text(7), a.text(8));
     });
 }
 int createGuiTable(lua_State* state) {
     return createWidget(state, "snnnns", [](const Arguments& a) {
-        new simGuiTable(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)), toInt(a.number(4)),
+        new simGuiTable(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)), simGuiCoordinate(a.number(4)),
                         a.text(5));
     });
 }
 int createGuiTreeViewBox(lua_State* state) {
     return createWidget(state, "snnnnss", [](const Arguments& a) {
-        new simGuiTreeViewBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)),
-                              toInt(a.number(4)), a.text(5), a.text(6));
+        new simGuiTreeViewBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)),
+                              simGuiCoordinate(a.number(4)), a.text(5), a.text(6));
     });
 }
 int createGuiMessageBox(lua_State* state) {
     return createWidget(state, "snnnnssss", [](const Arguments& a) {
-        simGuiMakeMessageBox(a.text(0), toInt(a.number(1)), toInt(a.number(2)), toInt(a.number(3)),
-                             toInt(a.number(4)), a.text(5), a.text(6), a.text(7), a.text(8));
+        simGuiMakeMessageBox(a.text(0), simGuiCoordinate(a.number(1)), simGuiCoordinate(a.number(2)), simGuiCoordinate(a.number(3)),
+                             simGuiCoordinate(a.number(4)), a.text(5), a.text(6), a.text(7), a.text(8));
     });
 }

@@ -13,6 +13,7 @@
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiCentred.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 #include "platform/sys/clock.h"
@@ -57,7 +58,7 @@ void simGuiCustomButton::readAttributes(const std::string& key, const std::strin
     const char state = key[kPrefix.size()], corner = key[kPrefix.size() + 2];
     if (state < '0' || state > '2') return;
     UvRect& uv = m_stateUVs[static_cast<size_t>(state - '0')];
-    const float number = static_cast<float>(std::atof(value.c_str()));
+    const float number = static_cast<float>(simGuiParseValue(value));
     switch (corner) {
         case 'x': uv.x = number; break;
         case 'y': uv.y = number; break;

@@ -14,6 +14,7 @@
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiClipboard.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 #include "engine/gui/simGuiUtf8.h"
@@ -75,16 +76,16 @@ bool simGuiEditBox::inside(int32_t x, int32_t y) {
 void simGuiEditBox::readAttributes(const std::string& key, const std::string& value) {
     simGuiElement::readAttributes(key, value);
     if (key == "numericOnlyInteger" || key == "numericOnlyFloat") {
-        m_numericOnly = std::atoi(value.c_str()) != 0;
+        m_numericOnly = simGuiParseWhole(value) != 0;
         m_integerOnly = key == "numericOnlyInteger";
     } else if (key == "rangeLow") {
-        m_rangeLow = std::atof(value.c_str());
+        m_rangeLow = simGuiParseValue(value);
     } else if (key == "rangeHigh") {
-        m_rangeHigh = std::atof(value.c_str());
+        m_rangeHigh = simGuiParseValue(value);
     } else if (key == "units") {
         m_units = value;
     } else if (key == "password") {
-        m_password = std::atoi(value.c_str()) != 0;
+        m_password = simGuiParseWhole(value) != 0;
     } else if (key == "previousTabStopElement") {
         m_previousTabStop = value;
     } else if (key == "nextTabStopElement") {
@@ -132,7 +133,15 @@ void simGuiEditBox::releaseKeyboard() {
 
 void simGuiEditBox::setVisible(bool visible) {
     simGuiElement::setVisible(visible);
-    if (!visible) releaseKeyboard();
+    if (visible) return;
+    // A hidden box takes no keys, so an edit it held would wait unseen with
+    // no way to end it: hiding drops the edit as Esc does (no callback, as
+    // a hide may come from inside one).
+    if (m_state == editing) {
+        cancelEdit();
+    } else {
+        releaseKeyboard();
+    }
 }
 
 void simGuiEditBox::beginEdit() {
@@ -154,7 +163,7 @@ void simGuiEditBox::commit(bool commaIsPoint) {
     releaseKeyboard();
     if (m_numericOnly) {
         if (commaIsPoint) std::replace(m_text.begin(), m_text.end(), ',', '.');
-        setNumber(std::atof(m_text.c_str()));
+        setNumber(simGuiParseValue(m_text));
     }
     fireChange();
 }

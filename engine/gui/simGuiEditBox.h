@@ -43,6 +43,7 @@ public:
     void readAttributes(const std::string& key, const std::string& value) override;
     float getValue() override { return static_cast<float>(m_state); }
     void fireChange() override;
+    // Hiding drops an edit in progress, as Esc does.
     void setVisible(bool visible) override;
     void onEvent(simInputEvent* event) override;
 

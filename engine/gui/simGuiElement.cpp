@@ -43,10 +43,19 @@ bool simGuiElement::acceptsInput() const {
 
 bool simGuiElement::hasFocus() const { return g_guiElementManager && g_guiElementManager->focusElement == this; }
 
+bool simGuiElement::hasKeyFocus() const {
+    return hasFocus() && (!g_guiElementManager->editElement || g_guiElementManager->editElement == this);
+}
+
 void simGuiElement::restartWidgetStopwatch(double elapsedMs) {
     m_widgetStopwatch.reset();
     m_widgetStopwatch.setElapsed(elapsedMs);
     m_widgetStopwatch.start();
+}
+
+simFont* simGuiElement::textFont() const {
+    if (m_font) return m_font;
+    return g_guiElementManager ? g_guiElementManager->fonts[0].get() : nullptr;
 }
 
 bool simGuiElement::takesFocus() const { return m_visible && m_enabled && !isMarkedForDeletion(); }

@@ -25,8 +25,7 @@
 #include "engine/core/simObject.h"
 #include "engine/core/simSafeDeleteObject.h"
 #include "engine/core/utilsTimer.h"
-
-class simFont;
+#include "engine/graphics/simFontRef.h"
 
 class simGuiElement : public simSafeDeleteObject, public simObject {
 public:
@@ -151,6 +150,13 @@ protected:
     // Whether it is the manager's focus element, the one element that the
     // wheel and the arrow keys act on.
     bool hasFocus() const;
+    // Whether the arrow keys are its now: it has the focus and no other
+    // element is being typed in (keys go to the edit element while it edits,
+    // even when the focus moved on, say to a list made meanwhile).
+    bool hasKeyFocus() const;
+    // The font its text is drawn in: its own, or the GUI's main font once its
+    // own has gone (a script may destroy the collection that held it).
+    simFont* textFont() const;
     // Restarts the widget stopwatch as if it had run `elapsedMs` already.
     void restartWidgetStopwatch(double elapsedMs = 0.0);
 
@@ -163,7 +169,7 @@ protected:
     bool m_enabled = true;
     bool m_modal = false;
     std::array<int32_t, kAttributeSlots> m_intAttributes{};
-    simFont* m_font = nullptr;
+    simFontRef m_font;  // cleared when the font goes
     simColour m_colour;
     bool m_visible = true;
     bool m_flashing = false;

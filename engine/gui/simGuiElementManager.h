@@ -26,9 +26,9 @@
 #include "engine/core/simObject.h"
 #include "engine/core/simObjectList.h"
 #include "engine/core/utilsTimer.h"
+#include "engine/graphics/simFontRef.h"
 #include "engine/graphics/simTextureRef.h"
 
-class simFont;
 class simGuiElement;
 class simTexture;
 
@@ -101,7 +101,7 @@ public:
     simGuiElement* currentDialogForm = nullptr;
     simGuiElement* okElement = nullptr;      // Enter acts on it
     simGuiElement* cancelElement = nullptr;  // Esc acts on it
-    std::array<simFont*, kFontCount> fonts{};
+    std::array<simFontRef, kFontCount> fonts;  // cleared when a font goes
     simTextureRef themeTexture;  // the 512 x 512 atlas
     utils::Timer editTimer;              // restarted when the edit element goes
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gui/simGuiElement.h"
+#include "engine/gui/simGuiNumbers.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ simColour parseColour(const std::string& value) {
     for (int i = 0; i < 4 && start <= value.size(); ++i) {
         const size_t comma = value.find(',', start);
         const std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        numbers[i] = std::atoi(piece.c_str());
+        numbers[i] = simGuiParseWhole(piece);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -27,7 +28,7 @@ simColour parseColour(const std::string& value) {
 
 void simGuiElement::readAttributes(const std::string& key, const std::string& value) {
     if (key == "flashing") {
-        setFlashing(value == "true" || std::atoi(value.c_str()) == 1);
+        setFlashing(value == "true" || simGuiParseWhole(value) == 1);
     } else if (key == "visible") {
         setVisible(value == "true");
     } else if (key == "enabled") {

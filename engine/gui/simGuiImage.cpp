@@ -7,6 +7,7 @@
 #include "engine/core/simResources.h"
 #include "engine/graphics/simTexture.h"
 #include "engine/gui/simGuiCanvas.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "platform/sys/clock.h"
 
@@ -32,11 +33,14 @@ void simGuiImage::readAttributes(const std::string& key, const std::string& valu
     } else if (key == "addFrame") {
         m_frames.push_back(findTexture(value));
     } else if (key == "frameInterval") {
-        // Out-of-range numbers saturate instead of overflowing the integer.
+        // Out-of-range numbers saturate instead of overflowing the integer; NaN is 0.
         const double ms = std::atof(value.c_str());
-        m_frameInterval = ms >= 2147483647.0 ? 2147483647 : ms <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(ms);
+        m_frameInterval = std::isnan(ms)           ? 0
+                          : ms >= 2147483647.0     ? 2147483647
+                          : ms <= -2147483648.0    ? INT32_MIN
+                                                   : static_cast<int32_t>(ms);
     } else if (key == "rotateRate") {
-        m_rotateRate = static_cast<float>(std::atof(value.c_str()));
+        m_rotateRate = static_cast<float>(simGuiParseValue(value));
     }
 }
 

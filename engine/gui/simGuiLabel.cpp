@@ -16,10 +16,11 @@ simGuiLabel::simGuiLabel(std::string name, int32_t x, int32_t y, int32_t width, 
 }
 
 void simGuiLabel::render() {
-    if (!m_visible || !m_font) return;
+    simFont* font = textFont();
+    if (!m_visible || !font) return;
     simGuiElement::render();
     simGuiCanvas& canvas = simGuiCanvas::current();
-    const d3dx::Vector2 size = canvas.measureText(m_font, m_text);
+    const d3dx::Vector2 size = canvas.measureText(font, m_text);
     const int32_t x = getX(), y = getY();
     const int32_t top = m_height < 1 ? y
                                      : static_cast<int32_t>(static_cast<float>(y) + static_cast<float>(m_height) * 0.5f -
@@ -28,14 +29,14 @@ void simGuiLabel::render() {
     colour.alpha = static_cast<int32_t>(getAlpha() * static_cast<float>(m_textColour.alpha));
     if (!m_enabled) colour.alpha /= 2;
     if (m_alignment == "centre") {
-        canvas.drawText(m_font, m_text, static_cast<float>(static_cast<int32_t>(x + m_width * 0.5f)),
+        canvas.drawText(font, m_text, static_cast<float>(static_cast<int32_t>(x + m_width * 0.5f)),
                         static_cast<float>(static_cast<int32_t>(y + m_height * 0.5f)), colour, true);
     } else if (m_alignment == "left") {
-        canvas.drawText(m_font, m_text, static_cast<float>(x + 5), static_cast<float>(top), colour, false);
+        canvas.drawText(font, m_text, static_cast<float>(x + 5), static_cast<float>(top), colour, false);
     } else if (m_alignment == "right") {
-        canvas.drawText(m_font, m_text, static_cast<float>(x + m_width) - size.x, static_cast<float>(top), colour,
+        canvas.drawText(font, m_text, static_cast<float>(x + m_width) - size.x, static_cast<float>(top), colour,
                         false);
     } else if (m_alignment == "topleft") {
-        canvas.drawText(m_font, m_text, static_cast<float>(x + 5), static_cast<float>(y + 2), colour, false);
+        canvas.drawText(font, m_text, static_cast<float>(x + 5), static_cast<float>(y + 2), colour, false);
     }
 }

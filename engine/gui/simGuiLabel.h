@@ -11,7 +11,9 @@
 class simGuiLabel : public simGuiElement {
 public:
     // The font is the manager's font of that id name, else the loaded font
-    // resource of that name, else the element's default font.
+    // resource of that name, else the element's default font. A font that
+    // goes later (its collection destroyed) leaves the label in the GUI's
+    // main font.
     simGuiLabel(std::string name, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& fontName,
                 std::string text, std::string alignment);
 

@@ -9,6 +9,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 
@@ -44,7 +45,7 @@ std::string simGuiListBox::getText() {
 
 void simGuiListBox::readAttributes(const std::string& key, const std::string& value) {
     simGuiElement::readAttributes(key, value);
-    if (key == "selectable") m_selectable = std::atoi(value.c_str()) != 0;
+    if (key == "selectable") m_selectable = simGuiParseWhole(value) != 0;
 }
 
 void simGuiListBox::fireChange() {
@@ -117,7 +118,7 @@ void simGuiListBox::pickInput(const simInputEvent& event) {
             fireChange();
         }
     }
-    const int32_t row = hasFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
+    const int32_t row = hasKeyFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
     if (row >= 0) {
         setData(static_cast<float>(row));
         fireChange();

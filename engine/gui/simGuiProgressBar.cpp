@@ -10,6 +10,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 
@@ -20,7 +21,7 @@ void simGuiProgressBar::readAttributes(const std::string& key, const std::string
     } else if (key == "onScrubFunction") {
         m_onScrubFunction = value;
     } else if (key == "positionMarkers") {
-        m_positionMarkers = std::atoi(value.c_str()) != 0;
+        m_positionMarkers = simGuiParseWhole(value) != 0;
     }
 }
 

@@ -40,7 +40,11 @@ int32_t simGuiThumbEdge(double origin, double track, double position, double cou
 int32_t simGuiRowAfterArrowKey(const simInputEvent& event, float selected, int32_t count) {
     if (event.type != simInputEvent_key || event.keyState != simKeyState_released) return -1;
     constexpr int32_t kUp = 38, kDown = 40;  // virtual keys
-    if (event.key == kUp && selected > 0.0f) return static_cast<int32_t>(selected - 1.0f);
-    if (event.key == kDown && selected < static_cast<float>(count - 1)) return static_cast<int32_t>(selected + 1.0f);
+    // A selection a script set anywhere (past the end, huge, NaN) steps from
+    // where it stands among the rows, never from outside an int32_t.
+    const int32_t row = std::isnan(selected) ? -1
+                                             : static_cast<int32_t>(std::clamp(selected, -1.0f, static_cast<float>(count)));
+    if (event.key == kUp && row > 0) return row - 1;
+    if (event.key == kDown && row < count - 1) return row + 1;
     return -1;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 
@@ -36,7 +37,7 @@ float simGuiSlider::divisionX(int32_t i) {
            static_cast<float>(getWidth()) / static_cast<float>(m_divisions - 1) * static_cast<float>(i);
 }
 
-void simGuiSlider::setText(std::string text) { m_data = static_cast<float>(std::atof(text.c_str())); }
+void simGuiSlider::setText(std::string text) { m_data = static_cast<float>(simGuiParseValue(text)); }
 
 std::string simGuiSlider::getText() {
     const float r = std::fabs(range());
@@ -70,26 +71,26 @@ void simGuiSlider::setDivisionLabel(int32_t index, std::string text) {
 
 void simGuiSlider::readAttributes(const std::string& key, const std::string& value) {
     if (key == "rangeLow") {
-        m_rangeLow = static_cast<float>(std::atof(value.c_str()));
+        m_rangeLow = static_cast<float>(simGuiParseValue(value));
         if (m_data < m_rangeLow) m_data = m_rangeLow;
     } else if (key == "rangeHigh") {
-        m_rangeHigh = static_cast<float>(std::atof(value.c_str()));
+        m_rangeHigh = static_cast<float>(simGuiParseValue(value));
         if (m_data > m_rangeHigh) m_data = m_rangeHigh;
     } else if (key == "unitsText" || key == "units") {
         m_units = value;
     } else if (key == "showCurrentValue") {
-        m_showCurrentValue = std::atoi(value.c_str()) != 0;
+        m_showCurrentValue = simGuiParseWhole(value) != 0;
     } else if (key == "showDivisions") {
-        m_showDivisions = std::atoi(value.c_str()) != 0;
+        m_showDivisions = simGuiParseWhole(value) != 0;
     } else if (key == "divisions") {
-        setDivisions(std::atoi(value.c_str()));
+        setDivisions(simGuiParseWhole(value));
     } else if (key == "divisionLabel") {
         // "index:text"; with several ':' the index is the text between the last two.
         int32_t index = -1;
         std::string buffer;
         for (const char c : value) {
             if (c == ':') {
-                index = std::atoi(buffer.c_str());
+                index = simGuiParseWhole(buffer);
                 buffer.clear();
             } else {
                 buffer += c;

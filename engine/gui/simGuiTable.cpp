@@ -190,7 +190,7 @@ void simGuiTable::rowInput(const simInputEvent& event) {
         setData(static_cast<float>(m_hoverRow));
         fireChange();
     }
-    const int32_t row = hasFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
+    const int32_t row = hasKeyFocus() ? simGuiRowAfterArrowKey(event, m_data, n) : -1;
     if (row >= 0) {
         setData(static_cast<float>(row));
         fireChange();

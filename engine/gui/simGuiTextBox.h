@@ -16,10 +16,10 @@
 #include "engine/gui/simGuiElement.h"
 #include "engine/gui/simGuiScrollParts.h"
 
-// One line: text, font (null: none), colour and height in pixels.
+// One line: text, font (null: none, or gone since), colour and height in pixels.
 struct simGuiTextBoxLine {
     std::string text;
-    simFont* font = nullptr;
+    simFontRef font;
     simColour colour;
     float height = 0.0f;
 };

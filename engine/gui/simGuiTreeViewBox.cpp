@@ -77,11 +77,15 @@ void simGuiTreeViewBox::setItemTexts(std::string collapsedTexture, std::string e
 void simGuiTreeViewBox::setText(std::string text) {
     if (text.empty()) {
         m_root->deleteChildren();
-        m_selectedItem = m_hoverItem = m_editItem = m_editBoxItem = nullptr;
-        ++m_itemDeletions;
         return;
     }
     m_root->addChild(makeItem(std::move(text), nullptr, false));
+}
+
+void simGuiTreeViewBox::forgetChildrenOf(const simGuiTreeViewBoxItem* parent) {
+    for (simGuiTreeViewBoxItem** held : {&m_selectedItem, &m_hoverItem, &m_editItem, &m_editBoxItem})
+        if (*held && *held != parent && (*held)->isWithin(parent)) *held = nullptr;
+    ++m_itemDeletions;
 }
 
 std::string simGuiTreeViewBox::getText() { return m_selectedItem ? m_selectedItem->label : std::string(); }
@@ -230,7 +234,7 @@ void simGuiTreeViewBox::clickInput(const simInputEvent& event) {
 void simGuiTreeViewBox::keyInput(const simInputEvent& event) {
     // The label edit box may have taken the key (the caret's Left and Right).
     if (event.type != simInputEvent_key || event.keyState != simKeyState_released || !m_selectedItem ||
-        !hasFocus() || !acceptsInput())
+        !hasKeyFocus() || !acceptsInput())
         return;
     simGuiTreeViewBoxItem* item = m_selectedItem;
     const float h = static_cast<float>(m_height);

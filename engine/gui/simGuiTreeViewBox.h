@@ -53,6 +53,9 @@ public:
     // The edited label: stored, reported to the label-edited function with
     // the tree's name and the item's id, and editing ends.
     void onItemLabelEdited(simGuiTreeViewBoxItem* item, const std::string& text);
+    // Called by an item about to delete its children: lets go of every item
+    // held under it and counts a deletion (see fireChangeKeepsItems).
+    void forgetChildrenOf(const simGuiTreeViewBoxItem* parent);
     // A new item of this tree (not yet placed), with the tree's item texts.
     std::unique_ptr<simGuiTreeViewBoxItem> makeItem(std::string label, simTexture* icon, bool bold);
 

@@ -57,4 +57,14 @@ void simGuiTreeViewBoxItem::collapseAll() {
     for (const auto& child : children) child->collapseAll();
 }
 
-void simGuiTreeViewBoxItem::deleteChildren() { children.clear(); }
+void simGuiTreeViewBoxItem::deleteChildren() {
+    if (children.empty()) return;
+    if (tree) tree->forgetChildrenOf(this);
+    children.clear();
+}
+
+bool simGuiTreeViewBoxItem::isWithin(const simGuiTreeViewBoxItem* ancestor) const {
+    for (const simGuiTreeViewBoxItem* item = this; item; item = item->parent)
+        if (item == ancestor) return true;
+    return false;
+}

@@ -40,7 +40,11 @@ public:
     int32_t countVisible() const;
     // Collapses this item and every descendant; the tree's root stays open.
     void collapseAll();
+    // Deletes every child, first telling the tree, which lets go of any of
+    // them it holds (selected, hovered, edited) and counts the deletion.
     void deleteChildren();
+    // Whether this item is `ancestor` or lies under it.
+    bool isWithin(const simGuiTreeViewBoxItem* ancestor) const;
     bool hasChildren() const { return !children.empty(); }
     bool isExpanded() const { return !collapsed; }
     // The children of an item, in display order.

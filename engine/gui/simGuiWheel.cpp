@@ -12,6 +12,7 @@
 #include "engine/core/utilsStrings.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "engine/gui/simGuiScriptCall.h"
 #include "engine/gui/simGuiSkin.h"
 #include "platform/sys/clock.h"
@@ -89,9 +90,9 @@ void simGuiWheel::setData(float value) {
 
 void simGuiWheel::readAttributes(const std::string& key, const std::string& value) {
     if (key == "rangeMin") {
-        m_rangeMin = static_cast<float>(std::atof(value.c_str()));
+        m_rangeMin = static_cast<float>(simGuiParseValue(value));
     } else if (key == "rangeMax") {
-        m_rangeMax = static_cast<float>(std::atof(value.c_str()));
+        m_rangeMax = static_cast<float>(simGuiParseValue(value));
     } else if (key == "unitsText") {
         m_units = value;
     }

@@ -27,6 +27,10 @@ void simSoundeffect::removeInstanceId(uint32_t id) {
 
 bool simSoundeffect::isLiveSystem(const simSound* sound) { return sound && g_sound == sound && g_sound->isSoundOn(); }
 
-bool simSoundeffect::isTooSoonAfter(float lastStartMs) {
-    return static_cast<float>(sys::timeGetTime()) - lastStartMs < 100.0f;
+bool simSoundeffect::claimStart() {
+    const uint32_t now = sys::timeGetTime();
+    if (m_started && now - m_lastStartMs < kStartGuardMs) return false;
+    m_started = true;
+    m_lastStartMs = now;
+    return true;
 }

@@ -39,8 +39,13 @@ public:
     const std::vector<uint32_t>& getInstanceIds() const { return m_instanceIds; }
 
 protected:
-    // Starts are refused within 100 ms of the last one (by the clock's ms).
-    static bool isTooSoonAfter(float lastStartMs);
+    // A start that plays the same effect again in the same instant only adds
+    // volume: starts are refused within this of the last one.
+    static constexpr uint32_t kStartGuardMs = 100;
+    // Whether a start may go ahead now (none in the last kStartGuardMs by the
+    // clock's ms); one that may is taken as the effect's last start. Asked
+    // last, once every other reason to refuse has been checked.
+    bool claimStart();
     // Whether `sound`, the system that made the effect, is still the live
     // sound system with its sound on. It is compared before it is read: the
     // system may have been deleted while the effect, a resource, lives on.
@@ -48,4 +53,6 @@ protected:
 
 private:
     std::vector<uint32_t> m_instanceIds;
+    bool m_started = false;
+    uint32_t m_lastStartMs = 0;  // the clock's ms, wrapping: compared by difference
 };

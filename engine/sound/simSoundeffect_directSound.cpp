@@ -29,6 +29,6 @@ simSoundeffectInstance* simSoundeffect_directSound::play(bool looping, float vol
                                                          d3dx::Vector3* position, d3dx::Vector3* velocity) {
     // An effect whose file could not be read starts nothing, as in the other
     // back ends, rather than an instance that cannot play.
-    if (!isLiveSystem(m_sound) || m_dataSize == 0 || isTooSoonAfter(m_lastStartTime)) return nullptr;
+    if (!isLiveSystem(m_sound) || m_dataSize == 0 || !claimStart()) return nullptr;
     return new simSoundeffectInstance_directSound(this, volume, pitch, looping, position, velocity);
 }

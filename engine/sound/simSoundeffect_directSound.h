@@ -27,7 +27,6 @@ public:
 private:
     simSound_directSound* m_sound;
     bool m_3d = false;
-    float m_lastStartTime = 0.0f;
     uint32_t m_dataSize = 0;
     CWaveFile m_reader;
 };

@@ -54,8 +54,7 @@ float simSoundeffect_openAL::getDuration() {
 
 simSoundeffectInstance* simSoundeffect_openAL::play(bool looping, float volume, float pitch,
                                                     d3dx::Vector3* position, d3dx::Vector3* velocity) {
-    if (!isLiveSystem(m_sound) || !m_buffer) return nullptr;
-    if (isTooSoonAfter(m_lastStartTime)) return nullptr;
+    if (!isLiveSystem(m_sound) || !m_buffer || !claimStart()) return nullptr;
     const float clamped = volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume);
     const float gain = (clamped / 100.0f) * (clamped / 100.0f);
     alGetError();

@@ -32,7 +32,6 @@ public:
 private:
     simSound_openAL* m_sound;
     bool m_3d = false;
-    float m_lastStartTime = 0.0f;  // ms
     ALuint m_buffer = 0;
     float m_dataSize = 0.0f;  // bytes
     uint32_t m_sampleRate = 0;

@@ -32,7 +32,6 @@ public:
 private:
     simSound_xaudio* m_sound;
     bool m_3d = false;
-    float m_lastStartTime = 0.0f;
     std::vector<uint8_t> m_audio;
     CWaveFile m_reader;
 };

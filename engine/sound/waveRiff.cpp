@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "engine/core/byteCursor.h"
 
 namespace wave {
@@ -75,10 +77,10 @@ bool readFormat(const uint8_t* body, uint32_t size, WaveFormat& format) {
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    bytes.resize(static_cast<size_t>(size));
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return false;
+    bytes.resize(static_cast<size_t>(status.st_size));
     return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 

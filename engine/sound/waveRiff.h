@@ -23,8 +23,12 @@ struct Layout {
     uint32_t dataSize = 0;  // bytes of audio, all present in the file
 };
 
+// The largest wave file read into memory; larger ones are refused.
+inline constexpr uint64_t kMaxFileBytes = 1ull << 30;
+
 // Reads the whole file into `bytes`; false when it cannot be opened or read
-// completely.
+// completely, or is no regular file (a folder opens for reading on Linux,
+// and the size read from it is no size) or larger than kMaxFileBytes.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Parses a RIFF "WAVE" form: the "fmt " chunk (at least 16 bytes; formats

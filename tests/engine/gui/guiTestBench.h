@@ -8,7 +8,9 @@
 // - A recording canvas installed as the GUI's canvas: every draw is kept as
 //   a record (rectangles with their UVs in atlas pixels, quads, texts), and
 //   text is measured with fixed metrics (7 pixels a code point, 13 high), so
-//   expected positions can be worked out by hand.
+//   expected positions can be worked out by hand. Measuring and drawing text
+//   read the font object as a real draw does, so a draw with a freed font
+//   stops the sanitised build.
 // - An input builder that moves the real mouse, presses and releases its
 //   buttons, turns the wheel and sends keys and characters through the input
 //   system, as the window procedure would.
@@ -48,6 +50,7 @@ struct DrawCall {
     Kind kind = Kind::rects;
     std::vector<simScreenRect> pieces;  // rects; rect and quad as one piece
     const simTexture* texture = nullptr;
+    const simFont* font = nullptr;  // text
     d3dx::Vector2 corners[4]{};  // quad
     std::string text;          // text
     float x = 0, y = 0;        // text
@@ -89,6 +92,7 @@ public:
     void clearClipRect() override { add(DrawCall::Kind::clip); }
     d3dx::Vector2 measureText(simFont* font, const std::string& text) override {
         if (!font) return {0, 0};
+        readFont(*font);
         float codePoints = 0;
         for (const unsigned char c : text)
             if ((c & 0xC0) != 0x80) ++codePoints;
@@ -97,7 +101,9 @@ public:
     void drawText(simFont* font, const std::string& text, float x, float y, const simColour& colour,
                   bool centred) override {
         if (!font) return;
+        readFont(*font);
         DrawCall& call = add(DrawCall::Kind::text);
+        call.font = font;
         call.text = text;
         call.x = x;
         call.y = y;
@@ -116,6 +122,13 @@ public:
     std::vector<DrawCall> calls;
 
 private:
+    // What a real draw reads first: the font's glyph source and its size.
+    static void readFont(const simFont& font) {
+        volatile bool hasGlyphs = font.hasFont();
+        volatile float size = font.getSize();
+        (void)hasGlyphs;
+        (void)size;
+    }
     DrawCall& add(DrawCall::Kind kind) {
         calls.emplace_back();
         calls.back().kind = kind;

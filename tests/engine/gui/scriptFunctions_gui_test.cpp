@@ -2,12 +2,17 @@
 // getters of a name no element has give one neutral result (never nil),
 // setters of such a name do nothing and raise no error, any number but 0
 // counts as true, arguments are counted from the top of the stack (an extra
-// leading one is ignored), rectangles are truncated toward zero, and a
-// current dialog form that names nothing ends the form.
+// leading one is ignored), rectangles are truncated toward zero, numbers
+// are clamped before they reach a widget, and a current dialog form that
+// names nothing ends the form.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "engine/gui/simGuiGroupFrame.h"
 #include "engine/gui/simGuiImage.h"
+#include "engine/gui/simGuiNumbers.h"
 #include "tests/engine/gui/guiTestBench.h"
 
 namespace {
@@ -97,4 +102,70 @@ TEST_F(GuiScriptFunctionsTest, ACurrentFormThatNamesNothingEndsTheForm) {
     EXPECT_EQ(bench.find("inside")->getParentForm(), bench.find("form"));
     EXPECT_EQ(bench.find("outside")->getParentForm(), nullptr);
     EXPECT_EQ(bench.manager->currentDialogForm, nullptr);
+}
+
+// Huge, infinite and NaN numbers, as numbers and as property texts, reach
+// no widget unclamped: each case makes its widget with them, then the
+// widget is drawn, updated, clicked, wheeled and given Up and Down, and the
+// sanitised build would stop at any undefined conversion or sum.
+TEST_F(GuiScriptFunctionsTest, HugeInfiniteAndNaNNumbersAreClampedBeforeTheyReachAWidget) {
+    bench.lua("huge, nan, inf = 3e38, 0/0, 1/0");
+    const char* const cases[] = {
+        "createGuiListBox('w', 100, 100, 200, 100, '', '') gui_setText('w', 'a') gui_setText('w', 'b') "
+        "gui_setData('w', huge)",
+        "createGuiListBox('w', 100, 100, 200, 100, '', '') gui_setText('w', 'a') gui_setData('w', -huge)",
+        "createGuiListBox('w', 100, 100, 200, 100, '', '') gui_setText('w', 'a') gui_setData('w', nan)",
+        "createGuiListBox('w', 100, 100, 200, 100, '', '') gui_setText('w', 'a') gui_setData('w', inf)",
+        "createGuiTable('w', 100, 100, 200, 100, '') gui_setData('w', huge)",
+        "createGuiTable('w', 100, 100, 200, 100, '') gui_setData('w', -inf)",
+        "createGuiComboBox('w', 100, 100, 200, 24, '', '', '', '') gui_setText('w', 'a') gui_setData('w', huge)",
+        "createGuiTreeViewBox('w', 100, 100, 200, 100, '', '') gui_setText('w', 'a') gui_setData('w', huge)",
+        "createGuiProgressBar('w', 100, 100, 200, 20) gui_setData('w', -huge)",
+        "createGuiCheckBox('w', 100, 100, 22, 22, '', '') gui_setData('w', nan)",
+        "createGuiSlider('w', 100, 100, 200, 30, '') gui_setAttribute('w', 'rangeLow', '-1e300')"
+        "gui_setAttribute('w', 'rangeHigh', '1e300') gui_setData('w', huge)",
+        "createGuiSlider('w', 100, 100, 200, 30, '') gui_setAttribute('w', 'divisions', '99999999999')"
+        "gui_setAttribute('w', 'divisionLabel', '99999999999:x') gui_setText('w', '1e999')",
+        "createGuiWheel('w', 100, 100, '', '') gui_setAttribute('w', 'rangeMin', '-1e300')"
+        "gui_setAttribute('w', 'rangeMax', '1e300') gui_setData('w', huge)",
+        "createGuiEditBox('w', 100, 100, 120, 20, '') gui_setAttribute('w', 'numericOnlyInteger', '99999999999')"
+        "gui_setAttribute('w', 'rangeHigh', '1e999') gui_setAttribute('w', 'rangeLow', '-1e999') gui_setData('w', huge)",
+        "createGuiImage('w', 100, 100, 64, 64, '') gui_setAttribute('w', 'frameInterval', '1e300')"
+        "gui_setAttribute('w', 'rotateRate', '1e300')",
+        "createGuiImage('w', 100, 100, 64, 64, '') gui_setAttribute('w', 'frameInterval', 'nan')",
+        "createGuiCustomButton('w', 100, 100, 80, 24, 'x', '') gui_setAttribute('w', 'buttonUVs0_x', '1e300')",
+        "createGuiLabel('w', huge, -huge, huge, nan, '', 'text', 'centre')",
+        "createGuiButton('w', -huge, huge, inf, -inf, 'Go', '')",
+        "createGuiEditBox('w', huge, huge, huge, huge, '')",
+        "createGuiTextBox('w', nan, nan, huge, huge, '', 'left', 'some words to wrap')",
+        "createGuiMessageBox('w', huge, -huge, huge, huge, 'T', 'M', 'OK', '')",
+        "createGuiDialogBox('w', 100, 100, 300, 200, 'T', 'centre', '') gui_setDialogBoxAlignmentOffset('w', huge, -inf)",
+        "createGuiDialogBox('w', huge, huge, huge, huge, 'T', 'bottomRight', '')",
+        "createGuiLabel('w', 100, 100, 100, 20, '', 'text', 'left') gui_setAttribute('w', 'colour', "
+        "'99999999999,-99999999999,1e300,nan')",
+    };
+    for (const char* make : cases) {
+        bench.lua(make);
+        bench.render();
+        bench.manager->focusElement = bench.find("w");
+        for (const uint32_t key : {38u, 40u, 38u}) {
+            bench.key(key, simKeyState_pressed);
+            bench.key(key, simKeyState_released);
+        }
+        bench.wheel(true);
+        bench.wheel(false);
+        bench.lua("gui_setData('w', gui_getData('w'))");
+        bench.click(150, 110);
+        bench.advance(16.0);
+        bench.render();
+        const double data = std::stod(bench.luaValue("gui_getData('w')"));
+        EXPECT_LE(std::fabs(data), kGuiValueLimit) << make;
+        bench.lua("destroyGuiElement('w') destroyGuiElement('w_label') destroyGuiElement('w_button')");
+        bench.update();
+    }
+    bench.lua("createGuiLabel('w', huge, -huge, nan, 20.5, '', '', 'left')");
+    EXPECT_EQ(bench.find("w")->getX(), static_cast<int32_t>(kGuiCoordinateLimit));
+    EXPECT_EQ(bench.find("w")->getY(), -static_cast<int32_t>(kGuiCoordinateLimit));
+    EXPECT_EQ(bench.find("w")->getWidth(), 0);
+    EXPECT_EQ(bench.find("w")->getHeight(), 20);
 }

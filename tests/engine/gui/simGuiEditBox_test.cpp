@@ -6,6 +6,8 @@
 // shown is masked, suffixed and shortened.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/gui/simGuiClipboard.h"
 #include "engine/gui/simGuiEditBox.h"
 #include "tests/engine/gui/guiTestBench.h"
@@ -91,6 +93,40 @@ TEST_F(GuiEditBoxTest, EscapeDropsAndAClickOutsideCommits) {
     type("!");
     bench.click(400, 400);
     EXPECT_EQ(bench.takeCalls(), (std::vector<std::string>{"e hello!"}));
+}
+
+TEST_F(GuiEditBoxTest, HidingEndsTheEditAsEscapeDoes) {
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"script", [&] { bench.lua("gui_setVisibleState('e', 0)"); }},
+        {"hide at once", [&] { box()->hide(0.0f, false); }},
+        {"faded out", [&] {
+             box()->hide(100.0f, false);
+             bench.advance(150.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        edit();
+        type("typed");
+        ASSERT_EQ(box()->getState(), simGuiEditBox::editing) << c.name;
+        c.hide();
+        EXPECT_EQ(box()->getState(), simGuiEditBox::idle) << c.name;
+        EXPECT_EQ(bench.manager->editElement, nullptr) << c.name;
+        EXPECT_EQ(bench.luaValue("gui_getText('e')"), "hello") << c.name;
+        EXPECT_TRUE(bench.takeCalls().empty()) << c.name;
+        // Shown again, it waits for a click: keys and characters do nothing.
+        bench.lua("gui_setVisibleState('e', 1)");
+        type("more");
+        key(13);
+        EXPECT_EQ(box()->getState(), simGuiEditBox::idle) << c.name;
+        EXPECT_EQ(bench.luaValue("gui_getText('e')"), "hello") << c.name;
+        EXPECT_TRUE(bench.takeCalls().empty()) << c.name;
+        bench.moveTo(400, 400);
+        bench.advance(200.0);
+    }
 }
 
 TEST_F(GuiEditBoxTest, NumericBoxesClampReformatAndReportOnce) {

@@ -5,7 +5,9 @@
 // anchors.
 #include <gtest/gtest.h>
 
+#include "engine/core/simResources.h"
 #include "engine/gui/simGuiEditBox.h"
+#include "engine/gui/simGuiTable.h"
 #include "engine/gui/simGuiTreeViewBox.h"
 #include "tests/engine/gui/guiTestBench.h"
 
@@ -140,4 +142,61 @@ TEST(GuiArrowKeys, ActOnTheFocusedElementOnlyAndNeverWhileTyping) {
     EXPECT_EQ(bench.luaValue("gui_getData('list')"), "1");
     EXPECT_EQ(bench.luaValue("gui_getText('tree')"), "A");
     EXPECT_EQ(bench.takeCalls(), (std::vector<std::string>{"list b"}));
+}
+
+TEST(GuiArrowKeys, ListsTablesAndTreesThatTakeTheFocusWhileTypingLeaveTheKeysToTheEditBox) {
+    guitest::GuiBench bench;
+    new simResources();  // the table's cells keep a collection
+    bench.recordCalls();
+    bench.lua("function picked(name) record(name, gui_getData(name), gui_getText(name)) end "
+              "createGuiTreeViewBox('tree', 600, 100, 150, 100, '', 'picked')"
+              "createGuiEditBox('edit', 100, 300, 200, 26, '')");
+    auto* tree = bench.find<simGuiTreeViewBox>("tree");
+    simGuiTreeViewBoxItem* a = tree->getRoot()->addChild(tree->makeItem("A", nullptr, false));
+    a->addChild(tree->makeItem("A1", nullptr, false));
+    bench.render();
+    bench.click(650, 112);  // selects "A"
+    bench.click(200, 313);
+    bench.advance(200.0);  // the box settles
+    bench.character('x');
+    bench.character('y');
+    // While the box is being typed in, a script makes a list and a table;
+    // each takes the focus as it is made.
+    bench.lua("createGuiListBox('list', 100, 100, 200, 100, '', 'picked')"
+              "gui_setText('list', 'a') gui_setText('list', 'b') gui_setData('list', 0)"
+              "createGuiTable('table', 350, 100, 200, 100, 'picked')");
+    auto* table = bench.find<simGuiTable>("table");
+    simColour white;
+    for (const char* title : {"Name", "Value"}) {
+        simGuiTableColumn* column = table->addColumn(title, 0, 100);
+        for (int row = 0; row < 3; ++row) column->addCell(nullptr, white);
+    }
+    table->setRowHeight(20);
+    table->setData(1.0f);
+    bench.render();
+    bench.takeCalls();
+    auto* edit = bench.find<simGuiEditBox>("edit");
+    const int32_t caret = edit->getCaret();
+    constexpr uint32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+    for (const char* focused : {"table", "list", "tree"}) {
+        bench.manager->focusElement = bench.find(focused);
+        for (const uint32_t key : {kLeft, kUp, kDown, kRight, kDown}) {
+            bench.key(key, simKeyState_pressed);
+            bench.key(key, simKeyState_released);
+        }
+        EXPECT_EQ(edit->getState(), simGuiEditBox::editing) << focused;
+        EXPECT_EQ(edit->getCaret(), caret) << focused << ": Left and Right moved the caret and back";
+        EXPECT_EQ(bench.takeCalls(), std::vector<std::string>{}) << focused;
+        EXPECT_EQ(bench.luaValue("gui_getData('list')"), "0") << focused;
+        EXPECT_EQ(bench.luaValue("gui_getData('table')"), "1") << focused;
+        EXPECT_EQ(bench.luaValue("gui_getText('tree')"), "A") << focused;
+        EXPECT_TRUE(a->isExpanded()) << focused;
+    }
+    // Once the edit ends, the focused element has the keys again.
+    bench.key(13, simKeyState_released);
+    bench.manager->focusElement = bench.find("list");
+    bench.key(kDown, simKeyState_pressed);
+    bench.key(kDown, simKeyState_released);
+    EXPECT_EQ(bench.luaValue("gui_getData('list')"), "1");
+    delete g_resources;
 }

@@ -248,6 +248,41 @@ TEST_F(GuiTreeViewTest, EmptyTextRemovesEveryItemAndTheSelection) {
     EXPECT_TRUE(shown().empty());
 }
 
+TEST_F(GuiTreeViewTest, AnItemsDeleteChildrenLetsGoOfEveryItemTheTreeHeldUnderIt) {
+    struct Case {
+        const char* parent;      // whose children are deleted: "A", "A1" or "B"
+        const char* selection;   // the selected label afterwards
+    };
+    const Case cases[] = {{"A", ""}, {"A1", "A1"}, {"B", "A1"}};
+    for (const Case& c : cases) {
+        bench.lua("gui_setText('t', '')");
+        buildTree();
+        simGuiTreeViewBoxItem* a = tree()->getRoot()->getChild(0);
+        simGuiTreeViewBoxItem* parents[] = {a, a->getChild(0), tree()->getRoot()->getChild(1)};
+        simGuiTreeViewBoxItem* parent = parents[&c - cases];
+        bench.click(200, rowY(1));  // selects A1
+        bench.moveTo(200, rowY(1));
+        bench.render();
+        ASSERT_EQ(bench.luaValue("gui_getText('t')"), "A1") << c.parent;
+        bench.takeCalls();
+
+        parent->deleteChildren();
+        EXPECT_TRUE(parent->getChildren().empty()) << c.parent;
+        EXPECT_EQ(bench.luaValue("gui_getText('t')"), c.selection) << c.parent;
+        if (!*c.selection) {
+            EXPECT_EQ(tree()->getSelectedItem(), nullptr) << c.parent;
+            EXPECT_EQ(tree()->getHoverItem(), nullptr) << c.parent;
+        }
+        // Keys, a wheel and frames touch no deleted item.
+        bench.key(40, 2);
+        bench.key(38, 2);
+        bench.wheel(true);
+        bench.render();
+        bench.advance(16.0);
+        bench.render();
+    }
+}
+
 TEST_F(GuiTreeViewTest, LongLabelsAreCutToTheirRow) {
     // Room for a top-level leaf: 200 - (2 + 7) = 191 pixels, 27 characters.
     bench.lua("gui_setText('t', '" + std::string(40, 'x') + "')");

@@ -139,3 +139,24 @@ TEST_P(InstanceLifetimeTest, AnEffectWhoseSoundSystemHasGoneStartsNothing) {
     clock.advance(200.0);
     EXPECT_EQ(sfx->play(false, 100.0f, 100.0f, &origin, &origin), nullptr);
 }
+
+TEST_P(InstanceLifetimeTest, StartsWithin100MsOfTheLastAreRefusedAtAnyTime) {
+    clock.advance(60000.0);  // long after the process started
+    std::vector<std::unique_ptr<simSoundeffectInstance>> started;
+    const auto start = [&] {
+        simSoundeffectInstance* instance = sfx->play(false, 100.0f, 100.0f, &origin, &origin);
+        if (instance) started.emplace_back(instance);
+        return instance != nullptr;
+    };
+    EXPECT_TRUE(start());
+    clock.advance(50.0);
+    EXPECT_FALSE(start()) << "50 ms after the last start";
+    clock.advance(49.0);
+    EXPECT_FALSE(start()) << "99 ms after the last start";
+    clock.advance(2.0);
+    EXPECT_TRUE(start()) << "101 ms after the last start";
+    EXPECT_FALSE(start()) << "at once after it";
+    clock.advance(3600.0 * 1000.0);
+    EXPECT_TRUE(start()) << "an hour later";
+    EXPECT_FALSE(start()) << "at once after that";
+}

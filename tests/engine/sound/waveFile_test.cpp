@@ -290,3 +290,18 @@ TEST(WaveFile, LoaderIdsFindTheirWaveUntilDeleted) {
     EXPECT_EQ(waves.getWaveData(first, &bytes), CWaves::kUnknownId);
     EXPECT_TRUE(waves.isWaveId(second));
 }
+
+TEST(WaveFile, APathThatNamesNoRegularFileIsRefusedByBothReaders) {
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder.file("looks like.wav"));
+    writeFile(folder.file("real.wav"), pcmFile(Format{}, tone(Format{}, 8, 440.0)));
+    for (const std::string& path : {folder.path(), folder.file("looks like.wav"), std::string("/dev/null")}) {
+        CWaveFile file;
+        EXPECT_EQ(file.open(path.c_str(), nullptr, CWaveFile::kRead), wave::kFail) << path;
+        CWaves waves;
+        CWaves::WaveId id = 0;
+        EXPECT_EQ(waves.loadWaveFile(path.c_str(), &id), CWaves::kCannotOpen) << path;
+    }
+    CWaveFile file;  // a file beside them still reads
+    EXPECT_EQ(file.open(folder.file("real.wav").c_str(), nullptr, CWaveFile::kRead), wave::kOk);
+}
