@@ -290,6 +290,47 @@ TEST_F(ModelScheme, ABadFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(project->getModel(), model);
 }
 
+// A file naming a model the simulator does not have still opens from the
+// geometry it holds, and says so once, in a box and in the log; a file
+// naming an installed model opens without a word.
+TEST_F(ModelScheme, AFileNamingAModelNotInstalledOpensAndSaysSoOnce) {
+    project = newScheme();
+    ASSERT_TRUE(project->save(path("kept.tvp")));
+    const std::string good = fileText(path("kept.tvp"));
+    tbProjectFileData data;
+    std::string error;
+    ASSERT_TRUE(readProjectFile(good.data(), good.size(), 2, data, error)) << error;
+    const struct {
+        const char* modelName;
+        bool installed;
+    } cases[] = {{"trainer", true}, {"Xrainer", false}, {"trainer2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modelName);
+        data.modelName = c.modelName;
+        const std::vector<uint8_t> bytes = writeProjectFile(data);
+        res->temp.write("named.tvp", std::string(bytes.begin(), bytes.end()));
+        boxes.clear();
+        const size_t logBefore = rig.engine.log().size();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->open(path("named.tvp"))) << rig.engine.log();
+        ASSERT_NE(project->getModel(), nullptr);
+        EXPECT_EQ(project->getModel()->triangles.size(), 24u);
+        EXPECT_EQ(project->getModelName(), c.modelName);
+        const std::string logged = rig.engine.log().substr(logBefore);
+        if (c.installed) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(logged.find("not installed"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Model not installed / The project's model \"" + std::string(c.modelName) +
+                                "\" is not installed."),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(logged.find("is not installed"), std::string::npos) << logged;
+    }
+}
+
 TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {
     project = newScheme();
     res->temp.write("kept.tvp", "the old project");
