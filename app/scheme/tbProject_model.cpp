@@ -12,6 +12,7 @@
 #include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbCameraCommands.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
@@ -121,6 +122,7 @@ bool tbProject_model::onNew(std::string model) {
     simScene* scene = tbCurrentScene();
     if (auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr)
         perspective->setRotation({0.5235833f, -0.785375f, 0.0f});
+    tbFrameProjectInPerspective();
     refresh();
     setCollection("");
     simLog("-tbProject_model::onNew]\n");
@@ -210,6 +212,13 @@ void tbProject_model::updateLighting() {
     if (!light || !camera) return;
     light->setPosition(camera->getPosition());
     light->setDirection(-camera->getForward());
+}
+
+bool tbProject_model::viewSphere(d3dx::Vector3& centre, float& radius) const {
+    if (!m_model || m_model->box.isEmpty()) return false;
+    centre = m_model->box.centre;
+    radius = m_model->box.radius;
+    return true;
 }
 
 std::string tbProject_model::windowTitle(const std::string& applicationTitle) const {

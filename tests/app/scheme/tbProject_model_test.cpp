@@ -29,6 +29,7 @@
 #include "app/shell/tbSceneCameras.h"
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbCameraCommands.h"
 #include "engine/graphics/simLight.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simTexture.h"
@@ -329,6 +330,46 @@ TEST_F(ModelScheme, AFileNamingAModelNotInstalledOpensAndSaysSoOnce) {
             << boxes[0];
         EXPECT_NE(logged.find("is not installed"), std::string::npos) << logged;
     }
+}
+
+// New frames the whole model in the perspective camera, and View > Camera >
+// Reset frames it the same way after any zoom and turn, not at a fixed
+// distance that cuts a large model.
+TEST_F(ModelScheme, NewAndResetFrameTheWholeModelAlike) {
+    res->write("objects/aircraft/planes/glider/glider.bmp", imagesamples::bmp24(imagesamples::pattern(8, 8, false)));
+    res->writeGeo("objects/aircraft/planes/glider/glider.geo",
+                  test::paintableModel("glider", test::gridVertices(40, 3), 2));
+    new simScene();  // owned by the graphics system
+    tbCamera texture(kStartCameraPresets[0]);
+    tbCamera perspective(kStartCameraPresets[1]);
+    ASSERT_EQ(tbCurrentScene()->getCamera(1), &perspective);
+    tbCamera* const previousView = tbCamera::viewCamera();
+    tbCamera::setViewCamera(&perspective);
+    for (const char* model : {"trainer", "glider"}) {
+        SCOPED_TRACE(model);
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->onNew(model)) << rig.engine.log();
+        const simBoundingBox& box = project->getModel()->box;
+        const d3dx::Vector3 target = perspective.target();
+        const float distance = perspective.distance();
+        EXPECT_NEAR(target.x, -box.centre.x, 1e-4f);
+        EXPECT_NEAR(target.y, -box.centre.y, 1e-4f);
+        EXPECT_NEAR(target.z, -box.centre.z, 1e-4f);
+        EXPECT_GT(distance, box.radius) << "the camera stands outside the model";
+
+        perspective.setDistance(distance / 3.0f);
+        perspective.setTarget({1, 2, 3});
+        perspective.setOrientationMode(3);
+        tbResetViewCamera();
+        EXPECT_EQ(perspective.orientationMode(), 0u);
+        EXPECT_FLOAT_EQ(perspective.distance(), distance);
+        EXPECT_NEAR(perspective.target().x, target.x, 1e-4f);
+        EXPECT_NEAR(perspective.target().y, target.y, 1e-4f);
+        EXPECT_NEAR(perspective.target().z, target.z, 1e-4f);
+    }
+    project.reset();
+    tbCamera::setViewCamera(previousView);
 }
 
 TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {
