@@ -12,7 +12,6 @@
 #include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbCamera.h"
-#include "app/shell/tbCameraCommands.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
@@ -122,7 +121,6 @@ bool tbProject_model::onNew(std::string model) {
     simScene* scene = tbCurrentScene();
     if (auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr)
         perspective->setRotation({0.5235833f, -0.785375f, 0.0f});
-    tbFrameProjectInPerspective();
     refresh();
     setCollection("");
     simLog("-tbProject_model::onNew]\n");

@@ -70,6 +70,16 @@ protected:
     }
 
     tbGeometry& model() { return *project->getModel(); }
+    // The program's own trainer in place of the sparrow, in the 3-D view
+    // without a tool cursor or the second view.
+    void openKestrel() {
+        delete project;
+        project = new tbProject_model();
+        ASSERT_TRUE(project->onNew("kestrel")) << app->getStatusReason();
+        project->refresh();
+        app->tools().setTool(1);
+        options().showSecondView = false;
+    }
     tbOptions& options() { return *app->options(); }
     // Two frames of the editor's, as its frame drive runs them; the second
     // sees the input and the cameras the first settled.
@@ -124,12 +134,7 @@ TEST_F(SchemeFrames, RealisticLightingDrawsTheModelThroughItsEffect) {
 // with realistic lighting: the lit model keeps its paint's colours (shaded
 // by the light, the glass showing the cube map), never a white shape.
 TEST_F(SchemeFrames, TheBundledTrainerIsDrawnFlatAndLitInItsColours) {
-    delete project;
-    project = new tbProject_model();
-    ASSERT_TRUE(project->onNew("kestrel")) << app->getStatusReason();
-    project->refresh();
-    app->tools().setTool(1);
-    options().showSecondView = false;
+    ASSERT_NO_FATAL_FAILURE(openKestrel());
     for (const int lighting : {0, 1}) {
         SCOPED_TRACE(lighting);
         options().lightingMode = lighting;
@@ -150,12 +155,7 @@ TEST_F(SchemeFrames, TheBundledTrainerIsDrawnFlatAndLitInItsColours) {
 // blades, grey metal), never a white shape, in both lighting modes; lit,
 // they are shaded like the rest.
 TEST_F(SchemeFrames, PartsNotPaintedShowInTheirMaterialsColours) {
-    delete project;
-    project = new tbProject_model();
-    ASSERT_TRUE(project->onNew("kestrel")) << app->getStatusReason();
-    project->refresh();
-    app->tools().setTool(1);
-    options().showSecondView = false;
+    ASSERT_NO_FATAL_FAILURE(openKestrel());
     for (const int lighting : {0, 1}) {
         SCOPED_TRACE(lighting ? "realistic" : "flat");
         options().lightingMode = lighting;

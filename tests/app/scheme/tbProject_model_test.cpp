@@ -332,13 +332,13 @@ TEST_F(ModelScheme, AFileNamingAModelNotInstalledOpensAndSaysSoOnce) {
     }
 }
 
-// New frames the whole model in the perspective camera, and View > Camera >
-// Reset frames it the same way after any zoom and turn, not at a fixed
-// distance that cuts a large model.
-TEST_F(ModelScheme, NewAndResetFrameTheWholeModelAlike) {
+// View > Camera > Reset frames the whole model after any zoom, pan and turn:
+// the perspective camera looks at the model's centre from just far enough
+// for its bounding sphere, not from a fixed distance that cuts a large model.
+TEST_F(ModelScheme, ResetFramesTheWholeModel) {
     res->write("objects/aircraft/planes/glider/glider.bmp", imagesamples::bmp24(imagesamples::pattern(8, 8, false)));
     res->writeGeo("objects/aircraft/planes/glider/glider.geo",
-                  test::paintableModel("glider", test::gridVertices(40, 3), 2));
+                  test::paintableModel("glider", test::gridVertices(400, 3), 2));
     new simScene();  // owned by the graphics system
     tbCamera texture(kStartCameraPresets[0]);
     tbCamera perspective(kStartCameraPresets[1]);
@@ -351,22 +351,18 @@ TEST_F(ModelScheme, NewAndResetFrameTheWholeModelAlike) {
         project = std::make_unique<tbProject_model>();
         ASSERT_TRUE(project->onNew(model)) << rig.engine.log();
         const simBoundingBox& box = project->getModel()->box;
-        const d3dx::Vector3 target = perspective.target();
-        const float distance = perspective.distance();
-        EXPECT_NEAR(target.x, -box.centre.x, 1e-4f);
-        EXPECT_NEAR(target.y, -box.centre.y, 1e-4f);
-        EXPECT_NEAR(target.z, -box.centre.z, 1e-4f);
-        EXPECT_GT(distance, box.radius) << "the camera stands outside the model";
-
-        perspective.setDistance(distance / 3.0f);
+        perspective.setDistance(3.0f);
         perspective.setTarget({1, 2, 3});
         perspective.setOrientationMode(3);
         tbResetViewCamera();
         EXPECT_EQ(perspective.orientationMode(), 0u);
-        EXPECT_FLOAT_EQ(perspective.distance(), distance);
-        EXPECT_NEAR(perspective.target().x, target.x, 1e-4f);
-        EXPECT_NEAR(perspective.target().y, target.y, 1e-4f);
-        EXPECT_NEAR(perspective.target().z, target.z, 1e-4f);
+        EXPECT_NEAR(perspective.target().x, -box.centre.x, 1e-4f);
+        EXPECT_NEAR(perspective.target().y, -box.centre.y, 1e-4f);
+        EXPECT_NEAR(perspective.target().z, -box.centre.z, 1e-4f);
+        // Far enough for the sphere within the view's vertical angle, and no
+        // further than the narrower angle asks.
+        EXPECT_GE(perspective.distance(), box.radius / std::sin(0.785375f / 2.0f) * 0.999f);
+        EXPECT_LE(perspective.distance(), box.radius / std::sin(0.2f));
     }
     project.reset();
     tbCamera::setViewCamera(previousView);
