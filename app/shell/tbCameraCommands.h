@@ -16,5 +16,5 @@ void tbSetViewCameraOrientation(uint32_t mode);
 void tbResetViewCamera();
 
 // The perspective camera (the scene's second) frames the current project's
-// view sphere, when it has one: New and Reset show the whole model alike.
+// view sphere, when it has one, so Reset shows the whole model.
 void tbFrameProjectInPerspective();

@@ -47,9 +47,8 @@ public:
     virtual bool validate(std::string& message);
     // After a camera zoom or an orientation change.
     virtual void refresh() {}
-    // The sphere the view camera frames on New and on Reset (the whole
-    // model); false when the project has none, and the camera keeps its
-    // preset.
+    // The sphere the perspective camera frames on Reset (the whole model);
+    // false when the project has none, and the camera keeps its preset.
     virtual bool viewSphere(d3dx::Vector3& /*centre*/, float& /*radius*/) const { return false; }
 
     std::string getClassName() override { return "tbProject"; }
