@@ -125,6 +125,35 @@ tbGeometryRender::tbGeometryRender(tbGeometry& model) : m_model(model) {}
 
 tbGeometryRender::~tbGeometryRender() = default;
 
+namespace {
+
+// The colour a part shows in the flat view: the paint as it is, every other
+// part in its material's own diffuse colour (the wheels' rubber, the struts'
+// metal), not white.
+uint32_t flatColourOf(const tbMeshPart& part) {
+    if (!part.material || part.isPaintable()) return kWhite;
+    simColour colour = part.material->diffuse;
+    colour.alpha = 255;
+    return colour.toARGB();
+}
+
+// A static buffer of the part's corners (position, normal, paint UVs) in one
+// colour; null when it cannot be written (the buffer has reported why).
+std::unique_ptr<simVertexBuffer> partBuffer(const std::vector<simVertex>& vertices, size_t first, int32_t count,
+                                            uint32_t colour) {
+    auto buffer = std::make_unique<simVertexBuffer>(count, int32_t(sizeof(simVertex)), simVertex::kFormat, true, true);
+    auto* out = static_cast<simVertex*>(buffer->lock(simVertexBuffer::lockPlain, 0, -1));
+    if (!out) return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const simVertex& v = vertices[first + size_t(i)];
+        out[i] = simDraw::worldVertex(v.position, v.normal, colour, v.uv[0]);
+    }
+    buffer->unlock();
+    return buffer;
+}
+
+}  // namespace
+
 void tbGeometryRender::buildBuffers() {
     m_built = true;
     const std::vector<simVertex>& vertices = m_model.vertices;
@@ -135,18 +164,16 @@ void tbGeometryRender::buildBuffers() {
                 const size_t end = std::min<size_t>(part->endVertex, vertices.size());
                 if (end <= first || (end - first) / 3 == 0) continue;
                 const int32_t count = int32_t((end - first) / 3 * 3);
-                auto buffer =
-                    std::make_unique<simVertexBuffer>(count, int32_t(sizeof(simVertex)), simVertex::kFormat, true, true);
-                auto* out = static_cast<simVertex*>(buffer->lock(simVertexBuffer::lockPlain, 0, -1));
-                if (!out) continue;  // the buffer has reported why; the part is not drawn
-                // The vertex the immediate world-triangle call would write:
-                // the corner's position, normal and paint UVs, in white.
-                for (int32_t i = 0; i < count; ++i) {
-                    const simVertex& v = vertices[first + size_t(i)];
-                    out[i] = simDraw::worldVertex(v.position, v.normal, kWhite, v.uv[0]);
-                }
-                buffer->unlock();
+                // White corners for the effect, which colours the part from
+                // its material itself; the flat view's colour only where it
+                // differs.
+                auto buffer = partBuffer(vertices, first, count, kWhite);
+                if (!buffer) continue;
                 m_buffers.emplace(part.get(), std::move(buffer));
+                const uint32_t flat = flatColourOf(*part);
+                if (flat == kWhite) continue;
+                if (auto coloured = partBuffer(vertices, first, count, flat))
+                    m_flatBuffers.emplace(part.get(), std::move(coloured));
             }
             self(self, object->children);
         }
@@ -163,16 +190,19 @@ void tbGeometryRender::drawPart(const tbMeshPart& part, simTexture* texture) {
     const auto found = m_buffers.find(&part);
     simRendererState* cache = state();
     if (found == m_buffers.end() || !cache) return;
-    simVertexBuffer* buffer = found->second.get();
     if (part.material) part.material->applyShaderParameters();
     simTexture* shown = texture ? texture : part.texture;
     cache->setState(simRenderState_texture0, shown);
+    simShaderEffect* effect = currentEffect();
+    simShaderEffectCompiled* compiled = effect ? effect->getEffect() : nullptr;
+    // Flat, a part in its own colour draws from its coloured buffer; a
+    // texture given for the whole model (the greyed disabled look) wins.
+    const auto flat = compiled || texture ? m_flatBuffers.end() : m_flatBuffers.find(&part);
+    simVertexBuffer* buffer = flat != m_flatBuffers.end() ? flat->second.get() : found->second.get();
     if (cache->getStateObject(simRenderState_vertexBuffer) != buffer)
         cache->setState(simRenderState_vertexBuffer, buffer);
     const int32_t triangles = buffer->getVertexCount() / 3;
 
-    simShaderEffect* effect = currentEffect();
-    simShaderEffectCompiled* compiled = effect ? effect->getEffect() : nullptr;
     if (!compiled) {
         buffer->render(gfx::D3DPT_TRIANGLELIST, false, triangles, 0);
         return;

@@ -102,4 +102,8 @@ private:
     tbGeometryFrame m_frame;
     bool m_built = false;
     std::unordered_map<const tbMeshPart*, std::unique_ptr<simVertexBuffer>> m_buffers;
+    // The flat view's second buffer of a part not painted, its corners in
+    // the material's diffuse colour (the effect colours from the material,
+    // so it needs the white ones).
+    std::unordered_map<const tbMeshPart*, std::unique_ptr<simVertexBuffer>> m_flatBuffers;
 };

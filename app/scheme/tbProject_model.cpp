@@ -41,6 +41,15 @@ std::optional<std::string> modelFolder(const std::string& model) {
     return folder.rfind(std::string(kAircraftFolder) + "/", 0) == 0 ? folder
                                                                     : std::string(kAircraftFolder) + "/" + folder;
 }
+// The ".geo" of an installed model as onNew names it (see modelFolder), or
+// "NULL" when the simulator has no such model.
+std::string installedModelPath(const std::string& model) {
+    const std::optional<std::string> folder = modelFolder(model);
+    const std::string name = utils::stripExtension(utils::getFileName(model));
+    return g_resources && folder && !name.empty() ? g_resources->findFile(*folder, name + ".geo", simRootKind_resources)
+                                                  : "NULL";
+}
+
 constexpr const char* kOpenTitle = "Error opening project";
 constexpr const char* kUnreadable = "The project file appears to be invalid, or has been deleted.";
 // A project file holds a picture of at most 8192 x 8192 pixels and the model;
@@ -100,10 +109,7 @@ bool tbProject_model::onNew(std::string model) {
     setCollection(kCollection);
     m_modelName = utils::stripExtension(utils::getFileName(model));
     m_fileVersion = kCurrentVersion;
-    const std::optional<std::string> folder = modelFolder(model);
-    const std::string path = g_resources && folder
-                                 ? g_resources->findFile(*folder, m_modelName + ".geo", simRootKind_resources)
-                                 : "NULL";
+    const std::string path = installedModelPath(model);
     if (path == "NULL") {
         setCollection("");
         return false;
@@ -150,6 +156,13 @@ bool tbProject_model::open(std::string path) {
     for (size_t i = 0; i < cameras; ++i) tbGetSceneCameras().load(i, m_model->toolSettings.cameras[i]);
     refresh();
     setCollection("");
+    // The file holds the whole geometry, so the project opens; but the
+    // scheme bitmap is named for the model, and the simulator would never
+    // show one for a model it does not have.
+    if (installedModelPath(m_modelName) == "NULL")
+        tbErrorBox("Model not installed", "The project's model \"" + m_modelName +
+                                              "\" is not installed. The project opens from the geometry it holds, "
+                                              "but the simulator shows an exported scheme only on a model it has.");
     simLog("-tbProject_model::open]\n");
     return true;
 }
@@ -202,6 +215,13 @@ void tbProject_model::updateLighting() {
     if (!light || !camera) return;
     light->setPosition(camera->getPosition());
     light->setDirection(-camera->getForward());
+}
+
+bool tbProject_model::viewSphere(d3dx::Vector3& centre, float& radius) const {
+    if (!m_model || m_model->box.isEmpty()) return false;
+    centre = m_model->box.centre;
+    radius = m_model->box.radius;
+    return true;
 }
 
 std::string tbProject_model::windowTitle(const std::string& applicationTitle) const {

@@ -47,6 +47,8 @@ public:
     // and turns the scene's first light to shine along the active camera's
     // view, so the model is always lit from the viewer.
     void refresh() override { updateLighting(); }
+    // The model's bounding sphere.
+    bool viewSphere(d3dx::Vector3& centre, float& radius) const override;
     void updateLighting();
 
     // The progress of an import or open, in percent, goes to `sink` (the

@@ -18,13 +18,19 @@ constexpr ui::ControlTemplate kControls[] = {
     {CDialogToolbar::idCurrentColour, ControlKind::frame, "", {54, 22, 48, 16}},
     {CDialogToolbar::idSquare, ControlKind::frame, "", {5, 39, 97, 82}},
     {CDialogToolbar::idHueBar, ControlKind::frame, "", {5, 122, 97, 12}},
-    {CDialogToolbar::idRed, ControlKind::edit, "", {5, 136, 22, 12}},
-    {CDialogToolbar::idGreen, ControlKind::edit, "", {28, 136, 22, 12}},
-    {CDialogToolbar::idBlue, ControlKind::edit, "", {51, 136, 22, 12}},
-    {CDialogToolbar::idAlpha, ControlKind::edit, "", {80, 136, 22, 12}},
-    {CDialogToolbar::idSwatches, ControlKind::frame, "", {5, 150, 97, 78}},
+    // Each number box under its caption: the alpha box is the only place
+    // the alpha shows, so it must say what it is.
+    {-1, ControlKind::label, "R", {5, 136, 22, 8}},
+    {CDialogToolbar::idRed, ControlKind::edit, "", {5, 145, 22, 12}},
+    {-1, ControlKind::label, "G", {28, 136, 22, 8}},
+    {CDialogToolbar::idGreen, ControlKind::edit, "", {28, 145, 22, 12}},
+    {-1, ControlKind::label, "B", {51, 136, 22, 8}},
+    {CDialogToolbar::idBlue, ControlKind::edit, "", {51, 145, 22, 12}},
+    {-1, ControlKind::label, "A", {80, 136, 22, 8}},
+    {CDialogToolbar::idAlpha, ControlKind::edit, "", {80, 145, 22, 12}},
+    {CDialogToolbar::idSwatches, ControlKind::frame, "", {5, 159, 97, 78}},
 };
-constexpr ui::DialogTemplate kTemplate = {"Colour Picker", {107, 232}, kControls};
+constexpr ui::DialogTemplate kTemplate = {"Colour Picker", {107, 241}, kControls};
 
 constexpr std::array<std::pair<int, shell::PickerChannel>, 4> kEdits = {{
     {CDialogToolbar::idRed, shell::PickerChannel::red},

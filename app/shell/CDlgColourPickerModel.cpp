@@ -127,7 +127,23 @@ bool ColourPickerModel::typed(PickerChannel channel, const std::string& text) {
     edited.alpha = 255;
     if (edited == current_) return false;
     current_ = edited;
+    followCurrentColour();
     return true;
+}
+
+void ColourPickerModel::followCurrentColour() {
+    // The square and the hue bar show the typed colour at once. A grey has
+    // no hue and black no saturation either: those stay where the user left
+    // them rather than jumping to the search's first candidate.
+    const HueSaturationDarkness found = findHueSaturationDarkness(current_);
+    darkness_ = found.darkness;
+    if (current_.red == current_.green && current_.green == current_.blue) {
+        if (current_.red != 0) saturation_ = 0.0f;
+        return;
+    }
+    hue_ = found.hue;
+    saturation_ = found.saturation;
+    hueColour_ = found.hueColour;
 }
 
 int ColourPickerModel::valueOf(PickerChannel channel) const {

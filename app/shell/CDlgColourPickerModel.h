@@ -60,8 +60,10 @@ public:
     bool rightButton(PickerArea area, int x, int y);
 
     // A typed value: read as an integer (0 when not a number), clamped to
-    // 0..255. True when the picture must be redrawn (red, green and blue
-    // only, and only when the colour changed).
+    // 0..255. A changed red, green or blue moves the cross-hair and the hue
+    // mark to the nearest point of the new colour (the colour itself stays
+    // exactly as typed). True when the picture must be redrawn (red, green
+    // and blue only, and only when the colour changed).
     bool typed(PickerChannel channel, const std::string& text);
     // The value a channel's edit shows.
     int valueOf(PickerChannel channel) const;
@@ -87,6 +89,9 @@ public:
     void drawSwatches(RgbPicture& picture, int width, int height, const simColour& background) const;
 
 private:
+    // Hue, saturation and darkness found again from the current colour.
+    void followCurrentColour();
+
     int alpha_;
     simColour hueColour_;
     simColour current_;

@@ -67,6 +67,11 @@ public:
     // back), then the preset's modes, target, distance, rotation and lens;
     // the reset rotation becomes the saved one.
     void reset(const tbCameraPreset& preset);
+    // An orbit camera looks at `centre` from just far enough that a sphere
+    // of `radius` around it lies wholly inside its view, across the
+    // narrower of its two angles; the rotation stays. The matrices are
+    // rebuilt. A radius of 0 or less changes nothing.
+    void frameSphere(const d3dx::Vector3& centre, float radius);
 
     // ---- Engine camera.
     void updateMatrices() override;

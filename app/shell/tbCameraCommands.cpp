@@ -2,6 +2,7 @@
 
 #include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbProject.h"
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simScene.h"
@@ -18,10 +19,20 @@ void tbResetViewCamera() {
         if (scene->getCamera(index) != camera) continue;
         camera->reset(kResetCameraPresets[index]);
         if (index == 1) {
+            tbFrameProjectInPerspective();
             tbCamera::setViewCamera(camera);
             if (g_graphics) g_graphics->setCurrentCamera(camera);
             camera->apply();
         }
         return;
     }
+}
+
+void tbFrameProjectInPerspective() {
+    simScene* scene = tbCurrentScene();
+    auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr;
+    const tbProject* project = tbProject::current();
+    d3dx::Vector3 centre;
+    float radius = 0.0f;
+    if (perspective && project && project->viewSphere(centre, radius)) perspective->frameSphere(centre, radius);
 }

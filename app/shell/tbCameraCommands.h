@@ -11,5 +11,10 @@ void tbSetViewCameraOrientation(uint32_t mode);
 // Resets the view camera when it is one of the application's four (the
 // scene's first four cameras); the others keep their settings. The
 // perspective camera is then made current and applied again, since the
-// reset rebuilt its projection.
+// reset rebuilt its projection. Reset of the perspective camera then frames
+// the project's view sphere.
 void tbResetViewCamera();
+
+// The perspective camera (the scene's second) frames the current project's
+// view sphere, when it has one, so Reset shows the whole model.
+void tbFrameProjectInPerspective();

@@ -22,6 +22,7 @@
 #include "engine/core/simCollectionItem.h"
 #include "engine/core/simObject.h"
 #include "engine/graphics/manipulatorContainer.h"
+#include "platform/d3dx/d3dxMathTypes.h"
 
 class tbProject : public simCollectionItem, public manipulatorContainer, public simObject {
 public:
@@ -46,6 +47,9 @@ public:
     virtual bool validate(std::string& message);
     // After a camera zoom or an orientation change.
     virtual void refresh() {}
+    // The sphere the perspective camera frames on Reset (the whole model);
+    // false when the project has none, and the camera keeps its preset.
+    virtual bool viewSphere(d3dx::Vector3& /*centre*/, float& /*radius*/) const { return false; }
 
     std::string getClassName() override { return "tbProject"; }
     int countLitItems() override { return 0; }

@@ -50,12 +50,16 @@ void CDlgBrushShapePicker::loadDecalBrushes(const bars::DecalFolders& folders) {
     rows_ = bars::tbListDecals(folders);
     items_.clear();
     for (const bars::DecalRow& row : rows_) {
-        const wxBitmap thumbnail = tbBitmapOf(bars::tbDecalThumbnail(row.imagePath));
+        const wxBitmap thumbnail = tbShownDecalThumbnail(row.imagePath);
         const int image = thumbnail.IsOk() ? images->Add(thumbnail) : -1;
         const wxTreeItemId parent = row.parent < 0 ? root : items_[static_cast<size_t>(row.parent)];
         items_.push_back(tree->AppendItem(parent, wxString::FromUTF8(row.text), image));
     }
     simLog("-CDlgBrushShapePicker::loadDecalBrushes]\n");
+}
+
+wxBitmap tbShownDecalThumbnail(const std::string& path) {
+    return tbBitmapOf(bars::tbDecalShownOverBlack(bars::tbDecalThumbnail(path)));
 }
 
 wxTreeItemId CDlgBrushShapePicker::item(size_t index) const { return items_.at(index); }
@@ -67,5 +71,5 @@ const bars::DecalRow* CDlgBrushShapePicker::rowOf(const wxTreeItemId& item) cons
 }
 
 void CDlgBrushShapePicker::chosen(const std::optional<std::string>& picture) {
-    if (picture && hooks_.showInBrushBar) hooks_.showInBrushBar(tbBitmapOf(bars::tbDecalThumbnail(*picture)));
+    if (picture && hooks_.showInBrushBar) hooks_.showInBrushBar(tbShownDecalThumbnail(*picture));
 }

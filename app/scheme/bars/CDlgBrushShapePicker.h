@@ -45,3 +45,8 @@ private:
     std::vector<bars::DecalRow> rows_;
     std::vector<wxTreeItemId> items_;
 };
+
+// The thumbnail of a decal's (or the plain brush's) file as the tree and the
+// brush bar show it: its shape over black; an empty bitmap when the file
+// cannot be read.
+wxBitmap tbShownDecalThumbnail(const std::string& path);

@@ -94,6 +94,16 @@ d3dx::Bitmap tbDecalThumbnail(const std::string& path) {
     return d3dx::resizeBitmap(picture, size, size, d3dx::kFilterLinear);
 }
 
+d3dx::Bitmap tbDecalShownOverBlack(const d3dx::Bitmap& thumbnail) {
+    d3dx::Bitmap shown = thumbnail;
+    for (uint32_t& p : shown.pixels) {
+        const uint32_t alpha = p >> 24;
+        auto channel = [&](int shift) { return ((p >> shift & 0xFFu) * alpha + 127u) / 255u << shift; };
+        p = 0xFF000000u | channel(16) | channel(8) | channel(0);
+    }
+    return shown;
+}
+
 std::optional<std::string> BrushShapePickerModel::select(const DecalRow* row) {
     if (!row || !row->choosable()) return std::nullopt;
     simTexture* texture = textureOf_ ? textureOf_(*row) : nullptr;

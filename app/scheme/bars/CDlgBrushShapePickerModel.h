@@ -51,6 +51,10 @@ bool tbReadDecalPicture(const std::string& path, d3dx::Bitmap& picture, d3dx::Im
 // The picture of `path` scaled to 32 by 32 (A8R8G8B8 pixels); an empty
 // bitmap when it cannot be read.
 d3dx::Bitmap tbDecalThumbnail(const std::string& path);
+// A thumbnail as the tree and the brush bar show it, opaque: each pixel's
+// colour weighted by its alpha over black. Decals are white shapes cut out
+// by their alpha, so without this every one would show as a white square.
+d3dx::Bitmap tbDecalShownOverBlack(const d3dx::Bitmap& thumbnail);
 
 class BrushShapePickerModel {
 public:

@@ -56,7 +56,7 @@ void tbCreatePaintingBars(wxWindow* mainWindow, tbToolbarHost& host, CtolvaneBui
     toolbox->model().setToolReset(0, [brushBar] { brushBar->reset(); });
 
     const bars::DecalFolders folders{app.getProgramFolder() + "/resources", app.getSettingsFolder()};
-    brushBar->showShape(tbBitmapOf(bars::tbDecalThumbnail(folders.resources + "/tolvaneBuilder/brush.bmp")));
+    brushBar->showShape(tbShownDecalThumbnail(folders.resources + "/tolvaneBuilder/brush.bmp"));
     CDlgBrushShapePicker::Hooks hooks;
     hooks.textureOf = bars::tbDecalTexture;
     hooks.showInBrushBar = [brushBar](const wxBitmap& thumbnail) { brushBar->showShape(thumbnail); };

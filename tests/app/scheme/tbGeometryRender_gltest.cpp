@@ -70,6 +70,16 @@ protected:
     }
 
     tbGeometry& model() { return *project->getModel(); }
+    // The program's own trainer in place of the sparrow, in the 3-D view
+    // without a tool cursor or the second view.
+    void openKestrel() {
+        delete project;
+        project = new tbProject_model();
+        ASSERT_TRUE(project->onNew("kestrel")) << app->getStatusReason();
+        project->refresh();
+        app->tools().setTool(1);
+        options().showSecondView = false;
+    }
     tbOptions& options() { return *app->options(); }
     // Two frames of the editor's, as its frame drive runs them; the second
     // sees the input and the cameras the first settled.
@@ -124,12 +134,7 @@ TEST_F(SchemeFrames, RealisticLightingDrawsTheModelThroughItsEffect) {
 // with realistic lighting: the lit model keeps its paint's colours (shaded
 // by the light, the glass showing the cube map), never a white shape.
 TEST_F(SchemeFrames, TheBundledTrainerIsDrawnFlatAndLitInItsColours) {
-    delete project;
-    project = new tbProject_model();
-    ASSERT_TRUE(project->onNew("kestrel")) << app->getStatusReason();
-    project->refresh();
-    app->tools().setTool(1);
-    options().showSecondView = false;
+    ASSERT_NO_FATAL_FAILURE(openKestrel());
     for (const int lighting : {0, 1}) {
         SCOPED_TRACE(lighting);
         options().lightingMode = lighting;
@@ -142,6 +147,43 @@ TEST_F(SchemeFrames, TheBundledTrainerIsDrawnFlatAndLitInItsColours) {
         EXPECT_TRUE(testsupport::matchesGolden(picture, width, height,
                                                lighting ? "tests/app/scheme/golden/kestrel_3dViewLit.png"
                                                         : "tests/app/scheme/golden/kestrel_3dView.png"));
+    }
+}
+
+// With "Show paintable objects only" off the trainer's wheels, struts and
+// propeller show too, each in its own material's colour (dark rubber and
+// blades, grey metal), never a white shape, in both lighting modes; lit,
+// they are shaded like the rest.
+TEST_F(SchemeFrames, PartsNotPaintedShowInTheirMaterialsColours) {
+    ASSERT_NO_FATAL_FAILURE(openKestrel());
+    for (const int lighting : {0, 1}) {
+        SCOPED_TRACE(lighting ? "realistic" : "flat");
+        options().lightingMode = lighting;
+        options().showPaintableObjectsOnly = true;
+        frames();
+        const std::vector<uint32_t> painted = pixels();
+        options().showPaintableObjectsOnly = false;
+        frames();
+        const std::vector<uint32_t> all = pixels();
+        ASSERT_EQ(painted.size(), all.size());
+        // The pixels the unpainted parts add or cover.
+        size_t shown = 0, white = 0, dark = 0;
+        int darkest = 255, brightest = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == painted[i]) continue;
+            ++shown;
+            const int green = int(all[i] >> 8 & 0xFFu);
+            white += (all[i] & 0xF0F0F0u) == 0xF0F0F0u;
+            dark += green < 0x50;
+            darkest = std::min(darkest, green);
+            brightest = std::max(brightest, green);
+        }
+        ASSERT_GT(shown, 500u) << "the wheels, struts and propeller show";
+        EXPECT_LT(white, shown / 10) << "drawn white";
+        EXPECT_GT(dark, shown / 4) << "the rubber and the blades are dark";
+        EXPECT_GT(brightest - darkest, 60) << "one flat colour";
+        EXPECT_TRUE(testsupport::writePicture(all, width, height,
+                                              lighting ? "kestrel_unpaintedLit.png" : "kestrel_unpainted.png"));
     }
 }
 

@@ -103,7 +103,9 @@ TEST_F(ModelDrawing, EachPartsBufferIsMadeOnceAndDrawnEveryFrame) {
     frame.paintableOnly = false;
     const size_t before = buffersMade();
     EXPECT_EQ(draw(), 3u);
-    EXPECT_EQ(buffersMade() - before, 3u);
+    // One a part, and the flat view's coloured copy of the part that is not
+    // painted (the metal one).
+    EXPECT_EQ(buffersMade() - before, 4u);
     EXPECT_EQ(model().getRender().bufferCount(), 3u);
     // Static buffers the device keeps: managed pool, no dynamic usage,
     // each the size of its part (12, 12 and 2 triangles of 52-byte vertices).
@@ -113,9 +115,9 @@ TEST_F(ModelDrawing, EachPartsBufferIsMadeOnceAndDrawnEveryFrame) {
         EXPECT_EQ(call.args[1] & kDynamicUsage, 0u);
         sizes.push_back(call.args[0]);
     }
-    EXPECT_EQ(sizes, (std::vector<uint64_t>{52 * 36, 52 * 36, 52 * 6}));
+    EXPECT_EQ(sizes, (std::vector<uint64_t>{52 * 36, 52 * 36, 52 * 6, 52 * 6}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(draw(), 3u);
-    EXPECT_EQ(buffersMade() - before, 3u) << "a frame rebuilt a buffer";
+    EXPECT_EQ(buffersMade() - before, 4u) << "a frame rebuilt a buffer";
     // Each part draws its own triangles from the start of its buffer: the
     // batches hold 12, 12 and 2 triangles.
     EXPECT_EQ(rig.recorder->count("DrawPrimitive", kTriangleList), 15u);
@@ -135,7 +137,7 @@ TEST_F(ModelDrawing, ALostDeviceKeepsTheBuffersAndANewModelMakesItsOwn) {
     // A new import replaces the arrays the buffers were made from.
     ASSERT_TRUE(project->onNew("trainer.tvm"));
     EXPECT_EQ(draw(), 3u);
-    EXPECT_EQ(buffersMade(), made + 3);
+    EXPECT_EQ(buffersMade(), made + 4);  // with the unpainted part's flat copy
 }
 
 TEST_F(ModelDrawing, TheObjectBarDecidesWhichPartsDraw) {

@@ -29,6 +29,7 @@
 #include "app/shell/tbSceneCameras.h"
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbCameraCommands.h"
 #include "engine/graphics/simLight.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simTexture.h"
@@ -288,6 +289,83 @@ TEST_F(ModelScheme, ABadFileIsRefusedAndChangesNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Error opening project / The texture surface could not be created."), std::string::npos);
     EXPECT_EQ(project->getModel(), model);
+}
+
+// A file naming a model the simulator does not have still opens from the
+// geometry it holds, and says so once, in a box and in the log; a file
+// naming an installed model opens without a word.
+TEST_F(ModelScheme, AFileNamingAModelNotInstalledOpensAndSaysSoOnce) {
+    project = newScheme();
+    ASSERT_TRUE(project->save(path("kept.tvp")));
+    const std::string good = fileText(path("kept.tvp"));
+    tbProjectFileData data;
+    std::string error;
+    ASSERT_TRUE(readProjectFile(good.data(), good.size(), 2, data, error)) << error;
+    const struct {
+        const char* modelName;
+        bool installed;
+    } cases[] = {{"trainer", true}, {"Xrainer", false}, {"trainer2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modelName);
+        data.modelName = c.modelName;
+        const std::vector<uint8_t> bytes = writeProjectFile(data);
+        res->temp.write("named.tvp", std::string(bytes.begin(), bytes.end()));
+        boxes.clear();
+        const size_t logBefore = rig.engine.log().size();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->open(path("named.tvp"))) << rig.engine.log();
+        ASSERT_NE(project->getModel(), nullptr);
+        EXPECT_EQ(project->getModel()->triangles.size(), 24u);
+        EXPECT_EQ(project->getModelName(), c.modelName);
+        const std::string logged = rig.engine.log().substr(logBefore);
+        if (c.installed) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(logged.find("not installed"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Model not installed / The project's model \"" + std::string(c.modelName) +
+                                "\" is not installed."),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(logged.find("is not installed"), std::string::npos) << logged;
+    }
+}
+
+// View > Camera > Reset frames the whole model after any zoom, pan and turn:
+// the perspective camera looks at the model's centre from just far enough
+// for its bounding sphere, not from a fixed distance that cuts a large model.
+TEST_F(ModelScheme, ResetFramesTheWholeModel) {
+    res->write("objects/aircraft/planes/glider/glider.bmp", imagesamples::bmp24(imagesamples::pattern(8, 8, false)));
+    res->writeGeo("objects/aircraft/planes/glider/glider.geo",
+                  test::paintableModel("glider", test::gridVertices(400, 3), 2));
+    new simScene();  // owned by the graphics system
+    tbCamera texture(kStartCameraPresets[0]);
+    tbCamera perspective(kStartCameraPresets[1]);
+    ASSERT_EQ(tbCurrentScene()->getCamera(1), &perspective);
+    tbCamera* const previousView = tbCamera::viewCamera();
+    tbCamera::setViewCamera(&perspective);
+    for (const char* model : {"trainer", "glider"}) {
+        SCOPED_TRACE(model);
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->onNew(model)) << rig.engine.log();
+        const simBoundingBox& box = project->getModel()->box;
+        perspective.setDistance(3.0f);
+        perspective.setTarget({1, 2, 3});
+        perspective.setOrientationMode(3);
+        tbResetViewCamera();
+        EXPECT_EQ(perspective.orientationMode(), 0u);
+        EXPECT_NEAR(perspective.target().x, -box.centre.x, 1e-4f);
+        EXPECT_NEAR(perspective.target().y, -box.centre.y, 1e-4f);
+        EXPECT_NEAR(perspective.target().z, -box.centre.z, 1e-4f);
+        // Far enough for the sphere within the view's vertical angle, and no
+        // further than the narrower angle asks.
+        EXPECT_GE(perspective.distance(), box.radius / std::sin(0.785375f / 2.0f) * 0.999f);
+        EXPECT_LE(perspective.distance(), box.radius / std::sin(0.2f));
+    }
+    project.reset();
+    tbCamera::setViewCamera(previousView);
 }
 
 TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {

@@ -157,10 +157,9 @@ TEST(ColourPicker, PicksFromSquareHueBarAndSwatches) {
     EXPECT_FALSE(picker.rightButton(shell::PickerArea::square, 10, 10));
 }
 
-TEST(ColourPicker, EditsClampAndLeaveTheCrossHairAlone) {
+TEST(ColourPicker, EditsClampTheirValues) {
     auto swatches = someSwatches();
     shell::ColourPickerModel picker(rgb(255, 0, 0), swatches);
-    const float hue = picker.hue(), saturation = picker.saturation(), darkness = picker.darkness();
     struct Case {
         shell::PickerChannel channel;
         const char* text;
@@ -181,12 +180,58 @@ TEST(ColourPicker, EditsClampAndLeaveTheCrossHairAlone) {
         EXPECT_EQ(picker.valueOf(c.channel), c.value) << c.text;
     }
     EXPECT_EQ(picker.current().alpha, 255);
-    EXPECT_EQ(picker.hue(), hue);
-    EXPECT_EQ(picker.saturation(), saturation);
-    EXPECT_EQ(picker.darkness(), darkness);
     // An edit is rewritten only when its number differs, so "012" stays.
     EXPECT_FALSE(picker.editNeedsRewrite(shell::PickerChannel::blue, "012"));
     EXPECT_TRUE(picker.editNeedsRewrite(shell::PickerChannel::blue, "13"));
+}
+
+// Typed red, green and blue move the square's cross-hair and the hue bar's
+// mark to the typed colour at once; the colour stays exactly as typed. A grey
+// keeps the hue the user had, black its saturation too.
+TEST(ColourPicker, TypedValuesMoveTheCrossHairAndTheHueMark) {
+    auto swatches = someSwatches();
+    shell::ColourPickerModel picker(rgb(255, 0, 0), swatches);
+    constexpr int kWidth = 100, kHeight = 80;
+    auto pixel = [](const shell::RgbPicture& p, int x, int y) {
+        const uint8_t* b = &p.bytes[(static_cast<size_t>(y) * p.width + x) * 3];
+        return rgb(b[0], b[1], b[2]);
+    };
+    struct Case {
+        shell::PickerChannel channel;
+        const char* text;
+        simColour colour;
+        bool hasHue, hasSaturation;
+    } cases[] = {
+        {shell::PickerChannel::green, "255", rgb(255, 255, 0), true, true},
+        {shell::PickerChannel::red, "0", rgb(0, 255, 0), true, true},
+        {shell::PickerChannel::blue, "200", rgb(0, 255, 200), true, true},
+        {shell::PickerChannel::green, "60", rgb(0, 60, 200), true, true},
+        {shell::PickerChannel::red, "60", rgb(60, 60, 200), true, true},
+        {shell::PickerChannel::blue, "60", rgb(60, 60, 60), false, true},
+        {shell::PickerChannel::red, "0", rgb(0, 60, 60), true, true},
+        {shell::PickerChannel::green, "0", rgb(0, 0, 60), true, true},
+        {shell::PickerChannel::blue, "0", rgb(0, 0, 0), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float hueBefore = picker.hue(), saturationBefore = picker.saturation();
+        ASSERT_TRUE(picker.typed(c.channel, c.text));
+        EXPECT_TRUE(sameRgb(picker.current(), c.colour));
+        const shell::HueSaturationDarkness want = shell::findHueSaturationDarkness(c.colour);
+        EXPECT_FLOAT_EQ(picker.darkness(), want.darkness);
+        EXPECT_FLOAT_EQ(picker.hue(), c.hasHue ? want.hue : hueBefore);
+        EXPECT_FLOAT_EQ(picker.saturation(), c.hasHue ? want.saturation : c.hasSaturation ? 0.0f : saturationBefore);
+        // The pictures put their marks there.
+        shell::RgbPicture square, hueBar;
+        picker.drawSquare(square, kWidth, kHeight);
+        picker.drawHueBar(hueBar, kWidth, 10);
+        const int crossX = static_cast<int>(picker.saturation() * kWidth);
+        const int crossY = static_cast<int>(picker.darkness() * kHeight);
+        const int markX = static_cast<int>(picker.hue() * kWidth);
+        if (crossY < kHeight) EXPECT_TRUE(sameRgb(pixel(square, (crossX + 50) % kWidth, crossY), rgb(255, 255, 255)));
+        if (crossX < kWidth) EXPECT_TRUE(sameRgb(pixel(square, crossX, (crossY + 40) % kHeight), rgb(255, 255, 255)));
+        EXPECT_TRUE(sameRgb(pixel(hueBar, markX, 5), rgb(255, 255, 255)));
+    }
 }
 
 TEST(ColourPicker, PicturesShowTheSquareCrossHairAndSwatches) {

@@ -116,6 +116,49 @@ TEST(ColourPickerWindow, PicksWithTheMouseAndEditsAndReturnsOnOk) {
     EXPECT_EQ(result.alpha, 64);
 }
 
+// Each number box has its caption just above it; a typed colour moves the
+// hue bar's mark and the square's cross-hair at once.
+TEST(ColourPickerWindow, TheNumberBoxesHaveCaptionsAndTypingMovesTheMarks) {
+    ASSERT_TRUE(test::startWx());
+    auto swatches = greySwatches();
+    simColour result;
+    CDialogToolbar picker(rgb(255, 0, 0, 255), &result, swatches, nullptr);
+    const int answer = test::runModal(picker, [&] {
+        const std::pair<int, const char*> boxes[] = {{CDialogToolbar::idRed, "R"},
+                                                     {CDialogToolbar::idGreen, "G"},
+                                                     {CDialogToolbar::idBlue, "B"},
+                                                     {CDialogToolbar::idAlpha, "A"}};
+        for (const auto& [id, caption] : boxes) {
+            const wxRect box = picker.control<wxWindow>(id)->GetRect();
+            const wxStaticText* found = nullptr;
+            for (wxWindow* child : picker.GetChildren()) {
+                auto* label = dynamic_cast<wxStaticText*>(child);
+                if (label && label->GetLabel() == caption) found = label;
+            }
+            ASSERT_NE(found, nullptr) << caption;
+            const wxRect label = found->GetRect();
+            EXPECT_LE(label.GetBottom(), box.GetTop()) << caption << " stands above its box";
+            EXPECT_GE(label.GetBottom(), box.GetTop() - 8) << caption << " stands next to its box";
+            EXPECT_TRUE(label.GetLeft() >= box.GetLeft() && label.GetLeft() < box.GetRight()) << caption;
+        }
+        const float hueBefore = picker.model().hue();
+        picker.control<wxTextCtrl>(CDialogToolbar::idBlue)->SetValue("255");
+        picker.control<wxTextCtrl>(CDialogToolbar::idRed)->SetValue("0");
+        EXPECT_NE(picker.model().hue(), hueBefore) << "blue has its own place on the hue bar";
+        auto* hueBar = picker.control<ui::ImageCanvas>(CDialogToolbar::idHueBar);
+        const wxImage shot = photograph(&picker, "colourPickerTyped", 200);
+        const wxPoint bar = picker.ScreenToClient(hueBar->ClientToScreen(wxPoint(0, 0)));
+        const int markX = bar.x + static_cast<int>(picker.model().hue() * hueBar->GetClientSize().x);
+        const int markY = bar.y + hueBar->GetClientSize().y / 2;
+        EXPECT_EQ(wxColour(shot.GetRed(markX, markY), shot.GetGreen(markX, markY), shot.GetBlue(markX, markY)),
+                  wxColour(255, 255, 255))
+            << "the hue mark sits at the typed colour's hue";
+        picker.clickButton(CDialogToolbar::idOk);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(result, rgb(0, 0, 255, 255));
+}
+
 TEST(ColourPickerWindow, CancelReturnsTheStartColourAndRightClickStoresASwatch) {
     ASSERT_TRUE(test::startWx());
     sys::ManualClock clock;

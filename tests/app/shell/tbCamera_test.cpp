@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -206,6 +207,50 @@ TEST_F(CameraTest, ResetReallyResetsTheRotation) {
     // Perspective after the reset keeps the reset rotation.
     camera.setOrientationMode(0);
     EXPECT_TRUE(sameMatrix(camera.getOrientationMatrix(), expected));
+}
+
+// Framing a sphere: the camera keeps its rotation, looks at the sphere's
+// centre, and the whole sphere lies inside the view with its widest point
+// near the edge of the narrower angle, whatever the view's shape.
+TEST_F(CameraTest, FramingASphereShowsAllOfItAndLittleElse) {
+    struct Case {
+        d3dx::Vector3 centre;
+        float radius;
+        float width, height;
+    } cases[] = {
+        {{0, 0, 0}, 75.0f, 800, 600},      // a trainer in a wide view
+        {{0, 10, -5}, 110.0f, 800, 600},   // a glider, off the origin
+        {{3, -2, 40}, 20.0f, 400, 600},    // a tall view: the width decides
+        {{0, 0, 0}, 0.5f, 800, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        tbCamera camera(kStartCameraPresets[1]);
+        camera.setViewport({0, 0}, {c.width, c.height});
+        camera.updateMatrices();
+        const d3dx::Matrix rotation = camera.getOrientationMatrix();
+        camera.frameSphere(c.centre, c.radius);
+        EXPECT_TRUE(sameMatrix(camera.getOrientationMatrix(), rotation));
+        d3dx::Vector3 middle;
+        d3dx::Vec3TransformCoord(&middle, &c.centre, &camera.getViewMatrix());
+        EXPECT_NEAR(middle.x, 0.0f, 1e-3f * c.radius);
+        EXPECT_NEAR(middle.y, 0.0f, 1e-3f * c.radius);
+        float widest = 0.0f;
+        for (const d3dx::Vector3 offset : {d3dx::Vector3{c.radius, 0, 0}, d3dx::Vector3{-c.radius, 0, 0},
+                                           d3dx::Vector3{0, c.radius, 0}, d3dx::Vector3{0, -c.radius, 0}}) {
+            const d3dx::Vector3 edge{middle.x + offset.x, middle.y + offset.y, middle.z + offset.z};
+            d3dx::Vector3 onScreen;
+            d3dx::Vec3TransformCoord(&onScreen, &edge, &camera.getProjectionMatrix());
+            EXPECT_LE(std::fabs(onScreen.x), 1.0f);
+            EXPECT_LE(std::fabs(onScreen.y), 1.0f);
+            widest = std::max({widest, std::fabs(onScreen.x), std::fabs(onScreen.y)});
+        }
+        EXPECT_GT(widest, 0.85f) << "framed from too far";
+    }
+    // No sphere, no change.
+    tbCamera camera(kStartCameraPresets[1]);
+    camera.frameSphere({1, 2, 3}, 0.0f);
+    EXPECT_FLOAT_EQ(camera.distance(), 150.0f);
 }
 
 // A right-button drag turns the view camera, and the scene's first light

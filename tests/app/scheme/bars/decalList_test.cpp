@@ -127,6 +127,34 @@ TEST(DecalThumbnail, ScaledTo32SquareOnTheCpuAndEmptyWhenUnreadable) {
     EXPECT_EQ(bars::tbDecalThumbnail(folder.file("missing.bmp")).width, 0u);
 }
 
+// The tree and the brush bar show a thumbnail opaque, its colour weighted by
+// its alpha over black: the shipped decals and the plain brush are white
+// shapes cut out by alpha, and each must show its shape, not a white square.
+TEST(DecalThumbnail, ShownOverBlackSoWhiteShapesShow) {
+    d3dx::Bitmap picture(4, 1);
+    picture.pixels = {0xFFFFFFFFu, 0x00FFFFFFu, 0x80FF8000u, 0xFF123456u};
+    const d3dx::Bitmap shown = bars::tbDecalShownOverBlack(picture);
+    ASSERT_EQ(shown.width, 4u);
+    EXPECT_EQ(shown.pixels, (std::vector<uint32_t>{0xFFFFFFFFu, 0xFF000000u, 0xFF804000u, 0xFF123456u}));
+
+    const std::string resources = std::string(TOLVANE_SOURCE_DIR) + "/resources";
+    std::vector<std::string> paths = {resources + "/tolvaneBuilder/brush.bmp"};
+    for (const bars::DecalRow& row : bars::tbListDecals({resources, "/nowhere"}))
+        if (row.choosable() && row.fileName != "Brush") paths.push_back(row.imagePath);
+    for (const std::string& path : paths) {
+        const d3dx::Bitmap thumb = bars::tbDecalShownOverBlack(bars::tbDecalThumbnail(path));
+        ASSERT_EQ(thumb.width, 32u) << path;
+        size_t dark = 0, bright = 0;
+        for (const uint32_t p : thumb.pixels) {
+            EXPECT_EQ(p >> 24, 0xFFu) << path;
+            const uint32_t green = p >> 8 & 0xFFu;
+            dark += green < 0x40, bright += green > 0xC0;
+        }
+        EXPECT_GT(dark, 32u) << path;
+        EXPECT_GT(bright, 32u) << path;
+    }
+}
+
 TEST(BrushShapePicker, ChoosingARowSetsTheBrushImage) {
     tbToolState tools;
     simTexture* const decal = reinterpret_cast<simTexture*>(0x1000);  // never dereferenced

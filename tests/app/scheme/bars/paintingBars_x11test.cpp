@@ -182,6 +182,42 @@ TEST_F(PaintingBars, BrushShapePickerChoosesDecalsAndClosesOnDoubleClick) {
     EXPECT_EQ(released, 1);
 }
 
+// The brush bar's shape box shows the chosen decal's shape, as the program
+// wires the two: the shipped decals are white shapes cut out by alpha, so
+// the box must show dark and bright pixels, not a plain white square.
+TEST_F(PaintingBars, TheBrushBarShowsTheChosenDecalsShape) {
+    tbToolState tools;
+    auto* bar = keep(new CDlgBrushPicker(nullptr, tools, [] {}));
+    CDlgBrushShapePicker::Hooks hooks;
+    hooks.textureOf = [](const bars::DecalRow&) { return static_cast<simTexture*>(nullptr); };
+    hooks.showInBrushBar = [bar](const wxBitmap& thumbnail) { bar->showShape(thumbnail); };
+    const std::string resources = std::string(TOLVANE_SOURCE_DIR) + "/resources";
+    auto* picker = keep(new CDlgBrushShapePicker(nullptr, tools, {resources, "/nowhere"}, std::move(hooks)));
+    size_t star = 0;
+    while (star < picker->rows().size() && picker->rows()[star].fileName != "fivePointed.bmp") ++star;
+    ASSERT_LT(star, picker->rows().size());
+    picker->control<wxTreeCtrl>(CDlgBrushShapePicker::idTree)->SelectItem(picker->item(star));
+
+    bar->Move(0, 0);
+    const wxImage shot = test::showAndPhotograph(bar, "brushBarWithDecal");
+    ASSERT_TRUE(shot.IsOk());
+    const wxWindow* box = bar->FindWindow(CDlgBrushPicker::idShapePreview);
+    // The middle of the box, where the 32-pixel thumbnail lies whatever the
+    // box's own size and the theme's background around it.
+    const wxRect boxArea(bar->ScreenToClient(box->GetScreenPosition()), box->GetSize());
+    const wxPoint centre(boxArea.GetLeft() + boxArea.GetWidth() / 2, boxArea.GetTop() + boxArea.GetHeight() / 2);
+    const wxRect area(centre - wxPoint(12, 12), wxSize(24, 24));
+    size_t dark = 0, bright = 0;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x) {
+            if (x < 0 || y < 0 || x >= shot.GetWidth() || y >= shot.GetHeight()) continue;
+            const int green = shot.GetGreen(x, y);
+            dark += green < 0x40, bright += green > 0xC0;
+        }
+    EXPECT_GT(dark, 20u) << "the star's surroundings";
+    EXPECT_GT(bright, 20u) << "the star";
+}
+
 TEST_F(PaintingBars, FloodBarPairAxisAndStrip) {
     tbToolState tools;
     tools.setMainColour(rgb(250, 0, 0));
