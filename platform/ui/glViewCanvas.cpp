@@ -4,7 +4,6 @@
 #include "platform/ui/glViewCanvas.h"
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
 
 #include "platform/gfx/direct3d.h"
 #include "platform/ui/displayMode.h"
@@ -79,8 +78,8 @@ bool GlViewCanvas::makeCurrent() {
         context_ = std::make_unique<wxGLContext>(this, nullptr, &attrs);
         if (!context_->IsOK()) {
             context_.reset();
+            // The owner tells the user (one box, naming what is missing).
             contextFailed_ = true;
-            wxLogError("The view could not get an OpenGL 3.3 core context.");
             return false;
         }
         if (!SetCurrent(*context_)) return false;
