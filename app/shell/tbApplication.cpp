@@ -95,7 +95,7 @@ CtolvaneBuilderApp::~CtolvaneBuilderApp() {
     // The engine half goes next (simApplication's destructor, in its order).
 }
 
-void CtolvaneBuilderApp::createEngine(win::HWND window, int width, int height, tbInput::Actions* actions) {
+bool CtolvaneBuilderApp::createEngine(win::HWND window, int width, int height, tbInput::Actions* actions) {
     console().reset();
     const simConsole::HostInfo host{getTitle(), getVersion().text(), getProgramFolder(), getSettingsFolder()};
     console() = std::make_unique<simConsole>(kDiagnosticFile, false, host);
@@ -105,10 +105,11 @@ void CtolvaneBuilderApp::createEngine(win::HWND window, int width, int height, t
     (void)width, (void)height;  // the main window sizes the engine window to the view afterwards
     m_actions = actions;
     new tbGraphics(0, d3dx::Vector2(0.0f, 0.0f), true);
-    if (!getStatusSuccess()) return;
+    if (!getStatusSuccess()) return false;
     new tbInput(m_tools, actions);
     new tbMouse();
     createSystems();
+    return true;
 }
 
 void CtolvaneBuilderApp::initialise() {

@@ -40,8 +40,10 @@ public:
     ~CtolvaneBuilderApp() override;
 
     // The console, the options (sound off), the graphics system for the view
-    // `window`, then, when graphics started, input, mouse and the rest.
-    void createEngine(win::HWND window, int width, int height, tbInput::Actions* actions);
+    // `window`, then, when graphics started, input, mouse and the rest. False
+    // when the graphics did not start (the status reason says why): nothing
+    // further is made, and the caller must not run the engine.
+    bool createEngine(win::HWND window, int width, int height, tbInput::Actions* actions);
     // Settings, the engine's own initialise, the editor's resources, fonts,
     // light and cameras; starts the frame drive.
     void initialise() override;

@@ -13,7 +13,17 @@
 // waking when `msUntilDue` says (never sooner than the timer's period) runs
 // each frame on the first tick that would have run it, without the idle
 // ticks in between.
+//
+// An exception thrown by a frame step ends that frame, not the frames: the
+// drive catches it, logs it and tells the failure handler, and the next
+// frame runs when due. A step that throws every frame would flood the log
+// and the user, so a failure is logged only when its text differs from the
+// last one logged, and the handler hears only of the first.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "engine/core/utilsTimer.h"
 
@@ -36,8 +46,17 @@ public:
     tbFrameDrive(Frame& frame, double thresholdMs) : m_frame(frame), m_thresholdMs(thresholdMs) {}
 
     void start();
-    // The timer callback. True when it ran a frame.
+    // The timer callback. True when it ran a frame, even one that failed.
     bool tick();
+
+    // Told the text of the first exception a frame throws, once per drive,
+    // after the frame has been left: the host tells the user (a message box
+    // opened here would run its loop inside the tick).
+    void setFailureHandler(std::function<void(const std::string& what)> handler) {
+        m_onFailure = std::move(handler);
+    }
+    // The frames that ended with an exception.
+    long failedFrames() const { return m_failedFrames; }
 
     // Whether a tick now would run a frame: the host skips its own per-tick
     // work (making the view's context current) on ticks that would not.
@@ -57,8 +76,14 @@ public:
     void setThresholdMs(double thresholdMs) { m_thresholdMs = thresholdMs; }
 
 private:
+    void runSteps();
+    void noteFailure(const std::string& what);
+
     Frame& m_frame;
     double m_thresholdMs;
     utils::Timer m_stopwatch;
     bool m_inFrame = false;
+    std::function<void(const std::string&)> m_onFailure;
+    long m_failedFrames = 0;
+    std::string m_lastLogged;
 };

@@ -3,9 +3,11 @@
 // It is open only while the main window is enabled (a modal dialog of the
 // main window disables it), the cursor lies inside the view (edges
 // included), and no visible tool window lies under the cursor. The engine
-// asks it before the mouse acts; the cameras, the input handler and the
-// projects' event handlers ask it too. The text bar and the panorama bar sit
-// in the strip beside the view and are not tested.
+// asks it before the mouse acts; the cameras, the input handler, the
+// projects' event handlers and the main window's per-frame Alt release ask
+// it too. The window answers from the pointer's own events (tbPointerTracker).
+// The text bar and the panorama bar are not asked about: over either of them
+// the gate stays open.
 #pragma once
 
 #include <array>

@@ -31,6 +31,7 @@
 #include "app/window/tbProjectCommands.h"
 #include "app/scheme/tbSchemeEditing.h"
 #include "app/window/tbViewCommands.h"
+#include "app/shell/tbViewStart.h"
 #include "app/shell/tbViewWindowHost.h"
 #include "app/shell/tbWindowPlacement.h"
 #include "app/site/bars/tbSiteToolBars.h"
@@ -44,6 +45,7 @@
 #include "engine/graphics/simWindow.h"
 #include "platform/gfx/glDevice.h"
 #include "platform/ui/glViewCanvas.h"
+#include "platform/ui/messageBox.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
 
@@ -96,7 +98,24 @@ wxMenu* submenu(wxMenu* parent, const wxString& label, const wxString& marked) {
     return menu;
 }
 
+constexpr const char* kFrameFailedTitle = "The 3-D view failed";
+
 }  // namespace
+
+// The window's side of the engine's start in its view.
+class CtolvaneBuilderDlg::ViewStart : public tbViewStart::Host {
+public:
+    explicit ViewStart(CtolvaneBuilderDlg& dlg) : dlg_(dlg), start_(*this) {}
+    void tick() { start_.tick(); }
+    bool makeViewCurrent() override { return dlg_.view_->makeCurrent(); }
+    bool viewContextRefused() const override { return dlg_.view_->contextRefused(); }
+    std::string startEngine() override { return dlg_.startEngine(); }
+    void endAfterFailedStart() override { dlg_.endAfterFailedStart(); }
+
+private:
+    CtolvaneBuilderDlg& dlg_;
+    tbViewStart start_;
+};
 
 // Follows the pointer from every mouse event of the program's windows, once
 // per event, for the mouse gate and the pop-ups.
@@ -178,6 +197,7 @@ CtolvaneBuilderDlg::CtolvaneBuilderDlg(CtolvaneBuilderApp& app, ui::WxWindowSyst
             event.Skip();
         }
     });
+    viewStart_ = std::make_unique<ViewStart>(*this);
     frameTimer_.StartOnce(1);
 }
 
@@ -334,7 +354,7 @@ void CtolvaneBuilderDlg::onClose(wxCloseEvent& event) {
 void CtolvaneBuilderDlg::onFrameTimer(wxTimerEvent&) {
     // Ticks that would run no frame return before touching the GL context.
     if (!engineStarted_) {
-        if (view_->makeCurrent()) startEngine();
+        viewStart_->tick();
     } else if (app_.frameDrive().due() && view_->makeCurrent()) {
         app_.frameDrive().tick();
     }
@@ -346,7 +366,7 @@ void CtolvaneBuilderDlg::onFrameTimer(wxTimerEvent&) {
 
 std::string CtolvaneBuilderDlg::applicationTitle() const { return "TolvaneBuilder " + app_.getVersion().text(); }
 
-void CtolvaneBuilderDlg::startEngine() {
+std::string CtolvaneBuilderDlg::startEngine() {
     engineStarted_ = true;
     gfx::GlPresentHook hook;
     hook.windowSize = [this](int* width, int* height) {
@@ -360,10 +380,11 @@ void CtolvaneBuilderDlg::startEngine() {
     windowHost_ = std::make_unique<tbViewWindowHost>(*this);
 
     const wxSize size = view_->backBufferSize();
-    app_.createEngine(windows_.handleOf(view_), size.x, size.y, this);
+    if (!app_.createEngine(windows_.handleOf(view_), size.x, size.y, this)) return app_.getStatusReason();
     if (view_->swapWaitsForRefresh()) app_.frameDrive().setThresholdMs(tbFrameDrive::kPacedThresholdMs);
     app_.setViewWindows(&pointer_);
     app_.setAfterFrame([this] { afterFrame(); });
+    app_.frameDrive().setFailureHandler([this](const std::string& what) { tellFrameFailure(what); });
     view_->setExposeHandler([this] { app_.requestRedraw(); });
     app_.initialise();
     inputFeeder_ = std::make_unique<ui::ViewInputFeeder>(windows_, [this](const win::MSG& message) {
@@ -407,6 +428,24 @@ void CtolvaneBuilderDlg::startEngine() {
     // Keys go to the engine through the view.
     view_->SetFocus();
     simLog("CtolvaneBuilderDlg::OnInitDialog]\n");
+    return {};
+}
+
+void CtolvaneBuilderDlg::endAfterFailedStart() {
+    startFailed_ = true;
+    engineStopping_ = true;
+    quitNow();
+}
+
+void CtolvaneBuilderDlg::tellFrameFailure(const std::string& what) {
+    // Shown after the tick: the frames go on behind the box.
+    CallAfter([this, what] {
+        ui::showError("Something went wrong while the 3-D view ran a frame: " + what +
+                          "\n\nTolvaneBuilder goes on running, but the view may not show everything. Save your "
+                          "work now. The file tolvaneBuilder_diagnostic.txt in your TolvaneSim folder has the "
+                          "details.",
+                      kFrameFailedTitle, this);
+    });
 }
 
 void CtolvaneBuilderDlg::restorePlacement() {
@@ -529,6 +568,7 @@ bool CtolvaneBuilderDlg::prepareEngineShutdown() {
     app_.tools().setView(nullptr);
     app_.setViewWindows(nullptr);
     app_.setAfterFrame({});
+    app_.frameDrive().setFailureHandler({});
     view_->setExposeHandler({});
     return view_->makeCurrent();
 }

@@ -6,18 +6,22 @@
 // menu's mnemonic, F10) as every GTK program's does.
 //
 // The engine starts inside the view the first time its OpenGL context can be
-// made (GTK realises the canvas only some time after the dialog is shown):
+// made (GTK realises the canvas only some time after the window is shown):
 // the application creates the engine on the view and initialises it (the
 // settings are read then), and only then does the window take its stored
 // placement, set its menu's check marks, place the tool bars, select the
-// empty mode and make its commands. From then on the 1 ms timer hands each
-// tick to the application's frame drive.
+// empty mode and make its commands. A view that gets no OpenGL 3.3 core
+// context in time, or graphics that fail to start, end the program with a
+// message and a failure status (tbViewStart). From then on the timer hands
+// each tick to the application's frame drive, waking when the next frame is
+// due; a frame that throws is told once in a box and the frames go on.
 //
 // The commands' decisions live in tbProjectCommands and tbViewCommands; this
 // window opens the dialogs they ask for (tbCommandWindows). The mouse gate
 // reads where the pointer is from the windows' own mouse events
 // (tbPointerTracker). The close box asks to save first and can be cancelled;
-// Enter and Esc do nothing here (Shift+Esc quits through the engine).
+// Enter and Esc do nothing here, and Shift+Esc, whichever control has the
+// focus, is File > Exit (the save question first).
 #pragma once
 
 #include <memory>
@@ -72,6 +76,9 @@ public:
     // Frames presented since the engine started.
     long framesDrawn() const { return framesDrawn_; }
     bool engineStarted() const { return engineStarted_; }
+    // The engine could not start in the view; the window has said why and
+    // ended its modal run, and the program ends with a failure status.
+    bool startFailed() const { return startFailed_; }
     // Stops the frames, lets go of the application and makes the view's
     // context current so the engine can let go of its OpenGL objects; called
     // before the application goes, which must happen before this window goes.
@@ -114,6 +121,7 @@ public:
 
 private:
     class PointerFilter;
+    class ViewStart;
 
     // Ends the modal run: the program goes.
     void quitNow();
@@ -124,7 +132,12 @@ private:
     void placeStatusText();
     void onFrameTimer(wxTimerEvent&);
     void onMaximiseTimer(wxTimerEvent&);
-    void startEngine();
+    // Starts the engine on the view's current context: empty when it
+    // started, otherwise what failed (the engine's status).
+    std::string startEngine();
+    void endAfterFailedStart();
+    // Tells the user of the first frame that threw, once the tick is over.
+    void tellFrameFailure(const std::string& what);
     // After each frame: the engine window follows the view's size.
     void afterFrame();
     void onMenu(wxCommandEvent& event);
@@ -154,6 +167,7 @@ private:
     tbToolbarHost toolbars_;
     tbPointerTracker pointer_;
     std::unique_ptr<PointerFilter> pointerFilter_;
+    std::unique_ptr<ViewStart> viewStart_;
     std::unique_ptr<tbViewWindowHost> windowHost_;
     std::unique_ptr<ui::ViewInputFeeder> inputFeeder_;
     std::unique_ptr<tbSchemeEditing> schemeEditing_;
@@ -162,6 +176,7 @@ private:
     std::unique_ptr<sitebars::SiteBarsPresenter> siteBars_;  // what the site's bars show and decide
     bool engineStarted_ = false;
     bool engineStopping_ = false;  // the frame timer is never armed again
+    bool startFailed_ = false;
     bool exitAsked_ = false;       // an exit is waiting to run or asking
     int shortcutKeyDown_ = 0;      // the command whose shortcut is being pressed
     // The stored placement is recorded only once it has been taken.

@@ -1,6 +1,6 @@
 // The program's entry: makes the window system and the application object,
-// shows the main window as a modal dialog from OnInit and returns false, so
-// the program ends when that dialog closes. The application object goes
+// runs the main window (a frame with its own modal loop) from OnInit and
+// returns false, so the program ends when that loop ends. The application object goes
 // while the main window still holds the view's OpenGL context, so the engine
 // lets go of its objects on a live context.
 #include <clocale>
@@ -21,9 +21,11 @@
 
 namespace {
 
-// wxEntry reports a false OnInit as a failure; the program tells a main
-// window that ran apart from a start-up that never got that far.
-bool mainWindowRan = false;
+// wxEntry reports a false OnInit as a failure; the program's own status is
+// 0 when the main window ran and was closed, and 1 when the
+// start-up never got that far (another instance was asked instead, or the
+// engine could not start in the view).
+int exitStatus = 1;
 
 class TolvaneBuilderWxApp : public wxApp {
 public:
@@ -40,13 +42,11 @@ public:
         auto app = std::make_unique<CtolvaneBuilderApp>();
         // Another instance was asked to come to the front instead.
         if (!app->getStatusSuccess()) return false;
-        {
-            CtolvaneBuilderDlg dlg(*app, windows);
-            dlg.ShowModal();
-            dlg.prepareEngineShutdown();
-            app.reset();
-        }
-        mainWindowRan = true;
+        CtolvaneBuilderDlg dlg(*app, windows);
+        dlg.ShowModal();
+        dlg.prepareEngineShutdown();
+        app.reset();
+        exitStatus = dlg.startFailed() ? 1 : 0;
         return false;
     }
 };
@@ -57,5 +57,5 @@ wxIMPLEMENT_APP_NO_MAIN(TolvaneBuilderWxApp);
 
 int main(int argc, char** argv) {
     wxEntry(argc, argv);
-    return mainWindowRan ? 0 : 1;
+    return exitStatus;
 }

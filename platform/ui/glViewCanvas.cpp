@@ -76,11 +76,16 @@ bool GlViewCanvas::makeCurrent() {
         // PlatformDefaults sets the X11 direct-rendering flag, which is otherwise
         // left unset; an indirect context is refused by servers without it (Xvfb).
         attrs.PlatformDefaults().CoreProfile().OGLVersion(3, 3).EndList();
-        context_ = std::make_unique<wxGLContext>(this, nullptr, &attrs);
+        {
+            // wx logs its own "Couldn't create OpenGL context" box; the owner
+            // tells the user in one box that names what is missing.
+            wxLogNull quiet;
+            context_ = std::make_unique<wxGLContext>(this, nullptr, &attrs);
+        }
         if (!context_->IsOK()) {
             context_.reset();
+            // The owner tells the user (one box, naming what is missing).
             contextFailed_ = true;
-            wxLogError("The view could not get an OpenGL 3.3 core context.");
             return false;
         }
         if (!SetCurrent(*context_)) return false;

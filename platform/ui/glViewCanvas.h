@@ -23,6 +23,8 @@ public:
     // Makes the canvas's context current, creating it on first use. False
     // until the canvas has been painted once, or when no 3.3 core context exists.
     bool makeCurrent();
+    // The driver refused the 3.3 core context; makeCurrent stays false.
+    bool contextRefused() const { return contextFailed_; }
 
     // The drawable size in device pixels (the canvas's size scaled for HiDPI).
     wxSize backBufferSize() const;

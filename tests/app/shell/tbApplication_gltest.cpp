@@ -196,6 +196,23 @@ TEST_F(Application, TheStoredAntialiasingAndToolAreTakenAtStart) {
     }
 }
 
+// Graphics that cannot start are told to the caller, which must not run
+// the engine: the main window ran on without a device before it was told.
+TEST_F(Application, AFailedGraphicsStartIsReportedAndMakesNothingFurther) {
+    testsupport::SeriousErrorRecorder errors;
+    gfx::setDirect3DFactory([] { return std::unique_ptr<gfx::Direct3D>(); });
+    {
+        CtolvaneBuilderApp app;
+        EXPECT_FALSE(app.createEngine(desktop.addWindow(0, 0, 320, 240), 320, 240, nullptr));
+        EXPECT_FALSE(app.getStatusSuccess());
+        EXPECT_EQ(app.getStatusReason(), "simRenderer::_createInterface - failed");
+        EXPECT_EQ(g_input, nullptr);
+        EXPECT_EQ(tbInput::current(), nullptr);
+        EXPECT_EQ(errors.reports().size(), 1u) << "the engine's hardware message";
+    }
+    gfx::setDirect3DFactory(nullptr);
+}
+
 // The engine keyboard's Shift+Esc closes the engine application: in the
 // editor that is the main window's exit, which asks about the open project.
 TEST_F(Application, AnEngineCloseRequestGoesToTheMainWindowsExit) {

@@ -1,13 +1,16 @@
 // The frame drive: the threshold between frames, the order of a frame's
-// steps, and no frame inside a frame.
+// steps, no frame inside a frame, and frames that go on after one throws.
 #include "app/shell/tbFrameDrive.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/simConsole.h"
 #include "platform/sys/clock.h"
+#include "tests/support/tempFolder.h"
 
 namespace {
 
@@ -92,6 +95,98 @@ TEST(FrameDrive, SaysHowLongUntilTheNextFrameIsDue) {
     EXPECT_TRUE(drive.tick());
     clock.advance(1.0);
     EXPECT_NEAR(drive.msUntilDue(), 1000.0 / 600.0 - 1.0, 1e-9);
+}
+
+// Throws from the step named in `throwIn`, when set, with `what`.
+class ThrowingFrame : public RecordingFrame {
+public:
+    void update() override { step("update"); }
+    void purge() override { step("purge"); }
+    void redraw() override { step("redraw"); }
+    void afterFrame() override { step("after"); }
+
+    std::string throwIn;
+    std::string what = "index out of range";
+    bool throwOther = false;
+
+private:
+    void step(const std::string& name) {
+        steps.push_back(name);
+        if (name != throwIn) return;
+        if (throwOther) throw 42;
+        throw std::runtime_error(what);
+    }
+};
+
+// Before the mend a throwing step left the drive "in a frame" for good: the
+// window stayed up and never drew again.
+TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
+    testsupport::TempFolder folder;
+    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
+    sys::ManualClock clock;
+    struct Case {
+        const char* step;
+        bool otherKind;
+        const char* told;
+    };
+    for (const Case& c : {Case{"update", false, "index out of range"}, Case{"purge", false, "index out of range"},
+                          Case{"redraw", false, "index out of range"}, Case{"after", false, "index out of range"},
+                          Case{"redraw", true, "an exception of unknown kind"}}) {
+        SCOPED_TRACE(std::string(c.step) + (c.otherKind ? " (not a std::exception)" : ""));
+        ThrowingFrame frame;
+        frame.throwIn = c.step;
+        frame.throwOther = c.otherKind;
+        tbFrameDrive drive(frame, 10.0);
+        std::vector<std::string> told;
+        drive.setFailureHandler([&](const std::string& what) {
+            // Told after the frame is left: a box opened here may run ticks.
+            EXPECT_FALSE(drive.inFrame());
+            told.push_back(what);
+        });
+        drive.start();
+        const size_t logged = console.getHistory().size();
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(10.0);
+            EXPECT_TRUE(drive.tick()) << "frame " << i;
+            EXPECT_FALSE(drive.inFrame());
+            // The failed frame is timed like a finished one.
+            EXPECT_FALSE(drive.due());
+        }
+        EXPECT_EQ(drive.failedFrames(), 3);
+        EXPECT_EQ(told, std::vector<std::string>{c.told});
+        // The same failure each frame is logged once, not every frame.
+        const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+        EXPECT_EQ(lines, std::vector<std::string>{"A frame failed: " + std::string(c.told) + "\n"});
+        // Once the step stops throwing, whole frames run again.
+        frame.throwIn.clear();
+        frame.steps.clear();
+        clock.advance(10.0);
+        EXPECT_TRUE(drive.tick());
+        EXPECT_EQ(frame.steps, (std::vector<std::string>{"update", "purge", "redraw", "after"}));
+        EXPECT_EQ(drive.failedFrames(), 3);
+    }
+}
+
+TEST(FrameDrive, EachDifferentFailureIsLoggedButTheUserIsToldOnlyOfTheFirst) {
+    testsupport::TempFolder folder;
+    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
+    sys::ManualClock clock;
+    ThrowingFrame frame;
+    frame.throwIn = "redraw";
+    tbFrameDrive drive(frame, 1.0);
+    int told = 0;
+    drive.setFailureHandler([&](const std::string&) { ++told; });
+    drive.start();
+    const size_t logged = console.getHistory().size();
+    for (const char* what : {"first", "second", "second", "first"}) {
+        frame.what = what;
+        clock.advance(1.0);
+        drive.tick();
+    }
+    EXPECT_EQ(told, 1);
+    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"A frame failed: first\n", "A frame failed: second\n",
+                                               "A frame failed: first\n"}));
 }
 
 }  // namespace
