@@ -404,8 +404,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     program.screenshot(run.window(), "04h-hill");
 
     ASSERT_TRUE(run.saveAs(saved, "05")) << program.log();
-    EXPECT_TRUE(run.waitForTitleWith("e2eSite-mask.tvq")) << run.title();
-    ASSERT_TRUE(builder.open(saved, "12e")) << program.log();
+    EXPECT_TRUE(run.waitForTitleWith("e2eSite.tvq")) << run.title();
     std::string reason;
     const std::optional<tbFlyingSiteFileData> site = readSite(saved, reason);
     ASSERT_TRUE(site) << reason;
@@ -472,7 +471,8 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     program.screenshot(run.window(), "12d-afterRefusedOpen");
     EXPECT_EQ(builder.stripBarsShown(), std::vector<unsigned long>{panoramaBar});
-    EXPECT_TRUE(run.waitForTitleWith("e2eSite.tvq")) << run.title();
+    EXPECT_TRUE(run.waitForTitleWith("e2eSite-mask.tvq")) << run.title();
+    ASSERT_TRUE(builder.open(saved, "12e")) << program.log();
 
     ASSERT_TRUE(builder.exportMenu("13-fileExportMenu")) << program.log();
     const unsigned long names = run.dialog("Export flying site");
