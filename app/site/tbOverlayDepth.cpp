@@ -13,22 +13,23 @@ tbOverlayDepth::tbOverlayDepth() {
     if (simRenderer* renderer = tbRenderer()) renderer->getTransform(kProjection, &m_base);
 }
 
-tbOverlayDepth::~tbOverlayDepth() { draw(false); }
+tbOverlayDepth::~tbOverlayDepth() { draw(Layer::surface); }
 
-void tbOverlayDepth::draw(bool overlay) {
+void tbOverlayDepth::draw(Layer layer) {
     simRenderer* renderer = tbRenderer();
-    if (!renderer || overlay == m_overlay) return;
-    m_overlay = overlay;
-    const d3dx::Matrix projection = overlay ? biased(m_base) : m_base;
+    if (!renderer || layer == m_layer) return;
+    m_layer = layer;
+    const d3dx::Matrix projection = biased(m_base, layer);
     renderer->setTransform(kProjection, &projection);
 }
 
-d3dx::Matrix tbOverlayDepth::biased(const d3dx::Matrix& projection) {
+d3dx::Matrix tbOverlayDepth::biased(const d3dx::Matrix& projection, Layer layer) {
+    const float pull = layer == Layer::overlay ? kBias : layer == Layer::water ? -kBias : 0.0f;
     // Row vectors: clip z is the third column, w the fourth.
     d3dx::Matrix m = projection;
-    m._13 -= kBias * m._14;
-    m._23 -= kBias * m._24;
-    m._33 -= kBias * m._34;
-    m._43 -= kBias * m._44;
+    m._13 -= pull * m._14;
+    m._23 -= pull * m._24;
+    m._33 -= pull * m._34;
+    m._43 -= pull * m._44;
     return m;
 }

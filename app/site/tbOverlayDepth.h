@@ -1,38 +1,41 @@
 // tbOverlayDepth: what the site draws on the ground (the grid, cursors,
-// areas and skylines, markers, positions, winds, the water plane) wins over
-// a plane or a height map lying at the same height, instead of flickering
-// against it where the two meet.
+// areas and skylines, markers, positions, winds) wins over a plane or a
+// height map lying at the same height, and both win over the water at that
+// height, instead of flickering against each other where they meet.
 //
 // The device has no depth bias, so the projection carries one: every depth
 // of an overlay, after the division by w, comes a constant share of the
-// depth range nearer the eye. In clip space that is z' = z - bias x w, the
-// same for perspective and orthographic projections. The share is some
-// hundred steps of a 24-bit depth buffer: more than lines and triangles
-// through the same points ever differ by, too little to show a line through
-// a surface that lies visibly above it.
+// depth range nearer the eye, every depth of the water as much farther. In
+// clip space that is z' = z -/+ bias x w, the same for perspective and
+// orthographic projections. The share is four steps of a 24-bit depth
+// buffer: more than lines and triangles through the same points differ by,
+// and little enough that nothing shows through a surface lying above it
+// where the view's depth is coarse (the view from above keeps its near
+// plane close to the eye).
 #pragma once
 
 #include "platform/d3dx/d3dxMathTypes.h"
 
 class tbOverlayDepth {
 public:
-    static constexpr float kBias = 1.0f / float(1 << 17);
+    static constexpr float kBias = 1.0f / float(1 << 22);
+    // The water under the surfaces, the surfaces, the overlays over both.
+    enum class Layer { water, surface, overlay };
 
-    // Takes the renderer's projection as the one solid surfaces use; the
-    // overlays' is biased from it. Nothing changes until `draw` says which.
+    // Takes the renderer's projection as the surfaces' one; the others are
+    // biased from it. Nothing changes until `draw` says which layer follows.
     tbOverlayDepth();
     // The renderer's projection as it was.
     ~tbOverlayDepth();
     tbOverlayDepth(const tbOverlayDepth&) = delete;
     tbOverlayDepth& operator=(const tbOverlayDepth&) = delete;
 
-    // What follows is an overlay, or a solid surface.
-    void draw(bool overlay);
+    void draw(Layer layer);
 
-    // `projection` with the overlays' bias.
-    static d3dx::Matrix biased(const d3dx::Matrix& projection);
+    // `projection` with a layer's bias.
+    static d3dx::Matrix biased(const d3dx::Matrix& projection, Layer layer);
 
 private:
     d3dx::Matrix m_base;
-    bool m_overlay = false;
+    Layer m_layer = Layer::surface;
 };

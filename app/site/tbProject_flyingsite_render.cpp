@@ -451,7 +451,7 @@ void tbProject_flyingsite::renderCollisionTool() {
     const tbSiteBars* bars = tbCurrentSiteBars();
     const bool waterEditing = m_waterEnabled && isWaterEditing(bars);
     tbOverlayDepth depth;
-    depth.draw(true);
+    depth.draw(tbOverlayDepth::Layer::water);
 
     if (m_waterEnabled) {
         const manipulatorContainer* container = manipulatorContainer::current();
@@ -484,10 +484,10 @@ void tbProject_flyingsite::renderCollisionTool() {
     }
 
     for (const auto& object : m_collisionObjects) {
-        depth.draw(!isSurface(*object));
+        depth.draw(isSurface(*object) ? tbOverlayDepth::Layer::surface : tbOverlayDepth::Layer::overlay);
         drawIfInView(*object);
     }
-    depth.draw(true);
+    depth.draw(tbOverlayDepth::Layer::overlay);
     plainObjectState();
     if (bars && bars->isVisible(Bar::collision)) {
         constexpr Toggle kPlacing[] = {Toggle::plane,  Toggle::sphere,       Toggle::cube,   Toggle::cylinder,
@@ -517,7 +517,7 @@ void tbProject_flyingsite::renderCollisionTool() {
 void tbProject_flyingsite::renderPositionsTool() {
     if (currentTool() != kToolPositions) return;
     tbOverlayDepth depth;
-    depth.draw(true);
+    depth.draw(tbOverlayDepth::Layer::overlay);
     tbRenderer()->setTransform(1, nullptr);
     tbDrawSiteGrid();
     drawGroundCircle({0, 0, 0}, kOriginRadius);
@@ -529,7 +529,7 @@ void tbProject_flyingsite::renderPositionsTool() {
 void tbProject_flyingsite::renderWeatherTool() {
     if (currentTool() != kToolWeather) return;
     tbOverlayDepth depth;
-    depth.draw(true);
+    depth.draw(tbOverlayDepth::Layer::overlay);
     for (const auto& object : m_collisionObjects)
         if (object->isWindArea()) drawIfInView(*object);
     plainObjectState();

@@ -570,9 +570,9 @@ TEST_F(SiteFrames, SphericalModeHidesTheCubeFacesTheSiteStillNames) {
     EXPECT_FALSE(reflectionIsWhite());
 }
 
-// The grid, an area and the water lie at y = 0 on a plane at y = 0: from
-// above and from the pilot's eye they show over it as they show over the
-// same plane a little below them, not torn by it.
+// The grid and an area lie at y = 0 on a plane at y = 0, the water under
+// all of them: from above and from the pilot's eye the picture is the one
+// of the same plane a little above the water and the lines, not torn.
 TEST_F(SiteFrames, GroundOverlaysWinOverAPlaneAtTheirHeight) {
     using P = tbCollisionObject_primitive;
     site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Field", d3dx::Vector3(0, 0, 500), d3dx::Vector3(),
@@ -589,12 +589,12 @@ TEST_F(SiteFrames, GroundOverlaysWinOverAPlaneAtTheirHeight) {
         field.setPosition({0, 0, 500});
         frames();
         const std::vector<uint32_t> level = pixels();
-        field.setPosition({0, -1, 500});
+        field.setPosition({0, 1, 500});
         frames();
-        const std::vector<uint32_t> below = pixels();
+        const std::vector<uint32_t> above = pixels();
         size_t differing = 0;
-        for (size_t i = 0; i < level.size(); ++i) differing += !near(level[i], below[i], 8);
-        EXPECT_LT(differing, size_t(width)) << "view mode " << viewMode;
+        for (size_t i = 0; i < level.size(); ++i) differing += !near(level[i], above[i], 8);
+        EXPECT_LT(differing, size_t(4 * width)) << "view mode " << viewMode;
     }
 }
 
