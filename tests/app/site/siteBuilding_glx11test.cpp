@@ -206,15 +206,17 @@ public:
     }
     // `warned`: the open shows a warning box first (a mask it cannot read).
     bool open(const std::string& path, const std::string& shotPrefix, bool warned = false) {
-        return run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu") &&
-               run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
+        if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
+        run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
+        return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
                (!warned || answerBox("Error opening project", shotPrefix + "-warning")) &&
                run_.waitForTitleWith(fs::path(path).filename().string()) && run_.waitGone("Opening project");
     }
     // Open refused: the file chosen, its error box answered.
     bool openRefused(const std::string& path, const std::string& shotPrefix) {
-        return run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu") &&
-               run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
+        if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
+        run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
+        return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
                answerBox("Error opening project", shotPrefix + "-refused");
     }
     // Every bar shown on the strip above the view, as stripBar finds one.
