@@ -29,7 +29,8 @@ constexpr std::array<tbBarInfo, kBarCount> kBars = {{
     {tbBar::areaEditor, "Collision editor (Area)", P::rightEdge, "collision editor - area...\n"},
     {tbBar::heightMapEditor, "Collision editor (Height-map)", P::rightEdge, "collision editor - h-map...\n"},
     {tbBar::skylineEditor, "Collision editor (Skyline)", P::rightEdge, "collision editor - skyline...\n"},
-    {tbBar::waterEditor, "Water editor", P::rightEdge, "collision editor - water...\n"},
+    // Shown with an object editor, which would hide it at the same place.
+    {tbBar::waterEditor, "Water editor", P::rightEdgeLow, "collision editor - water...\n"},
 }};
 
 constexpr bool inCreationOrder() {

@@ -23,6 +23,7 @@ constexpr int kBarCount = 23;
 enum class tbBarPlace : uint8_t {
     windowPosition,  // the main window's stored position
     rightEdge,       // right of the main window's stored rectangle, at its top
+    rightEdgeLow,    // right of it, at its bottom: beside the rightEdge bar it shows with
     strip,           // the strip above the 3-D view
     popup,           // under the strip, opened from a strip bar's button
 };

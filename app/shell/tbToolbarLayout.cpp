@@ -1,5 +1,7 @@
 #include "app/shell/tbToolbarLayout.h"
 
+#include <algorithm>
+
 #include "app/shell/tbSecondView.h"
 
 namespace {
@@ -18,6 +20,11 @@ tbRect tbStartPlace(tbBar bar, const tbStoredPlacement& stored, const tbRect& st
         case tbBarPlace::rightEdge:
             // Summed as floats before the truncation, as the settings hold them.
             return movedTo(barRect, static_cast<int>(stored.x + stored.width), static_cast<int>(stored.y));
+        case tbBarPlace::rightEdgeLow: {
+            // Never above the window's top, however short the window.
+            const int top = static_cast<int>(stored.y), bottom = static_cast<int>(stored.y + stored.height);
+            return movedTo(barRect, static_cast<int>(stored.x + stored.width), std::max(top, bottom - barRect.height));
+        }
         case tbBarPlace::strip: return movedTo(barRect, strip.x, strip.y);
         case tbBarPlace::popup: break;
     }

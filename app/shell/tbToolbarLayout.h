@@ -28,7 +28,8 @@ constexpr int kStripBarMargin = 4;
 
 // The first place of a bar made at start-up, keeping its size: the toolboxes
 // at the stored position, the side bars and editors right of the stored
-// rectangle, the strip bars on the strip, the pop-ups below it.
+// rectangle (the water editor at its bottom, the others at its top), the
+// strip bars on the strip, the pop-ups below it.
 tbRect tbStartPlace(tbBar bar, const tbStoredPlacement& stored, const tbRect& strip, const tbRect& barRect);
 
 // While the main window moves or changes size: the strip bars over the strip,

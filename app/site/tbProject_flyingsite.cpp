@@ -128,7 +128,8 @@ tbProject_flyingsite::~tbProject_flyingsite() {
 bool tbProject_flyingsite::onNew(std::string) {
     if (!m_waterMask->create()) simLog("ERROR: water mask not created\n");
     simRequestRedraw();
-    if (tbSiteBars* bars = tbCurrentSiteBars()) bars->showWindSpeed("0.0");
+    // Every bar shows the new site's values, none of them the last site's.
+    showInBars();
     return true;
 }
 
@@ -172,6 +173,7 @@ void tbProject_flyingsite::setSphereImage(const std::string& path) {
 
 void tbProject_flyingsite::setImageMode(uint32_t mode) {
     m_imageMode = mode;
+    buildReflectionCubemap();
     simRequestRedraw();
 }
 
@@ -181,7 +183,9 @@ void tbProject_flyingsite::setPreviewGeometry(simGeometry* geometry) {
 }
 
 void tbProject_flyingsite::buildReflectionCubemap() {
-    if (m_imageMode == 0) m_reflectionCubemap->build(m_cubeTextures);
+    // A spherical panorama has no cube faces to reflect, whatever cube
+    // pictures the site still names for a switch back: plain white faces.
+    m_reflectionCubemap->build(m_imageMode == 0 ? m_cubeTextures : decltype(m_cubeTextures){});
 }
 
 gfx::TextureHandle tbProject_flyingsite::getReflectionCubemap() const { return m_reflectionCubemap->texture(); }

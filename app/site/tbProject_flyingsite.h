@@ -208,6 +208,7 @@ private:
     bool collectFile(tbFlyingSiteFileData& file, std::string& reason) const;
     void progress(float percent) const;
     void placeManipulators();
+    // Every bar shows the site's values and lists (New, Open).
     void showInBars() const;
     // Empties both lists, telling the bars first.
     void deleteAll();

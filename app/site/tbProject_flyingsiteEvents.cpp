@@ -137,6 +137,9 @@ void tbProject_flyingsite::createFromClick(const d3dx::Vector3& ground) {
                                                              ground);
         tbCollisionObject_area* area = made.get();
         addCollisionObject(std::move(made));
+        // A collision object like any other: the collision bar lists it
+        // too, as it does a copied or an opened one.
+        bars->listObject(Bar::collision, area, false);
         bars->listObject(Bar::weather, area, true);
         area->activate();
         area->addPoint({0, 0, 0});

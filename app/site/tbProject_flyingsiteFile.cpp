@@ -165,9 +165,11 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     simLog("positions: " + std::to_string(positions.size()) + " positions...");
     for (auto& position : positions) m_positions.push_back(std::move(position));
 
+    // A still wind (flag 0) keeps the direction and the place its gizmo was
+    // given: the file holds them whatever the speed.
     m_windSpeed = file.windFlag ? file.windSpeed[2] : 0.0f;
-    m_windRotation = file.windFlag ? file.windRotation : d3dx::Vector3();
-    m_windPosition = file.windFlag ? file.windPosition : d3dx::Vector3();
+    m_windRotation = file.windRotation;
+    m_windPosition = file.windPosition;
     if (file.version >= 2) {
         m_ambientSound = file.ambientSound;
         m_reverb = file.reverb ? 1 : 0;
@@ -201,6 +203,7 @@ void tbProject_flyingsite::showInBars() const {
     bars->showWaterEnabled(m_waterEnabled != 0);
     bars->showWindSpeed(speedText(m_windSpeed));
     bars->showPanorama(m_imageMode, m_interior != 0, m_reverb != 0, m_ambientSound);
+    bars->showLighting();
 }
 
 bool tbProject_flyingsite::collectFile(tbFlyingSiteFileData& file, std::string& reason) const {

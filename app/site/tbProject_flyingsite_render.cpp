@@ -15,6 +15,7 @@
 #include "app/site/tbCollisionObject.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbInView.h"
+#include "app/site/tbOverlayDepth.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
 #include "app/site/tbSiteGizmo.h"
@@ -126,10 +127,27 @@ void drawGroundCircle(const d3dx::Vector3& centre, float radius) {
     tbRenderer()->drawArc3D(centre, radius, kRed, nullptr, kCircleSegments, &up);
 }
 
+// The identity world and no culling, as objects and labels expect to find
+// them: a shape leaves its own world matrix and its culling set, and a
+// marker's flag or a name after it (projected through that matrix, screen
+// triangles wound either way) would land elsewhere or be culled away.
+void plainObjectState() {
+    tbRenderer()->setTransform(1, nullptr);
+    if (simRendererState* cache = state()) cache->setState(simRenderState_backfaceCullMode, kCullNone);
+}
+
 // An object wholly outside the view being drawn costs its draw calls and
 // shows nothing: it is left out.
 void drawIfInView(tbCollisionObject& object) {
-    if (tbInView(object.drawBounds())) object.render();
+    if (!tbInView(object.drawBounds())) return;
+    plainObjectState();
+    object.render();
+}
+
+// Planes, shapes and height maps are the site's surfaces; everything else
+// an object draws lies on them or marks a place (tbOverlayDepth.h).
+bool isSurface(const tbCollisionObject& object) {
+    return object.getType() == tbCollisionObject::type_primitive || object.getType() == tbCollisionObject::type_heightMap;
 }
 
 // The reflection cube map as the state cache binds textures, for as long as
@@ -374,6 +392,9 @@ void tbProject_flyingsite::drawPanoramaCube() {
         {2, {{0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}}},
     };
     static const d3dx::Vector2 kUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // A spherical panorama draws no cube faces, though the site keeps their
+    // pictures for a switch back.
+    if (m_imageMode != 0) return;
     simRendererState* cache = state();
     for (const Face& face : kFaces) {
         const simTexture* texture = m_cubeTextures[face.slot];
@@ -397,12 +418,19 @@ void tbProject_flyingsite::renderLightingPreview() {
     d3dx::Matrix world;
     d3dx::MatrixTranslation(&world, m_previewPosition.x, m_previewPosition.y, m_previewPosition.z);
     setCameraView();
+    // The model's material blends its reflection in on stage 1 and may turn
+    // blending on: what is drawn after it (the inset's sky among it) gets
+    // those states back as they were.
+    constexpr uint32_t kMaterialStates[] = {simRenderState_stage1Blend, simRenderState_blendFactorAlpha,
+                                            simRenderState_alphaBlend, simRenderState_material};
+    for (uint32_t id : kMaterialStates) cache->saveState(id);
     const CubemapState reflection(getReflectionCubemap());
     cache->setState(simRenderState_shaderEffect, effect);
     cache->setState(simRenderState_cubemap1, &reflection);
     m_previewGeometry->render(&world, nullptr, effect, nullptr);
     cache->setState(simRenderState_cubemap1, nullptr);
     cache->setState(simRenderState_shaderEffect, nullptr);
+    for (uint32_t id : kMaterialStates) cache->restoreState(id);
 }
 
 void tbProject_flyingsite::renderTools() {
@@ -422,6 +450,8 @@ void tbProject_flyingsite::renderCollisionTool() {
     if (!cache) return;
     const tbSiteBars* bars = tbCurrentSiteBars();
     const bool waterEditing = m_waterEnabled && isWaterEditing(bars);
+    tbOverlayDepth depth;
+    depth.draw(tbOverlayDepth::Layer::water);
 
     if (m_waterEnabled) {
         const manipulatorContainer* container = manipulatorContainer::current();
@@ -453,9 +483,12 @@ void tbProject_flyingsite::renderCollisionTool() {
         cache->setState(simRenderState_addressV, kWrap);
     }
 
-    for (const auto& object : m_collisionObjects) drawIfInView(*object);
-
-    tbRenderer()->setTransform(1, nullptr);
+    for (const auto& object : m_collisionObjects) {
+        depth.draw(isSurface(*object) ? tbOverlayDepth::Layer::surface : tbOverlayDepth::Layer::overlay);
+        drawIfInView(*object);
+    }
+    depth.draw(tbOverlayDepth::Layer::overlay);
+    plainObjectState();
     if (bars && bars->isVisible(Bar::collision)) {
         constexpr Toggle kPlacing[] = {Toggle::plane,  Toggle::sphere,       Toggle::cube,   Toggle::cylinder,
                                        Toggle::area,   Toggle::materialArea, Toggle::marker, Toggle::heightMap};
@@ -483,6 +516,8 @@ void tbProject_flyingsite::renderCollisionTool() {
 
 void tbProject_flyingsite::renderPositionsTool() {
     if (currentTool() != kToolPositions) return;
+    tbOverlayDepth depth;
+    depth.draw(tbOverlayDepth::Layer::overlay);
     tbRenderer()->setTransform(1, nullptr);
     tbDrawSiteGrid();
     drawGroundCircle({0, 0, 0}, kOriginRadius);
@@ -493,9 +528,11 @@ void tbProject_flyingsite::renderPositionsTool() {
 
 void tbProject_flyingsite::renderWeatherTool() {
     if (currentTool() != kToolWeather) return;
+    tbOverlayDepth depth;
+    depth.draw(tbOverlayDepth::Layer::overlay);
     for (const auto& object : m_collisionObjects)
         if (object->isWindArea()) drawIfInView(*object);
-    tbRenderer()->setTransform(1, nullptr);
+    plainObjectState();
     const tbSiteBars* bars = tbCurrentSiteBars();
     if (bars && bars->isVisible(Bar::weather) && bars->isChecked(Toggle::windArea)) drawPlacementCursor();
     tbDrawSiteGrid();

@@ -65,6 +65,8 @@ public:
     // Panorama bar: "Cube" for image mode 0, else "Sphere"; "Interior",
     // "Reverb" and the sound edit box.
     virtual void showPanorama(uint32_t imageMode, bool interior, bool reverb, const std::string& ambientSound) = 0;
+    // Lighting bar: the site's colours and the shape of its preview.
+    virtual void showLighting() = 0;
 
     // The water editor's brush: "Brush radius:" and "Brush strength:" slider
     // positions (1..200) and its "clear" check box: checked, the brush paints

@@ -85,6 +85,11 @@ public:
     // window's left edge that only a scheme draws on).
     bool showsModel(int emptyView, Picture& shot);
 
+    // With a project open the program may ask whether to save it before the
+    // window titled `nextTitle` shows: `answer` is the key that answers it
+    // ("Return" the default, Yes; "alt+n" No).
+    void answerSavePrompt(const std::string& nextTitle, const std::string& answer, const std::string& shotPrefix);
+
     std::string title();
     bool waitForTitleWith(const std::string& part);
 
@@ -94,13 +99,7 @@ public:
 
     unsigned long window() const { return window_; }
 
-    // With a project open the program may ask whether to save it before the
-    // window titled `nextTitle` shows: `answer` is the key that answers it
-    // ("Return" the default, Yes; "alt+n" No).
-    void answerSavePrompt(const std::string& nextTitle, const std::string& answer, const std::string& shotPrefix);
-
 private:
-
     ProgramHarness& program_;
     unsigned long window_ = 0;
 };

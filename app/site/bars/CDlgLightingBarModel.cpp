@@ -50,8 +50,21 @@ void LightingBarModel::previewSelected(const std::string& name) {
 void LightingBarModel::resetClicked() {
     tbProject_flyingsite* site = site_();
     if (!site) return;
-    preview_ = 0;
+    // The list's first entry, chosen as the user would choose it: the
+    // preview shows its shape too.
+    previewSelected(kPreviewShapes[0].name);
     site->resetSunPosition();
+    notify(changed);
+}
+
+void LightingBarModel::showSite() {
+    preview_ = 0;
+    if (const tbProject_flyingsite* site = site_())
+        for (size_t i = 0; i < kPreviewShapes.size(); ++i)
+            if (ops_.findGeometry(kPreviewShapes[i].geometry) == site->getPreviewGeometry()) {
+                preview_ = int(i);
+                break;
+            }
     notify(changed);
 }
 

@@ -44,6 +44,9 @@ public:
     void swatchClicked(Light light);
     void previewSelected(const std::string& name);
     void resetClicked();
+    // A site became current (New, Open): its colours and the shape its
+    // preview shows, the first entry when the list names none of it.
+    void showSite();
 
     // The site's colour of a light; black with no site.
     simColour colour(Light light) const;

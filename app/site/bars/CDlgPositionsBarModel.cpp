@@ -61,7 +61,7 @@ void PositionsBarModel::selectPosition(tbFlyingSitePosition* position) {
         name_ = position->getName();
         kind_ = tbIndexOfId(kPositionKinds, position->getKind());
     } else {
-        name_ = kNoneSelected;
+        showNone();
     }
     notify(changed);
 }
@@ -76,7 +76,7 @@ void PositionsBarModel::removePosition(const tbFlyingSitePosition* position) {
     list_.remove(position);
     if (selected_ == position) {
         selected_ = nullptr;
-        name_ = kNoneSelected;
+        showNone();
     }
     notify(changed);
 }
@@ -84,8 +84,15 @@ void PositionsBarModel::removePosition(const tbFlyingSitePosition* position) {
 void PositionsBarModel::clear() {
     list_.clear();
     selected_ = nullptr;
-    name_ = kNoneSelected;
+    showNone();
     notify(changed);
+}
+
+void PositionsBarModel::showNone() {
+    // As the bar starts: no name, the kind list on its first entry ("All"),
+    // not the kind of a position that is gone.
+    name_ = kNoneSelected;
+    kind_ = 0;
 }
 
 void PositionsBarModel::setNewChecked(bool checked) {

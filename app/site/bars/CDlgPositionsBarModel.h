@@ -49,6 +49,8 @@ public:
     Changed changed;
 
 private:
+    void showNone();
+
     SiteAccess site_;
     std::function<void(const std::string&)> tell_;
     bool new_ = false;

@@ -9,8 +9,18 @@
 namespace sitebars {
 
 void WeatherBarModel::globalWindEdited(const std::string& text) {
+    tbProject_flyingsite* site = site_();
+    const float speed = tbReadDecimal(text);
+    if (site && speed < 0.0f) {
+        // The file keeps a speed and a direction, and a speed below 0 as
+        // none: the wind would reopen still. Its gizmo turns it instead.
+        globalWind_ = tbDecimalText(site->getWindSpeed());
+        notify(changed);
+        if (tell_) tell_(kNegativeWindMessage);
+        return;
+    }
     globalWind_ = text;
-    if (tbProject_flyingsite* site = site_()) site->setWindSpeed(tbReadDecimal(text));
+    if (site) site->setWindSpeed(speed);
 }
 
 void WeatherBarModel::listSelected(int index) {
@@ -115,7 +125,12 @@ void WeatherBarModel::showSelected() {
         turbulence_ = tbDecimalText(selected_->getTurbulence());
         thermals_ = tbDecimalText(selected_->getThermals());
     } else {
+        // No area: none of the last one's numbers stay to be mistaken for
+        // another's.
         name_ = kNoneSelected;
+        speed_.clear();
+        turbulence_.clear();
+        thermals_.clear();
     }
     notify(changed);
 }

@@ -30,13 +30,16 @@ public:
         idThermals = 1181,
     };
     static constexpr const char* kNoneSelected = "[None selected]";
+    static constexpr const char* kNegativeWindMessage =
+        "The wind speed cannot be negative. To make the wind blow the other way, turn its arrows in the view.";
     // The edits a Space reaches; elsewhere in the bar the view has it alone.
     static constexpr std::array<int, 5> kSpaceEdits = {idGlobalWind, idName, idWindSpeed, idTurbulence, idThermals};
 
     explicit WeatherBarModel(SiteAccess site, std::function<void(const std::string&)> tell = {})
         : site_(std::move(site)), tell_(std::move(tell)) {}
 
-    // The global wind box's text changed: metres per second, "2.5" in every locale.
+    // The global wind box's text changed: metres per second, "2.5" in every
+    // locale. A speed below 0 is refused: the box shows the site's again.
     void globalWindEdited(const std::string& text);
     void areaClicked(bool checked) { area_ = checked; }
     void listSelected(int index);

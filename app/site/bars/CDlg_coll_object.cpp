@@ -83,6 +83,7 @@ CDlg_coll_object::CDlg_coll_object(wxWindow* mainWindow, const ui::DialogTemplat
     Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { model_.visibleClicked(e.IsChecked()); }, M::idVisible);
     if (ownToggle_)
         Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { model_.ownToggleClicked(e.IsChecked()); }, ownToggle_);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.nameTyped(sitebars::textOf(*this, M::idName)); }, M::idName);
     control<wxTextCtrl>(M::idName)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         model_.nameEdited(sitebars::textOf(*this, M::idName));
         event.Skip();

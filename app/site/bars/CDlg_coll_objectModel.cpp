@@ -1,5 +1,7 @@
 #include "app/site/bars/CDlg_coll_objectModel.h"
 
+#include <utility>
+
 #include "app/site/bars/tbDecimalText.h"
 #include "app/site/tbNamedIds.h"
 #include "app/site/tbSiteNames.h"
@@ -11,18 +13,27 @@ tbCollisionObject* ObjectEditorModel::object() const {
     return selected && selected->getType() == kind_ ? selected : nullptr;
 }
 
+void ObjectEditorModel::nameTyped(const std::string& text) {
+    typedFor_ = object();
+    typed_ = text;
+}
+
 void ObjectEditorModel::nameEdited(const std::string& text) {
-    tbCollisionObject* edited = object();
-    if (!edited || text == kNoneSelected || text == edited->getName()) return;
-    if (!edited->setName(text)) {
+    typedFor_ = nullptr;
+    if (tbCollisionObject* edited = object()) rename(*edited, text);
+}
+
+void ObjectEditorModel::rename(tbCollisionObject& edited, const std::string& text) {
+    if (text == kNoneSelected || text == edited.getName()) return;
+    if (!edited.setName(text)) {
         if (tell_) tell_(kSiteNameTooLongMessage);
-        name_ = edited->getName();
+        name_ = edited.getName();
         notify(changed);
         return;
     }
     name_ = text;
-    bar_.renamed(edited);
-    if (bar_.renamedElsewhere) bar_.renamedElsewhere(edited);
+    bar_.renamed(&edited);
+    if (bar_.renamedElsewhere) bar_.renamedElsewhere(&edited);
     notify(changed);
 }
 
@@ -45,6 +56,11 @@ void ObjectEditorModel::visibleClicked(bool checked) {
 }
 
 void ObjectEditorModel::refresh() {
+    // The selection moved on (a click in the view, the list) while the name
+    // box kept the focus: what was typed there is the object's it was typed
+    // for, while the site still holds it.
+    if (tbCollisionObject* pending = std::exchange(typedFor_, nullptr); pending && bar_.list().indexOf(pending) >= 0)
+        rename(*pending, typed_);
     name_ = kNoneSelected;
     material_ = -1;
     draw_ = visible_ = true;

@@ -44,6 +44,8 @@ public:
     // ---- The window's events.
     void deleteClicked() { bar_.deleteClicked(); }
     void copyClicked() { bar_.copyClicked(); }
+    // The name box's text as the user types it, for the object shown then.
+    void nameTyped(const std::string& text);
     // The name box lost the focus with `text` in it.
     void nameEdited(const std::string& text);
     void materialSelected(const std::string& name);
@@ -57,7 +59,9 @@ public:
     }
 
     // Shows the collision bar's selection when it is of this kind and the
-    // collision tool is chosen, else hides the editor.
+    // collision tool is chosen, else hides the editor. A name typed for the
+    // object shown before, its box not yet left, is given to that object
+    // first.
     virtual void refresh();
 
     // The object it edits: the bar's selection of its kind, with a site open.
@@ -75,8 +79,14 @@ public:
     Changed changed;
 
 private:
+    void rename(tbCollisionObject& edited, const std::string& text);
+
     tbCollisionObject::Type kind_;
     CollisionBarModel& bar_;
+    // A name typed for an object and not yet taken (the box still has the
+    // focus), or none.
+    tbCollisionObject* typedFor_ = nullptr;
+    std::string typed_;
     std::function<void(const std::string&)> tell_;
     bool shown_ = false;
     std::string name_ = kStartName;

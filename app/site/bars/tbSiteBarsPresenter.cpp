@@ -64,6 +64,28 @@ const ObjectEditorModel* SiteBarsPresenter::editorOf(Toggle toggle) const {
     }
 }
 
+bool SiteBarsPresenter::isVisible(Bar bar) const {
+    if (!isShown || !isShown(bar)) return false;
+    if (!toolBar_) return true;
+    switch (bar) {
+    case Bar::collision: return *toolBar_ == tbToolBar::collision;
+    case Bar::positions: return *toolBar_ == tbToolBar::positions;
+    case Bar::weather: return *toolBar_ == tbToolBar::weather;
+    case Bar::panorama: break;
+    }
+    return *toolBar_ == tbToolBar::panorama;
+}
+
+void SiteBarsPresenter::hideToolBars() {
+    toolBar_.emplace(std::nullopt);
+    collision.setToolChosen(false);
+}
+
+void SiteBarsPresenter::showToolBar(tbToolBar bar) {
+    toolBar_.emplace(bar);
+    collision.setToolChosen(bar == tbToolBar::collision);
+}
+
 bool SiteBarsPresenter::isChecked(Toggle toggle) const {
     if (toggle == Toggle::windArea) return weather.areaChecked();
     if (toggle == Toggle::newPosition) return positions.newChecked();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/shell/tbToolStateView.h"
@@ -65,8 +66,11 @@ public:
     HeightMapEditorModel heightMapEditor;
     ObjectEditorModel skylineEditor;
 
-    // ---- tbSiteBars.
-    bool isVisible(Bar bar) const override { return isShown && isShown(bar); }
+    // ---- tbSiteBars. A bar is visible while its window is shown and, once
+    // the tool state has said which tool's bar shows, it is that bar: a
+    // window of another tool left on the screen (or brought back by the
+    // window system) makes nothing in the view.
+    bool isVisible(Bar bar) const override;
     bool isComboDropped(Bar bar) const override { return isDropped && isDropped(bar); }
     bool isChecked(Toggle toggle) const override;
     void setChecked(Toggle toggle, bool checked) override;
@@ -80,6 +84,7 @@ public:
     void showPanorama(uint32_t imageMode, bool interior, bool reverb, const std::string& ambientSound) override {
         panorama.showPanorama(imageMode, interior, reverb, ambientSound);
     }
+    void showLighting() override { lighting.showSite(); }
     bool isWaterEditing() const override { return collision.isChecked(Toggle::water) && water.editing(); }
     int waterBrushRadius() const override { return water.radius(); }
     int waterBrushStrength() const override { return water.strength(); }
@@ -105,13 +110,16 @@ public:
 
     // ---- tbToolStateView (a follower of the tool bars): the editors go
     // with the collision tool.
-    void hideToolBars() override { collision.setToolChosen(false); }
-    void showToolBar(tbToolBar bar) override { collision.setToolChosen(bar == tbToolBar::collision); }
+    void hideToolBars() override;
+    void showToolBar(tbToolBar bar) override;
 
 private:
     ObjectEditorModel* editorOf(Toggle toggle);
     const ObjectEditorModel* editorOf(Toggle toggle) const;
 
+    // The tool bar the tool state shows (none: it hid them all); unset until
+    // it first says.
+    std::optional<std::optional<tbToolBar>> toolBar_;
     bool bound_ = false;
     tbSiteBars* previousBars_ = nullptr;
     tbSiteEditorSettings* previousSettings_ = nullptr;

@@ -82,8 +82,11 @@ std::unique_ptr<sitebars::SiteBarsPresenter> tbCreateSiteToolBars(wxWindow* main
         return (bar == Bar::collision && collisionBar->listDropped()) ||
                (bar == Bar::weather && weatherBar->listDropped());
     };
-    // Keys typed into a text box are the box's, not the view's.
-    bars.keyboardInView = [] { return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()) == nullptr; };
+    bars.keyboardInView = [&host] { return tbKeysReachView(host, wxWindow::FindFocus()); };
     bars.bind();
     return presenter;
+}
+
+bool tbKeysReachView(const tbToolbarHost& host, wxWindow* focus) {
+    return !dynamic_cast<wxTextCtrl*>(focus) && !host.barOf(focus);
 }

@@ -51,6 +51,11 @@ TEST(ToolbarLayout, StartPlacesFollowTheStoredWindow) {
     // Summed as floats before the truncation: 10.7 + 1000.6 = 1011.3.
     EXPECT_EQ(tbStartPlace(tbBar::objectBar, stored, strip, bar), (tbRect{1011, 20, 90, 120}));
     EXPECT_EQ(tbStartPlace(tbBar::areaEditor, stored, strip, bar), (tbRect{1011, 20, 90, 120}));
+    // The water editor shows beside an object editor: low on the same edge,
+    // at the top only when the window is too short for that.
+    EXPECT_EQ(tbStartPlace(tbBar::waterEditor, stored, strip, bar), (tbRect{1011, 600, 90, 120}));
+    EXPECT_EQ(tbStartPlace(tbBar::waterEditor, {10.7f, 20.9f, 1000.6f, 100.0f}, strip, bar),
+              (tbRect{1011, 20, 90, 120}));
     EXPECT_EQ(tbStartPlace(tbBar::mirrorBar, stored, strip, bar), (tbRect{50, 60, 90, 120}));
     EXPECT_EQ(tbStartPlace(tbBar::brushShapePicker, stored, strip, bar), (tbRect{625, 110, 90, 120}));
     EXPECT_EQ(tbStartPlace(tbBar::textEditor, stored, strip, bar), (tbRect{75, 110, 90, 120}));

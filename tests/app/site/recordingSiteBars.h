@@ -58,6 +58,7 @@ public:
         reverb = reverb_;
         ambientSound = sound;
     }
+    void showLighting() override { ++lightingShown; }
     bool isWaterEditing() const override { return waterEditing; }
     int waterBrushRadius() const override { return brushRadius; }
     int waterBrushStrength() const override { return brushStrength; }
@@ -68,7 +69,7 @@ public:
     std::vector<tbFlyingSitePosition*> positions;
     tbCollisionObject* selectedObject = nullptr;
     tbFlyingSitePosition* selectedPosition = nullptr;
-    int clears = 0;
+    int clears = 0, lightingShown = 0;
     // Called when an object is listed selected (the editors refresh then).
     std::function<void()> onSelect;
     std::string windSpeed, ambientSound;

@@ -9,7 +9,9 @@
 // editor still showing, a plane, an area with points, a skyline of posts
 // and a height map raised by the brush, put down from the collision bar in
 // the view; Save, quit; start again, Open, the panorama on screen, Save
-// again, Export under a name of the builder's, quit. The saved .tvq and the
+// again, Open once more from the collision tool and then a file that is no
+// site (refused, the tool's bar alone on the strip), Export under a name of
+// the builder's, quit. The saved .tvq and the
 // exported .tvf are read back by their readers, the exported pictures by
 // ImageMagick's identify as well; the screenshots, the saved .tvq and the
 // whole exported site folder are kept among the artefacts.
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,10 +204,32 @@ public:
         program_.screenshot(run_.window(), shotPrefix + "-newSite");
         return drawn;
     }
-    bool open(const std::string& path, const std::string& shotPrefix) {
-        return run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu") &&
-               run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
+    // `warned`: the open shows a warning box first (a mask it cannot read).
+    bool open(const std::string& path, const std::string& shotPrefix, bool warned = false) {
+        if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
+        run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
+        return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
+               (!warned || answerBox("Error opening project", shotPrefix + "-warning")) &&
                run_.waitForTitleWith(fs::path(path).filename().string()) && run_.waitGone("Opening project");
+    }
+    // Open refused: the file chosen, its error box answered.
+    bool openRefused(const std::string& path, const std::string& shotPrefix) {
+        if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
+        run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
+        return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
+               answerBox("Error opening project", shotPrefix + "-refused");
+    }
+    // Every bar shown on the strip above the view, as stripBar finds one.
+    std::vector<unsigned long> stripBarsShown() {
+        std::vector<unsigned long> shown;
+        const auto listed = program_.xdotool({"search", "--onlyvisible", "--class", "."});
+        std::istringstream ids(listed.value_or(""));
+        for (unsigned long id; ids >> id;) {
+            const auto rect = program_.display().windowRect(id);
+            if (id != run_.window() && rect && rect->y < 100 && rect->height < 100 && rect->width > 600)
+                shown.push_back(id);
+        }
+        return shown;
     }
     bool exportMenu(const std::string& shotName) {
         return run_.fileMenu({"Down", "Down", "Down", "Down", "Return"}, shotName);
@@ -429,6 +454,27 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     EXPECT_EQ(again->waterEnabled, 1);
     const MaskCount savedMask = blackInMask(again->waterMask);
     EXPECT_EQ(savedMask.black, painted.black) << "the dry patch after Open and Save";
+
+    // From the collision tool the site is opened again with a mask that
+    // cannot be read (a warning, the mask white), then a file that is no
+    // site: refused, the open site stays, and only the panorama tool's bar,
+    // which the open chose, shows; the collision bar does not come back.
+    tbFlyingSiteFileData unreadableMask = *again;
+    unreadableMask.waterMask.assign(64, 0x5A);
+    const std::string warned = program.documents() + "/e2eSite-mask.tvq";
+    ASSERT_TRUE(writeBytes(warned, writeFlyingSiteFile(unreadableMask)));
+    ASSERT_TRUE(builder.chooseTool(SiteBuilder::collision)) << program.log();
+    ASSERT_TRUE(builder.open(warned, "12b", true)) << program.log();
+    const unsigned long panoramaBar = run.stripBar();
+    ASSERT_NE(panoramaBar, 0u);
+    const std::string broken = program.documents() + "/broken.tvq";
+    ASSERT_TRUE(writeBytes(broken, std::vector<uint8_t>(4096, 0x5A)));
+    ASSERT_TRUE(builder.openRefused(broken, "12c")) << program.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    program.screenshot(run.window(), "12d-afterRefusedOpen");
+    EXPECT_EQ(builder.stripBarsShown(), std::vector<unsigned long>{panoramaBar});
+    EXPECT_TRUE(run.waitForTitleWith("e2eSite-mask.tvq")) << run.title();
+    ASSERT_TRUE(builder.open(saved, "12e")) << program.log();
 
     ASSERT_TRUE(builder.exportMenu("13-fileExportMenu")) << program.log();
     const unsigned long names = run.dialog("Export flying site");

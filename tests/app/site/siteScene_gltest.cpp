@@ -18,6 +18,7 @@
 
 #include "app/shell/tbApplication.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbDevice.h"
 #include "app/shell/tbOptions.h"
 #include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbCollisionObject_area.h"
@@ -46,6 +47,7 @@
 #include "engine/graphics/simCamera.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simScene.h"
+#include "engine/graphics/simSurfaceFile.h"
 #include "engine/graphics/simTexture.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/d3dx/d3dxImage.h"
@@ -324,6 +326,27 @@ TEST_F(SiteFrames, SecondViewShowsThePilotsViewInAFramedInsetOverTheViewFromAbov
     EXPECT_EQ(g_graphics->getCurrentCamera(), camera(3));
 }
 
+// The lighting preview drawn in the main view leaves nothing behind for the
+// inset: the pilot's sky there, over the view from above, is the same under
+// the lighting tool as under the positions tool.
+TEST_F(SiteFrames, TheInsetsSkyIsTheSameUnderTheLightingTool) {
+    loadSamplePanorama();
+    options().showSecondView = true;
+    auto insetSky = [&](int32_t tool) {
+        use(tool, 1);
+        frames();
+        const std::vector<uint32_t> picture = pixels();
+        const int w = int(float(width) / 3.5f), h = int(float(height) / 3.5f);
+        std::vector<uint32_t> sky;
+        for (int y = 2; y < h / 3; ++y)
+            for (int x = 2; x < w - 2; ++x) sky.push_back(at(picture, x, y));
+        return sky;
+    };
+    const std::vector<uint32_t> underPositions = insetSky(kPositions);
+    ASSERT_FALSE(underPositions.empty());
+    EXPECT_EQ(insetSky(kLighting), underPositions);
+}
+
 // What a point projects to between frames and the ray cast back through that
 // pixel agree, with and without the inset.
 TEST_F(SiteFrames, ProjectionAndRayShareOneViewportBetweenFrames) {
@@ -518,6 +541,88 @@ TEST_F(SiteFrames, SphericalPanoramaDrawsNoFaces) {
     for (int slot = 0; slot < 6; ++slot) site->setCubeImage(uint32_t(slot), tbProject_flyingsite::kNoImage);
     frames();
     EXPECT_EQ(pixels(), empty);
+}
+
+// Switched to a sphere, a site keeps its cube pictures for the way back,
+// yet neither the sky box nor the preview's reflection shows them.
+TEST_F(SiteFrames, SphericalModeHidesTheCubeFacesTheSiteStillNames) {
+    use(0, 0);
+    frames();
+    const std::vector<uint32_t> empty = pixels();
+    loadSamplePanorama();
+    auto reflectionIsWhite = [&] {
+        d3dx::Image cube;
+        EXPECT_TRUE(simReadTexture(*tbDevice(), site->getReflectionCubemap(), true, cube));
+        for (uint32_t face = 0; face < 6; ++face)
+            for (const uint32_t argb : imagesamples::bitmapOf(cube, face).pixels)
+                if ((argb & 0xFFFFFFu) != 0xFFFFFFu) return false;
+        return true;
+    };
+    EXPECT_FALSE(reflectionIsWhite());
+    site->setImageMode(1);
+    EXPECT_EQ(site->getCubeImageName(0), kSample + "flyingField3.jpg");
+    frames();
+    EXPECT_EQ(pixels(), empty);
+    EXPECT_TRUE(reflectionIsWhite());
+    site->setImageMode(0);
+    frames();
+    EXPECT_NE(pixels(), empty);
+    EXPECT_FALSE(reflectionIsWhite());
+}
+
+// The grid and an area lie at y = 0 on a plane at y = 0, the water under
+// all of them: from above and from the pilot's eye the picture is the one
+// of the same plane a little above the water and the lines, not torn.
+TEST_F(SiteFrames, GroundOverlaysWinOverAPlaneAtTheirHeight) {
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Field", d3dx::Vector3(0, 0, 500), d3dx::Vector3(),
+                                                 d3dx::Vector3(10, 1, 10)));
+    tbCollisionObject& field = *site->getCollisionObjects().front();
+    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_material, "Pits",
+                                                         d3dx::Vector3(0, 0, 500));
+    for (const d3dx::Vector3& p : {d3dx::Vector3(-300, 0, -200), {300, 0, -200}, {300, 0, 200}, {-300, 0, 200}})
+        area->addPoint(p);
+    site->addCollisionObject(std::move(area));
+    site->setWaterEnabled(true);
+    for (const int32_t viewMode : {0, 1}) {
+        use(kCollision, viewMode);
+        field.setPosition({0, 0, 500});
+        frames();
+        const std::vector<uint32_t> level = pixels();
+        field.setPosition({0, 1, 500});
+        frames();
+        const std::vector<uint32_t> above = pixels();
+        size_t differing = 0;
+        for (size_t i = 0; i < level.size(); ++i) differing += !near(level[i], above[i], 8);
+        EXPECT_LT(differing, size_t(4 * width)) << "view mode " << viewMode;
+    }
+}
+
+// A shape drawn through its own world matrix and culling just before a
+// marker, both in the view from above at every zoom step: the marker's flag
+// still stands on its point.
+TEST_F(SiteFrames, AMarkerAfterAShapeStandsOnItsPointAtEveryZoom) {
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_sphere, "Tree", d3dx::Vector3(-300, 0, 300),
+                                                 d3dx::Vector3(), d3dx::Vector3(50, 50, 50)));
+    site->addCollisionObject(std::make_unique<tbCollisionObject_marker>("Pylon", d3dx::Vector3(200, 0, -100)));
+    use(kCollision, 1);
+    auto* above = dynamic_cast<tbCamera*>(camera(3));
+    for (float distance = 1500.0f; distance < 9000.0f; distance *= 1.2f) {
+        above->setDistance(distance);
+        above->updateMatrices();
+        frames();
+        const std::vector<uint32_t> picture = pixels();
+        const d3dx::Vector2 foot = through(3, {200, 0, -100});
+        int yellow = 0;
+        for (int y = int(foot.y) - 100; y < int(foot.y); ++y)
+            for (int x = int(foot.x) - 12; x <= int(foot.x) + 12; ++x) {
+                if (x < 0 || y < 0 || x >= int(width) || y >= int(height)) continue;
+                const uint32_t c = at(picture, x, y);
+                yellow += channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) < 80;
+            }
+        EXPECT_GT(yellow, 300) << "at distance " << distance;
+    }
 }
 
 // ---- Water

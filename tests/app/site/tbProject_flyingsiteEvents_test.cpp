@@ -105,14 +105,16 @@ TEST_F(SiteInput, ANewObjectKeepsItsEditorsToggleThroughItsSelection) {
     }
 }
 
-TEST_F(SiteInput, AWindAreaFromTheWeatherBarIsListedThere) {
+TEST_F(SiteInput, AWindAreaFromTheWeatherBarIsListedThereAndInTheCollisionBar) {
     bars.setChecked(Toggle::windArea, true);
     clickOver(0, 0);
     ASSERT_EQ(site->getCollisionObjects().size(), 1u);
     tbCollisionObject* wind = site->getCollisionObjects().front().get();
     EXPECT_EQ(wind->getName(), "New wind-area");
     EXPECT_TRUE(wind->isWindArea());
-    EXPECT_EQ(bars.weather.size(), 1u);
+    EXPECT_EQ(bars.weather, std::vector<tbCollisionObject*>{wind});
+    EXPECT_EQ(bars.collision, std::vector<tbCollisionObject*>{wind});
+    EXPECT_EQ(bars.selectedObject, wind);
     site->deleteCollisionObject(wind);
     EXPECT_TRUE(bars.weather.empty() && bars.collision.empty());
     EXPECT_EQ(bars.selectedObject, nullptr);

@@ -243,8 +243,10 @@ TEST_F(GlFlyingSite, VersionOneFilesAndAZeroWindFlagOpenAsTheyWereMeant) {
     EXPECT_EQ(site->getWaterPosition().y, 330.0f);
     EXPECT_EQ(site->getWaterPosition().z, 0.0f);
     EXPECT_EQ(site->getWindSpeed(), 0.0f);
-    EXPECT_EQ(site->getWindRotation().x, 0.0f);
-    EXPECT_EQ(site->getWindPosition().z, 0.0f);
+    // A still wind keeps the direction and the place the file holds.
+    EXPECT_EQ(site->getWindRotation(), d3dx::Vector3(0.5f, 0.5f, 0));
+    EXPECT_EQ(site->getWindPosition(), d3dx::Vector3(10, 20, 30));
+    EXPECT_EQ(site->getWindManipulator()->getRotation(), d3dx::Vector3(0.5f, 0.5f, 0));
     // Sound and reverb keep a new site's values.
     EXPECT_EQ(site->getAmbientSound(), "");
     EXPECT_FALSE(site->getReverb());

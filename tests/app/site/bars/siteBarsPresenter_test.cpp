@@ -47,7 +47,8 @@ protected:
         s.lighting.pickColour = [this](const simColour&) { return picked; };
         s.lighting.findGeometry = [this](const std::string& name) {
             looked.push_back(name);
-            return nullptr;
+            // A stand-in of its own per name, which the site only stores.
+            return reinterpret_cast<simGeometry*>(&geometries[name]);
         };
         s.pictureFolder = "/program/resources/environments";
         s.tell = [this](const std::string& text) { told.push_back(text); };
@@ -94,6 +95,7 @@ protected:
     std::vector<tbFileRequest> requests;
     std::string chosen;
     std::vector<std::string> told, looked;
+    std::map<std::string, char> geometries;
     std::optional<simColour> picked;
     SiteBarsPresenter bars{setup()};
 };
@@ -175,6 +177,44 @@ TEST_F(SiteBars, TheEditorsGoWithTheCollisionTool) {
     tools.setView(nullptr);
 }
 
+// After a refused Open the window system mapped the collision bar again over
+// the panorama tool's bar: a bar the tool state hid makes nothing, even
+// while its window shows.
+TEST_F(SiteBars, OnlyTheCurrentToolsBarActsInTheView) {
+    constexpr int32_t kToolPanorama = 8, kToolCollision = 10, kToolWeather = 12;
+    tbToolbarHost host({});
+    host.addToolBarFollower(&bars);
+    tbToolState tools;
+    tools.setView(&host);
+    bars.isShown = [](Bar) { return true; };
+    auto clickInView = [&] {
+        stage.moveOver(0, 0);
+        simInputEvent move = stage.move(), press = stage.button(simMouseButton_left, simButtonState_pressed),
+                      release = stage.button(simMouseButton_left, simButtonState_released);
+        for (simInputEvent* event : {&move, &press, &release}) site->onEvent(event);
+    };
+    const struct {
+        int32_t tool;
+        Bar acting;
+    } cases[] = {{kToolCollision, Bar::collision}, {kToolPanorama, Bar::panorama}, {kToolWeather, Bar::weather}};
+    for (const auto& c : cases) {
+        tools.setTool(c.tool);
+        for (Bar bar : {Bar::collision, Bar::positions, Bar::weather, Bar::panorama})
+            EXPECT_EQ(bars.isVisible(bar), bar == c.acting) << c.tool << " " << int(bar);
+    }
+    tools.setTool(kToolPanorama);
+    bars.setChecked(Toggle::cube, true);
+    bars.setChecked(Toggle::windArea, true);
+    clickInView();
+    EXPECT_TRUE(site->getCollisionObjects().empty());
+    tools.setTool(kToolCollision);
+    clickInView();
+    EXPECT_EQ(site->getCollisionObjects().size(), 1u);
+    tools.setMode(tbToolState::kModeNone);
+    EXPECT_FALSE(bars.isVisible(Bar::collision));
+    tools.setView(nullptr);
+}
+
 TEST_F(SiteBars, WithNoSiteOpenTheEditorsShowNothingAndTheListSelectsNothing) {
     plane("Runway");
     siteOpen = false;
@@ -233,6 +273,39 @@ TEST_F(SiteBars, RenamingChangesTheNameInEveryListAtItsPlace) {
     EXPECT_EQ(wind->getName(), "Squall");
     EXPECT_EQ(bars.weather.nameText(), "Squall");
     ASSERT_EQ(told.size(), 1u);
+}
+
+// A name typed into the editor, then a click in the view selects another
+// object before the box loses the focus: the name is the first object's.
+TEST_F(SiteBars, ANameTypedBeforeTheSelectionMovesOnGoesToItsObject) {
+    tbCollisionObject_primitive* runway = plane("Runway");
+    tbCollisionObject_primitive* hangar = plane("Hangar", false);
+    tbCollisionObject_area* wind = windArea("Breeze");
+    bars.collision.selectObject(runway);
+    bars.primitiveEditor.nameTyped("Main runway");
+    bars.collision.selectObject(hangar);
+    EXPECT_EQ(runway->getName(), "Main runway");
+    EXPECT_EQ(names(bars.collision.list()), (std::vector<std::string>{"Main runway", "Hangar", "Breeze"}));
+    EXPECT_EQ(bars.primitiveEditor.nameText(), "Hangar");
+    // The box then loses the focus showing the new selection's name.
+    bars.primitiveEditor.nameEdited("Hangar");
+    EXPECT_EQ(hangar->getName(), "Hangar");
+
+    // A wind-area's new name reaches the weather bar too.
+    bars.collision.selectObject(wind);
+    bars.areaEditor.nameTyped("Gust");
+    bars.collision.selectObject(nullptr);
+    EXPECT_EQ(names(bars.weather.list()), (std::vector<std::string>{"Gust"}));
+
+    // Taken once: a name the box gave on losing the focus is not given again.
+    bars.collision.selectObject(hangar);
+    bars.primitiveEditor.nameTyped("Shed");
+    bars.primitiveEditor.nameEdited("Shed");
+    bars.collision.selectObject(runway);
+    bars.primitiveEditor.nameTyped("Strip");
+    bars.collision.deleteClicked();  // the runway goes with the name typed for it
+    EXPECT_EQ(hangar->getName(), "Shed");
+    EXPECT_EQ(names(bars.collision.list()), (std::vector<std::string>{"Shed", "Gust"}));
 }
 
 TEST_F(SiteBars, DeletingSelectsTheLastEntryAndDeletingTheOnlyOneSelectsNone) {
@@ -421,6 +494,23 @@ TEST_F(SiteBars, TheGlobalWindReadsADecimalAndOtherTextAsZero) {
     EXPECT_FLOAT_EQ(site->getWindSpeed(), 0.0f);
 }
 
+// The file would keep a negative speed as a still wind: refused, saying why,
+// and the box shows the speed the site kept.
+TEST_F(SiteBars, ANegativeGlobalWindIsRefused) {
+    bars.weather.globalWindEdited("2.5");
+    for (const char* typed : {"-3", "-0.5", " -12 m/s"}) {
+        told.clear();
+        bars.weather.globalWindEdited(typed);
+        EXPECT_FLOAT_EQ(site->getWindSpeed(), 2.5f) << typed;
+        EXPECT_EQ(bars.weather.globalWindText(), "2.5") << typed;
+        EXPECT_EQ(told, std::vector<std::string>{WeatherBarModel::kNegativeWindMessage}) << typed;
+    }
+    told.clear();
+    for (const char* typed : {"-", "0", "-0"}) bars.weather.globalWindEdited(typed);
+    EXPECT_FLOAT_EQ(site->getWindSpeed(), 0.0f);
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(SiteBars, TheSelectedWindAreaShowsAndTakesItsValues) {
     tbCollisionObject_area* breeze = windArea("Breeze");
     breeze->setWindSpeed(3.25f);
@@ -595,7 +685,39 @@ TEST_F(SiteBars, LightingPicksColoursAndPreviewShapesByName) {
     EXPECT_EQ(bars.lighting.previewIndex(), 1);
     bars.lighting.resetClicked();
     EXPECT_EQ(bars.lighting.previewIndex(), 0);
+    // The list's "Sphere" is what the preview shows.
+    EXPECT_EQ(site->getPreviewGeometry(), reinterpret_cast<simGeometry*>(&geometries["shinySphere.geo"]));
     EXPECT_FLOAT_EQ(site->getSunPosition().y, 250.0f);
+}
+
+// File > New after a site whose bars showed other values: every bar shows
+// the new site's, as it opens (Open shows its file's through the same path).
+TEST_F(SiteBars, ANewSiteShowsItsOwnValuesInEveryBar) {
+    bars.panorama.sphereClicked();
+    bars.panorama.interiorClicked(true);
+    bars.panorama.reverbClicked(true);
+    bars.lighting.previewSelected("Pyramid");
+    bars.weather.globalWindEdited("7.5");
+    windArea("Breeze")->setWindSpeed(4.0f);
+    bars.weather.listSelected(0);
+    position("Heli pad", 0);
+    ASSERT_EQ(bars.positions.kindIndex(), 2);
+
+    site.reset();
+    site = std::make_unique<tbProject_flyingsite>();
+    ASSERT_TRUE(site->onNew(""));
+    EXPECT_FALSE(bars.panorama.sphere());
+    EXPECT_FALSE(bars.panorama.interior());
+    EXPECT_FALSE(bars.panorama.reverb());
+    EXPECT_EQ(bars.lighting.previewIndex(), 0);
+    EXPECT_EQ(bars.weather.globalWindText(), "0.0");
+    EXPECT_EQ(bars.weather.nameText(), "[None selected]");
+    EXPECT_EQ(bars.weather.windSpeedText(), "");
+    EXPECT_EQ(bars.weather.turbulenceText(), "");
+    EXPECT_EQ(bars.weather.thermalsText(), "");
+    EXPECT_EQ(bars.positions.nameText(), "[None selected]");
+    EXPECT_EQ(bars.positions.kindIndex(), 0);  // "All", as the bar starts
+    EXPECT_TRUE(bars.collision.list().empty() && bars.weather.list().empty() && bars.positions.list().empty());
 }
 
 TEST(SiteToolbox, EachButtonChoosesItsToolAndClosingHidesTheBars) {

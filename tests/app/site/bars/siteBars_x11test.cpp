@@ -17,6 +17,8 @@
 #include "app/site/bars/CDlg_coll_object.h"
 #include "app/site/bars/CDlg_coll_water.h"
 #include "app/site/bars/tbSiteBarsPresenter.h"
+#include "app/site/bars/tbSiteToolBars.h"
+#include "app/shell/tbToolbarHost.h"
 #include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbCollisionObject_heightMap.h"
 #include "app/site/tbCollisionObject_primitive.h"
@@ -245,6 +247,35 @@ TEST_F(SiteBarWindows, CollisionBarAndTheEditorsFollowTheSelection) {
     showAndPhotograph(water, "site_water_editor");
     showAndPhotograph(area, "site_area_editor");
     for (wxWindow* window : std::vector<wxWindow*>{water, area, heightMap, bar}) close(window);
+}
+
+// Keys typed into a bar's drop-down list, button or box are the window's,
+// never the view's (Delete would take an area's point); a name typed into
+// an editor whose box still has the focus when the list selects another
+// object goes to the object it was typed for.
+TEST_F(SiteBarWindows, KeysInABarStayThereAndAnUnfinishedNameIsKept) {
+    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
+    auto* text = new wxTextCtrl(mainWindow, wxID_ANY);
+    tbToolbarHost host([](const std::string&) {});
+    host.registerBar(tbBar::collisionBar, bar);
+    host.registerBar(tbBar::primitiveEditor, primitive);
+    EXPECT_TRUE(tbKeysReachView(host, nullptr));
+    EXPECT_TRUE(tbKeysReachView(host, mainWindow));
+    for (wxWindow* focus : std::vector<wxWindow*>{text, bar->control<wxComboBox>(1143),
+                                                  bar->control<wxToggleButton>(1146),
+                                                  primitive->control<wxComboBox>(1144), primitive})
+        EXPECT_FALSE(tbKeysReachView(host, focus)) << focus->GetId();
+
+    auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {},
+                                                          {10, 1, 10}));
+    object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_cube, "Shed", {}, {}, {1, 1, 1}));
+    test::choose(bar->control<wxComboBox>(1143), "Runway");
+    test::type(primitive->control<wxTextCtrl>(1017), "Strip");
+    test::choose(bar->control<wxComboBox>(1143), "Shed");
+    EXPECT_EQ(runway->getName(), "Strip");
+    EXPECT_EQ(bar->control<wxComboBox>(1143)->GetString(0), "Strip");
+    EXPECT_EQ(primitive->control<wxTextCtrl>(1017)->GetValue(), "Shed");
 }
 
 TEST_F(SiteBarWindows, PositionsBarNamesAndKindsPositions) {
