@@ -70,6 +70,7 @@ TEST_F(RedrawRule, EachChangeIsDrawnByTheNextFrameOnly) {
     const Case cases[] = {
         {"a request from anywhere", [] { simRequestRedraw(); }},
         {"a mouse move", [this] { moveTo(10, 10); }},
+        {"the pointer leaving the view", [this] { send(win::WM_MOUSELEAVE, 0, win::MAKELPARAM(799, 10)); }},
         {"a message that makes no event", [this] { send(win::WM_ACTIVATE, 1); }},
         {"a timer that fires", [this] {
              simTimerRecord* timer = application.addTimer([](void*) {}, 50.0f);
