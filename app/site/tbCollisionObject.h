@@ -44,6 +44,12 @@ struct simInputEvent;
 
 class tbCollisionObject {
 public:
+    // Whether the mouse may act in the 3-D view now (the engine
+    // application's mouse gate; open without an application, as the
+    // engine's mouse takes it). What follows the pointer is drawn only while
+    // it is open: with the pointer gone from the view it goes too.
+    static bool mouseGateOpen();
+
     enum Type : uint32_t {
         type_primitive = 0,
         type_heightMap = 1,
@@ -146,10 +152,6 @@ protected:
     // Copies the stored values; visible, with a manipulator of its own.
     tbCollisionObject(const tbCollisionObject& other);
 
-    // Whether the mouse may act in the 3-D view now (the engine
-    // application's mouse gate; open without an application, as the
-    // engine's mouse takes it).
-    static bool mouseGateOpen();
     // Point and surface editing goes on only while the object is visible,
     // the mouse gate is open, the object is selected, its manipulator is not
     // busy and the editor's edit toggle (`toggle`) is checked.

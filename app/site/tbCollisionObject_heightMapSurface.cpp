@@ -177,7 +177,7 @@ void tbCollisionObject_heightMap::render() {
     if (editing) {
         renderer->drawLines3D(m_lines, nullptr);
         state->setState(simRenderState_zFunction, kDepthAlways);
-        if (m_box.containsPoint(m_brushPoint)) {
+        if (mouseGateOpen() && m_box.containsPoint(m_brushPoint)) {
             const tbSiteEditorSettings* settings = tbSiteEditorSettings::installed();
             const float radius = float(settings->brushRadius()) * kRadiusPerStep;
             renderer->drawArc3D(m_brushPoint, radius, kWhite, nullptr, kBrushSegments, &kUp);

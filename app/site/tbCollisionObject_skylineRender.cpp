@@ -63,7 +63,7 @@ void tbCollisionObject_skyline::render() {
         renderer->drawRects(handles, nullptr);
         if (m_placing && !m_points.empty()) {
             renderer->drawLine3D(m_points.back().base, m_newTop, kWhite, nullptr);
-        } else if (const simMouse* mouse = g_input ? g_input->getMouse() : nullptr; mouse && !m_placing) {
+        } else if (const simMouse* mouse = g_input ? g_input->getMouse() : nullptr; mouse && !m_placing && mouseGateOpen()) {
             const d3dx::Vector2 at(float(mouse->getX()), float(mouse->getY()));
             renderer->drawLines2D({simScreenLine({at.x, at.y - kCrossArm}, {at.x, at.y + kCrossArm}, kCrossColour,
                                                  kCrossColour),

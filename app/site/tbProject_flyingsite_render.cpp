@@ -111,10 +111,11 @@ void setCameraView() {
     if (const simCamera* camera = currentCamera()) setView(camera->getViewMatrix());
 }
 
-// The red cross of a placement at the ground point under the mouse.
+// The red cross of a placement at the ground point under the mouse, while
+// the mouse is over the view.
 void drawPlacementCursor() {
     d3dx::Vector3 ground;
-    if (!utils::mouseToGroundPlane(&ground)) return;
+    if (!tbCollisionObject::mouseGateOpen() || !utils::mouseToGroundPlane(&ground)) return;
     tbRenderer()->setTransform(1, nullptr);
     tbRenderer()->drawLines3D({simLine3D({ground.x - kCursorArm, 0, ground.z}, {ground.x + kCursorArm, 0, ground.z}, kRed),
                              simLine3D({ground.x, 0, ground.z - kCursorArm}, {ground.x, 0, ground.z + kCursorArm}, kRed)},
@@ -500,7 +501,7 @@ void tbProject_flyingsite::renderCollisionTool() {
     }
     tbDrawSiteGrid();
 
-    if (m_brushPoint != d3dx::Vector3() && waterEditing)
+    if (m_brushPoint != d3dx::Vector3() && waterEditing && tbCollisionObject::mouseGateOpen())
         drawGroundCircle(m_brushPoint, tbWaterBrushWorldRadius(bars->waterBrushRadius()));
 
     // While an object's points or surface, or the water, are being edited,

@@ -136,7 +136,9 @@ public:
     //    sends one every update) and every timer that fires;
     //  - a running animation, asked every frame: an update-flagged object
     //    whose `simObject::isAnimating` says so, a held mouse button, the
-    //    graphics system's own need (a lost device).
+    //    graphics system's own need (a lost device), and the frame after the
+    //    last one drawn while an object animated, which shows where the
+    //    animation ended (an object may end its own life on its last step).
     // The first frame is always drawn.
     void requestRedraw() { m_redrawRequested = true; }
     // Inside `redraw`: what changes now is drawn by this frame.
@@ -286,6 +288,8 @@ private:
     void createSound();
     void destroySystems();
     void renderListBroadcast(void (simObject::*hook)(uint32_t), uint32_t argument);
+    // An update-flagged object says it animates (see `isRedrawNeeded`).
+    bool isAnyObjectAnimating();
 
     simVersion m_version;
     std::string m_programFolder;
@@ -329,6 +333,7 @@ private:
     manipulatorContainer* m_ownManipulatorContainer = nullptr;
     bool m_redrawRequested = true;
     bool m_drawing = false;
+    bool m_drewAnimation = false;  // an object animated when the last frame was drawn
 };
 
 // Asks the engine application, when there is one, to draw the next frame.

@@ -20,6 +20,14 @@ bool simApplication::isRedrawNeeded() {
         for (uint32_t button = 0; button < simMouse::kButtonCount; ++button)
             if (mouse->isButtonDown(button)) return true;
     }
+    // An animation's last step (a particle at the end of its life, a fade
+    // that finished) may take its object off the update list before this
+    // check, so the frame after the last animated one is drawn too: without
+    // it the animation's last picture would stay until the next input.
+    return m_drewAnimation || isAnyObjectAnimating();
+}
+
+bool simApplication::isAnyObjectAnimating() {
     bool animating = false;
     m_updateList.forEach([&animating](simObject* object) {
         if (!animating && object->hasUpdateFlag() && object->isAnimating()) animating = true;
@@ -30,6 +38,7 @@ bool simApplication::isRedrawNeeded() {
 bool simApplication::redrawIfNeeded() {
     if (isInFrame() || !isRedrawNeeded()) return false;
     m_redrawRequested = false;
+    m_drewAnimation = isAnyObjectAnimating();
     redraw();
     return true;
 }

@@ -2,6 +2,7 @@
 // update and destruction are in deviceResources.cpp.
 #include "platform/gfx/device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -503,7 +504,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVer
         return misuse(call, "draw reads past the end of the index buffer");
     const std::int64_t first = std::int64_t(baseVertexIndex) + minVertexIndex;
     if (numVertices == 0 || first < 0) return misuse(call, "vertex range outside the stream");
-    if (FAILED(checkStream(call, std::uint64_t(first), std::uint64_t(first) + numVertices)))
+    // The vertices the buffer's indices reach must lie in the stream too: the
+    // declared range is the caller's word, the indices are what GL reads.
+    const std::int64_t lowest = std::int64_t(baseVertexIndex) + ib->lowestIndex;
+    const std::int64_t end = std::int64_t(baseVertexIndex) + ib->highestIndex + 1;
+    if (lowest < 0) return misuse(call, "an index reaches before the start of the stream");
+    if (FAILED(checkStream(call, std::uint64_t(std::min(first, lowest)),
+                           std::uint64_t(std::max(first + numVertices, end)))))
         return D3DERR_INVALIDCALL;
     RenderTargets t;
     if (FAILED(targets(call, &t))) return D3DERR_INVALIDCALL;

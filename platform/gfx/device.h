@@ -189,6 +189,8 @@ public:
     // Vertex baseVertexIndex + i of the stream for each index i read from
     // startIndex on; the indices must lie in minVertexIndex ..
     // minVertexIndex + numVertices - 1, which must lie inside the stream.
+    // A draw is refused when any index the buffer holds would reach a vertex
+    // outside the stream: GL would read past the vertex buffer.
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, std::uint32_t minVertexIndex,
                                  std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount);
     // count must be 0 and rects null: the viewport is cleared.
@@ -234,6 +236,9 @@ private:
     HRESULT lockBuffer(const char* call, VertexBufferHandle h, bool indices, std::uint32_t offset,
                        std::uint32_t size, void** out, std::uint32_t flags);
     HRESULT unlockBuffer(const char* call, VertexBufferHandle h, bool indices);
+    // Widens (or, for a write of the whole buffer, sets) an index buffer's
+    // index range from what the writer put in the locked range.
+    void noteIndicesWritten(BufferRecord& b);
     // Checks that the stream holds vertices first .. end - 1 for a draw.
     HRESULT checkStream(const char* call, std::uint64_t first, std::uint64_t end) const;
     void trace(const char* call, std::initializer_list<std::uint64_t> args) const;

@@ -30,6 +30,15 @@ struct Device::BufferRecord {
     bool lost = false;
     bool locked = false;
     std::uint32_t indexSize = 0;  // bytes per index (2 or 4) for an index buffer, 0 for a vertex buffer
+    // An index buffer's lowest and highest index value: of its last write of
+    // the whole buffer and every partial write since (a new buffer holds
+    // zeros). Found as the writer unlocks, so a draw checks the vertices its
+    // indices reach once, not index by index.
+    std::uint32_t lowestIndex = 0, highestIndex = 0;
+    // While locked for writing: where the writer writes, and the range's
+    // place in the buffer (bytes).
+    const void* lockedData = nullptr;
+    std::uint32_t lockedOffset = 0, lockedBytes = 0;
 };
 
 struct Device::ProgramRecord {

@@ -1,5 +1,6 @@
 // Device front: creating, locking, copying and releasing resources.
 #include <algorithm>
+#include <utility>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/deviceRecords.h"
@@ -317,10 +318,42 @@ HRESULT Device::lockBuffer(const char* call, VertexBufferHandle h, bool indices,
     if (b->locked) return misuse(call, std::string(bufferKind(indices)) + " is already locked");
     if (size == 0) size = offset < b->length ? b->length - offset : 0;
     if (offset >= b->length || size > b->length - offset) return misuse(call, "range outside the buffer");
+    // An index cut by the range's edge would be half old, half new, and its
+    // value unknown to the range check of the draws.
+    if (indices && (offset % b->indexSize != 0 || (size % b->indexSize != 0 && offset + size != b->length)))
+        return misuse(call, "range does not start and end between indices");
     const HRESULT hr = backend_->lockVertexBuffer(h.index(), offset, size, flags, out);
     if (FAILED(hr)) return hr;
     b->locked = true;
+    const bool writes = indices && !(flags & D3DLOCK_READONLY);
+    b->lockedData = writes ? *out : nullptr;
+    b->lockedOffset = offset;
+    b->lockedBytes = size;
     return D3D_OK;
+}
+
+namespace {
+
+// The lowest and highest of the `count` indices at `data`.
+template <typename Index>
+std::pair<std::uint32_t, std::uint32_t> indexRange(const void* data, std::uint32_t count) {
+    const auto* first = static_cast<const Index*>(data);
+    const auto [lowest, highest] = std::minmax_element(first, first + count);
+    return {*lowest, *highest};
+}
+
+}  // namespace
+
+void Device::noteIndicesWritten(BufferRecord& b) {
+    if (!b.lockedData) return;  // a vertex buffer, or indices only read
+    const std::uint32_t count = b.lockedBytes / b.indexSize;
+    if (count == 0) return;
+    const auto [lowest, highest] = b.indexSize == 2 ? indexRange<std::uint16_t>(b.lockedData, count)
+                                                    : indexRange<std::uint32_t>(b.lockedData, count);
+    // A partial write leaves the rest as it was: the range can only widen.
+    const bool whole = b.lockedOffset == 0 && count == b.length / b.indexSize;
+    b.lowestIndex = whole ? lowest : std::min(b.lowestIndex, lowest);
+    b.highestIndex = whole ? highest : std::max(b.highestIndex, highest);
 }
 
 HRESULT Device::unlockBuffer(const char* call, VertexBufferHandle h, bool indices) {
@@ -328,6 +361,8 @@ HRESULT Device::unlockBuffer(const char* call, VertexBufferHandle h, bool indice
     if (!b) return misuse(call, std::string("stale ") + bufferKind(indices) + " handle");
     if (!b->locked) return misuse(call, std::string(bufferKind(indices)) + " is not locked");
     b->locked = false;
+    noteIndicesWritten(*b);
+    b->lockedData = nullptr;
     return backend_->unlockVertexBuffer(h.index());
 }
 

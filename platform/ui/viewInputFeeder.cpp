@@ -180,6 +180,12 @@ bool ViewInputFeeder::translateMouse(const wxMouseEvent& event, win::MSG* messag
         message->message = win::WM_MOUSEMOVE;
         return true;
     }
+    // The pointer leaving a window is input too: what was drawn under it
+    // must go, so the engine draws a frame.
+    if (type == wxEVT_LEAVE_WINDOW) {
+        message->message = win::WM_MOUSELEAVE;
+        return true;
+    }
     if (type == wxEVT_MOUSEWHEEL) {
         if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || isHandedOnWheel(event)) return false;
         // wx and the system agree: positive turns away from the user.

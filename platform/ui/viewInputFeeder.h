@@ -12,6 +12,8 @@
 //    scaled), with that window's handle, so the engine can place them in its
 //    view; a wx double click is a press, since the engine makes double clicks
 //    from press times itself;
+//  - the pointer leaving a window as WM_MOUSELEAVE, at the position where it
+//    left, so what the engine drew under the pointer can go;
 //  - wheel turns as WM_MOUSEWHEEL with the signed delta in the high word,
 //    one message a turn: wx hands a turn nobody handled on to each parent
 //    window in turn, and those hand-ons pass the filter again;

@@ -37,6 +37,7 @@ inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_DEVICECHANGE = 0x0219;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0;

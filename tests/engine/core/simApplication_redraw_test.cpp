@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/simApplication.h"
+#include "engine/core/simSafeDeleteObject.h"
 #include "tests/engine/core/inputTestRig.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST_F(RedrawRule, EachChangeIsDrawnByTheNextFrameOnly) {
     const Case cases[] = {
         {"a request from anywhere", [] { simRequestRedraw(); }},
         {"a mouse move", [this] { moveTo(10, 10); }},
+        {"the pointer leaving the view", [this] { send(win::WM_MOUSELEAVE, 0, win::MAKELPARAM(799, 10)); }},
         {"a message that makes no event", [this] { send(win::WM_ACTIVATE, 1); }},
         {"a timer that fires", [this] {
              simTimerRecord* timer = application.addTimer([](void*) {}, 50.0f);
@@ -98,7 +100,34 @@ TEST_F(RedrawRule, HeldInputAndRunningAnimationsDrawEveryFrame) {
     witness.animating = true;
     EXPECT_EQ(frames(3), std::vector<bool>(3, true)) << "an animation";
     witness.animating = false;
-    EXPECT_EQ(frames(1), std::vector<bool>{false}) << "the animation over";
+    EXPECT_EQ(frames(2), (std::vector<bool>{true, false})) << "the animation over: where it stopped is drawn once";
+}
+
+// An object that animates for a few updates and then ends its own life, as a
+// particle does: gone from the update list before the frame's check.
+class Mayfly : public simObject, public simSafeDeleteObject {
+public:
+    explicit Mayfly(int updates) : simObject(/*update*/ true, false, false, false), m_left(updates) {}
+    void update() override {
+        simObject::update();
+        if (--m_left == 0) safeDelete();
+    }
+    bool isAnimating() override { return true; }
+
+private:
+    int m_left;
+};
+
+TEST_F(RedrawRule, TheFrameInWhichTheLastAnimationEndsIsDrawn) {
+    new Mayfly(3);
+    EXPECT_EQ(frames(4), (std::vector<bool>{true, true, true, false})) << "one that ends its own life";
+
+    // While another still animates nothing changes; when both are over, one frame.
+    new Mayfly(2);
+    witness.animating = true;
+    EXPECT_EQ(frames(3), std::vector<bool>(3, true));
+    witness.animating = false;
+    EXPECT_EQ(frames(2), (std::vector<bool>{true, false}));
 }
 
 TEST_F(RedrawRule, ARequestMadeWhileDrawingIsDrawnByTheNextFrame) {

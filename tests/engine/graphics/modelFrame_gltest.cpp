@@ -77,6 +77,27 @@ TEST_F(ModelFrame, TheSampleAircraftFromFourViewsMatchesItsGoldenImages) {
     }
 }
 
+// The sample aircraft is welded and drawn by index; across a lost device
+// and the reset after it, its vertex and index buffers come back whole and
+// it draws as its golden image shows it.
+TEST_F(ModelFrame, TheSampleAircraftDrawsTheSameAfterALostDeviceAndItsReset) {
+    simGeometry* sparrow = loadModel("objects/aircraft/fixedWing/trainers/sparrow", "sparrow.geo");
+    ASSERT_NE(sparrow, nullptr) << engine->log();
+    ASSERT_NE(sparrow->getIndexBuffer(), nullptr) << "the model is not drawn by index";
+    show(sparrow, "sparrow");
+    lookFrom(sparrow->getBoundingBox(), {1.0f, 0.8f, 1.3f});
+    frames();
+    const std::string reference = "tests/engine/graphics/golden/sparrow_threeQuarterAbove.png";
+    ASSERT_TRUE(testsupport::matchesGolden(pixels(), kWidth, kHeight, reference)) << "before the loss";
+
+    g_graphics->getRenderer()->getDevice()->SimulateDeviceLoss();
+    frames(3);
+    EXPECT_NE(engine->log().find("Lost device handled"), std::string::npos) << engine->log();
+    EXPECT_EQ(g_graphics->getRenderer()->getDevice()->TestCooperativeLevel(), gfx::D3D_OK);
+    ASSERT_NE(sparrow->getIndexBuffer(), nullptr);
+    EXPECT_TRUE(testsupport::matchesGolden(pixels(), kWidth, kHeight, reference)) << "after the reset";
+}
+
 // ---- Probes on a model written here
 
 constexpr uint32_t kMagenta = 0xFFFF00FFu;

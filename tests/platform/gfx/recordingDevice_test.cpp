@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/gfx/device.h"
 
@@ -270,7 +271,9 @@ TEST_F(RecordingDeviceTest, IndexedDrawingIsRecordedAndChecksItsIndicesAndVertex
         {0, 0, 4, 1, 2, D3DERR_INVALIDCALL, "indices past the end"},
         {1, 0, 4, 0, 2, D3DERR_INVALIDCALL, "vertices past the end"},
         {-1, 0, 4, 0, 2, D3DERR_INVALIDCALL, "vertices before the start"},
-        {-1, 1, 3, 0, 1, D3D_OK, "a base below zero lifted by the lowest index"},
+        // The quad's indices start at 0: a base below zero reaches before the
+        // stream whatever range the call declares.
+        {-1, 1, 3, 0, 1, D3DERR_INVALIDCALL, "an index below the base's reach"},
         {0, 0, 0, 0, 1, D3DERR_INVALIDCALL, "no vertices"},
         {0, 0, 4, 0, 0, D3DERR_INVALIDCALL, "no primitives"},
     };
@@ -294,6 +297,73 @@ TEST_F(RecordingDeviceTest, IndexedDrawingIsRecordedAndChecksItsIndicesAndVertex
     ASSERT_EQ(device->SetIndices(wide), D3D_OK);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
     device->EndScene();
+    device->Release(wide);
+    device->Release(vb);
+}
+
+// The values an index buffer holds are checked against the vertices of the
+// stream, once per write of the buffer: a draw whose declared range fits
+// while an index reaches past the stream would read past the vertex buffer.
+TEST_F(RecordingDeviceTest, IndexedDrawsAreRefusedWhenAnIndexReachesOutsideTheStream) {
+    VertexBufferHandle vb;
+    ASSERT_EQ(device->CreateVertexBuffer(28 * 4, 0, kFvfScreenVertex, D3DPOOL_MANAGED, &vb), D3D_OK);
+    IndexBufferHandle narrow, wide;
+    ASSERT_EQ(device->CreateIndexBuffer(2 * 6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &narrow), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(4 * 3, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &wide), D3D_OK);
+    auto write = [this](auto buffer, std::uint32_t offset, const auto& values, std::uint32_t flags = 0) {
+        void* p = nullptr;
+        ASSERT_EQ(device->Lock(buffer, offset, sizeof values, &p, flags), D3D_OK);
+        if (!(flags & D3DLOCK_READONLY)) std::memcpy(p, values, sizeof values);
+        ASSERT_EQ(device->Unlock(buffer), D3D_OK);
+    };
+    device->SetFVF(kFvfScreenVertex);
+    device->SetStreamSource(0, vb, 0, 28);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    auto draw = [this](IndexBufferHandle buffer, std::int32_t base, std::uint32_t minVertex, std::uint32_t vertices) {
+        EXPECT_EQ(device->SetIndices(buffer), D3D_OK);
+        return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, base, minVertex, vertices, 0, 1);
+    };
+
+    const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    const std::uint16_t shifted[6] = {1, 2, 3, 1, 3, 2};
+    const std::uint16_t farTriangle[6] = {0, 1, 2, 0, 2, 9};
+    const std::uint16_t one[1] = {4};
+    const std::uint32_t wideFar[3] = {0, 70000, 1};
+    const std::uint32_t wideNear[3] = {0, 3, 1};
+    struct Case {
+        std::function<void()> fill;
+        IndexBufferHandle buffer;
+        std::int32_t base;
+        std::uint32_t minVertex, vertices;
+        HRESULT result;
+        const char* what;
+    };
+    const Case cases[] = {
+        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, D3D_OK, "indices inside the stream"},
+        {[&] { write(narrow, 0, shifted); }, narrow, -1, 1, 3, D3D_OK, "a base below zero lifted by the indices"},
+        {[&] { write(narrow, 0, farTriangle); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL,
+         "an index past the stream (in the triangle not drawn: the buffer counts)"},
+        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, D3D_OK, "the whole buffer written again narrows it"},
+        {[&] { write(narrow, 10, one); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL, "a partial write past the stream"},
+        {[&] { write(narrow, 0, quad, D3DLOCK_READONLY); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL,
+         "a read-only lock changes nothing"},
+        {[&] { write(wide, 0, wideFar); }, wide, 0, 0, 4, D3DERR_INVALIDCALL, "a 32-bit index past the stream"},
+        {[&] { write(wide, 0, wideNear); }, wide, 0, 0, 4, D3D_OK, "32-bit indices inside the stream"},
+    };
+    for (const Case& c : cases) {
+        c.fill();
+        EXPECT_EQ(draw(c.buffer, c.base, c.minVertex, c.vertices), c.result) << c.what;
+    }
+    EXPECT_NE(log.find("DrawIndexedPrimitive"), std::string::npos) << "a refused draw is named in the log";
+
+    // A lock that cuts an index in two would leave its value unknown.
+    void* p = nullptr;
+    EXPECT_EQ(device->Lock(narrow, 1, 2, &p, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->Lock(narrow, 2, 3, &p, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->Lock(wide, 4, 8, &p, 0), D3D_OK);
+    device->Unlock(wide);
+    device->EndScene();
+    device->Release(narrow);
     device->Release(wide);
     device->Release(vb);
 }

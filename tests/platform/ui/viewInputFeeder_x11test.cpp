@@ -62,6 +62,7 @@ public:
         new simKeyboard();
         recorder = new testsupport::InputEventRecorder();
         feeder_ = std::make_unique<ui::ViewInputFeeder>(windows_, [this](const win::MSG& message) {
+            if (message.hwnd == windows_.handleOf(view)) viewMessages.push_back(message.message);
             application_->windowProc(message.hwnd, message.message, message.wParam, message.lParam, false);
         });
     }
@@ -75,12 +76,14 @@ public:
     }
 
     simMouse& mouse() { return *g_input->getMouse(); }
+    simApplication& application() { return *application_; }
     // Device pixels per logical pixel of the view.
     int scale() const { return static_cast<int>(view->GetContentScaleFactor()); }
 
     wxWindow* view = nullptr;
     testsupport::InputEventRecorder* recorder = nullptr;
     bool shown = false;
+    std::vector<win::UINT> viewMessages;  // the view's messages, in arrival order
 
 private:
     ui::WxWindowSystem windows_;
@@ -138,6 +141,30 @@ TEST(ViewInputFeeder, RealPointerAndKeyEventsArriveAsEngineEvents) {
     })) << "the view has the focus: " << (wxWindow::FindFocus() == live.view);
     EXPECT_TRUE(hasEvent(*live.recorder, simInputEvent_key, 'K', simKeyState_pressed));
     EXPECT_TRUE(hasEvent(*live.recorder, simInputEvent_character, 'k', 0));
+}
+
+// The pointer leaving the view is input like any other: the engine hears of
+// it and draws a frame, so what it drew under the pointer (a brush outline, a
+// placement cross) goes with the pointer.
+TEST(ViewInputFeeder, ThePointerLeavingTheViewAsksTheEngineForAFrame) {
+    ASSERT_TRUE(test::startWx());
+    LiveView live;
+    ASSERT_TRUE(live.shown);
+    wxUIActionSimulator user;
+    ASSERT_TRUE(user.MouseMove(live.view->ClientToScreen(wxPoint(60, 45))));
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return live.mouse().getX() == 60 * live.scale(); }));
+    test::pumpEventsUntil([] { return false; }, 100);
+    live.application().redrawIfNeeded();
+    ASSERT_FALSE(live.application().isRedrawNeeded()) << "the view is idle with the pointer over it";
+    live.viewMessages.clear();
+
+    // Straight off the window, as a quick hand does: no move over the view on the way.
+    const wxPoint outside = live.view->GetParent()->GetScreenPosition() + wxPoint(600, 500);
+    ASSERT_TRUE(user.MouseMove(outside));
+    EXPECT_TRUE(test::pumpEventsUntil([&] { return live.application().isRedrawNeeded(); }))
+        << "the pointer left and no frame was asked for";
+    EXPECT_NE(std::find(live.viewMessages.begin(), live.viewMessages.end(), win::WM_MOUSELEAVE),
+              live.viewMessages.end());
 }
 
 // wx hands a wheel turn nobody handled over the view on to the view's
