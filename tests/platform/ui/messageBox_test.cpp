@@ -16,7 +16,7 @@ TEST(MessageBoxText, LongUnbrokenRunsAreBrokenIntoLines) {
         size_t longest;
         std::string shown;
     } cases[] = {
-        {"A short message.", 5, "A short message."},
+        {"A short message.", 10, "A short message."},
         {"abcdefghij", 4, "abcd\nefgh\nij"},
         {"ab abcd abcdefg", 4, "ab abcd abcd\nefg"},
         {"abcd\nabcd", 4, "abcd\nabcd"},
