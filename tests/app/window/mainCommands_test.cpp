@@ -561,7 +561,7 @@ TEST_F(MainCommands, APreparedOpenReadsTheFileOnceBeforeTheOldProjectGoes) {
     windows.files = {"/p/field.tvq"};
     script.log.clear();
     files.run(kOpenPlain);
-    EXPECT_EQ(script.log, (Log{"file browser ", "read and build /p/field.tvq", "scheme1 deleted after 0 boxes",
+    EXPECT_EQ(script.log, (Log{"file browser ", "read and build /p/field.tvq", "scheme1 deleted after 2 boxes",
                                "site2 made", "open from what was built", "brush bar refreshed"}));
     EXPECT_EQ(files.currentProjectPath(), "/p/field.tvq");
 }
