@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "app/site/tbCollisionObject_area.h"
 #include "tests/app/site/siteObjectFixture.h"
@@ -21,6 +22,10 @@ protected:
         auto area = std::make_unique<Area>(kind, "New area", at);
         area->activate();
         return area;
+    }
+    // Three clicks: points at (0, 0), (200, 0), (200, 200).
+    void clickTriangle(Area& area) {
+        for (const auto [x, z] : {std::pair{0, 0}, {200, 0}, {200, 200}}) clickOver(area, float(x), float(z));
     }
 };
 
@@ -124,9 +129,7 @@ TEST_F(AreaEditing, EveryWayTheButtonComesUpEndsADrag) {
     };
     for (const auto& c : cases) {
         auto area = selectedArea();
-        clickOver(*area, 0, 0);
-        clickOver(*area, 200, 0);
-        clickOver(*area, 200, 200);
+        clickTriangle(*area);
         moveOver(200, 200);
         area->onEvent(move());
         area->onEvent(button(simMouseButton_left, simButtonState_pressed));
