@@ -5,7 +5,11 @@
 //    water mask and load its 16 MiB picture (goal: under 2 s); beside the
 //    six faces' decode and compression alone, the work no open can skip;
 //  - save: read the mask back, encode the file, write it atomically; beside
-//    writing the 16 MiB mask's bytes alone.
+//    writing the 16 MiB mask's bytes alone;
+//  - open of a site without a panorama whose one area has the largest
+//    outline a file may hold, drawn as the teeth of a comb (the hardest
+//    outline we know for the triangulator), beside the same site with a
+//    200-point area (goal: under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbWaterMask.h"
 #include "engine/core/utilsErrors.h"
@@ -67,6 +72,43 @@ void BM_OpenSite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenSite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A comb of `points` outline points: teeth 5 units apart and 5000 long,
+// every other one shorter, on a back 100 deep.
+std::string combSite(size_t points) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tolvaneBenchComb" + std::to_string(points) + ".tvq")).string();
+    tbProject_flyingsite site;
+    site.onNew("");
+    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, "Comb",
+                                                         d3dx::Vector3(0, 0, 0));
+    const size_t teeth = (points - 2) / 2;
+    for (size_t i = 0; i < teeth; ++i) {
+        area->addPoint({float(i) * 10.0f, 0, 0});
+        area->addPoint({float(i) * 10.0f + 5.0f, 0, i % 2 ? 5000.0f : 4000.0f});
+    }
+    area->addPoint({float(teeth) * 10.0f, 0, -100.0f});
+    area->addPoint({0, 0, -100.0f});
+    site.addCollisionObject(std::move(area));
+    site.save(path);
+    return path;
+}
+
+void BM_OpenSiteWithAnArea(benchmark::State& state) {
+    Engine& e = engine();
+    if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
+    const std::string path = combSite(size_t(state.range(0)));
+    for (auto _ : state) {
+        tbProject_flyingsite site;
+        if (!site.open(path) || site.getCollisionObjects().size() != 1) state.SkipWithError("the site did not open");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenSiteWithAnArea)
+    ->Arg(200)
+    ->Arg(tbCollisionObject_area::kMaxPoints)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CompressSixFacesAlone(benchmark::State& state) {
     d3dx::ImageLoadDesc desc;

@@ -72,7 +72,7 @@ void ExportNamesDialog::selectionToEdit() {
 
 void ExportNamesDialog::onExport() {
     const std::string name = control<wxTextCtrl>(nameId_)->GetValue().utf8_string();
-    if (!model_.acceptName(name)) return;
+    if (!model_.acceptName(name) || !acceptOtherTexts()) return;
     storeResult(name);
     EndModal(1);
 }
@@ -100,8 +100,18 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
       fileName_(fileName),
       name_(name),
       description_(description) {
+    // The boxes hold no more characters than the files' fields have bytes;
+    // accented letters are caught on Export (the multi-line box takes no
+    // limit of its own).
+    control<wxTextCtrl>(idFileName)->SetMaxLength(shell::kSiteTextMaxBytes);
+    control<wxTextCtrl>(idName)->SetMaxLength(shell::kSiteTextMaxBytes);
     control<wxTextCtrl>(idName)->ChangeValue(wxString::FromUTF8(*name_));
     control<wxTextCtrl>(idDescription)->ChangeValue(wxString::FromUTF8(*description_));
+}
+
+bool CDlgExportFlyingSite::acceptOtherTexts() {
+    return shell::acceptSiteTexts(control<wxTextCtrl>(idName)->GetValue().utf8_string(),
+                                  control<wxTextCtrl>(idDescription)->GetValue().utf8_string());
 }
 
 void CDlgExportFlyingSite::storeResult(const std::string& fileName) {

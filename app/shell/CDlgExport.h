@@ -25,6 +25,8 @@ protected:
                       int nameId, std::string* name);
     // Export with an accepted name: the caller's strings get the texts.
     virtual void storeResult(const std::string& name) = 0;
+    // Whether the dialog's other texts may be exported (a refusal is told).
+    virtual bool acceptOtherTexts() { return true; }
 
 private:
     void fillList();
@@ -59,6 +61,7 @@ public:
 
 private:
     void storeResult(const std::string& fileName) override;
+    bool acceptOtherTexts() override;
     std::string* fileName_;
     std::string* name_;
     std::string* description_;

@@ -24,16 +24,33 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 // "." and ".." name a folder and its parent, never an export of its own.
 bool isDotName(const std::string& name) { return name == "." || name == ".."; }
 
+bool isPrintableAscii(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 }  // namespace
 
 bool isForbiddenExportName(const std::string& name) {
     return isDotName(name) || name.find_first_of("\\/?:*\"<>|") != std::string::npos;
 }
 
+bool acceptSiteTexts(const std::string& name, const std::string& description) {
+    const char* field = name.size() > kSiteTextMaxBytes          ? "name"
+                        : description.size() > kSiteTextMaxBytes ? "description"
+                                                                 : nullptr;
+    if (!field) return true;
+    ui::showError(std::string("The flying site's ") + field + " can have at most 255 bytes: plain letters, digits and "
+                  "signs take one each, accented letters two or more. Please shorten it.",
+                  "Error exporting flying site");
+    return false;
+}
+
 ExportNamesModel ExportNamesModel::scheme(const std::string& settingsFolder, const std::string& modelName) {
     static const Texts texts = {
         "The scheme name cannot contain any of the following characters: \\/?:*\"<>|",
         "The scheme name cannot be \".\" or \"..\".",
+        "Enter a name for your paint scheme.",
+        nullptr,
         "Error exporting scheme",
         "Are you sure you want to delete the scheme",
         "Error deleting scheme",
@@ -45,6 +62,9 @@ ExportNamesModel ExportNamesModel::flyingSite(const std::string& settingsFolder)
     static const Texts texts = {
         "The flying site filename cannot contain any of the following characters: \\/?:*\"<>|",
         "The flying site filename cannot be \".\" or \"..\".",
+        "Enter a filename for your flying site.",
+        "The flying site filename can hold only unaccented letters, digits, spaces and the printable signs of "
+        "plain ASCII: the simulator looks its files up by single-byte names and cannot find others.",
         "Error exporting flying site",
         "Are you sure you want to delete the flying site",
         "Error deleting flying site",
@@ -90,14 +110,27 @@ int ExportNamesModel::firstStartingWith(const std::string& name) const {
     return -1;
 }
 
+const char* ExportNamesModel::refusalOf(const std::string& name) const {
+    if (name.empty()) return texts_->emptyRefusal;
+    if (isDotName(name)) return texts_->dotRefusal;
+    if (isForbiddenExportName(name)) return texts_->refusal;
+    return nullptr;
+}
+
+bool ExportNamesModel::refuse(const char* refusal) const {
+    if (refusal) ui::showError(refusal, texts_->refusalTitle);
+    return refusal != nullptr;
+}
+
 bool ExportNamesModel::acceptName(const std::string& name) const {
-    if (!isForbiddenExportName(name)) return true;
-    ui::showError(isDotName(name) ? texts_->dotRefusal : texts_->refusal, texts_->refusalTitle);
-    return false;
+    const char* refusal = refusalOf(name);
+    if (!refusal && texts_->asciiRefusal && !isPrintableAscii(name)) refusal = texts_->asciiRefusal;
+    return !refuse(refusal);
 }
 
 bool ExportNamesModel::deleteNamed(const std::string& name) {
-    if (!acceptName(name)) return false;
+    // An export made under any name can go, accented or not.
+    if (refuse(refusalOf(name))) return false;
     const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const ExportEntry& e) { return e.text == name; });
     std::error_code error;

@@ -3,12 +3,15 @@
 // flying-site folders in "Flying sites" of the settings folder), which names
 // an export may take, and what Delete removes.
 //
-// A name may not hold any of \ / ? : * " < > | nor be "." or "..", so an
-// export always stays inside its folder. Delete takes only a name the list
+// A name may not be empty, hold any of \ / ? : * " < > | nor be "." or
+// "..", so an export always stays inside its folder; a flying site's file
+// name holds printable ASCII only, as the simulator finds its files by
+// single-byte names. Delete takes only a name the list
 // shows, and removes a flying-site folder only when it lies inside the
 // flying-sites folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,13 @@ namespace shell {
 
 // True when a name holds a character a file name cannot, or is "." or "..".
 bool isForbiddenExportName(const std::string& name);
+
+// A flying site's name and description as its files hold them: each in a
+// 256-byte field with its terminator, so at most 255 bytes of UTF-8 (fewer
+// characters with accented letters). False, told in an error box, when one
+// is longer: the files would cut it.
+inline constexpr size_t kSiteTextMaxBytes = 255;
+bool acceptSiteTexts(const std::string& name, const std::string& description);
 
 struct ExportEntry {
     std::string text;  // as the list shows it
@@ -37,9 +47,9 @@ public:
     int firstStartingWith(const std::string& name) const;
 
     // Whether Export may go on with `name`; a refused name is told in an
-    // error box, "." and ".." with a message of their own (they hold no
-    // forbidden character). An empty name passes: the caller takes it as a
-    // cancel.
+    // error box, an empty one, "." and ".." and (flying sites) one outside
+    // printable ASCII with messages of their own. The dialog stays open on a
+    // refusal, so nothing typed is lost.
     bool acceptName(const std::string& name) const;
     // Delete of the named export: refused names and names not listed are
     // told in an error box; otherwise, after confirmation, the bitmap or the
@@ -50,11 +60,17 @@ private:
     struct Texts {
         const char* refusal;
         const char* dotRefusal;
+        const char* emptyRefusal;
+        const char* asciiRefusal;  // null: any character a file name can hold
         const char* refusalTitle;
         const char* confirm;  // before the quoted name
         const char* missingTitle;
     };
     ExportNamesModel(std::string folder, std::string modelPrefix, const Texts& texts, bool folders);
+    // The message refusing `name` for export and Delete alike; null when none does.
+    const char* refusalOf(const std::string& name) const;
+    // Shows the refusal when there is one; true when there was.
+    bool refuse(const char* refusal) const;
 
     std::string folder_;
     std::string modelPrefix_;  // "<model>#" for schemes

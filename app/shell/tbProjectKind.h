@@ -18,15 +18,17 @@
 //   Open    the save prompt; the file browser over "*" + `extension`, titled
 //           `openTitle`; `checkFile` reads and checks the chosen file
 //           completely while the current project is still open (a refused
-//           file leaves it untouched); `openProgress`; the current project
-//           goes; `make`, then tbProject::open; on success `brushSize`,
-//           `openTool`, `mode`.
+//           file leaves it untouched), or `prepareOpen` does and more;
+//           `openProgress`; the current project goes; `make`, then
+//           tbProject::open (or what `prepareOpen` gave); on success
+//           `brushSize`, `openTool`, `mode`.
 // Nothing of the new kind shows before the old project has gone: the tool
 // state's mode is none from then until the new project has started, and
 // the object bar (`showsObjectBar`) shows only once it has.
 //   Save    the save browser over `extension`, appended when missing.
 //   Export  tbProject::validate; `chooseExportNames` (false: cancelled);
-//           `exportProgress`; `exportProject`; on failure `exportFailed`.
+//           `exportProgress`; `exportProject`; on failure `exportFailed`
+//           when it has a text (else the kind has said why itself).
 //   Title   `windowTitle` of the open project.
 // `exchangesToolSettings`: the tool bars give a new project their values
 // and show an opened one's. `unavailable`, when set, is all New, Open and
@@ -67,6 +69,12 @@ struct tbProjectKind {
     // Reads and checks the whole file without building anything; on refusal
     // it has told the user why.
     std::function<bool(const std::string& path)> checkFile;
+    // In place of `checkFile` for a kind whose file is costly to build: reads
+    // and checks the whole file and builds what the project will hold, while
+    // the current project is still open; empty when refused (it has told the
+    // user why). Open starts the new project with what it gives instead of
+    // tbProject::open, so the file is read and built once.
+    std::function<std::function<bool(tbProject&)>(const std::string& path)> prepareOpen;
 
     tbProgressText newProgress;
     tbProgressText openProgress;

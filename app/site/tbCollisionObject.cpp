@@ -5,6 +5,9 @@
 #include "app/site/tbSiteSelectionBars.h"
 #include "engine/core/simApplication.h"
 #include "engine/core/simGlobals.h"
+#include "engine/core/simInput.h"
+#include "engine/core/simInputEvent.h"
+#include "engine/core/simMouse.h"
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/manipulatorContainer.h"
 #include "engine/graphics/simGraphics.h"
@@ -176,6 +179,21 @@ bool tbCollisionObject::mouseGateOpen() { return !g_application || g_application
 
 bool tbCollisionObject::takesEdits(bool toggle) const {
     return toggle && isVisible() && mouseGateOpen() && isSelected() && !isManipulatorBusy();
+}
+
+bool tbCollisionObject::countWithinLimit(tbReadArchive& in, size_t count, size_t limit, const char* what) const {
+    if (count <= limit) return true;
+    in.fail("\"" + m_name + "\" has " + std::to_string(count) + " " + what + ", more than the " +
+            std::to_string(limit) + " it may have");
+    return false;
+}
+
+bool tbCollisionObject::endsDrag(const simInputEvent& event) {
+    if (event.type == simInputEvent_mouseButton)
+        return event.buttonState == simButtonState_released ||
+               event.buttonState == simButtonState_releasedWithoutPress;
+    const simMouse* mouse = g_input ? g_input->getMouse() : nullptr;
+    return event.type == simInputEvent_mouseMove && mouse && !mouse->isButtonDown(simMouseButton_left);
 }
 
 void tbCollisionObject::render() {

@@ -156,6 +156,17 @@ protected:
     // the mouse gate is open, the object is selected, its manipulator is not
     // busy and the editor's edit toggle (`toggle`) is checked.
     bool takesEdits(bool toggle) const;
+    // Whether the event ends a point or post drag: any button's release, or
+    // a move while the engine's mouse holds the left button up. Checked
+    // before the edit gate: a release outside the view or over a tool bar
+    // never passes the mouse gate, and the dragged point would follow the
+    // cursor with no button held.
+    static bool endsDrag(const simInputEvent& event);
+    // A record's count of points or posts against what the kind takes: false,
+    // and the archive failed with a reason naming the object, when there are
+    // more. The bounds lie far beyond what a site is drawn with, and keep a
+    // hostile file from tying the editor up in building its geometry.
+    bool countWithinLimit(tbReadArchive& in, size_t count, size_t limit, const char* what) const;
     // The selection cross, drawn by every kind but the marker.
     void renderSelectionCross() const;
 

@@ -22,6 +22,8 @@ void tbCollisionObject_area::transferTail(A& a, Self& self) {
         return;
     }
     if (!a.unsignedCount(self.m_points, kPointRecordSize, "area points")) return;
+    if constexpr (A::kReading)
+        if (!self.countWithinLimit(a, self.m_points.size(), kMaxPoints, "outline points")) return;
     for (auto& point : self.m_points) tbTransferVec3(a, point);
 }
 
@@ -114,7 +116,11 @@ bool tbCollisionObject_area::isEditing() const {
     return settings && settings->areaEditPoints() && isSelected();
 }
 
-void tbCollisionObject_area::addPoint(const d3dx::Vector3& relative) { m_points.push_back(relative); }
+bool tbCollisionObject_area::addPoint(const d3dx::Vector3& relative) {
+    if (m_points.size() >= kMaxPoints) return false;
+    m_points.push_back(relative);
+    return true;
+}
 
 d3dx::Vector3 tbCollisionObject_area::worldPoint(size_t index) const {
     const d3dx::Vector3& p = m_points[index];

@@ -30,6 +30,10 @@ public:
     static constexpr uint32_t kSubKindCount = 3;
     static constexpr size_t kPointRecordSize = 12;
     static constexpr size_t kTriangleRecordSize = 72;
+    // Points one outline may have: hundreds of clicks beyond any drawn area,
+    // and the triangulation of the longest still takes a fraction of a
+    // second. A record with more is refused, and editing adds none past it.
+    static constexpr size_t kMaxPoints = 1000;
     // The walls of a prism reach down this far per unit of y scale.
     static constexpr float kWallDepthPerScale = 100.0f;
     // Screen distance (pixels, each axis) within which a point is hovered.
@@ -67,8 +71,9 @@ public:
 
     // ---- The outline.
     const std::vector<d3dx::Vector3>& getPoints() const { return m_points; }
-    // Appends an outline point given relative to the position.
-    void addPoint(const d3dx::Vector3& relative);
+    // Appends an outline point given relative to the position; false, and
+    // nothing added, when the outline has kMaxPoints already.
+    bool addPoint(const d3dx::Vector3& relative);
     // The outline point in the world: relative x and z plus the position's.
     d3dx::Vector3 worldPoint(size_t index) const;
     // Moves the object to the mean of its world points (y kept) and the

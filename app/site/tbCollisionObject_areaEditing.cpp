@@ -27,6 +27,13 @@ void tbCollisionObject_area::removePoint(size_t index) {
 }
 
 void tbCollisionObject_area::onEvent(const simInputEvent& event) {
+    if (m_dragged >= 0 && endsDrag(event)) {
+        // The release that ends a drag adds no point.
+        m_dragged = -1;
+        m_pressed = 0;
+        recentre();
+        return;
+    }
     if (!takesPointEdits()) return;
     if (event.type == simInputEvent_key) {
         const bool deleting = event.keyState == simKeyState_released &&
@@ -76,15 +83,12 @@ void tbCollisionObject_area::onButton(const simInputEvent& event) {
         if (m_selected == removed) m_selected = -1;
         else if (m_selected > removed) --m_selected;
         recentre();
-    } else if (event.button == simMouseButton_left && m_dragged < 0) {
+    } else if (event.button == simMouseButton_left) {
         // Above the horizon there is no ground to put a point on.
         d3dx::Vector3 ground;
         if (!utils::mouseToGroundPlane(&ground)) return;
-        addPoint({ground.x - m_position.x, ground.y, ground.z - m_position.z});
+        if (!addPoint({ground.x - m_position.x, ground.y, ground.z - m_position.z})) return;
         m_selected = int32_t(m_points.size()) - 1;
-        recentre();
-    } else if (event.button == simMouseButton_left) {
-        m_dragged = -1;
         recentre();
     }
 }

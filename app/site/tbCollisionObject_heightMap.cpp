@@ -10,6 +10,7 @@
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simVertexBuffer.h"
+#include "platform/d3dx/d3dxMath.h"
 
 namespace {
 
@@ -115,8 +116,15 @@ void tbCollisionObject_heightMap::onManipulated(manipulator*, int) { m_rebuild =
 void tbCollisionObject_heightMap::onEvent(const simInputEvent& event) {
     const tbSiteEditorSettings* settings = tbSiteEditorSettings::installed();
     if (event.type != simInputEvent_mouseMove || !settings || !takesEdits(settings->heightMapEditSurface())) return;
-    // Above the horizon the brush stays where it was.
-    if (d3dx::Vector3 ground; utils::mouseToGroundPlane(&ground)) m_brushPoint = ground;
+    // The brush goes where the pointer meets the map's own plane, through its
+    // position and turned with it, so that it lands under the cursor on a
+    // map above or below the ground; when the pointer misses the plane the
+    // brush stays where it was.
+    d3dx::Vector3 up(0, 1, 0), normal;
+    d3dx::Vec3TransformNormal(&normal, &up, &m_rotation);
+    d3dx::Plane plane;
+    d3dx::PlaneFromPointNormal(&plane, &m_position, &normal);
+    if (d3dx::Vector3 onMap; utils::mouseToPlane(&onMap, plane)) m_brushPoint = onMap;
 }
 
 void tbCollisionObject_heightMap::update() {

@@ -10,6 +10,7 @@ void tbCollisionObject_skyline::transferTail(A& a, Self& self) {
         // Posts left unset (a base or top exactly at the origin) are dropped.
         std::vector<tbSkylinePoint> posts;
         if (!a.unsignedCount(posts, kPostRecordSize, "skyline posts")) return;
+        if (!self.countWithinLimit(a, posts.size(), kMaxPosts, "posts")) return;
         for (tbSkylinePoint& post : posts) {
             tbTransferVec3(a, post.base);
             tbTransferVec3(a, post.top);
@@ -52,6 +53,12 @@ void tbCollisionObject_skyline::save(tbWriteArchive& out) const {
 bool tbCollisionObject_skyline::isEditing() const {
     const tbSiteEditorSettings* settings = tbSiteEditorSettings::installed();
     return settings && settings->skylineEditPoints() && isSelected();
+}
+
+bool tbCollisionObject_skyline::addPoint(const tbSkylinePoint& point) {
+    if (m_points.size() >= kMaxPosts) return false;
+    m_points.push_back(point);
+    return true;
 }
 
 void tbCollisionObject_skyline::removeLastPoint() {

@@ -21,6 +21,9 @@ struct tbSkylinePoint {
 class tbCollisionObject_skyline : public tbCollisionObject {
 public:
     static constexpr size_t kPostRecordSize = 24;
+    // Posts one skyline may have, far beyond a panorama's horizon drawn post
+    // by post. A record with more is refused, and editing puts none past it.
+    static constexpr size_t kMaxPosts = 1000;
     // Posts are put down no farther than this from the origin in x and z.
     static constexpr float kMaxGroundDistance = 100000.0f;
     // Screen distance (pixels, each axis) within which a base or top is hovered.
@@ -42,7 +45,8 @@ public:
     tbDrawBounds drawBounds() override;
 
     const std::vector<tbSkylinePoint>& getPoints() const { return m_points; }
-    void addPoint(const tbSkylinePoint& point) { m_points.push_back(point); }
+    // Appends a post; false, and nothing added, with kMaxPosts already.
+    bool addPoint(const tbSkylinePoint& point);
     void removeLastPoint();
     bool isPlacing() const { return m_placing != 0; }
 

@@ -73,6 +73,11 @@ d3dx::Vector3 tbCollisionObject_skyline::topFromMouse(const d3dx::Vector3& base,
 }
 
 void tbCollisionObject_skyline::onEvent(const simInputEvent& event) {
+    if ((m_draggedBase >= 0 || m_draggedTop >= 0) && endsDrag(event)) {
+        // The release that ends a drag puts down no post.
+        m_draggedBase = m_draggedTop = -1;
+        return;
+    }
     if (!takesPostEdits()) return;
     switch (event.type) {
     case simInputEvent_key:
@@ -91,9 +96,6 @@ void tbCollisionObject_skyline::onEvent(const simInputEvent& event) {
             m_draggedBase = m_hoveredBase;
             m_draggedTop = m_hoveredTop;
             m_hoveredBase = m_hoveredTop = -1;
-        } else if (event.buttonState == simButtonState_released ||
-                   event.buttonState == simButtonState_releasedWithoutPress) {
-            m_draggedBase = m_draggedTop = -1;
         }
         break;
     case simInputEvent_mouseMove:
@@ -121,7 +123,7 @@ void tbCollisionObject_skyline::onRelease(const simInputEvent& event) {
     if (m_hoveredBase >= 0 || m_hoveredTop >= 0 || m_draggedBase >= 0 || m_draggedTop >= 0) return;
     d3dx::Vector3 ground;
     if (!groundPoint(&ground)) return;
-    m_points.push_back({ground, ground});
+    if (!addPoint({ground, ground})) return;
     m_newTop = ground;
     m_placing = 1;
 }

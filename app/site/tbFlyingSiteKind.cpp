@@ -3,6 +3,7 @@
 #include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbToolState.h"
+#include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbProject_flyingsite.h"
 
 namespace {
@@ -27,7 +28,11 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
         return project;
     };
     // New asks nothing (onNew gets an empty name) and shows no progress box.
-    kind.checkFile = [](const std::string& path) { return tbProject_flyingsite::checkFile(path); };
+    kind.prepareOpen = [](const std::string& path) -> std::function<bool(tbProject&)> {
+        std::shared_ptr<tbCheckedSiteFile> checked = tbProject_flyingsite::readFile(path);
+        if (!checked) return nullptr;
+        return [checked](tbProject& project) { return site(project).open(*checked); };
+    };
     kind.openProgress = {"Opening project", kSiteWait};
     kind.newFailed = "There was a problem creating the flying site. Please restart TolvaneBuilder.";
     kind.brushSize = 100.0f;
@@ -47,8 +52,7 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
         return site(project).exportScenery(settingsFolder + "Flying sites/" + project.getExportName());
     };
     kind.exportProgress = {"Exporting project", kSiteWait};
-    kind.exportFailed = {"There was a problem exporting the flying site.\nPlease select another name.",
-                         "Export flying site"};
+    // The export tells its failures itself, with their reasons, in one box.
     kind.windowTitle = [](const tbProject& project, const std::string& applicationTitle) {
         return site(project).windowTitle(applicationTitle);
     };

@@ -7,6 +7,7 @@
 
 #include "app/shell/tbApplication.h"
 #include "app/shell/tbCamera.h"
+#include "app/shell/tbErrorBox.h"
 #include "app/shell/tbOwnResource.h"
 #include "app/shell/tbSceneLight.h"
 #include "app/site/tbCollisionObject.h"
@@ -145,8 +146,19 @@ bool tbProject_flyingsite::validate(std::string& message) {
 
 // ---- Panorama and lighting.
 
+bool tbProject_flyingsite::namesImage(const std::string& path) { return !path.empty() && path != kNoImage; }
+
+void tbProject_flyingsite::tellUnreadableImages(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    std::string text = paths.size() == 1 ? "This panorama picture could not be read:"
+                                         : "These panorama pictures could not be read:";
+    for (const std::string& path : paths) text += "\n" + path;
+    text += "\nThe site keeps the path, and the export reports the picture missing.";
+    tbErrorBox("Error loading image", text);
+}
+
 simTexture* tbProject_flyingsite::loadSiteImage(const std::string& path) {
-    if (path.empty() || path == kNoImage) return nullptr;
+    if (!namesImage(path)) return nullptr;
     auto found = m_images.find(path);
     if (found != m_images.end()) return found->second.get();
     // The site's own: no collection, so the index's sharing by file name
@@ -161,6 +173,7 @@ void tbProject_flyingsite::setCubeImage(uint32_t slot, const std::string& path) 
     if (slot >= kCubeSlots) return;
     m_cubeImageNames[slot] = path;
     m_cubeTextures[slot] = loadSiteImage(path);
+    if (!m_cubeTextures[slot] && namesImage(path)) tellUnreadableImages({path});
     buildReflectionCubemap();
     simRequestRedraw();
 }
@@ -168,6 +181,7 @@ void tbProject_flyingsite::setCubeImage(uint32_t slot, const std::string& path) 
 void tbProject_flyingsite::setSphereImage(const std::string& path) {
     m_sphereImageName = path;
     m_sphereTexture = loadSiteImage(path);
+    if (!m_sphereTexture && namesImage(path)) tellUnreadableImages({path});
     simRequestRedraw();
 }
 

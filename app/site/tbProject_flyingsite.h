@@ -47,6 +47,7 @@ class tbFlyingSitePosition;
 class tbReflectionCubemap;
 class tbWaterMask;
 struct tbFlyingSiteFileData;
+struct tbCheckedSiteFile;  // tbCheckedSiteFile.h
 
 class tbProject_flyingsite : public tbProject, public simDeviceDependantObject {
 public:
@@ -71,9 +72,13 @@ public:
     // Makes the water mask, all white. True.
     bool onNew(std::string unused) override;
     bool open(std::string path) override;
-    // Reads and checks the whole file as open does, building nothing of a
-    // site; a refused file is told to the user.
-    static bool checkFile(const std::string& path);
+    // Reads and checks the whole file and builds its objects and positions,
+    // no site touched; null, the user told why, when the file is refused.
+    // Opening from what it gives builds nothing again, so Open reads the
+    // file and builds each object once, before the current site goes.
+    static std::shared_ptr<tbCheckedSiteFile> readFile(const std::string& path);
+    // Takes over what readFile built (the site is fresh, as for open). True.
+    bool open(tbCheckedSiteFile& checked);
     bool save(std::string path) override;
     // True when a position named exactly "default 1" is of kind 1 (fixed
     // wing); otherwise the message says what is missing.
@@ -201,6 +206,11 @@ private:
     // The image at `path` (its full path: two folders may hold images of one
     // name), loaded once for the site; null when it cannot be loaded.
     simTexture* loadSiteImage(const std::string& path);
+    // Whether a slot's path names a picture ("[No image]" and "" name none).
+    static bool namesImage(const std::string& path);
+    // Tells the user which named pictures could not be read. Their paths
+    // stay: the file keeps them and the export reports them missing.
+    static void tellUnreadableImages(const std::vector<std::string>& paths);
     // The file's records into the site (open), and the site into them (save).
     void applyFile(tbFlyingSiteFileData& file,
                    std::vector<std::unique_ptr<tbCollisionObject>> objects,
@@ -237,6 +247,9 @@ private:
     float m_pilotEyeHeight = 160.0f;
     std::string m_ambientSound;
     std::unique_ptr<tbWaterMask> m_waterMask;  // 2048 x 2048, made by onNew and open
+    // The opened file's mask (DDS) when the device gave no mask texture to
+    // load it into: a save writes it back as it came.
+    std::vector<uint8_t> m_fileWaterMask;
     std::map<std::string, std::unique_ptr<simTexture>> m_images;  // by full path
     simGeometry* m_previewGeometry = nullptr;
     std::unique_ptr<manipulator> m_windManipulator;

@@ -9,6 +9,7 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbErrorBox.h"
 #include "app/shell/tbFileBytes.h"
+#include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbCollisionObject.h"
 #include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbFlyingSiteFile.h"
@@ -46,71 +47,58 @@ void tbProject_flyingsite::progress(float percent) const {
     if (m_progressSink) m_progressSink(percent);
 }
 
-namespace {
-
-using Objects = std::vector<std::unique_ptr<tbCollisionObject>>;
-using Positions = std::vector<std::unique_ptr<tbFlyingSitePosition>>;
-
 // Reads and checks the whole file and builds every object and position from
-// it, nothing of the site touched; on refusal the reason is logged and the
-// user told.
-bool readWholeSite(const std::string& path, tbFlyingSiteFileData& file, Objects& objects, Positions& positions) {
+// it, nothing of the site touched: each object is built once, by the check
+// of its record, and kept. On refusal the reason is logged and the user told.
+std::shared_ptr<tbCheckedSiteFile> tbProject_flyingsite::readFile(const std::string& path) {
+    auto checked = std::make_shared<tbCheckedSiteFile>();
+    checked->path = path;
+    auto& objects = checked->objects;
+    auto& positions = checked->positions;
+    const auto keepObject = [&objects](utils::ByteCursor& in, uint32_t tag, std::string& error) {
+        tbReadArchive archive(in);
+        objects.push_back(tbReadCollisionObjectRecord(tag, archive));
+        if (objects.back()) return true;
+        error = archive.error();
+        return false;
+    };
     std::vector<uint8_t> bytes;
     std::string reason = "it cannot be read";
     bool sound = tbReadWholeFile(path, bytes, kMaxProjectBytes) &&
-                 readFlyingSiteFile(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord, file, reason);
-    for (size_t i = 0; sound && i < file.objects.size(); ++i) {
-        tbReadArchive in(file.objects[i].record.data(), file.objects[i].record.size());
-        objects.push_back(tbReadCollisionObjectRecord(file.objects[i].tag, in));
-        if (!objects.back()) {
-            reason = in.error();
-            sound = false;
-        }
-    }
-    for (size_t i = 0; sound && i < file.positions.size(); ++i) {
-        tbReadArchive in(file.positions[i].data(), file.positions[i].size());
+                 readFlyingSiteFile(bytes.data(), bytes.size(), keepObject, checked->file, reason);
+    for (size_t i = 0; sound && i < checked->file.positions.size(); ++i) {
+        tbReadArchive in(checked->file.positions[i].data(), checked->file.positions[i].size());
         positions.push_back(tbFlyingSitePosition::read(in));
         if (!positions.back()) {
             reason = "position " + std::to_string(i) + ": " + in.error();
             sound = false;
         }
     }
+    if (!sound) {
+        simLog("ERROR: Invalid or corrupt file\n" + path + ": " + reason + "\n");
+        tbErrorBox(kOpenTitle, std::string(kUnreadable) + "\n\n" + reason);
+        return nullptr;
+    }
     // Their manipulators stay hidden until the site's frame shows them by
     // tool: frames drawn while the open's progress box repaints would
     // otherwise draw them, labels and all, through cameras the site has not
     // yet set up for the view.
-    for (const auto& object : objects)
-        if (object) object->enableManipulator(false);
-    for (const auto& position : positions)
-        if (position) tbEnableGizmo(position->getManipulator(), false);
-    if (!sound) {
-        simLog("ERROR: Invalid or corrupt file\n" + path + ": " + reason + "\n");
-        tbErrorBox(kOpenTitle, kUnreadable);
-    }
-    return sound;
-}
-
-}  // namespace
-
-bool tbProject_flyingsite::checkFile(const std::string& path) {
-    tbFlyingSiteFileData file;
-    Objects objects;
-    Positions positions;
-    return readWholeSite(path, file, objects, positions);
+    for (const auto& object : objects) object->enableManipulator(false);
+    for (const auto& position : positions) tbEnableGizmo(position->getManipulator(), false);
+    return checked;
 }
 
 bool tbProject_flyingsite::open(std::string path) {
-    simLog("[tbProject_flyingsite::open-" + path + "...");
+    const std::shared_ptr<tbCheckedSiteFile> checked = readFile(path);
+    return checked && open(*checked);
+}
+
+bool tbProject_flyingsite::open(tbCheckedSiteFile& checked) {
+    simLog("[tbProject_flyingsite::open-" + checked.path + "...");
     progress(0);
-    // Every object and position is built before the site changes, so a file
-    // that is refused leaves the site as it was.
-    tbFlyingSiteFileData file;
-    Objects objects;
-    Positions positions;
-    if (!readWholeSite(path, file, objects, positions)) return false;
-    m_fileName = utils::getFileName(path);
+    m_fileName = utils::getFileName(checked.path);
     m_hasFile = true;
-    applyFile(file, std::move(objects), std::move(positions));
+    applyFile(checked.file, std::move(checked.objects), std::move(checked.positions));
     simLog("-tbProject_flyingsite::open]\n");
     return true;
 }
@@ -127,14 +115,22 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     m_interior = file.interior ? 1 : 0;
 
     progress(5);
+    std::vector<std::string> unreadable;
+    const auto load = [this, &unreadable](const std::string& path) {
+        simTexture* texture = loadSiteImage(path);
+        if (!texture && namesImage(path)) unreadable.push_back(path);
+        return texture;
+    };
     for (int slot = 0; slot < kCubeSlots; ++slot) {
         m_cubeImageNames[slot] = file.cubeImages[slot];
-        m_cubeTextures[slot] = loadSiteImage(file.cubeImages[slot]);
+        m_cubeTextures[slot] = load(file.cubeImages[slot]);
         progress(5.0f + 10.0f * float(slot));
     }
     buildReflectionCubemap();
     progress(75);
-    setSphereImage(file.sphereImage);
+    m_sphereImageName = file.sphereImage;
+    m_sphereTexture = load(file.sphereImage);
+    tellUnreadableImages(unreadable);
 
     m_panoramaRotation = file.panoramaRotation;
     m_panoramaPosition = file.panoramaPosition;
@@ -155,7 +151,11 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     progress(90);
     simLog("water-mask...");
     std::string maskReason;
-    if (m_waterMask->create() && !m_waterMask->load(file.waterMask, &maskReason)) {
+    m_fileWaterMask.clear();
+    if (!m_waterMask->create()) {
+        simLog("ERROR: water mask not created\n");
+        m_fileWaterMask = file.waterMask;
+    } else if (!m_waterMask->load(file.waterMask, &maskReason)) {
         simLog("ERROR: Water mask not loaded\n" + maskReason + "\n");
         tbErrorBox(kOpenTitle, "The water mask of " + m_fileName +
                                    " cannot be read; the site opens with a white water mask.");
@@ -213,11 +213,11 @@ bool tbProject_flyingsite::collectFile(tbFlyingSiteFileData& file, std::string& 
     file.siteDescription = m_siteDescription;
     file.imageMode = m_imageMode;
     file.interior = m_interior;
-    // A slot whose image could not be loaded is kept as empty: the next
-    // open would find nothing there either.
-    for (int slot = 0; slot < kCubeSlots; ++slot)
-        file.cubeImages[slot] = m_cubeTextures[slot] ? m_cubeImageNames[slot] : kNoImage;
-    file.sphereImage = m_sphereTexture ? m_sphereImageName : kNoImage;
+    // A picture that could not be loaded keeps its path: the user was told,
+    // and the export reports it missing rather than forgetting it.
+    const auto stored = [](const std::string& path) { return namesImage(path) ? path : std::string(kNoImage); };
+    for (int slot = 0; slot < kCubeSlots; ++slot) file.cubeImages[slot] = stored(m_cubeImageNames[slot]);
+    file.sphereImage = stored(m_sphereImageName);
     file.panoramaRotation = m_panoramaRotation;
     file.panoramaPosition = m_panoramaPosition;
     file.panoramaTransform = m_panoramaTransform;
@@ -232,9 +232,10 @@ bool tbProject_flyingsite::collectFile(tbFlyingSiteFileData& file, std::string& 
     }
     file.waterEnabled = m_waterEnabled;
     file.waterPosition = m_waterPosition;
-    // A site whose device gave no mask has nothing painted: its mask is white.
+    // A site whose device gave no mask has nothing painted: its mask is the
+    // opened file's, or white.
     if (!m_waterMask->exists())
-        file.waterMask = tbWaterMask::whiteDds();
+        file.waterMask = m_fileWaterMask.empty() ? tbWaterMask::whiteDds() : m_fileWaterMask;
     else if (!m_waterMask->save(file.waterMask, &reason))
         return false;
     for (const auto& position : m_positions) {

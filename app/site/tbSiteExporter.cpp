@@ -139,10 +139,12 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     tbSiteTvfData site = input.site;
     site.imageMode = input.imageMode;
     site.imageNames.clear();
+    // Every export makes both picture folders, whatever its panorama; in
+    // cube mode the pictures of a folder that cannot be made are reported
+    // one by one.
+    out.makeFolder(names.mediumFolder());
+    out.makeFolder(names.highFolder());
     if (input.imageMode == 0) {
-        // The pictures of a folder that cannot be made are reported one by one.
-        out.makeFolder(names.mediumFolder());
-        out.makeFolder(names.highFolder());
         const bool high = tbSiteHasHighSet(input.faces);
         if (high) writeHighSet(out, input.faces, progress);
         writeMediumSet(out, input.faces, high, progress);

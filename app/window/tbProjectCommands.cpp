@@ -196,8 +196,10 @@ void tbProjectCommands::openProject(const tbProjectKind& kind) {
     // A file the kind refuses never costs the user the open project; the
     // kind has said why.
     if (kind.checkFile && !kind.checkFile(path)) return;
+    std::function<bool(tbProject&)> start = [&path](tbProject& p) { return p.open(path); };
+    if (kind.prepareOpen && !(start = kind.prepareOpen(path))) return;
     // The project reports why it could not open the file.
-    if (!startProject(kind, kind.openProgress, true, [&path](tbProject& p) { return p.open(path); })) return;
+    if (!startProject(kind, kind.openProgress, true, start)) return;
     enterProject(kind, kind.openTool, path);
 }
 
@@ -216,7 +218,9 @@ void tbProjectCommands::exportProject() {
     m_context.progress.show(kind->exportProgress.title, kind->exportProgress.text);
     const bool exported = kind->exportProject(*project, m_context.settingsFolder);
     m_context.progress.hide();
-    if (!exported) ui::showError(kind->exportFailed.text, kind->exportFailed.title, m_context.windows.boxParent());
+    // A kind without a failure text has told the user why itself.
+    if (!exported && !kind->exportFailed.text.empty())
+        ui::showError(kind->exportFailed.text, kind->exportFailed.title, m_context.windows.boxParent());
     updateTitle();
 }
 

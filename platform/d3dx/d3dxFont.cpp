@@ -31,6 +31,33 @@ std::uint32_t codePoint(std::uint8_t c) {
     return c;
 }
 
+// The byte of a Unicode character in Windows-1252; 0 when it has none.
+std::uint8_t windows1252Byte(std::uint32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return std::uint8_t(c);
+    for (std::uint8_t i = 0; i < 32; ++i)
+        if (kCp1252[i] == c) return std::uint8_t(0x80 + i);
+    return 0;
+}
+
+// The character of the sound UTF-8 sequence of two to four bytes at `p`
+// (`left` bytes there), and its length; a length of 0 when there is none.
+std::uint32_t decodeUtf8(const std::uint8_t* p, std::size_t left, std::size_t* length) {
+    *length = 0;
+    const std::size_t n = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                        : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
+    if (n == 0 || n > left) return 0;
+    std::uint32_t c = p[0] & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are no characters.
+    const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+    *length = n;
+    return c;
+}
+
 // The font file for a family, weight and slant, by fontconfig's best match.
 bool matchFile(const FontDesc& desc, std::string* file, int* index, std::string* family) {
     if (!FcInit()) return false;
@@ -214,6 +241,24 @@ FontRect Font::Measure(const char* text, std::int32_t count) {
     rect.right = width;
     rect.bottom = lines * desc_.height;
     return rect;
+}
+
+std::string Windows1252FromUtf8(const char* text, std::size_t size) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size;) {
+        std::size_t length = 0;
+        const std::uint32_t c = bytes[i] < 0x80 ? 0 : decodeUtf8(bytes + i, size - i, &length);
+        if (length == 0) {
+            out.push_back(char(bytes[i++]));
+            continue;
+        }
+        const std::uint8_t single = windows1252Byte(c);
+        out.push_back(single ? char(single) : '?');
+        i += length;
+    }
+    return out;
 }
 
 void Font::Layout(const char* text, std::int32_t count, const FontRect& rect, std::uint32_t format,

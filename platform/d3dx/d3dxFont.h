@@ -23,6 +23,7 @@
 // No device, no files of its own: the font's atlas is plain memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,12 @@ struct FontDesc {
 struct FontRect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// UTF-8 text as the font's single bytes: each character that Windows-1252
+// holds becomes its byte and any other character "?". A byte that starts no
+// sound UTF-8 sequence is kept as it is, so text that is single-byte already
+// comes through unchanged.
+std::string Windows1252FromUtf8(const char* text, std::size_t size);
 
 // One glyph to draw: the screen rectangle and its place in the atlas (pixels).
 struct GlyphQuad {

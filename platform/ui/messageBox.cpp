@@ -2,6 +2,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+
 #include "platform/ui/toolWindow.h"
 
 namespace ui {
@@ -20,7 +22,7 @@ MessageAnswer askUser(const MessageBoxRequest& request, wxWindow* parent) {
         case MessageBoxKind::notice: style = wxOK; break;
         case MessageBoxKind::error: break;
     }
-    wxMessageDialog box(parent, wxString::FromUTF8(request.text), wxString::FromUTF8(request.title), style);
+    wxMessageDialog box(parent, wxString::FromUTF8(breakLongRuns(request.text)), wxString::FromUTF8(request.title), style);
     const int result = box.ShowModal();
     raiseShownToolWindows();
     switch (result) {
@@ -29,6 +31,23 @@ MessageAnswer askUser(const MessageBoxRequest& request, wxWindow* parent) {
         case wxID_CANCEL: return request.kind == MessageBoxKind::question ? MessageAnswer::cancel : MessageAnswer::no;
         default: return MessageAnswer::ok;
     }
+}
+
+std::string breakLongRuns(const std::string& text, size_t longest) {
+    std::string out;
+    out.reserve(text.size() + text.size() / std::max<size_t>(longest, 1));
+    size_t run = 0;
+    for (const char c : text) {
+        const bool continues = (static_cast<unsigned char>(c) & 0xC0) == 0x80;  // inside a UTF-8 character
+        if (c == ' ' || c == '\n' || c == '\t') {
+            run = 0;
+        } else if (!continues && run++ == longest) {
+            out += '\n';
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
 }
 
 ScriptedAnswers::ScriptedAnswers(std::deque<MessageAnswer> answers)

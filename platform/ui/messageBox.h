@@ -10,6 +10,7 @@
 // answer OK.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ inline bool confirmed(const std::string& text, const std::string& title, wxWindo
 inline void showError(const std::string& text, const std::string& title, wxWindow* parent = nullptr) {
     askUser({text, title, MessageBoxKind::error}, parent);
 }
+
+// The text as a box shows it: a run of more than `longest` characters with
+// no space or line break (a long path or name) is broken into lines of
+// `longest` characters, so the box wraps it instead of growing as wide as
+// it. Characters are counted whole in UTF-8.
+inline constexpr size_t kLongestUnbrokenRun = 72;
+std::string breakLongRuns(const std::string& text, size_t longest = kLongestUnbrokenRun);
 
 // Replaces the boxes with scripted answers for one scope (a test).
 class ScriptedAnswers {

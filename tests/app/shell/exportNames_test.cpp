@@ -49,14 +49,19 @@ TEST(ExportNames, SchemesOfTheCurrentModelOnlyAndRefusalMessages) {
     EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::error);
 }
 
-// Each refused name is told why in its own dialog's words; an empty name
-// passes (the caller takes it as a cancel).
+// Each refused name is told why in its own dialog's words, an empty one too
+// (it used to close the dialog as a cancel, dropping what was typed); a
+// flying site's file name must be printable ASCII, which the simulator can
+// find, while a scheme's may hold any letter.
 TEST(ExportNames, EachRefusalHasAFittingMessage) {
     testsupport::TempFolder settings;
     const shell::ExportNamesModel scheme = shell::ExportNamesModel::scheme(settings.path() + "/", "Alpha");
     const shell::ExportNamesModel site = shell::ExportNamesModel::flyingSite(settings.path() + "/");
     const std::string schemeChars = "The scheme name cannot contain any of the following characters: \\/?:*\"<>|";
     const std::string siteChars = "The flying site filename cannot contain any of the following characters: \\/?:*\"<>|";
+    const std::string siteAscii =
+        "The flying site filename can hold only unaccented letters, digits, spaces and the printable signs of plain "
+        "ASCII: the simulator looks its files up by single-byte names and cannot find others.";
     struct Case {
         const shell::ExportNamesModel* model;
         const char* name;
@@ -66,11 +71,15 @@ TEST(ExportNames, EachRefusalHasAFittingMessage) {
         {&scheme, ".", "The scheme name cannot be \".\" or \"..\".", "Error exporting scheme"},
         {&scheme, "..", "The scheme name cannot be \".\" or \"..\".", "Error exporting scheme"},
         {&scheme, "../x", schemeChars, "Error exporting scheme"},
-        {&scheme, "", "", ""},
+        {&scheme, "", "Enter a name for your paint scheme.", "Error exporting scheme"},
         {&scheme, "...", "", ""},
+        {&scheme, "Z\xC3\xBCrich", "", ""},
         {&site, "..", "The flying site filename cannot be \".\" or \"..\".", "Error exporting flying site"},
         {&site, "a|b", siteChars, "Error exporting flying site"},
-        {&site, "", "", ""},
+        {&site, "", "Enter a filename for your flying site.", "Error exporting flying site"},
+        {&site, "H\xC3\xA9li-Pad", siteAscii, "Error exporting flying site"},
+        {&site, "tab\there", siteAscii, "Error exporting flying site"},
+        {&site, "Heli-Pad Zurich #2 (old)", "", ""},
     };
     for (const Case& c : cases) {
         ui::ScriptedAnswers answers;
@@ -168,4 +177,45 @@ TEST(ExportNames, MissingFoldersGiveEmptyLists) {
     testsupport::TempFolder settings;
     EXPECT_TRUE(shell::ExportNamesModel::scheme(settings.path() + "/", "Alpha").entries().empty());
     EXPECT_TRUE(shell::ExportNamesModel::flyingSite(settings.path() + "/").entries().empty());
+}
+
+// Export refuses accented file names, but one made before that rule can
+// still be deleted.
+TEST(ExportNames, AnAccentedFlyingSiteCanStillBeDeleted) {
+    testsupport::TempFolder settings;
+    std::filesystem::create_directories(settings.file("Flying sites/Z\xC3\xBCrich"));
+    shell::ExportNamesModel model = shell::ExportNamesModel::flyingSite(settings.path() + "/");
+    ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+    EXPECT_TRUE(model.deleteNamed("Z\xC3\xBCrich"));
+    EXPECT_FALSE(std::filesystem::exists(settings.file("Flying sites/Z\xC3\xBCrich")));
+}
+
+// A flying site's name and description fit their 255-byte fields or are
+// refused on Export with the field named; accented letters count two bytes.
+TEST(ExportNames, SiteTextsLongerThanTheirFieldsAreRefused) {
+    std::string accented;
+    for (int i = 0; i < 128; ++i) accented += "\xC3\xA9";  // 128 letters, 256 bytes
+    const struct {
+        std::string name, description;
+        const char* refusedField;  // null: accepted
+    } cases[] = {
+        {"Meadow", "A field by the river.", nullptr},
+        {std::string(255, 'n'), std::string(255, 'd'), nullptr},
+        {std::string(256, 'n'), "", "name"},
+        {"Meadow", std::string(256, 'd'), "description"},
+        {accented, "", "name"},
+        {"Meadow", accented.substr(0, 254), nullptr},
+    };
+    for (const auto& c : cases) {
+        ui::ScriptedAnswers answers;
+        EXPECT_EQ(shell::acceptSiteTexts(c.name, c.description), c.refusedField == nullptr) << c.name.size();
+        if (!c.refusedField) {
+            EXPECT_TRUE(answers.asked().empty());
+            continue;
+        }
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_NE(answers.asked()[0].text.find(std::string("flying site's ") + c.refusedField + " can have at most 255 bytes"),
+                  std::string::npos)
+            << answers.asked()[0].text;
+    }
 }

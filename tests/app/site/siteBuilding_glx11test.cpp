@@ -6,7 +6,8 @@
 // fixed-wing models, two starting positions made with the positions bar
 // ("default 1", fixed wing, so the export is allowed, and a helicopter's),
 // water with a dry patch painted through the water editor, then, with the
-// editor still showing, a plane, an area with points, a skyline of posts
+// editor still showing, a plane, an area with points (one dragged out of
+// the view and let go of there), a skyline of posts
 // and a height map raised by the brush, put down from the collision bar in
 // the view; Save, quit; start again, Open, the panorama on screen, Save
 // again, Open once more from the collision tool and then a file that is no
@@ -398,6 +399,11 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     ASSERT_TRUE(builder.newObject(kPlaneToggle, {800, 660}, {}, "04d-plane")) << program.log();
     ASSERT_TRUE(builder.newObject(kAreaToggle, {250, 500}, {{350, 500}, {350, 560}, {250, 560}}, "04e-area"))
         << program.log();
+    // A point dragged out of the view and let go of above the window: back
+    // in the view it follows the cursor no more and no click adds a point
+    // (the area keeps its four, below).
+    ASSERT_TRUE(run.dragView(350, 560, 380, -30, 12) && program.moveTo(run.window(), 600, 420)) << program.log();
+    program.screenshot(run.window(), "04e-areaLetGoOutside");
     ASSERT_TRUE(builder.newObject(kSkylineToggle, {200, 450},
                                   {{200, 380}, {340, 450}, {340, 380}, {480, 450}, {480, 380}}, "04f-skyline"))
         << program.log();

@@ -210,8 +210,9 @@ TEST_F(SiteExportTest, AFourThousandFaceGivesTheHighSetAsHeldAndAMediumSetAtTwoT
     }
 }
 
-// The files each kind of site writes: with and without the high set, without
-// faces, over an earlier cube map with a sound, and spherical panoramas.
+// The files and folders each kind of site writes: with and without the high
+// set, without faces, over an earlier cube map with a sound, and spherical
+// panoramas.
 TEST_F(SiteExportTest, FileSets) {
     const d3dx::Image small = dxt1Face(64, kRed565, kGrey565), big = dxt1Face(4096, kRed565, kGrey565);
     const struct {
@@ -255,6 +256,8 @@ TEST_F(SiteExportTest, FileSets) {
         EXPECT_TRUE(report.siteFileWritten) << report.failure;
         EXPECT_EQ(report.missing, std::vector<std::string>());
         EXPECT_EQ(filesUnder(input.folder), relativeFiles(c.files));
+        // Both picture folders, whatever the panorama.
+        for (const char* folder : {"medium", "high"}) EXPECT_TRUE(fs::is_directory(site(folder))) << folder;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/site/tbCollisionObject.h"
 #include "app/site/tbSiteEditorSettings.h"
 #include "app/site/tbSiteSelectionBars.h"
+#include "engine/core/simApplication.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simInput.h"
 #include "engine/core/simInputEvent.h"
@@ -52,6 +53,15 @@ struct FakeBars : tbSiteSelectionBars {
     void showInPositionsBar(tbFlyingSitePosition* p) override { position = p; }
 };
 
+// The engine application with the host's mouse gate as a switch: shut, the
+// mouse is outside the view or over a tool bar.
+class GatedApplication : public simApplication {
+public:
+    GatedApplication() : simApplication(simVersion(2, 5, 'a'), "siteObjects", nullptr, true) {}
+    bool acceptsMouseInput() override { return gateOpen; }
+    bool gateOpen = true;
+};
+
 class SiteStage {
 public:
     static constexpr float kQuarterTurn = 1.5707964f;
@@ -87,7 +97,11 @@ public:
         e.y = mouseY;
         return e;
     }
+    // The engine's mouse learns of a press or release first, as the input
+    // system tells it before it hands the event on.
     simInputEvent button(uint32_t which, uint32_t state) const {
+        if (state == simButtonState_pressed || state == simButtonState_released)
+            g_input->getMouse()->onButton(which, state == simButtonState_pressed ? 1 : 0);
         simInputEvent e = move();
         e.type = simInputEvent_mouseButton;
         e.button = which;

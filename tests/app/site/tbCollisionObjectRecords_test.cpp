@@ -222,6 +222,45 @@ TEST(CollisionObjectRecords, DamagedRecordsAreRefused) {
     }
 }
 
+// An outline or skyline at its bound reads back; one point or post more,
+// which only a crafted file holds, is refused with the object named, and
+// editing adds none past the bound. (A crafted outline of thousands of
+// points froze the editor in its triangulation.)
+TEST(CollisionObjectRecords, PointsAndPostsBeyondTheirBoundsAreRefused) {
+    // One point repeated: the outline is as long as the bound, yet costs
+    // nothing to triangulate.
+    tbCollisionObject_area area(tbCollisionObject_area::subKind_area, "Pond", {});
+    while (area.addPoint({5, 0, 5})) {}
+    ASSERT_EQ(area.getPoints().size(), tbCollisionObject_area::kMaxPoints);
+    tbCollisionObject_skyline skyline("Tree line");
+    while (skyline.addPoint({{5, 0, 5}, {5, 20, 5}})) {}
+    ASSERT_EQ(skyline.getPoints().size(), tbCollisionObject_skyline::kMaxPosts);
+    const size_t tail = 4 + 239;
+    const struct {
+        Bytes full;
+        size_t countAt, recordSize, limit;
+        std::string reason;
+    } cases[] = {
+        {taggedRecordOf(area), tail + 4, 12, tbCollisionObject_area::kMaxPoints,
+         "\"Pond\" has 1001 outline points, more than the 1000 it may have"},
+        {taggedRecordOf(skyline), tail, 24, tbCollisionObject_skyline::kMaxPosts,
+         "\"Tree line\" has 1001 posts, more than the 1000 it may have"},
+    };
+    for (const auto& c : cases) {
+        tbReadArchive atBound(c.full.data(), c.full.size());
+        EXPECT_NE(tbReadCollisionObject(atBound), nullptr) << atBound.error();
+        // One record more, a copy of the first, and the count raised.
+        Bytes over = c.full;
+        over.insert(over.begin() + std::ptrdiff_t(c.countAt + 4), c.full.begin() + std::ptrdiff_t(c.countAt + 4),
+                    c.full.begin() + std::ptrdiff_t(c.countAt + 4 + c.recordSize));
+        const uint32_t count = uint32_t(c.limit + 1);
+        std::memcpy(over.data() + c.countAt, &count, 4);
+        tbReadArchive in(over.data(), over.size());
+        EXPECT_EQ(tbReadCollisionObject(in), nullptr) << c.reason;
+        EXPECT_EQ(in.error(), c.reason);
+    }
+}
+
 TEST(CollisionObjectRecords, HeightMapCellsAreWrittenTheSameEveryTime) {
     const tbCollisionObject_heightMap a("h", {}, {}, {100, 1, 100}, 4);
     const tbCollisionObject_heightMap b("h", {}, {}, {100, 1, 100}, 4);

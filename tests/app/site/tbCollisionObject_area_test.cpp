@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "app/site/tbCollisionObject_area.h"
 #include "tests/app/site/siteObjectFixture.h"
@@ -20,6 +22,10 @@ protected:
         auto area = std::make_unique<Area>(kind, "New area", at);
         area->activate();
         return area;
+    }
+    // Three clicks: points at (0, 0), (200, 0), (200, 200).
+    void clickTriangle(Area& area) {
+        for (const auto [x, z] : {std::pair{0, 0}, {200, 0}, {200, 200}}) clickOver(area, float(x), float(z));
     }
 };
 
@@ -89,6 +95,64 @@ TEST_F(AreaEditing, DraggingAPointMovesItAndAddsNone) {
     EXPECT_EQ(area->getDragged(), -1);
     expectNear(area->worldPoint(2), {260, 0, 240});
     expectNear(area->worldPoint(0), {0, 0, 0});
+}
+
+// However the button comes up, wherever the mouse is, the drag is over: the
+// point stays where it was dragged, no longer follows the cursor, and the
+// next click adds one point.
+TEST_F(AreaEditing, EveryWayTheButtonComesUpEndsADrag) {
+    sitetest::GatedApplication application;
+    const struct {
+        const char* how;
+        std::function<void(SiteStage&, Area&, sitetest::GatedApplication&)> letGo;
+    } cases[] = {
+        {"released outside the view or over a tool bar",
+         [](SiteStage& s, Area& a, sitetest::GatedApplication& app) {
+             app.gateOpen = false;
+             a.onEvent(s.button(simMouseButton_left, simButtonState_released));
+             app.gateOpen = true;
+         }},
+        {"released in the view without a press",
+         [](SiteStage& s, Area& a, sitetest::GatedApplication&) {
+             a.onEvent(s.button(simMouseButton_left, simButtonState_releasedWithoutPress));
+         }},
+        {"the middle button released",
+         [](SiteStage& s, Area& a, sitetest::GatedApplication&) {
+             a.onEvent(s.button(simMouseButton_middle, simButtonState_released));
+         }},
+        {"a release the view never saw, then a move with the button up",
+         [](SiteStage&, Area&, sitetest::GatedApplication& app) {
+             app.gateOpen = false;
+             g_input->getMouse()->update();  // a frame outside the view lets go of the button
+             app.gateOpen = true;
+         }},
+    };
+    for (const auto& c : cases) {
+        auto area = selectedArea();
+        clickTriangle(*area);
+        moveOver(200, 200);
+        area->onEvent(move());
+        area->onEvent(button(simMouseButton_left, simButtonState_pressed));
+        ASSERT_EQ(area->getDragged(), 2) << c.how;
+        moveOver(260, 240);
+        area->onEvent(move());
+        c.letGo(*this, *area, application);
+        moveOver(-100, 300);
+        area->onEvent(move());
+        EXPECT_EQ(area->getDragged(), -1) << c.how;
+        expectNear(area->worldPoint(2), {260, 0, 240});
+        clickOver(*area, -100, 300);
+        EXPECT_EQ(area->getPoints().size(), 4u) << c.how;
+        expectNear(area->worldPoint(2), {260, 0, 240});
+    }
+}
+
+TEST_F(AreaEditing, AFullOutlineTakesNoMorePoints) {
+    auto area = selectedArea();
+    while (area->addPoint({0, 0, 0})) {}
+    clickOver(*area, 300, 300);
+    EXPECT_EQ(area->getPoints().size(), Area::kMaxPoints);
+    EXPECT_EQ(area->getSelectedPoint(), -1);
 }
 
 TEST_F(AreaEditing, DeleteTakesTheSelectedPointOnlyWhenTheViewHasTheKeyboard) {

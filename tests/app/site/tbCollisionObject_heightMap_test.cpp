@@ -100,6 +100,26 @@ TEST_F(HeightMapBrush, TheBrushPointFollowsTheMouseOverTheGround) {
     EXPECT_NEAR(map.getBrushPoint().x, 120.0f, 0.01f);
 }
 
+// The camera looks straight down from 500 up, so the pointer's ray meets a
+// map raised or sunk by h at the ground point scaled by (500 - h) / 500: the
+// brush lands under the cursor on the map, not on the ground below it.
+TEST_F(HeightMapBrush, TheBrushPointIsTakenOnTheMapWhereverItLies) {
+    const struct {
+        float height;
+        d3dx::Vector3 angles;
+    } cases[] = {{0, {0, 0, 0}}, {250, {0, 0, 0}}, {-500, {0, 0, 0}}, {250, {0, 0.7f, 0}}};
+    for (const auto& c : cases) {
+        HeightMap raised("h", {0, c.height, 0}, c.angles, {1000, 1, 1000}, 11);
+        raised.activate();
+        moveOver(120, -40);
+        raised.onEvent(move());
+        const float along = (500.0f - c.height) / 500.0f;
+        EXPECT_NEAR(raised.getBrushPoint().x, 120.0f * along, 0.05f) << c.height;
+        EXPECT_NEAR(raised.getBrushPoint().y, c.height, 0.05f) << c.height;
+        EXPECT_NEAR(raised.getBrushPoint().z, -40.0f * along, 0.05f) << c.height;
+    }
+}
+
 TEST(HeightMapSurface, GridExtentBoxAndColours) {
     const HeightMap map("h", {100, 0, 0}, {0, 0, 0}, {400, 1, 800}, 4);
     // From -scale / 2 up to scale / 2 - scale / N on each axis.

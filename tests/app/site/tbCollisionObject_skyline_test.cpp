@@ -112,6 +112,42 @@ TEST_F(SkylineEditing, DraggingABaseCarriesTheTop) {
     EXPECT_EQ(skyline.getPoints().size(), 1u);
 }
 
+// A base dragged with the button let go of outside the view, or let go of
+// unseen, stays where it was dragged and does not follow the cursor back,
+// and the next click puts one post down.
+TEST_F(SkylineEditing, ADragEndsHoweverTheButtonComesUp) {
+    sitetest::GatedApplication application;
+    for (const bool releaseSeen : {true, false}) {
+        Skyline line("s");
+        line.activate();
+        clickOver(line, 0, 0);
+        clickOver(line, 0, 0);  // fixed at zero height
+        ASSERT_EQ(line.getPoints().size(), 1u);
+        moveOver(0, 0);
+        line.onEvent(move());
+        line.onEvent(button(simMouseButton_left, simButtonState_pressed));
+        moveOver(100, 50);
+        line.onEvent(move());
+        application.gateOpen = false;
+        if (releaseSeen) line.onEvent(button(simMouseButton_left, simButtonState_released));
+        g_input->getMouse()->update();  // a frame outside the view
+        application.gateOpen = true;
+        moveOver(-300, 200);
+        line.onEvent(move());
+        EXPECT_NEAR(line.getPoints()[0].base.x, 100.0f, 0.01f) << releaseSeen;
+        EXPECT_NEAR(line.getPoints()[0].base.z, 50.0f, 0.01f) << releaseSeen;
+        clickOver(line, -300, 200);
+        EXPECT_EQ(line.getPoints().size(), 2u) << releaseSeen;
+    }
+}
+
+TEST_F(SkylineEditing, AFullSkylineTakesNoMorePosts) {
+    while (skyline.addPoint({{1, 0, 1}, {1, 10, 1}})) {}
+    clickOver(skyline, 300, 300);
+    EXPECT_EQ(skyline.getPoints().size(), Skyline::kMaxPosts);
+    EXPECT_FALSE(skyline.isPlacing());
+}
+
 TEST(SkylineManipulator, ANewSkylineIsNeverMovedAsAWhole) {
     const Skyline skyline("s");
     EXPECT_EQ(skyline.getManipulator()->visible, 0);

@@ -142,6 +142,10 @@ TEST_F(GlSiteExport, AFourThousandFaceGoesToTheHighSetAsItsTextureHoldsIt) {
 TEST_F(GlSiteExport, AFaceThatNeverLoadedIsToldByNameAndNamedAsNone) {
     useSamplePanorama();
     site->setCubeImage(3, temp.file("gone5.jpg"));
+    // Told when chosen, and again by the export.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(temp.file("gone5.jpg")), std::string::npos) << boxes[0];
+    boxes.clear();
     ASSERT_TRUE(site->exportScenery(folder));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Export flying site / "), std::string::npos) << boxes[0];

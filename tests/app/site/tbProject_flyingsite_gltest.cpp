@@ -29,6 +29,7 @@
 #include "app/site/tbCollisionObject_skyline.h"
 #include "app/site/tbFlyingSiteFile.h"
 #include "app/site/tbFlyingSitePosition.h"
+#include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
 #include "app/site/tbWaterMask.h"
@@ -295,13 +296,66 @@ TEST_F(GlFlyingSite, DamagedFilesAreRefusedAndLeaveTheSiteAsItWas) {
         boxes.clear();
         EXPECT_FALSE(site->open(temp.file("bad.tvq"))) << c.what;
         ASSERT_EQ(boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes[0], "Error opening project / The project file appears to be invalid, or has been deleted.");
+        // The reason follows the message.
+        EXPECT_EQ(boxes[0].rfind("Error opening project / The project file appears to be invalid, or has been "
+                                 "deleted.\n\n",
+                                 0),
+                  0u)
+            << boxes[0];
         EXPECT_EQ(site->getCollisionObjects().size(), 5u) << c.what;
         EXPECT_EQ(site->getFileName(), "busy.tvq") << c.what;
     }
     boxes.clear();
     EXPECT_FALSE(site->open(temp.file("no such file.tvq")));
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Open builds each object once: the objects the file check built are the
+// ones the site then holds.
+TEST_F(GlFlyingSite, TheObjectsTheCheckBuiltAreTheOnesTheSiteHolds) {
+    site = busySite();
+    save(*site, "busy.tvq");
+    const std::shared_ptr<tbCheckedSiteFile> checked = tbProject_flyingsite::readFile(temp.file("busy.tvq"));
+    ASSERT_NE(checked, nullptr);
+    std::vector<const tbCollisionObject*> built;
+    for (const auto& object : checked->objects) built.push_back(object.get());
+    site = std::make_unique<tbProject_flyingsite>();
+    // Every object made joins the manipulators: none may join now.
+    const size_t manipulators = manipulatorContainer::current()->getManipulators().size();
+    ASSERT_TRUE(site->open(*checked));
+    std::vector<const tbCollisionObject*> held;
+    for (const auto& object : site->getCollisionObjects()) held.push_back(object.get());
+    EXPECT_EQ(held, built);
+    EXPECT_EQ(manipulatorContainer::current()->getManipulators().size(), manipulators) << "an object was built again";
+    EXPECT_EQ(site->getFileName(), "busy.tvq");
+}
+
+// A crafted file whose area holds more points than an outline may have is
+// refused at once, the box naming the object.
+TEST_F(GlFlyingSite, AnOutlineBeyondItsBoundIsRefusedNamingTheObject) {
+    site = newSite();
+    std::vector<uint8_t> bytes = bytesOf(save(*site, "empty.tvq"));
+    tbFlyingSiteFileData file;
+    std::string reason;
+    ASSERT_TRUE(readFlyingSiteFile(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord, file, reason));
+    tbCollisionObject_area pond(tbCollisionObject_area::subKind_area, "Pond", {});
+    while (pond.addPoint({5, 0, 5})) {}
+    tbWriteArchive out;
+    tbWriteCollisionObjectRecord(out, pond);
+    std::vector<uint8_t> record = out.take();
+    const size_t countAt = 239 + 4;
+    record.insert(record.begin() + countAt + 4, record.begin() + countAt + 4, record.begin() + countAt + 16);
+    const uint32_t count = tbCollisionObject_area::kMaxPoints + 1;
+    std::memcpy(record.data() + countAt, &count, 4);
+    file.objects.push_back({tbCollisionObject::type_area, record});
+    bytes = writeFlyingSiteFile(file);
+    temp.write("pond.tvq", std::string(bytes.begin(), bytes.end()));
+    boxes.clear();
+    EXPECT_FALSE(site->open(temp.file("pond.tvq")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("collision object 0: \"Pond\" has 1001 outline points, more than the 1000 it may have"),
+              std::string::npos)
+        << boxes[0];
 }
 
 TEST_F(GlFlyingSite, AMaskThatCannotBeReadOpensWhiteAndKeepsTheRest) {
@@ -405,13 +459,42 @@ TEST_F(GlFlyingSite, ImagesOfOneNameInTwoFoldersStayApart) {
     EXPECT_NE(site->getCubeTexture(0), site->getCubeTexture(1));
     EXPECT_EQ(site->getCubeTexture(0), site->getCubeTexture(2)) << "one path is loaded once";
     EXPECT_EQ(site->getCubeTexture(1)->getFilePath(), temp.file("B/pano1.bmp"));
-    // A path that holds no picture leaves its slot empty, written as "[No image]".
-    site->setCubeImage(3, temp.file("C/missing.png"));
-    EXPECT_EQ(site->getCubeTexture(3), nullptr);
-    EXPECT_EQ(site->getCubeImageName(3), temp.file("C/missing.png"));
     const std::string file = save(*site, "images.tvq");
-    EXPECT_STREQ(file.c_str() + 809 + 3 * 256, "[No image]");
     EXPECT_EQ(file.substr(809 + 256, temp.file("B/pano1.bmp").size()), temp.file("B/pano1.bmp"));
+}
+
+// A picture that cannot be read leaves its slot empty but is no silent
+// choice: the user is told which file it is, and its path stays in the file
+// (it was written as "[No image]" and lost), so reopening tells again and
+// the export still reports it missing.
+TEST_F(GlFlyingSite, APictureThatCannotBeReadIsToldAndItsPathKept) {
+    site = newSite();
+    const std::string missing = temp.file("C/missing.png"), broken = temp.file("broken.jpg");
+    temp.write("broken.jpg", "not a picture");
+    boxes.clear();
+    site->setCubeImage(3, missing);
+    site->setSphereImage(broken);
+    EXPECT_EQ(site->getCubeTexture(3), nullptr);
+    EXPECT_EQ(site->getSphereTexture(), nullptr);
+    EXPECT_EQ(site->getCubeImageName(3), missing);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(missing), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find(broken), std::string::npos) << boxes[1];
+    site->setCubeImage(4, "[No image]");  // choosing none is no failure
+    EXPECT_EQ(boxes.size(), 2u);
+
+    const std::string file = save(*site, "images.tvq");
+    EXPECT_STREQ(file.c_str() + 809 + 3 * 256, missing.c_str());
+    EXPECT_STREQ(file.c_str() + 809 + 4 * 256, "[No image]");
+    EXPECT_STREQ(file.c_str() + 2345, broken.c_str());
+    boxes.clear();
+    site = std::make_unique<tbProject_flyingsite>();
+    ASSERT_TRUE(site->open(temp.file("images.tvq")));
+    ASSERT_EQ(boxes.size(), 1u) << "one box for every picture of the file";
+    EXPECT_NE(boxes[0].find(missing), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(broken), std::string::npos) << boxes[0];
+    EXPECT_EQ(site->getCubeImageName(3), missing);
+    EXPECT_EQ(save(*site, "again.tvq"), file);
 }
 
 TEST_F(GlFlyingSite, ThePaintedMaskAndTheCubeMapSurviveALostDevice) {

@@ -22,6 +22,8 @@
 #include "app/shell/tbProject.h"
 #include "app/shell/tbProjectKind.h"
 #include "app/shell/tbToolState.h"
+#include "app/site/tbCollisionObjectRecords.h"
+#include "app/site/tbFlyingSiteFile.h"
 #include "app/site/tbFlyingSiteKind.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
@@ -230,6 +232,14 @@ tbProjectKind plainKind(Script& script, int& made) {
     kind.newFailed = "Not made.";
     kind.brushSize = 100.0f;
     kind.newTool = 8;
+    kind.prepareOpen = [&script](const std::string& path) -> std::function<bool(tbProject&)> {
+        script.add("read and build " + path);
+        if (!script.fileAccepted) return nullptr;
+        return [&script](tbProject&) {
+            script.add("open from what was built");
+            return true;
+        };
+    };
     return kind;
 }
 
@@ -536,6 +546,26 @@ TEST_F(MainCommands, AFileThatCannotBeOpenedLeavesTheOpenProjectUntouched) {
     EXPECT_EQ(made, 2);
 }
 
+// A kind that prepares its open reads and builds the file once, while the
+// open project is still there, and the new project starts from that; the
+// project's own open never reads the file again.
+TEST_F(MainCommands, APreparedOpenReadsTheFileOnceBeforeTheOldProjectGoes) {
+    openScheme();
+    tbProject* old = tbProject::current();
+    script.fileAccepted = false;
+    windows.files = {"/p/broken.tvq"};
+    files.run(kOpenPlain);
+    EXPECT_EQ(script.log, (Log{"file browser ", "read and build /p/broken.tvq"}));
+    EXPECT_EQ(tbProject::current(), old);
+    script.fileAccepted = true;
+    windows.files = {"/p/field.tvq"};
+    script.log.clear();
+    files.run(kOpenPlain);
+    EXPECT_EQ(script.log, (Log{"file browser ", "read and build /p/field.tvq", "scheme1 deleted after 2 boxes",
+                               "site2 made", "open from what was built", "brush bar refreshed"}));
+    EXPECT_EQ(files.currentProjectPath(), "/p/field.tvq");
+}
+
 // Everything that differs between kinds comes from the kind's record: its
 // extension, progress, brush, tool, mode, tool-bar exchange and title.
 TEST_F(MainCommands, EachKindStartsAndSavesByItsOwnRecord) {
@@ -736,7 +766,9 @@ TEST_F(FlyingSiteCommands, NewSaveAndOpenRunThroughTheSitesRecord) {
     sites.run(tbMenu::openFlyingSite);
     EXPECT_EQ(tbProject::current(), old);
     EXPECT_EQ(boxes.asked().back().title, "Error opening project");
-    EXPECT_EQ(boxes.asked().back().text, "The project file appears to be invalid, or has been deleted.");
+    EXPECT_EQ(boxes.asked().back().text.rfind("The project file appears to be invalid, or has been deleted.\n\n", 0),
+              0u)
+        << "the reason follows: " << boxes.asked().back().text;
 
     windows.files = {path("field.tvq")};
     boxes.push(MessageAnswer::no);
@@ -769,4 +801,45 @@ TEST_F(FlyingSiteCommands, ExportNeedsTheDefaultPositionThenTheSitesNames) {
     windows.files = {path("mine")};
     sites.save();
     EXPECT_EQ(windows.title, "TB 2.5a - mine.tvq (field)");
+}
+
+// A failed export is told once, by the site, with its reason: the site
+// folder cannot be made where no settings folder exists.
+TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
+    tbProjectCommands elsewhere{{windows, tools, progress, editing, "/proc/no such folder/", "TB 2.5a"},
+                                {{tbMenu::newFlyingSite, tbMenu::openFlyingSite, tbFlyingSiteKind(progress)}}};
+    elsewhere.run(tbMenu::newFlyingSite);
+    tbProject_flyingsite::current()->addPosition(
+        std::make_unique<tbFlyingSitePosition>("default 1", d3dx::Vector3(), 1));
+    const size_t before = boxes.asked().size();
+    windows.names = {"Meadow"};
+    elsewhere.exportProject();
+    ASSERT_EQ(boxes.asked().size(), before + 1);
+    EXPECT_EQ(boxes.asked().back().title, "Export flying site");
+    EXPECT_NE(boxes.asked().back().text.find("could not be made"), std::string::npos) << boxes.asked().back().text;
+}
+
+// Without a device (or on one that refuses the 2048 x 2048 mask texture) the
+// opened file's mask cannot be shown, but the next save writes it back as it
+// came instead of an all-white one.
+TEST_F(FlyingSiteCommands, AMaskTheDeviceCannotHoldIsWrittenBackUnchanged) {
+    sites.run(tbMenu::newFlyingSite);
+    windows.files = {path("white.tvq")};
+    sites.save();
+    const std::string white = temp.read("white.tvq");
+    tbFlyingSiteFileData file;
+    std::string reason;
+    ASSERT_TRUE(readFlyingSiteFile(white.data(), white.size(), tbCheckCollisionObjectRecord, file, reason)) << reason;
+    file.waterMask = {'D', 'D', 'S', ' ', 1, 2, 3, 4, 5};  // the device never decodes it
+    const std::vector<uint8_t> painted = writeFlyingSiteFile(file);
+    temp.write("painted.tvq", std::string(painted.begin(), painted.end()));
+
+    windows.files = {path("painted.tvq")};
+    boxes.push(MessageAnswer::no);
+    sites.run(tbMenu::openFlyingSite);
+    ASSERT_EQ(sites.currentProjectPath(), path("painted.tvq"));
+    windows.files = {path("again.tvq")};
+    sites.save();
+    const std::string again = temp.read("again.tvq");
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), painted);
 }

@@ -37,6 +37,27 @@ TEST(D3dxFont, ArialIsItsMetricTwinAndBoldIsABoldFace) {
     EXPECT_GT(width(*bold, "Tolvane"), width(*regular, "Tolvane"));
 }
 
+TEST(D3dxFont, Utf8TextBecomesTheFontsSingleBytes) {
+    const struct {
+        const char* utf8;
+        const char* single;
+    } cases[] = {
+        {"Pylon 1", "Pylon 1"},
+        {"H\xC3\xA9li-Pad Z\xC3\xBCrich", "H\xE9li-Pad Z\xFCrich"},
+        {"\xE2\x82\xAC 5 \xE2\x80\x93 \xC5\x92", "\x80 5 \x96 \x8C"},  // from the 0x80 row
+        {"\xC5\x81\xC3\xB3""d\xC5\xBA", "?\xF3""d?"},                  // outside Windows-1252
+        {"\xF0\x9F\x9B\xA9!", "?!"},                                    // four bytes
+        {"caf\xE9", "caf\xE9"},                                          // single-byte already
+        {"\xC3", "\xC3"},                                                // cut short
+        {"\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},                    // overlong
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                                  // a surrogate
+    };
+    for (const auto& c : cases) {
+        const std::string in = c.utf8;
+        EXPECT_EQ(d3dx::Windows1252FromUtf8(in.data(), in.size()), c.single) << c.utf8;
+    }
+}
+
 TEST(D3dxFont, HeightsOutsideTheRangeAreRefused) {
     for (int height : {0, -5, 5000}) {
         d3dx::FontDesc desc;

@@ -273,6 +273,16 @@ TEST_F(SiteBars, RenamingChangesTheNameInEveryListAtItsPlace) {
     EXPECT_EQ(wind->getName(), "Squall");
     EXPECT_EQ(bars.weather.nameText(), "Squall");
     ASSERT_EQ(told.size(), 1u);
+    // 40 accented letters are 40 characters but 80 bytes: the message says
+    // the limit is of bytes, as the record's field is.
+    std::string accented;
+    for (int i = 0; i < 40; ++i) accented += "\xC3\xA9";
+    bars.weather.nameEdited(accented);
+    EXPECT_EQ(wind->getName(), "Squall");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[1].find("at most 63 bytes"), std::string::npos) << told[1];
+    bars.weather.nameEdited(accented.substr(0, 62));  // 31 letters fit
+    EXPECT_EQ(wind->getName(), accented.substr(0, 62));
 }
 
 // A name typed into the editor, then a click in the view selects another
