@@ -321,6 +321,9 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     text().setText("Saved");
     text().plane(4).position = {1, 2, 3};
     text().plane(4).scale = {4, 5, 6};
+    // Moved and enlarged in the texture view, as the gizmo leaves it.
+    text().placement().gizmo->setPosition({0.3f, 0.7f, 0});
+    text().placement().gizmo->setScale({1.5f, 2, 1});
     text().placement().rotation = {0, 0, 0.5f};
     tbFileGeometry stored;
     ASSERT_TRUE(model->save(stored));
@@ -335,6 +338,9 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     EXPECT_EQ(back.plane(4).scale, d3dx::Vector3(4, 5, 6));
     EXPECT_EQ(back.plane(0).scale, d3dx::Vector3(10, 10, 10));
     EXPECT_EQ(back.placement().rotation, d3dx::Vector3(0, 0, 0.5f));
+    EXPECT_EQ(back.placement().position, d3dx::Vector3(0.3f, 0.7f, 0));
+    EXPECT_EQ(back.placement().scale, d3dx::Vector3(1.5f, 2, 1));
+    EXPECT_EQ(back.placement().gizmo->getScale(), d3dx::Vector3(1.5f, 2, 1));
 
     tbGeometry fresh(nullptr);
     ASSERT_TRUE(fresh.open(untouched, 1));
