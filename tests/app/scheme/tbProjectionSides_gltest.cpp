@@ -133,6 +133,17 @@ struct SidesCase {
     Painted oneSided, doubleSided;
 };
 
+// Along the axes (the slot, as the text bar and the image bar number them):
+// the faces painted are those a camera looking along the axis the other way
+// round paints with the shape (+Y as Top, +X as Left).
+const SidesCase kAxisCases[] = {
+    {"+Y", 2, {true, false, false}, {true, true, false}},
+    {"-Y", 3, {false, true, false}, {true, true, false}},
+    {"+X", 0, {false, false, true}, {false, false, true}},
+    {"-X", 1, {false, false, false}, {false, false, true}},
+    {"+Z", 4, {false, false, false}, {false, false, false}},
+};
+
 // The perspective camera stands above the model on the +X side (its
 // start); Top looks down, Bottom up, Left looks at the model's +X side,
 // Front along Z, which shows all three faces edge-on.
@@ -169,20 +180,11 @@ TEST_F(ProjectionSidesOnGl, TheShapePaintsTheFacesTurnedTowardsTheView) {
     viewCamera().setOrientationMode(0);
 }
 
-// The text along each axis through a plane over all three faces: the faces
-// it paints are those a camera looking along the axis the other way round
-// would be painted by the shape (+Y as Top, +X as Left).
+// The text along each axis through a plane over all three faces.
 TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
-    const SidesCase cases[] = {
-        {"+Y", 2, {true, false, false}, {true, true, false}},
-        {"-Y", 3, {false, true, false}, {true, true, false}},
-        {"+X", 0, {false, false, true}, {false, false, true}},
-        {"-X", 1, {false, false, false}, {false, false, true}},
-        {"+Z", 4, {false, false, false}, {false, false, false}},
-    };
     tbGeometryTool_text& text = model->textTool();
     text.setText("TEXT");
-    for (const SidesCase& c : cases) {
+    for (const SidesCase& c : kAxisCases) {
         text.plane(c.view).position = {0, 0, 0};
         text.plane(c.view).scale = {9, 9, 9};
         model->toolSettings.textListSelection = c.view;
@@ -205,15 +207,8 @@ TEST_F(ProjectionSidesOnGl, TheImagePaintsTheFacesTurnedTowardsItsAxis) {
         const std::vector<uint8_t> bytes = imagesamples::bmp24(imagesamples::solid(8, 8, kRed));
         std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    const SidesCase cases[] = {
-        {"+Y", 2, {true, false, false}, {true, true, false}},
-        {"-Y", 3, {false, true, false}, {true, true, false}},
-        {"+X", 0, {false, false, true}, {false, false, true}},
-        {"-X", 1, {false, false, false}, {false, false, true}},
-        {"+Z", 4, {false, false, false}, {false, false, false}},
-    };
     tbGeometryTool_projectImage& tool = model->projectImageTool();
-    for (const SidesCase& c : cases) {
+    for (const SidesCase& c : kAxisCases) {
         for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
             model->toolSettings.projectionSlots[size_t(slot)].show = slot == int(c.view) ? 1 : 0;
         model->loadProjectionImage(int32_t(c.view), image);
