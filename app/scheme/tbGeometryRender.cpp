@@ -224,8 +224,10 @@ void tbGeometryRender::drawPart(const tbMeshPart& part, simTexture* texture) {
 
 void tbGeometryRender::render(const tbGeometryFrame& frame) {
     m_frame = frame;
-    // The projection's gizmos take input only with its tool; Alt freezes them.
-    if (!m_frame.altHeld) m_model.projectImageTool().setGizmosActive(m_frame.tool == tbGeometryFrame::kProjectImage);
+    // The projection's gizmos take input only with its tool in the 3-D
+    // view, where its planes are shown; Alt freezes them.
+    if (!m_frame.altHeld)
+        m_model.projectImageTool().showGizmos(m_frame.tool == tbGeometryFrame::kProjectImage && m_frame.viewMode == 0);
     simRendererState* cache = state();
     if (!cache || !tbCurrentScene()) return;
     if (!m_built) buildBuffers();

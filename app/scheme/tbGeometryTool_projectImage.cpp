@@ -195,11 +195,7 @@ void tbGeometryTool_projectImage::renderPreview3D() {
     const d3dx::Vector2 imageCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int slot = 0; slot < kSlots; ++slot) {
         const tbProjectionSlotSettings& settings = m_owner->toolSettings.projectionSlots[slot];
-        manipulator& g = *m_gizmos[slot];
-        if (!settings.show || !m_images[slot]) {
-            g.visible = g.enabled = 0;
-            continue;
-        }
+        if (!settings.show || !m_images[slot]) continue;
         setAddressing(state, addressingOf(settings));
         planeSizes[slot] = planeSizeOf(slot, sizes[slot]);
         d3dx::Vector3 corners[4];
@@ -211,14 +207,16 @@ void tbGeometryTool_projectImage::renderPreview3D() {
         r->drawTriangles3D(faces, m_images[slot]);
         r->drawQuad3D(corners[0], corners[1], corners[2], corners[3], kPlaneColour, m_images[slot], imageCorners,
                       imageCorners);
-        g.visible = g.enabled = 1;
         setAddressing(state, kAddressClamp);
     }
     state.setState(simRenderState_zFunction, kDepthLessEqual);
 }
 
-void tbGeometryTool_projectImage::setGizmosActive(bool active) {
-    for (const auto& g : m_gizmos) g->visible = g->enabled = active ? 1 : 0;
+void tbGeometryTool_projectImage::showGizmos(bool inUse) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const bool placed = m_owner->toolSettings.projectionSlots[slot].show && m_images[slot];
+        m_gizmos[slot]->visible = m_gizmos[slot]->enabled = inUse && placed ? 1 : 0;
+    }
 }
 
 void tbGeometryTool_projectImage::storePlacements(tbProjectorPlacements& out) const {

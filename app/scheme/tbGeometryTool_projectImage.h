@@ -61,11 +61,14 @@ public:
     // area to the undo history (the caller pushes the step).
     void project();
     // The preview in the 3-D view: each shown slot with an image over the
-    // faces it would paint, and its plane; the gizmos of the other slots
-    // are switched off.
+    // faces it would paint, and its plane.
     void renderPreview3D();
-    // Every gizmo shown and usable, or none.
-    void setGizmosActive(bool active);
+    // The gizmos of the shown slots with an image, which sit on their
+    // image's plane, shown and usable while the tool is in use in the 3-D
+    // view (`inUse`); every other gizmo off. The texture view shows no
+    // plane: a gizmo drawn there would stand at its model-space place
+    // taken as a place on the flat texture.
+    void showGizmos(bool inUse);
 
     // The slot's projection as it would paint now, with the bar's
     // settings; null image when the slot has none.

@@ -322,9 +322,9 @@ d3dx::Vector3 tbGeometryTool_text::planePoint(const tbProjection& projection, co
 }
 
 std::array<d3dx::Vector2, 4> tbGeometryTool_text::textureViewCorners() const {
-    const d3dx::Vector3& s = m_placement.scale;
+    const d3dx::Vector2 half{m_placement.scale.x * 0.5f, m_placement.scale.y * 0.5f};
     const float angle = m_placement.rotation.z, c = std::cos(angle), sn = std::sin(angle);
-    const d3dx::Vector2 local[4] = {{-s.x, s.y}, {s.x, s.y}, {s.x, -s.y}, {-s.x, -s.y}};
+    const d3dx::Vector2 local[4] = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
     std::array<d3dx::Vector2, 4> out;
     for (int i = 0; i < 4; ++i)
         out[size_t(i)] = {local[i].x * c - local[i].y * sn + m_placement.position.x,

@@ -122,7 +122,9 @@ public:
     static d3dx::Vector3 planePoint(const tbProjection& projection, const d3dx::Vector2& uv);
     // The texture-view rectangle's corners on the unit square of the texture
     // view (x along u, y along 1 - v), in the order that takes the text
-    // texture's corners (0, 0), (1, 0), (1, 1), (0, 1).
+    // texture's corners (0, 0), (1, 0), (1, 1), (0, 1). The placement's
+    // scale is the rectangle's width and height in texture widths, so the
+    // first text, at scale 1, covers the texture and no more.
     std::array<d3dx::Vector2, 4> textureViewCorners() const;
 
 private:

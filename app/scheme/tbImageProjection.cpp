@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scheme/tbFaceSide.h"
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbGeometryObject.h"
 #include "app/scheme/tbGeometryPaint.h"
@@ -15,8 +16,7 @@ namespace tbImageProjection {
 
 namespace {
 
-constexpr float kPi = 3.1415f;         // the program's own pi, as every tool converts its angles with it
-constexpr float kRightAngle = 1.57075f;  // kPi / 2: a face seen edge-on counts as turned away
+constexpr float kPi = 3.1415f;  // the program's own pi, as every tool converts its angles with it
 
 float angleBetween(const d3dx::Vector3& a, const d3dx::Vector3& b) {
     // Clamped: a unit normal's rounding must not turn acos into NaN.
@@ -52,7 +52,7 @@ bool selects(const d3dx::Vector3& faceNormal, const tbProjection& projection) {
         const d3dx::Vector3 reverse = -projection.direction;
         if (angleBetween(faceNormal, reverse) > limit) return false;
     }
-    return projection.doubleSided || towards <= kRightAngle;
+    return tbFaceSides::paints(tbFaceSides::of(faceNormal, projection.direction), projection.doubleSided);
 }
 
 d3dx::Vector2 imageCoordinate(const d3dx::Vector3& p, const tbProjection& projection) {

@@ -2,9 +2,9 @@
 // a slide projector standing outside the model on that axis.
 //
 // A face takes the image when its normal lies within the threshold angle of
-// the projection's direction or (seen from behind) of its reverse; a
-// one-sided projection also leaves every face turned away from the
-// direction. Each corner's image coordinate is its place in the image's
+// the projection's direction or (seen from behind) of its reverse, and the
+// side it turns to the projection takes paint (tbFaceSide: one-sided only
+// faces turned towards it, never an edge-on face). Each corner's image coordinate is its place in the image's
 // rectangle (centre `position`, half-extent `planeSize`, turned about the
 // axis), so values outside 0..1 are left to the sampler's wrap or clamp.
 //

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scheme/tbFaceSide.h"
 #include "app/scheme/tbGeometryObject.h"
 #include "app/scheme/tbTriangle.h"
 #include "engine/core/utilsGeometry2D.h"
+#include "engine/graphics/simCamera.h"
 #include "platform/d3dx/d3dxMath.h"
 
 namespace {
@@ -49,20 +51,20 @@ std::vector<tbClipCorner> tbShapeClip::clip(const std::vector<std::unique_ptr<tb
     return out;
 }
 
-bool tbShapeClip::turnedTowardsTheViewer(const tbTriangle& triangle) const {
-    // Cosine of the angle between the face and the view below which a face
-    // counts as edge-on (about 0.06 degrees), so rounding in a normal of a
-    // face built edge-on does not turn it towards the view.
-    constexpr float kEdgeOn = 1e-3f;
-    const d3dx::Vector3& f = m_viewer.forward;
-    d3dx::Vector3 toViewer =
-        m_viewer.orthographic ? d3dx::Vector3(-f.x, -f.y, -f.z) : m_viewer.position - triangle.centre;
+tbViewer tbViewer::of(const simCamera& camera) {
+    // An orthographic projection has no perspective divide: its last column is (0, 0, 0, 1).
+    const bool orthographic = camera.getProjectionMatrix()._34 == 0.0f;
+    return {camera.getPosition(), -camera.getForward(), orthographic};
+}
+
+bool tbShapeClip::takesPaint(const tbTriangle& triangle) const {
+    d3dx::Vector3 toViewer = m_viewer.orthographic ? -m_viewer.looking : m_viewer.position - triangle.centre;
     d3dx::Vec3Normalize(&toViewer, &toViewer);
-    return d3dx::Vec3Dot(&triangle.faceNormal, &toViewer) > kEdgeOn;
+    return tbFaceSides::paints(tbFaceSides::of(triangle.faceNormal, toViewer), m_doubleSided);
 }
 
 void tbShapeClip::clipTriangle(const tbTriangle& triangle, std::vector<tbClipCorner>& out) {
-    if (!m_doubleSided && !turnedTowardsTheViewer(triangle)) return;
+    if (!takesPaint(triangle)) return;
     simBoundingRect rect;
     for (const d3dx::Vector2& p : triangle.screenCorners) rect.growByPoint(p);
     if (!rect.overlaps(m_rect)) return;

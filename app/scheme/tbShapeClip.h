@@ -14,6 +14,7 @@
 #include "engine/core/simPolygonTriangulator.h"
 #include "platform/d3dx/d3dxMathTypes.h"
 
+class simCamera;
 class tbGeometryObject;
 class tbTriangle;
 
@@ -25,20 +26,24 @@ struct tbClipCorner {
 
 // Where the 3-D view looks from. A face is turned towards the view when its
 // normal points towards the camera's position (a perspective camera) or
-// against its view direction (an orthographic camera, whose rays are all
-// parallel to it).
+// against the direction it looks in (an orthographic camera, whose rays are
+// all parallel to it).
 struct tbViewer {
     d3dx::Vector3 position;
-    d3dx::Vector3 forward;  // the view direction, unit
+    d3dx::Vector3 looking;  // the direction the view looks in, unit
     bool orthographic = false;
+
+    // The view an engine camera shows. Its projection is right-handed: it
+    // looks along the reverse of its forward vector.
+    static tbViewer of(const simCamera& camera);
 };
 
 class tbShapeClip {
 public:
     // `outline`: the outline's triangles, three screen corners each.
-    // One-sided, only triangles turned towards the `viewer` are painted
-    // (not those facing away, nor those seen edge-on, which show as a line
-    // and would be taken whole); double-sided every triangle is.
+    // One-sided, only triangles turned towards the `viewer` are painted;
+    // double-sided those facing away too; never those seen edge-on
+    // (tbFaceSide).
     tbShapeClip(std::vector<d3dx::Vector2> outline, bool doubleSided, const tbViewer& viewer);
 
     // The pieces under the outline of every paintable mesh part of the
@@ -52,7 +57,7 @@ public:
     const simBoundingRect& rect() const { return m_rect; }
 
 private:
-    bool turnedTowardsTheViewer(const tbTriangle& triangle) const;
+    bool takesPaint(const tbTriangle& triangle) const;
     void intersect(const tbTriangle& triangle, const d3dx::Vector2 outline[3], std::vector<tbClipCorner>& out);
 
     std::vector<d3dx::Vector2> m_outline;

@@ -79,10 +79,7 @@ void tbGeometry::applyShape3D(const simColour& main, const simColour& second, bo
     const simCamera* camera = g_graphics ? g_graphics->getCurrentCamera() : nullptr;
     if (!camera) return;
     const simBoundingRect outlineRect = rectOf(outline);
-    // An orthographic projection has no perspective divide: its last column is (0, 0, 0, 1).
-    const bool orthographic = camera->getProjectionMatrix()._34 == 0.0f;
-    tbShapeClip clip(std::move(outline), toolSettings.shapeDoubleSided != 0,
-                     tbViewer{camera->getPosition(), camera->getForward(), orthographic});
+    tbShapeClip clip(std::move(outline), toolSettings.shapeDoubleSided != 0, tbViewer::of(*camera));
     const std::vector<tbClipCorner> pieces = clip.clip(roots);
     std::vector<d3dx::Vector2> texels, screen;
     texels.reserve(pieces.size());

@@ -238,6 +238,13 @@ void manipulator::onMouseButton(const simInputEvent& event) {
             call(callback_deselected);
         }
     } else if (event.button == simMouseButton_left && event.buttonState == simButtonState_pressed) {
+        // The handle under the cursor for the keys held at the press: Shift
+        // or Ctrl pressed since the last move changes the mode with no move
+        // to test the handles again.
+        if (const Cursor c = cursor(); c.valid) {
+            updateHandles();
+            hoverTest(c.point, chooseMode());
+        }
         if (!m_hasMouse) return;
         m_startPosition = m_position;
         m_startRotation = m_rotation;

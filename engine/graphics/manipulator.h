@@ -8,7 +8,8 @@
 // deselection and every drag step through callbacks.
 //
 // Which handles show: `chooseMode` from the enabled modes and the keys held
-// (Shift prefers scaling, Ctrl rotation). Hit tests are boxes of 10 pixels
+// (Shift prefers scaling, Ctrl rotation). A press takes the mode of the keys
+// held as the button goes down, whatever they were at the last move. Hit tests are boxes of 10 pixels
 // each way around a handle's screen point, in back-buffer pixels.
 //
 // Screen geometry: the screen centre and the axis handles are projected with

@@ -5,13 +5,17 @@
 // it (the saved file carries the selection mode, which no tool sets), Export
 // the scheme, and find the paint in the exported bitmap where the simulator
 // looks for it. Every step leaves a screenshot among the artefacts, and the
-// saved project and the exported bitmap are kept beside them.
+// saved project and the exported bitmap are kept beside them. A shape
+// projected from the Top camera lands on the faces turned up only, as the
+// saved paint texture shows.
 // A scheme saved and opened again, after a New of the same model and in a
 // fresh run, looks as it did when it was saved: no error box, the canopy
 // see-through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,14 +40,15 @@ using testsupport::rgbAt;
 
 // The paints the test uses, each far from the model's pale grey, the
 // texture's grey and the backdrop.
-enum class Paint { red, green, blue };
-constexpr Rgb kPaints[] = {{230, 20, 20}, {20, 200, 20}, {20, 20, 220}};
+enum class Paint { red, green, blue, magenta };
+constexpr Rgb kPaints[] = {{230, 20, 20}, {20, 200, 20}, {20, 20, 220}, {220, 20, 220}};
 
 bool isPaint(Paint paint, uint8_t r, uint8_t g, uint8_t b) {
     switch (paint) {
     case Paint::red: return r > 180 && g < 70 && b < 70;
     case Paint::green: return g > 150 && r < 70 && b < 70;
     case Paint::blue: return b > 170 && r < 70 && g < 70;
+    case Paint::magenta: return r > 170 && b > 170 && g < 70;
     }
     return false;
 }
@@ -109,6 +114,58 @@ bool selectFacesInFile(const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(file.flush());
+}
+
+// Which way the faces under a painted texel of a saved project turn along
+// Y: the texels in each paint on faces turned up, turned down and edge-on
+// (the normal within a tenth of a right angle's cosine of level). Only
+// texels that one kind of face covers, with their four neighbours, count:
+// paint at a border between kinds may bleed a texel across it.
+struct PaintBySide {
+    int up = 0, down = 0, edgeOn = 0;
+};
+PaintBySide paintBySide(const tbProjectFileData& project, Paint paint) {
+    const tbFileGeometry& g = project.geometry;
+    d3dx::Bitmap bitmap;
+    d3dx::ImageInfo info;
+    if (!d3dx::readPicture(g.texture.bmp.data(), g.texture.bmp.size(), &bitmap, &info).ok()) return {-1, -1, -1};
+    const int w = int(bitmap.width), h = int(bitmap.height);
+    std::vector<uint8_t> kinds(size_t(w) * size_t(h), 0);  // bits: 1 up, 2 down, 4 edge-on
+    for (const tbFileTriangle& t : g.triangles) {
+        const float ny = t.faceNormal.y;
+        const uint8_t kind = ny > 0.1f ? 1 : ny < -0.1f ? 2 : 4;
+        d3dx::Vector2 p[3];
+        for (int k = 0; k < 3; ++k) p[k] = {t.uvs[k].x * float(w), t.uvs[k].y * float(h)};
+        const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        if (area == 0.0f) continue;
+        const int x0 = std::max(0, int(std::floor(std::min({p[0].x, p[1].x, p[2].x})))),
+                  x1 = std::min(w - 1, int(std::ceil(std::max({p[0].x, p[1].x, p[2].x})))),
+                  y0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y})))),
+                  y1 = std::min(h - 1, int(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                bool inside = true;
+                for (int k = 0; k < 3; ++k) {
+                    const d3dx::Vector2 &a = p[k], &b = p[(k + 1) % 3];
+                    inside = inside && ((b.x - a.x) * (cy - a.y) - (cx - a.x) * (b.y - a.y)) * area >= 0.0f;
+                }
+                if (inside) kinds[size_t(y) * size_t(w) + size_t(x)] |= kind;
+            }
+    }
+    PaintBySide out;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            const uint8_t kind = kinds[i];
+            if (kind != 1 && kind != 2 && kind != 4) continue;
+            if (kinds[i - 1] != kind || kinds[i + 1] != kind || kinds[i - size_t(w)] != kind || kinds[i + size_t(w)] != kind)
+                continue;
+            const uint32_t argb = bitmap.pixels[i];
+            if (!isPaint(paint, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb))) continue;
+            (kind == 1 ? out.up : kind == 2 ? out.down : out.edgeOn) += 1;
+        }
+    return out;
 }
 
 using Units = testsupport::DialogUnits;
@@ -255,10 +312,42 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(viewKey("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     program.screenshot(run.window(), "15b-painted3D");
+
+    // View > Camera > Top, magenta, and a shape over the middle of the model
+    // seen from above: it paints the faces on top, none underneath and none
+    // edge-on to the view (the fin's sides). The outline of the texture view
+    // goes first, point by point with Delete.
+    // The View menu opens with nothing chosen; Camera is its third entry, and
+    // Top the fifth from the end of the Camera menu.
+    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Up", "Up",
+                              "Return"},
+                             "15c-viewCameraTopMenu"))
+        << program.log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    program.screenshot(run.window(), "15d-topCamera");
+    ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::magenta)], "15e-magenta")) << program.log();
+    ASSERT_TRUE(painter.chooseTool(Painter::shape));
+    ASSERT_TRUE(program.focus(run.window()) && program.moveTo(run.window(), w / 2, h / 2));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(program.key("Delete"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (const auto& [x, y] : {std::pair{w / 2, h / 5}, {w * 3 / 10, h * 17 / 20}, {w * 2 / 3, h * 17 / 20}}) {
+        ASSERT_TRUE(painter.click(x, y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    program.screenshot(run.window(), "15f-shapeOverTheTop");
+    const unsigned long topShapeBar = run.stripBar();
+    ASSERT_NE(topShapeBar, 0u) << "no shape bar";
+    const int beforeTop = painter.count(Paint::magenta);
+    ASSERT_TRUE(run.clickStripControl(topShapeBar, {519, 5, 60, 17}));  // "Project Shape"
+    EXPECT_TRUE(painter.grows(Paint::magenta, beforeTop, 300, "15g-shapeFromTop")) << "no magenta on the model";
+
     ASSERT_TRUE(viewKey("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // Shift+Esc with the work unsaved asks first, and Cancel keeps it.
+    const int beforeQuestion = painter.count(Paint::blue);
     ASSERT_TRUE(program.focus(run.window()) && program.keyDown("shift") && program.key("Escape") &&
                 program.keyUp("shift"));
     unsigned long question = 0;
@@ -273,9 +362,19 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     program.screenshot(question, "15b-exitQuestion");
     ASSERT_TRUE(program.focus(question) && program.key("Escape"));
     EXPECT_FALSE(program.waitForExit(3000).has_value()) << "Cancel let the program end";
-    EXPECT_GE(painter.count(Paint::blue), beforeText) << "the work is still there";
+    EXPECT_GE(painter.count(Paint::blue), beforeQuestion) << "the work is still there";
 
     ASSERT_TRUE(run.saveAs(saved, "16")) << program.log();
+    // The shape from the Top camera, in the saved paint texture: on the
+    // faces turned up only.
+    {
+        const std::optional<tbProjectFileData> painted = readProject(saved);
+        ASSERT_TRUE(painted.has_value());
+        const PaintBySide shape = paintBySide(*painted, Paint::magenta);
+        EXPECT_GT(shape.up, 100) << "the shape from Top painted little on top";
+        EXPECT_EQ(shape.down, 0) << "the shape from Top painted faces underneath";
+        EXPECT_EQ(shape.edgeOn, 0) << "the shape from Top painted faces edge-on to it";
+    }
     const std::optional<int> first = run.quit();
     ASSERT_TRUE(first.has_value()) << program.log();
     EXPECT_EQ(*first, 0) << program.log();

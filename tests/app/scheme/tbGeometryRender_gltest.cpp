@@ -377,6 +377,16 @@ TEST_F(SchemeFrames, TheMirrorBoxPointsAtTheWrittenSideAndTheProjectionPreviewsI
     EXPECT_NE(projected, plain);
     EXPECT_EQ(model().projectImageTool().gizmo(0).enabled, 1);
     for (int i = 1; i < tbGeometryTool_projectImage::kSlots; ++i) EXPECT_EQ(model().projectImageTool().gizmo(i).enabled, 0);
+    // The texture view shows no plane to put a gizmo on: none shows there.
+    app->tools().setViewMode(1);
+    frames();
+    for (int i = 0; i < tbGeometryTool_projectImage::kSlots; ++i) {
+        EXPECT_EQ(model().projectImageTool().gizmo(i).visible, 0) << i;
+        EXPECT_EQ(model().projectImageTool().gizmo(i).enabled, 0) << i;
+    }
+    app->tools().setViewMode(0);
+    frames();
+    EXPECT_EQ(model().projectImageTool().gizmo(0).enabled, 1);
     slot.show = 0;
     frames();
     EXPECT_EQ(model().projectImageTool().gizmo(0).enabled, 0);

@@ -236,9 +236,9 @@ TEST_F(ProjectionOnGl, ASlotsImageAndPlacementComeBackAfterSaveAndOpen) {
     EXPECT_EQ(paint(), painted);
 }
 
-// The +X slot alone: the faces its threshold and sides reach. The bar's
-// "-5" is no angle at all (only the faces looking straight along the axis),
-// not a huge one that would reach every face.
+// The +X slot alone: the faces its threshold and sides reach, never those
+// edge-on to it. The bar's "-5" is no angle at all (only the faces looking
+// straight along the axis), not a huge one that would reach every face.
 TEST_F(ProjectionOnGl, TheThresholdAndSidesDecideWhichFacesASlotReaches) {
     const struct {
         const char* threshold;
@@ -250,7 +250,7 @@ TEST_F(ProjectionOnGl, TheThresholdAndSidesDecideWhichFacesASlotReaches) {
         {"50", false, {true, false, false, false, false, false}},
         {"50", true, {true, true, false, false, false, false}},
         {"90", true, {true, true, false, false, false, false}},
-        {"100", true, {true, true, true, true, true, true}},
+        {"100", true, {true, true, false, false, false, false}},  // never the faces edge-on to it
         {"100", false, {true, false, false, false, false, false}},
     };
     for (const auto& c : cases) {

@@ -368,11 +368,12 @@ TEST(ShapeClip, PiecesUnderTheOutlineKeepTheModelsTextureCoordinates) {
     }
 }
 
-// One-sided, only faces turned towards the view are painted: not those
-// facing away, nor those edge-on to it (a fin seen from above), whose
-// triangles show as a line and would be taken whole. An orthographic view
-// looks along its direction everywhere; a perspective one from its position.
-TEST(ShapeClip, OneSidedPaintsOnlyFacesTurnedTowardsTheView) {
+// One-sided, only faces turned towards the view are painted; double-sided
+// those facing away too; never those edge-on to it (a fin seen from above),
+// whose triangles show as a line and would be taken whole. An orthographic
+// view looks along its direction everywhere; a perspective one from its
+// position.
+TEST(ShapeClip, OnlyFacesTurnedToTheViewOrAwayFromItArePainted) {
     const std::vector<V2> outline = tbShapeOutline::triangles(kSquarePoints);
     const V2 uv[3] = {{0, 0}, {1, 0}, {0, 1}};
     const tbViewer perspective{{0, 0, -10}, {0, 0, 1}}, offAxis{{5, 0, -10}, {0, 0, 1}};
@@ -381,16 +382,19 @@ TEST(ShapeClip, OneSidedPaintsOnlyFacesTurnedTowardsTheView) {
         const char* what;
         d3dx::Vector3 normal;
         tbViewer viewer;
-        bool painted;
+        bool oneSided, doubleSided;
     } cases[] = {
-        {"towards", {0, 0, -1}, perspective, true},
-        {"away", {0, 0, 1}, perspective, false},
-        {"edge-on", {1, 0, 0}, perspective, false},
-        {"edge-on, rounded", {1, 0, -1e-5f}, perspective, false},
-        {"the other side edge-on", {-1, 0, 0}, perspective, false},
-        {"turned to a camera off the axis", {1, 0, 0}, offAxis, true},
-        {"edge-on to an orthographic view", {1, 0, 0}, orthographic, false},
-        {"towards an orthographic view", {0.6f, 0, -0.8f}, orthographic, true},
+        {"towards", {0, 0, -1}, perspective, true, true},
+        {"away", {0, 0, 1}, perspective, false, true},
+        {"edge-on", {1, 0, 0}, perspective, false, false},
+        {"edge-on, rounded", {1, 0, -1e-5f}, perspective, false, false},
+        {"nearly edge-on: 4 degrees", {0.9976f, 0, -0.0698f}, perspective, false, false},
+        {"turned 8 degrees towards", {0.9903f, 0, -0.1392f}, perspective, true, true},
+        {"the other side edge-on", {-1, 0, 0}, perspective, false, false},
+        {"turned to a camera off the axis", {1, 0, 0}, offAxis, true, true},
+        {"edge-on to an orthographic view", {1, 0, 0}, orthographic, false, false},
+        {"towards an orthographic view", {0.6f, 0, -0.8f}, orthographic, true, true},
+        {"away from an orthographic view", {0.6f, 0, 0.8f}, orthographic, false, true},
     };
     for (const auto& c : cases) {
         const auto t = seen({{110, 110}, {190, 110}, {110, 190}}, uv);
@@ -398,8 +402,8 @@ TEST(ShapeClip, OneSidedPaintsOnlyFacesTurnedTowardsTheView) {
         std::vector<tbClipCorner> oneSided, doubleSided;
         tbShapeClip(outline, false, c.viewer).clipTriangle(*t, oneSided);
         tbShapeClip(outline, true, c.viewer).clipTriangle(*t, doubleSided);
-        EXPECT_EQ(oneSided.size(), c.painted ? 3u : 0u) << c.what;
-        EXPECT_EQ(doubleSided.size(), 3u) << c.what;
+        EXPECT_EQ(oneSided.size(), c.oneSided ? 3u : 0u) << c.what;
+        EXPECT_EQ(doubleSided.size(), c.doubleSided ? 3u : 0u) << c.what;
     }
 }
 

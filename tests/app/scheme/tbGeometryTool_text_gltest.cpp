@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -212,8 +213,7 @@ TEST_F(TextOnGl, AppliedTextCoversThePaintTextureAtItsOwnSizeAndUndoes) {
         build(c.size);
         const std::vector<uint32_t> before = paint();
         if (c.textureView) {
-            // Half-extents of half the square: the rectangle is the texture.
-            text().placement().scale = {0.5f, 0.5f, 1.0f};
+            // The rectangle at its start is the texture.
             model->applyTextInTextureView();
         } else {
             // The +X plane over the whole square.
@@ -237,13 +237,35 @@ TEST_F(TextOnGl, AppliedTextCoversThePaintTextureAtItsOwnSizeAndUndoes) {
     }
 }
 
+// The first text, at the placement's start (the texture's centre, scale 1),
+// lies on the texture whole: the texture view's rectangle is the texture's
+// square, and the applied text's ink is the text texture's ink at the paint
+// texture's size, nowhere cut off by the texture's edges.
+TEST_F(TextOnGl, TheFirstTextFitsOnTheTexture) {
+    constexpr uint32_t kSide = 256;
+    build(kSide);
+    const std::array<d3dx::Vector2, 4> corners = text().textureViewCorners();
+    const d3dx::Vector2 square[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[size_t(i)].x, square[i].x, 1e-6f) << i;
+        EXPECT_NEAR(corners[size_t(i)].y, square[i].y, 1e-6f) << i;
+    }
+    const Box ink = boxOf(textTexture(), tbGeometryTool_text::kSurfaceSize, inked);
+    model->applyTextInTextureView();
+    const Box red = boxOf(paint(), kSide, [](uint32_t p) { return (p & 0xFFu) < 0x60u && (p >> 16 & 0xFFu) > 0xA0u; });
+    const float toPaint = float(kSide) / float(tbGeometryTool_text::kSurfaceSize);
+    EXPECT_NEAR(float(red.left), float(ink.left) * toPaint, 3.0f);
+    EXPECT_NEAR(float(red.right), float(ink.right) * toPaint, 3.0f);
+    EXPECT_NEAR(float(red.top), float(ink.top) * toPaint, 3.0f);
+    EXPECT_NEAR(float(red.bottom), float(ink.bottom) * toPaint, 3.0f);
+}
+
 // The gradient runs from the main to the second colour along the chosen
 // direction: horizontal puts red at the text's start and blue at its end.
 TEST_F(TextOnGl, AGradientRunsAlongTheChosenDirection) {
     build(256);
     model->toolSettings.textColourMode = 1;
     model->toolSettings.textGradientDirection = 0;
-    text().placement().scale = {0.5f, 0.5f, 1.0f};
     model->applyTextInTextureView();
     const std::vector<uint32_t> after = paint();
     keep(after, 256, "gradient");
@@ -299,6 +321,9 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     text().setText("Saved");
     text().plane(4).position = {1, 2, 3};
     text().plane(4).scale = {4, 5, 6};
+    // Moved and enlarged in the texture view, as the gizmo leaves it.
+    text().placement().gizmo->setPosition({0.3f, 0.7f, 0});
+    text().placement().gizmo->setScale({1.5f, 2, 1});
     text().placement().rotation = {0, 0, 0.5f};
     tbFileGeometry stored;
     ASSERT_TRUE(model->save(stored));
@@ -313,6 +338,9 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     EXPECT_EQ(back.plane(4).scale, d3dx::Vector3(4, 5, 6));
     EXPECT_EQ(back.plane(0).scale, d3dx::Vector3(10, 10, 10));
     EXPECT_EQ(back.placement().rotation, d3dx::Vector3(0, 0, 0.5f));
+    EXPECT_EQ(back.placement().position, d3dx::Vector3(0.3f, 0.7f, 0));
+    EXPECT_EQ(back.placement().scale, d3dx::Vector3(1.5f, 2, 1));
+    EXPECT_EQ(back.placement().gizmo->getScale(), d3dx::Vector3(1.5f, 2, 1));
 
     tbGeometry fresh(nullptr);
     ASSERT_TRUE(fresh.open(untouched, 1));
@@ -326,7 +354,6 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
 // use (and of the bar's axis in the 3-D view) is shown.
 TEST_F(TextOnGl, ThePreviewsShowTheTextAndOnlyTheManipulatorInUse) {
     build(64);
-    text().placement().scale = {0.5f, 0.5f, 1.0f};
     model->toolSettings.textListSelection = 3;
     simRenderer& r = *g_graphics->getRenderer();
     const simWindow* window = g_graphics->getWindow();

@@ -35,8 +35,13 @@ TEST(ImageProjection, TheFacesASlotSelects) {
         {normalAt(180), 50, false, false},  // facing away, one-sided
         {normalAt(180), 50, true, true},    // facing away, double-sided
         {normalAt(140), 50, true, true},    // 40 degrees from the reverse
-        {normalAt(90), 100, false, false},  // edge-on is never projected one-sided
-        {normalAt(90), 100, true, true},
+        {normalAt(90), 100, false, false},  // edge-on is never projected,
+        {normalAt(90), 100, true, false},   // double-sided either
+        {normalAt(90.01f), 180, true, false},  // nor nearly edge-on: the image
+        {normalAt(86), 180, false, false},     // would be stretched across it
+        {normalAt(95), 180, true, false},
+        {normalAt(80), 100, false, true},
+        {normalAt(100), 100, true, true},
         {normalAt(90), 90, true, false},    // 90 / 180 x 3.1415 is below a right angle
         {normalAt(0), 0, false, true},      // exactly along the axis with no threshold
         {normalAt(1), 0, true, false},

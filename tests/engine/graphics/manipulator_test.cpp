@@ -45,6 +45,16 @@ std::vector<Step> withKey(uint32_t key, std::vector<Step> steps) {
     return steps;
 }
 
+// The pointer rests on the centre (no key at the last move); the key goes
+// down, a frame shows its handles, and the centre is dragged from there.
+std::vector<Step> keyAfterTheMove(uint32_t key, int toX, int toY) {
+    std::vector<Step> steps = {{Op::move, 400, 300}, {Op::draw}, {Op::keyDown, static_cast<int>(key)}, {Op::draw}};
+    for (const Step& step : dragFrom(400, 300, toX, toY))
+        if (step.op != Op::move || step.a != 400 || step.b != 300) steps.push_back(step);
+    steps.push_back({Op::keyUp, static_cast<int>(key)});
+    return steps;
+}
+
 TEST_F(ManipulatorDrags, ScriptedMouseSequencesMoveTurnAndScale) {
     // The camera shows 30 pixels per unit at z = 0; handles stand 100 pixels
     // out. An axis drag puts the handle's tip under the cursor, a centre drag
@@ -74,6 +84,12 @@ TEST_F(ManipulatorDrags, ScriptedMouseSequencesMoveTurnAndScale) {
          withKey(kCtrl, dragFrom(471, 229, 400, 400)), origin, {0, 0, -3.0f * quarter / 2.0f}, unit},
         {"Shift wins over Ctrl", all,
          withKey(kCtrl, withKey(kShift, dragFrom(500, 300, 600, 300))), origin, origin, {2, 1, 1}},
+        {"Shift pressed with the pointer resting on the centre scales", all, keyAfterTheMove(kShift, 450, 300),
+         origin, origin, {1.5f, 1.5f, 1.5f}},
+        {"Shift let go before the press moves", all,
+         {{Op::keyDown, int(kShift)}, {Op::move, 400, 300}, {Op::draw}, {Op::keyUp, int(kShift)}, {Op::draw},
+          {Op::pressLeft}, {Op::move, 430, 315}, {Op::move, 460, 330}, {Op::releaseLeft}},
+         {2, -1, 0}, origin, unit},
     };
     for (const DragCase& c : cases) {
         manipulator m(c.modes.translate, nullptr, c.modes.rotate, nullptr, c.modes.scale, nullptr);
