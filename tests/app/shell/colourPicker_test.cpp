@@ -228,8 +228,12 @@ TEST(ColourPicker, TypedValuesMoveTheCrossHairAndTheHueMark) {
         const int crossX = static_cast<int>(picker.saturation() * kWidth);
         const int crossY = static_cast<int>(picker.darkness() * kHeight);
         const int markX = static_cast<int>(picker.hue() * kWidth);
-        if (crossY < kHeight) EXPECT_TRUE(sameRgb(pixel(square, (crossX + 50) % kWidth, crossY), rgb(255, 255, 255)));
-        if (crossX < kWidth) EXPECT_TRUE(sameRgb(pixel(square, crossX, (crossY + 40) % kHeight), rgb(255, 255, 255)));
+        if (crossY < kHeight) {
+            EXPECT_TRUE(sameRgb(pixel(square, (crossX + 50) % kWidth, crossY), rgb(255, 255, 255)));
+        }
+        if (crossX < kWidth) {
+            EXPECT_TRUE(sameRgb(pixel(square, crossX, (crossY + 40) % kHeight), rgb(255, 255, 255)));
+        }
         EXPECT_TRUE(sameRgb(pixel(hueBar, markX, 5), rgb(255, 255, 255)));
     }
 }

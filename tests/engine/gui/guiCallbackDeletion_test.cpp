@@ -88,7 +88,9 @@ TEST(GuiCallbackDeletion, AnElementDeletesItselfOrItsDialogFromItsOwnCallback) {
             EXPECT_EQ(bench.luaValue(std::string("gui_exists('") + name + "')"), "0") << c.name << ": " << name;
         EXPECT_EQ(bench.luaValue("gui_exists('bystander')"), "1") << c.name;
         // A dialog's children outlive it, on no form.
-        if (simGuiElement* left = bench.find("w")) EXPECT_EQ(left->getParentForm(), nullptr) << c.name;
+        if (simGuiElement* left = bench.find("w")) {
+            EXPECT_EQ(left->getParentForm(), nullptr) << c.name;
+        }
         // The bench's end deletes whatever is left.
     }
 }
