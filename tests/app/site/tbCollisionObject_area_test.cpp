@@ -25,7 +25,7 @@ protected:
     }
     // Three clicks: points at (0, 0), (200, 0), (200, 200).
     void clickTriangle(Area& area) {
-        for (const auto [x, z] : {std::pair{0, 0}, {200, 0}, {200, 200}}) clickOver(area, float(x), float(z));
+        for (const auto& [x, z] : {std::pair{0, 0}, {200, 0}, {200, 200}}) clickOver(area, float(x), float(z));
     }
 };
 
