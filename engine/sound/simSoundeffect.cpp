@@ -29,8 +29,7 @@ bool simSoundeffect::isLiveSystem(const simSound* sound) { return sound && g_sou
 
 bool simSoundeffect::claimStart() {
     const uint32_t now = sys::timeGetTime();
-    if (m_started && now - m_lastStartMs < kStartGuardMs) return false;
-    m_started = true;
+    if (now - m_lastStartMs < kStartGuardMs) return false;
     m_lastStartMs = now;
     return true;
 }

@@ -53,6 +53,7 @@ protected:
 
 private:
     std::vector<uint32_t> m_instanceIds;
-    bool m_started = false;
-    uint32_t m_lastStartMs = 0;  // the clock's ms, wrapping: compared by difference
+    // The clock's ms, wrapping: compared by difference. It starts at 0, so the
+    // guard also holds in the clock's first 100 ms, as a load at 0 always did.
+    uint32_t m_lastStartMs = 0;
 };
