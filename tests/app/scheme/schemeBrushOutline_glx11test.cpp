@@ -1,0 +1,93 @@
+// The brush outline in the built program follows the pointer and goes with
+// it: with the pointer moved off the view the view draws one more frame,
+// without the disc on the flat texture of the texture view. Each step leaves
+// a screenshot among the artefacts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/schemeSession.h"
+
+namespace {
+
+using testsupport::Picture;
+using testsupport::ProgramHarness;
+using testsupport::SchemeSession;
+
+// Pixels in the square of half-side `reach` around (x, y) that differ
+// clearly between two pictures of the same window.
+int changedAround(const Picture& a, const Picture& b, int x, int y, int reach = 60) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int changed = 0;
+    for (int py = std::max(0, y - reach); py < std::min(int(a.height), y + reach); ++py)
+        for (int px = std::max(0, x - reach); px < std::min(int(a.width), x + reach); ++px) {
+            const testsupport::Rgb p = testsupport::rgbAt(a, px, py), q = testsupport::rgbAt(b, px, py);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+        }
+    return changed;
+}
+
+class OutlineRun {
+public:
+    OutlineRun(ProgramHarness& program, SchemeSession& run) : program_(program), run_(run) {}
+
+    // The pointer off the view (onto the toolbox, a window of its own over
+    // the view's left edge), as a hand leaves it.
+    bool leaveView() {
+        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        return toolbox && program_.moveTo(toolbox, 40, 30);
+    }
+    // The pointer brought to (x, y) of the view in a few moves, as a hand
+    // comes: each move is a frame's input.
+    bool hover(int x, int y) {
+        for (int i = 4; i >= 0; --i)
+            if (!program_.moveTo(run_.window(), x - i * 8, y)) return false;
+        return true;
+    }
+    Picture picture() { return program_.display().capture(run_.window()); }
+
+    // With the pointer off the view: a picture of the view without an
+    // outline; then over (x, y) the outline shows around it, and once the
+    // pointer has left again the view is as it was. `step` names the shots.
+    void followsAndGoes(int x, int y, const std::string& step) {
+        ASSERT_TRUE(program_.focus(run_.window()) && leaveView());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const Picture without = program_.screenshot(run_.window(), step + "-pointerAway");
+
+        ASSERT_TRUE(hover(x, y));
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) > 30; }, 10000))
+            << step << ": no brush outline around the pointer over the model";
+        program_.screenshot(run_.window(), step + "-outline");
+
+        ASSERT_TRUE(leaveView());
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) <= 5; }, 10000))
+            << step << ": the brush outline stayed where the pointer left the view";
+        program_.screenshot(run_.window(), step + "-pointerLeft");
+    }
+
+private:
+    ProgramHarness& program_;
+    SchemeSession& run_;
+};
+
+TEST(Program, TheBrushOutlineGoesWhenThePointerLeavesTheView) {
+    ProgramHarness program("schemeBrushOutline");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("01-started")) << program.log();
+    ASSERT_TRUE(run.newKestrelScheme("02")) << "title: " << run.title() << "\n" << program.log();
+    Picture scheme;
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, scheme); }, 60000)) << program.log();
+    const int w = int(scheme.width), h = int(scheme.height);
+    OutlineRun outline(program, run);
+
+    // The texture view (Space), with the brush a new scheme starts with: the
+    // view takes keys while the pointer is over it.
+    ASSERT_TRUE(program.focus(run.window()) && program.moveTo(run.window(), w / 2, h * 4 / 5) && program.key("space"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    outline.followsAndGoes(w / 2, h / 2 + 40, "03-texture");
+}
+
+}  // namespace
