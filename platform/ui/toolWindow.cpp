@@ -32,6 +32,14 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
     });
 }
 
+bool ToolWindow::Show(bool show) {
+    // The toolkit's own flag may hold a late map of a hidden bar; set back to
+    // what was asked, a bar shown again is mapped rather than taken as shown.
+    m_isShown = shown_;
+    shown_ = show;
+    return TemplateDialog::Show(show);
+}
+
 void raiseShownToolWindows() {
     // A box over a modal dialog raised that dialog, not the main window, and
     // the bars mapped again would cover the dialog.

@@ -26,8 +26,17 @@ public:
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame);
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, StripBar strip);
 
+    // Shown is what the program last asked for. GTK reports a window mapped
+    // late: a bar hidden right after it was mapped again (a message box
+    // answered, then the tool changed) would be marked shown while off the
+    // screen, and the next box would map it over the current tool's bar.
+    bool Show(bool show = true) override;
+    bool IsShown() const override { return shown_; }
+
 private:
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame, int pixelHeight);
+
+    bool shown_ = false;
 };
 
 // Puts every shown tool window over the main window again, leaving the

@@ -202,6 +202,27 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
         EXPECT_EQ(test::focusedTopWindowTitle(), "main") << "the keyboard stays with the main window";
     }
 
+    // A bar hidden right after the box (the tool changes as the command that
+    // showed the box goes on) stays hidden: the toolkit's late word that it
+    // was mapped again neither marks it shown nor lets the next box map it.
+    auto onScreen = [](const std::string& title) {
+        for (const test::TopWindow& window : test::topWindowsInStackOrder())
+            if (window.viewable && window.title == title) return true;
+        return false;
+    };
+    answer.StartOnce(50);
+    ui::askUser({"Nothing to export.", "Export failed", ui::MessageBoxKind::error}, main);
+    bar->Hide();
+    test::pumpEventsUntil([] { return false; }, 300);
+    EXPECT_FALSE(bar->IsShown()) << "the bar counts as shown once hidden";
+    answer.StartOnce(50);
+    ui::askUser({"Nothing to export.", "Export failed", ui::MessageBoxKind::error}, main);
+    test::pumpEventsUntil([] { return false; }, 300);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(onScreen("Table")) << "the next box brought the hidden bar back";
+    bar->Show();
+    EXPECT_TRUE(test::pumpEventsUntil([&] { return onScreen("Table"); }, 2000)) << "shown again, the bar stays away";
+
     // A box over a modal dialog leaves the bars where they are, under the dialog.
     constexpr ui::DialogTemplate kModalTable = {"Modal", {100, 60}, kControls};
     auto* modal = new ui::TemplateDialog(main, kModalTable);
