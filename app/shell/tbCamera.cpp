@@ -196,12 +196,13 @@ void tbCamera::reset(const tbCameraPreset& preset) {
     updateMatrices();
 }
 
-void tbCamera::frameSphere(const d3dx::Vector3& centre, float radius) {
+void tbCamera::frameSphere(const d3dx::Vector3& centre, float radius, float freeWidthShare) {
     if (!(radius > 0.0f)) return;
     // The orbit looks at minus its target.
     m_target = {-centre.x, -centre.y, -centre.z};
     const float halfHeight = kOrbitFieldOfView / 2.0f;
-    const float halfWidth = std::atan(std::tan(halfHeight) * std::max(m_aspect, 0.01f));
+    const float share = std::clamp(freeWidthShare, 0.01f, 1.0f);
+    const float halfWidth = std::atan(std::tan(halfHeight) * std::max(m_aspect, 0.01f) * share);
     m_distance = radius / std::sin(std::min(halfHeight, halfWidth));
     updateMatrices();
 }

@@ -11,7 +11,7 @@ void tbSetViewCameraOrientation(uint32_t mode) {
     if (tbCamera* camera = tbCamera::viewCamera()) camera->setOrientationMode(mode);
 }
 
-void tbResetViewCamera() {
+void tbResetViewCamera(float freeWidthShare) {
     tbCamera* camera = tbCamera::viewCamera();
     simScene* scene = tbCurrentScene();
     if (!camera || !scene) return;
@@ -19,7 +19,7 @@ void tbResetViewCamera() {
         if (scene->getCamera(index) != camera) continue;
         camera->reset(kResetCameraPresets[index]);
         if (index == 1) {
-            tbFrameProjectInPerspective();
+            tbFrameProjectInPerspective(freeWidthShare);
             tbCamera::setViewCamera(camera);
             if (g_graphics) g_graphics->setCurrentCamera(camera);
             camera->apply();
@@ -28,11 +28,11 @@ void tbResetViewCamera() {
     }
 }
 
-void tbFrameProjectInPerspective() {
+void tbFrameProjectInPerspective(float freeWidthShare) {
     simScene* scene = tbCurrentScene();
     auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr;
     const tbProject* project = tbProject::current();
     d3dx::Vector3 centre;
     float radius = 0.0f;
-    if (perspective && project && project->viewSphere(centre, radius)) perspective->frameSphere(centre, radius);
+    if (perspective && project && project->viewSphere(centre, radius)) perspective->frameSphere(centre, radius, freeWidthShare);
 }

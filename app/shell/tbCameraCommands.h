@@ -12,9 +12,11 @@ void tbSetViewCameraOrientation(uint32_t mode);
 // scene's first four cameras); the others keep their settings. The
 // perspective camera is then made current and applied again, since the
 // reset rebuilt its projection. Reset of the perspective camera then frames
-// the project's view sphere.
-void tbResetViewCamera();
+// the project's view sphere within the middle `freeWidthShare` of the view's
+// width (see tbCamera::frameSphere).
+void tbResetViewCamera(float freeWidthShare);
 
 // The perspective camera (the scene's second) frames the current project's
-// view sphere, when it has one, so Reset shows the whole model.
-void tbFrameProjectInPerspective();
+// view sphere, when it has one, within the middle `freeWidthShare` of the
+// view's width, so New and Reset show the whole model clear of the bars.
+void tbFrameProjectInPerspective(float freeWidthShare);

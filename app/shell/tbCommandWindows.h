@@ -51,6 +51,9 @@ public:
     virtual void exchangeToolSettings(bool fromFile) = 0;
     // The toolboxes and the side bars back to their places beside the view.
     virtual void resetToolbars() = 0;
+    // The middle share of the view's width that the bars shown at its left
+    // and right edges leave free, for framing the model clear of them.
+    virtual float freeViewShare() const { return 1.0f; }
 
     // The window message boxes are shown over (null in tests).
     virtual wxWindow* boxParent() { return nullptr; }

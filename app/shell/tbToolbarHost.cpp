@@ -72,6 +72,15 @@ void tbToolbarHost::reset(const tbRect& view) {
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();
 }
 
+float tbToolbarHost::freeViewShare(const tbRect& view) const {
+    std::vector<tbRect> shown;
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto bar = static_cast<tbBar>(i);
+        if (isShown(bar)) shown.push_back(rectOf(bar));
+    }
+    return tbCentredFreeShare(view, shown);
+}
+
 void tbToolbarHost::show(tbBar bar) {
     if (wxTopLevelWindow* window = m_bars[index(bar)]) window->Show();
 }

@@ -59,6 +59,9 @@ public:
     void layout(const tbRect& strip, const tbRect& mainWindow);
     // Workspace/Reset toolbars, from the view's screen rectangle.
     void reset(const tbRect& view);
+    // The middle share of the view's width the shown bars beside it leave
+    // free (tbCentredFreeShare), from the view's screen rectangle.
+    float freeViewShare(const tbRect& view) const;
 
     void show(tbBar bar);
     void hide(tbBar bar);

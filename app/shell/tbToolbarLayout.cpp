@@ -8,6 +8,9 @@ namespace {
 
 // Between the second view's frame and the flying-site toolbox below it.
 constexpr int kBelowSecondView = 4;
+// How near a view edge a bar may start and still count as standing on it.
+constexpr int kEdgeSlack = 8;
+constexpr float kLeastFreeShare = 0.25f;
 
 tbRect movedTo(const tbRect& rect, int x, int y) { return {x, y, rect.width, rect.height}; }
 
@@ -56,4 +59,18 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
         case tbBar::shapeManager: return movedTo(barRect, view.right() - barRect.width, view.y);
         default: return std::nullopt;
     }
+}
+
+float tbCentredFreeShare(const tbRect& view, const std::vector<tbRect>& shownBars) {
+    if (view.width <= 0) return 1.0f;
+    int covered = 0;  // from either edge, the more of the two
+    for (const tbRect& bar : shownBars) {
+        const bool besideView = bar.bottom() > view.y && bar.y < view.bottom();
+        if (!besideView) continue;
+        if (bar.x <= view.x + kEdgeSlack && bar.right() > view.x) covered = std::max(covered, bar.right() - view.x);
+        if (bar.right() >= view.right() - kEdgeSlack && bar.x < view.right())
+            covered = std::max(covered, view.right() - bar.x);
+    }
+    const float share = float(view.width - 2 * covered) / float(view.width);
+    return std::max(share, kLeastFreeShare);
 }

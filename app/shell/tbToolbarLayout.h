@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "app/shell/tbBars.h"
 
@@ -43,3 +44,10 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
 // shape manager with their right edge on the view's, at its top, all
 // keeping their size; nothing for the other bars.
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect);
+
+// The share of the view's width, centred on it, that the shown bars standing
+// at its left or right edge leave uncovered (the toolbox, the object bar):
+// a model framed within it starts out clear of them. Bars elsewhere (above
+// or below the view, or moved over its middle) are passed by, and the share
+// never drops below a quarter, however wide the bars.
+float tbCentredFreeShare(const tbRect& view, const std::vector<tbRect>& shownBars);

@@ -509,6 +509,8 @@ void CtolvaneBuilderDlg::layoutToolbars() {
 
 void CtolvaneBuilderDlg::resetToolbars() { toolbars_.reset(tbScreenRect(*view_)); }
 
+float CtolvaneBuilderDlg::freeViewShare() const { return toolbars_.freeViewShare(tbScreenRect(*view_)); }
+
 void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* window) {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) toolbars_.closePopups(window);

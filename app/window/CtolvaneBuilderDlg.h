@@ -110,6 +110,7 @@ public:
     void refreshBrushBar() override { toolbars_.refreshBrushBar(); }
     void exchangeToolSettings(bool fromFile) override;
     void resetToolbars() override;
+    float freeViewShare() const override;
     wxWindow* boxParent() override { return this; }
 
     // ---- tbInput::Actions.

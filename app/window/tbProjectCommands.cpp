@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/shell/tbCameraCommands.h"
 #include "app/shell/tbErrorBox.h"
 #include "app/shell/tbCommandWindows.h"
 #include "app/window/tbMenuIds.h"
@@ -181,6 +182,9 @@ void tbProjectCommands::newProject(const tbProjectKind& kind) {
     // one of the kind's (its bar and help text come back): the other kind's
     // tool, left by its project or restored at start, would do nothing here.
     enterProject(kind, kind.newTool.value_or(keptTool(kind)), "");
+    // A new model is seen whole, however the camera was left by the last
+    // project, and clear of the bars now shown beside the view.
+    tbFrameProjectInPerspective(m_context.windows.freeViewShare());
 }
 
 void tbProjectCommands::openProject(const tbProjectKind& kind) {

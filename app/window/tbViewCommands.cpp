@@ -70,7 +70,7 @@ bool tbViewCommands::run(int id) {
         case tbMenu::secondView: toggleSecondView(); return true;
         case tbMenu::lightingFlat: setLightingMode(0); return true;
         case tbMenu::lightingRealistic: setLightingMode(1); return true;
-        case tbMenu::cameraReset: tbResetViewCamera(); return true;
+        case tbMenu::cameraReset: tbResetViewCamera(m_context.windows.freeViewShare()); return true;
         case tbMenu::resetToolbars: m_context.windows.resetToolbars(); return true;
         case tbMenu::toolbox: showToolbox(); return true;
         case tbMenu::objectBar: m_context.windows.showBar(tbBar::objectBar); return true;

@@ -354,7 +354,7 @@ TEST_F(ModelScheme, ResetFramesTheWholeModel) {
         perspective.setDistance(3.0f);
         perspective.setTarget({1, 2, 3});
         perspective.setOrientationMode(3);
-        tbResetViewCamera();
+        tbResetViewCamera(1.0f);
         EXPECT_EQ(perspective.orientationMode(), 0u);
         EXPECT_NEAR(perspective.target().x, -box.centre.x, 1e-4f);
         EXPECT_NEAR(perspective.target().y, -box.centre.y, 1e-4f);

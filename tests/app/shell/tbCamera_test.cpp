@@ -210,18 +210,23 @@ TEST_F(CameraTest, ResetReallyResetsTheRotation) {
 }
 
 // Framing a sphere: the camera keeps its rotation, looks at the sphere's
-// centre, and the whole sphere lies inside the view with its widest point
-// near the edge of the narrower angle, whatever the view's shape.
+// centre, and the whole sphere lies inside the view, clear of the bars over
+// its left and right edges (only the middle share of the width counts), with
+// its widest point near the edge of the narrower angle, whatever the view's
+// shape.
 TEST_F(CameraTest, FramingASphereShowsAllOfItAndLittleElse) {
     struct Case {
         d3dx::Vector3 centre;
         float radius;
         float width, height;
+        float freeShare;
     } cases[] = {
-        {{0, 0, 0}, 75.0f, 800, 600},      // a trainer in a wide view
-        {{0, 10, -5}, 110.0f, 800, 600},   // a glider, off the origin
-        {{3, -2, 40}, 20.0f, 400, 600},    // a tall view: the width decides
-        {{0, 0, 0}, 0.5f, 800, 200},
+        {{0, 0, 0}, 75.0f, 800, 600, 1.0f},      // a trainer in a wide view
+        {{0, 10, -5}, 110.0f, 800, 600, 1.0f},   // a glider, off the origin
+        {{3, -2, 40}, 20.0f, 400, 600, 1.0f},    // a tall view: the width decides
+        {{0, 0, 0}, 0.5f, 800, 200, 1.0f},
+        {{0, 0, 0}, 75.0f, 1024, 660, 0.48f},    // the toolbox and the object bar take half the width
+        {{5, 0, 0}, 40.0f, 1600, 900, 0.8f},     // a wide view: the height still decides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
@@ -229,7 +234,7 @@ TEST_F(CameraTest, FramingASphereShowsAllOfItAndLittleElse) {
         camera.setViewport({0, 0}, {c.width, c.height});
         camera.updateMatrices();
         const d3dx::Matrix rotation = camera.getOrientationMatrix();
-        camera.frameSphere(c.centre, c.radius);
+        camera.frameSphere(c.centre, c.radius, c.freeShare);
         EXPECT_TRUE(sameMatrix(camera.getOrientationMatrix(), rotation));
         d3dx::Vector3 middle;
         d3dx::Vec3TransformCoord(&middle, &c.centre, &camera.getViewMatrix());
@@ -241,9 +246,9 @@ TEST_F(CameraTest, FramingASphereShowsAllOfItAndLittleElse) {
             const d3dx::Vector3 edge{middle.x + offset.x, middle.y + offset.y, middle.z + offset.z};
             d3dx::Vector3 onScreen;
             d3dx::Vec3TransformCoord(&onScreen, &edge, &camera.getProjectionMatrix());
-            EXPECT_LE(std::fabs(onScreen.x), 1.0f);
+            EXPECT_LE(std::fabs(onScreen.x), c.freeShare);
             EXPECT_LE(std::fabs(onScreen.y), 1.0f);
-            widest = std::max({widest, std::fabs(onScreen.x), std::fabs(onScreen.y)});
+            widest = std::max({widest, std::fabs(onScreen.x) / c.freeShare, std::fabs(onScreen.y)});
         }
         EXPECT_GT(widest, 0.85f) << "framed from too far";
     }

@@ -26,6 +26,30 @@ TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSiz
         EXPECT_FALSE(tbResetPlace(other, view, bar)) << int(other);
 }
 
+// The model is framed in the middle of the view that the bars at its left
+// and right edges leave free; bars above it, below it or over its middle do
+// not narrow it, and however wide the bars a quarter stays.
+TEST(ToolbarLayout, TheFreeShareIsTheMiddleTheSideBarsLeave) {
+    const tbRect view{100, 60, 1000, 700};
+    const tbRect toolbox{100, 60, 200, 400}, objectBar{840, 60, 260, 500};
+    const struct {
+        const char* what;
+        std::vector<tbRect> bars;
+        float share;
+    } cases[] = {
+        {"no bars", {}, 1.0f},
+        {"the toolbox", {toolbox}, 0.6f},
+        {"toolbox and object bar: the wider decides", {toolbox, objectBar}, 0.48f},
+        {"a bar just outside the left edge, overlapping it", {{90, 300, 150, 100}}, 0.72f},
+        {"a strip bar above the view", {{100, 20, 1000, 40}}, 1.0f},
+        {"a bar below the view", {{100, 760, 300, 100}}, 1.0f},
+        {"a bar moved over the middle", {{500, 200, 200, 200}}, 1.0f},
+        {"a bar beside the window, off the view", {{1110, 60, 200, 400}}, 1.0f},
+        {"a bar across the whole view", {{100, 300, 1000, 100}}, 0.25f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(tbCentredFreeShare(view, c.bars), c.share, 1e-5f) << c.what;
+}
+
 TEST(ToolbarLayout, StripBarsSpanTheWindowAndPopupsHangBelowTheStrip) {
     const tbRect strip{60, 80, 900, 40};
     const tbRect mainWindow{10, 20, 1200, 900};  // right edge 1210

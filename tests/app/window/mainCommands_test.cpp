@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/scheme/tbSchemeEditing.h"
+#include "app/shell/tbCamera.h"
 #include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbErrorBox.h"
 #include "app/shell/tbLauncher.h"
@@ -21,6 +23,7 @@
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbProject.h"
 #include "app/shell/tbProjectKind.h"
+#include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbToolState.h"
 #include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbFlyingSiteFile.h"
@@ -31,8 +34,10 @@
 #include "app/window/tbProjectCommands.h"
 #include "app/window/tbViewCommands.h"
 #include "engine/core/simResources.h"
+#include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/recordingGraphics.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -83,6 +88,11 @@ public:
     bool validate(std::string& message) override {
         message = "The scheme cannot be exported.";
         return m_script.validates;
+    }
+    bool viewSphere(d3dx::Vector3& centre, float& radius) const override {
+        centre = {0, 10, -20};
+        radius = 60.0f;
+        return true;
     }
 
 private:
@@ -135,8 +145,10 @@ public:
         m_script.add(fromFile ? "bars show the file's tool settings" : "bars give the new model theirs");
     }
     void resetToolbars() override { m_script.add("toolbars reset"); }
+    float freeViewShare() const override { return freeShare; }
 
     std::deque<std::string> models, files, names;
+    float freeShare = 1.0f;
     std::vector<tbFileRequest> requests;
     std::vector<tbBar> shown;
     std::string title;
@@ -842,4 +854,55 @@ TEST_F(FlyingSiteCommands, AMaskTheDeviceCannotHoldIsWrittenBackUnchanged) {
     sites.save();
     const std::string again = temp.read("again.tvq");
     EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), painted);
+}
+
+// The camera commands need a scene, so a graphics system (on the recording
+// device) under the same recording kind and scripted windows.
+class CameraCommands : public ::testing::Test {
+protected:
+    ~CameraCommands() override { delete tbProject::current(); }
+    tbCommandContext context() { return {windows, tools, progress, editing, "/home/u/TolvaneSim/", "TB 2.5a"}; }
+
+    testsupport::RecordingGraphics rig;
+    Script script;
+    tbProgress progress{[this](const std::string&, const std::string&) { return std::make_unique<RecordingBox>(script); }};
+    ScriptedWindows windows{script};
+    RecordingEditing editing{script};
+    tbToolState tools;
+    tbOptions options{tools};
+    int made = 0;
+    tbProjectCommands files{context(), {{tbMenu::newModelScheme, tbMenu::openModelScheme, recordingKind(script, made)}}};
+    tbViewCommands view{context(), &options, "/opt/tb/"};
+};
+
+// New and View > Camera > Reset frame the model in the perspective camera
+// however it was left (zoomed in, panned, in the Top view), with the sphere
+// inside the middle of the view that the toolbox and the object bar leave.
+TEST_F(CameraCommands, NewAndResetFrameTheWholeModelClearOfTheBars) {
+    new simScene();  // owned by the graphics system
+    tbCamera texture(kStartCameraPresets[0]);
+    tbCamera perspective(kStartCameraPresets[1]);
+    ASSERT_EQ(tbCurrentScene()->getCamera(1), &perspective);
+    tbCamera* const previousView = tbCamera::viewCamera();
+    tbCamera::setViewCamera(&perspective);
+    windows.freeShare = 0.5f;
+    // Far enough that the sphere (radius 60 at (0, 10, -20)) spans half the
+    // 800 x 600 view's width: the bars, not the height, decide.
+    const float halfWidth = std::atan(std::tan(0.785375f / 2.0f) * 800.0f / 600.0f * 0.5f);
+    const float expected = 60.0f / std::sin(halfWidth);
+    const auto leaveCameraElsewhere = [&] {
+        perspective.setDistance(3.0f);
+        perspective.setTarget({1, 2, 3});
+    };
+    for (const int command : {tbMenu::newModelScheme, tbMenu::cameraReset}) {
+        SCOPED_TRACE(command);
+        leaveCameraElsewhere();
+        windows.models.push_back("trainer");
+        if (command == tbMenu::cameraReset) perspective.setOrientationMode(3);
+        EXPECT_TRUE(command == tbMenu::cameraReset ? view.run(command) : files.run(command));
+        EXPECT_NEAR(perspective.distance(), expected, 1e-3f * expected);
+        EXPECT_NEAR(perspective.target().y, -10.0f, 1e-4f);
+        EXPECT_NEAR(perspective.target().z, 20.0f, 1e-4f);
+    }
+    tbCamera::setViewCamera(previousView);
 }
