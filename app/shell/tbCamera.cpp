@@ -205,6 +205,9 @@ void tbCamera::frameSphere(const d3dx::Vector3& centre, float radius, float free
     const float halfWidth = std::atan(std::tan(halfHeight) * std::max(m_aspect, 0.01f) * share);
     m_distance = radius / std::sin(std::min(halfHeight, halfWidth));
     updateMatrices();
+    // As after any other move of the camera, the project takes its new view
+    // (a model scheme picks by where its triangles now fall on the screen).
+    refreshProject();
 }
 
 void tbCamera::afterZoom() {

@@ -71,8 +71,8 @@ public:
     // of `radius` around it lies wholly inside its view, across the
     // narrower of its two angles; across its width only the middle
     // `freeWidthShare` (0..1] counts, so the sphere clears what stands over
-    // the view's left and right edges. The rotation stays and the matrices
-    // are rebuilt. A radius of 0 or less changes nothing.
+    // the view's left and right edges. The rotation stays, the matrices are
+    // rebuilt and the project refreshed. A radius of 0 or less changes nothing.
     void frameSphere(const d3dx::Vector3& centre, float radius, float freeWidthShare = 1.0f);
 
     // ---- Engine camera.

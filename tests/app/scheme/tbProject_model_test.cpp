@@ -36,6 +36,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "tests/app/scheme/schemeModels.h"
+#include "tests/support/editor/perspectiveViewScene.h"
 #include "tests/support/imageSamples.h"
 #include "tests/support/modelResources.h"
 #include "tests/support/recordingGraphics.h"
@@ -334,17 +335,15 @@ TEST_F(ModelScheme, AFileNamingAModelNotInstalledOpensAndSaysSoOnce) {
 
 // View > Camera > Reset frames the whole model after any zoom, pan and turn:
 // the perspective camera looks at the model's centre from just far enough
-// for its bounding sphere, not from a fixed distance that cuts a large model.
+// for its bounding sphere, not from a fixed distance that cuts a large model;
+// and the model is picked where it now shows.
 TEST_F(ModelScheme, ResetFramesTheWholeModel) {
     res->write("objects/aircraft/planes/glider/glider.bmp", imagesamples::bmp24(imagesamples::pattern(8, 8, false)));
     res->writeGeo("objects/aircraft/planes/glider/glider.geo",
                   test::paintableModel("glider", test::gridVertices(400, 3), 2));
-    new simScene();  // owned by the graphics system
-    tbCamera texture(kStartCameraPresets[0]);
-    tbCamera perspective(kStartCameraPresets[1]);
+    testsupport::PerspectiveViewScene scene;
+    tbCamera& perspective = scene.perspective;
     ASSERT_EQ(tbCurrentScene()->getCamera(1), &perspective);
-    tbCamera* const previousView = tbCamera::viewCamera();
-    tbCamera::setViewCamera(&perspective);
     for (const char* model : {"trainer", "glider"}) {
         SCOPED_TRACE(model);
         project.reset();
@@ -363,9 +362,20 @@ TEST_F(ModelScheme, ResetFramesTheWholeModel) {
         // further than the narrower angle asks.
         EXPECT_GE(perspective.distance(), box.radius / std::sin(0.785375f / 2.0f) * 0.999f);
         EXPECT_LE(perspective.distance(), box.radius / std::sin(0.2f));
+        // Picking follows: the triangles' places on the screen are the new view's.
+        std::vector<d3dx::Vector2> picked;
+        for (const auto& t : project->getModel()->triangles)
+            picked.insert(picked.end(), std::begin(t->screenCorners), std::end(t->screenCorners));
+        project->getModel()->updateTriangleScreenPositions();
+        size_t i = 0;
+        for (const auto& t : project->getModel()->triangles)
+            for (const d3dx::Vector2& corner : t->screenCorners) {
+                ASSERT_NEAR(corner.x, picked[i].x, 1e-3f) << "triangle corner " << i;
+                ASSERT_NEAR(corner.y, picked[i].y, 1e-3f) << "triangle corner " << i;
+                ++i;
+            }
     }
     project.reset();
-    tbCamera::setViewCamera(previousView);
 }
 
 TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {

@@ -36,6 +36,7 @@
 #include "engine/core/simResources.h"
 #include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
+#include "tests/support/editor/perspectiveViewScene.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/recordingGraphics.h"
 #include "tests/support/tempFolder.h"
@@ -879,12 +880,9 @@ protected:
 // however it was left (zoomed in, panned, in the Top view), with the sphere
 // inside the middle of the view that the toolbox and the object bar leave.
 TEST_F(CameraCommands, NewAndResetFrameTheWholeModelClearOfTheBars) {
-    new simScene();  // owned by the graphics system
-    tbCamera texture(kStartCameraPresets[0]);
-    tbCamera perspective(kStartCameraPresets[1]);
+    testsupport::PerspectiveViewScene scene;
+    tbCamera& perspective = scene.perspective;
     ASSERT_EQ(tbCurrentScene()->getCamera(1), &perspective);
-    tbCamera* const previousView = tbCamera::viewCamera();
-    tbCamera::setViewCamera(&perspective);
     windows.freeShare = 0.5f;
     // Far enough that the sphere (radius 60 at (0, 10, -20)) spans half the
     // 800 x 600 view's width: the bars, not the height, decide.
@@ -904,5 +902,4 @@ TEST_F(CameraCommands, NewAndResetFrameTheWholeModelClearOfTheBars) {
         EXPECT_NEAR(perspective.target().y, -10.0f, 1e-4f);
         EXPECT_NEAR(perspective.target().z, 20.0f, 1e-4f);
     }
-    tbCamera::setViewCamera(previousView);
 }
