@@ -119,8 +119,9 @@ bool selectFacesInFile(const std::string& path) {
 // Which way the faces under a painted texel of a saved project turn along
 // Y: the texels in each paint on faces turned up, turned down and edge-on
 // (the normal within a tenth of a right angle's cosine of level). Only
-// texels that one kind of face covers, with their four neighbours, count:
-// paint at a border between kinds may bleed a texel across it.
+// texels that one kind of face covers, with every texel two steps along
+// either axis, count: the seam strips along the layout's borders reach two
+// texels past a border, onto whatever lies beside it in the texture.
 struct PaintBySide {
     int up = 0, down = 0, edgeOn = 0;
 };
@@ -153,14 +154,17 @@ PaintBySide paintBySide(const tbProjectFileData& project, Paint paint) {
                 if (inside) kinds[size_t(y) * size_t(w) + size_t(x)] |= kind;
             }
     }
+    constexpr int kSeamReach = 2;
     PaintBySide out;
-    for (int y = 1; y + 1 < h; ++y)
-        for (int x = 1; x + 1 < w; ++x) {
+    for (int y = kSeamReach; y + kSeamReach < h; ++y)
+        for (int x = kSeamReach; x + kSeamReach < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
             const uint8_t kind = kinds[i];
             if (kind != 1 && kind != 2 && kind != 4) continue;
-            if (kinds[i - 1] != kind || kinds[i + 1] != kind || kinds[i - size_t(w)] != kind || kinds[i + size_t(w)] != kind)
-                continue;
+            bool inside = true;
+            for (int step = -kSeamReach; step <= kSeamReach && inside; ++step)
+                inside = kinds[i + size_t(step)] == kind && kinds[i + size_t(step * w)] == kind;
+            if (!inside) continue;
             const uint32_t argb = bitmap.pixels[i];
             if (!isPaint(paint, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb))) continue;
             (kind == 1 ? out.up : kind == 2 ? out.down : out.edgeOn) += 1;
@@ -199,6 +203,12 @@ public:
         return program_.focus(run_.window()) && program_.keyDown("ctrl") &&
                (!withShift || program_.keyDown("shift")) && program_.key(key) &&
                (!withShift || program_.keyUp("shift")) && program_.keyUp("ctrl");
+    }
+
+    // The pointer onto the toolbox, off the view: no brush outline shows.
+    bool pointerAway() {
+        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        return toolbox && program_.moveTo(toolbox, 40, 30);
     }
 
     // The toolbox's tool buttons, top to bottom, and its main colour swatch.
@@ -262,6 +272,8 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(program.focus(run.window()) && program.key("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     program.screenshot(run.window(), "08-textureView");
+    // Counted with the pointer off the view, where no brush disc shows.
+    ASSERT_TRUE(painter.pointerAway());
     const int beforeFlat = painter.count(Paint::red);
     const int w = int(scheme.width), h = int(scheme.height);
     ASSERT_TRUE(painter.stroke(w / 2 - 60, w / 2 + 60, h / 2 + 40));
@@ -271,7 +283,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(painter.ctrlKey("z", true));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_GE(painter.count(Paint::red), stroked - 20) << "Ctrl+Shift+Z took the stroke back";
-    ASSERT_TRUE(painter.ctrlKey("z"));
+    ASSERT_TRUE(painter.ctrlKey("z") && painter.pointerAway());
     EXPECT_TRUE(ProgramHarness::waitUntil([&] { return painter.count(Paint::red) <= beforeFlat + 50; }, 20000))
         << "Ctrl+Z left the texture stroke";
     program.screenshot(run.window(), "10-undone");
