@@ -160,7 +160,6 @@ CtolvaneBuilderDlg::CtolvaneBuilderDlg(CtolvaneBuilderApp& app, ui::WxWindowSyst
     SetSizer(sizer);
 
     app_.progress().setFactory(CProgressBox::factory(this));
-    pointerFilter_ = std::make_unique<PointerFilter>(*this);
 
     Bind(wxEVT_TIMER, &CtolvaneBuilderDlg::onFrameTimer, this, frameTimer_.GetId());
     Bind(wxEVT_TIMER, &CtolvaneBuilderDlg::onMaximiseTimer, this, maximiseTimer_.GetId());
@@ -390,6 +389,11 @@ std::string CtolvaneBuilderDlg::startEngine() {
     inputFeeder_ = std::make_unique<ui::ViewInputFeeder>(windows_, [this](const win::MSG& message) {
         app_.windowProc(message.hwnd, message.message, message.wParam, message.lParam, false);
     });
+    // Made after the feeder, as wx asks the newest filter first: the gate must
+    // know where a mouse event puts the pointer before the engine reads that
+    // event, since the first move into the view often comes with no enter
+    // before it, and a pen's tap with no move at all.
+    pointerFilter_ = std::make_unique<PointerFilter>(*this);
 
     schemeEditing_ = tbMakeCurrentSchemeEditing();
     const tbCommandContext context{*this,           app_.tools(), app_.progress(), *schemeEditing_,

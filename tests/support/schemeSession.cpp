@@ -39,6 +39,20 @@ int pixelsOffBackdrop(const Picture& picture) {
     return off;
 }
 
+std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot) {
+    const uint32_t y = shot.height / 2, left = shot.width / 5, right = shot.width * 7 / 10;
+    int bestStart = 0, bestLength = 0, start = -1;
+    for (uint32_t x = left; x <= right; ++x) {
+        const bool model = x < right && !near(rgbAt(shot, x, y), kSessionBackdrop);
+        if (model && start < 0) start = int(x);
+        if (!model && start >= 0) {
+            if (int(x) - start > bestLength) bestStart = start, bestLength = int(x) - start;
+            start = -1;
+        }
+    }
+    return {bestStart + bestLength / 5, bestStart + bestLength * 4 / 5};
+}
+
 void SchemeSession::writeSettings(const std::string& more) {
     const std::string settings = program_.settingsFile();
     std::filesystem::create_directories(std::filesystem::path(settings).parent_path());

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/programHarness.h"
@@ -21,6 +22,12 @@ inline constexpr Rgb kSessionBackdrop{40, 90, 160};
 // Pixels of the view's middle (a third of the window each way) that are not
 // the backdrop: the model drawn over it.
 int pixelsOffBackdrop(const Picture& picture);
+
+// The longest run of model pixels (not the backdrop) along the view's middle
+// row, as the start and end x of a stroke over the model, a fifth of the run
+// in from either end; the toolbox and the object bar stand over the view's
+// left and right edges.
+std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot);
 
 // A control's rectangle, or a dialog's size, in dialog units (the numbers of
 // the control tables).

@@ -1,7 +1,8 @@
 // The brush outline in the built program follows the pointer and goes with
-// it: with the pointer moved off the view the view draws one more frame,
-// without the disc on the flat texture of the texture view. Each step leaves
-// a screenshot among the artefacts.
+// it: over the model in the 3-D view the ellipse shows around the pointer as
+// soon as it lands there, and with the pointer moved off the view the view
+// draws one more frame without it; the same for the disc on the flat texture
+// of the texture view. Each step leaves a screenshot among the artefacts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,13 +40,10 @@ public:
         const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
         return toolbox && program_.moveTo(toolbox, 40, 30);
     }
-    // The pointer brought to (x, y) of the view in a few moves, as a hand
-    // comes: each move is a frame's input.
-    bool hover(int x, int y) {
-        for (int i = 4; i >= 0; --i)
-            if (!program_.moveTo(run_.window(), x - i * 8, y)) return false;
-        return true;
-    }
+    // The pointer brought to (x, y) of the view straight from the toolbox in
+    // one move, as a quick hand or a pen lands: that one move may be all the
+    // view hears of it.
+    bool land(int x, int y) { return program_.moveTo(run_.window(), x, y); }
     Picture picture() { return program_.display().capture(run_.window()); }
 
     // With the pointer off the view: a picture of the view without an
@@ -56,7 +54,7 @@ public:
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const Picture without = program_.screenshot(run_.window(), step + "-pointerAway");
 
-        ASSERT_TRUE(hover(x, y));
+        ASSERT_TRUE(land(x, y));
         EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) > 30; }, 10000))
             << step << ": no brush outline around the pointer over the model";
         program_.screenshot(run_.window(), step + "-outline");
@@ -83,11 +81,16 @@ TEST(Program, TheBrushOutlineGoesWhenThePointerLeavesTheView) {
     const int w = int(scheme.width), h = int(scheme.height);
     OutlineRun outline(program, run);
 
-    // The texture view (Space), with the brush a new scheme starts with: the
-    // view takes keys while the pointer is over it.
+    // The 3-D view a new scheme starts in, with its brush: the ellipse over
+    // the middle of the model across the view's middle row.
+    const auto [fromX, toX] = testsupport::modelSpanAcrossTheMiddle(scheme);
+    ASSERT_GT(toX - fromX, 20) << "no model across the view's middle";
+    outline.followsAndGoes((fromX + toX) / 2, h / 2, "03-3d");
+
+    // The texture view (Space): the view takes keys while the pointer is over it.
     ASSERT_TRUE(program.focus(run.window()) && program.moveTo(run.window(), w / 2, h * 4 / 5) && program.key("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    outline.followsAndGoes(w / 2, h / 2 + 40, "03-texture");
+    outline.followsAndGoes(w / 2, h / 2 + 40, "04-texture");
 }
 
 }  // namespace

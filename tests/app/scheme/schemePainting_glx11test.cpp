@@ -34,8 +34,7 @@ using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::Rgb;
 using testsupport::SchemeSession;
-using testsupport::kSessionBackdrop;
-using testsupport::near;
+using testsupport::modelSpanAcrossTheMiddle;
 using testsupport::rgbAt;
 
 // The paints the test uses, each far from the model's pale grey, the
@@ -61,23 +60,6 @@ int paintPixels(const Picture& picture, Paint paint) {
             count += isPaint(paint, c.r, c.g, c.b);
         }
     return count;
-}
-
-// The longest run of model pixels (not the backdrop) along the view's middle
-// row, as the start and end x of a stroke over the model; the toolbox and the
-// object bar stand over the view's left and right edges.
-std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot) {
-    const uint32_t y = shot.height / 2, left = shot.width / 5, right = shot.width * 7 / 10;
-    int bestStart = 0, bestLength = 0, start = -1;
-    for (uint32_t x = left; x <= right; ++x) {
-        const bool model = x < right && !near(rgbAt(shot, x, y), kSessionBackdrop);
-        if (model && start < 0) start = int(x);
-        if (!model && start >= 0) {
-            if (int(x) - start > bestLength) bestStart = start, bestLength = int(x) - start;
-            start = -1;
-        }
-    }
-    return {bestStart + bestLength / 5, bestStart + bestLength * 4 / 5};
 }
 
 // The texels of an exported scheme bitmap in each paint; empty when it cannot be read.
