@@ -6,8 +6,10 @@
 // the scheme, and find the paint in the exported bitmap where the simulator
 // looks for it. Every step leaves a screenshot among the artefacts, and the
 // saved project and the exported bitmap are kept beside them. A shape
-// projected from the Top camera lands on the faces turned up only, as the
-// saved paint texture shows.
+// projected from the Top camera lands on the faces turned up only, and a
+// text projected along +X, its plane dragged onto the fuselage's side in
+// the Left camera, on the faces turned towards +X only, as the saved paint
+// texture shows.
 // A scheme saved and opened again, after a New of the same model and in a
 // fresh run, looks as it did when it was saved: no error box, the canopy
 // see-through.
@@ -26,6 +28,7 @@
 
 #include "app/scheme/tbProjectFile.h"
 #include "platform/d3dx/d3dxImageDecode.h"
+#include "platform/d3dx/d3dxMath.h"
 #include "tests/support/schemeSession.h"
 
 namespace {
@@ -34,13 +37,15 @@ using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::Rgb;
 using testsupport::SchemeSession;
+using testsupport::kSessionBackdrop;
 using testsupport::modelSpanAcrossTheMiddle;
+using testsupport::near;
 using testsupport::rgbAt;
 
 // The paints the test uses, each far from the model's pale grey, the
 // texture's grey and the backdrop.
-enum class Paint { red, green, blue, magenta };
-constexpr Rgb kPaints[] = {{230, 20, 20}, {20, 200, 20}, {20, 20, 220}, {220, 20, 220}};
+enum class Paint { red, green, blue, magenta, orange };
+constexpr Rgb kPaints[] = {{230, 20, 20}, {20, 200, 20}, {20, 20, 220}, {220, 20, 220}, {240, 140, 20}};
 
 bool isPaint(Paint paint, uint8_t r, uint8_t g, uint8_t b) {
     switch (paint) {
@@ -48,6 +53,7 @@ bool isPaint(Paint paint, uint8_t r, uint8_t g, uint8_t b) {
     case Paint::green: return g > 150 && r < 70 && b < 70;
     case Paint::blue: return b > 170 && r < 70 && g < 70;
     case Paint::magenta: return r > 170 && b > 170 && g < 70;
+    case Paint::orange: return r > 200 && g > 100 && g < 180 && b < 70;
     }
     return false;
 }
@@ -98,25 +104,41 @@ bool selectFacesInFile(const std::string& path) {
     return bool(file.flush());
 }
 
-// Which way the faces under a painted texel of a saved project turn along
-// Y: the texels in each paint on faces turned up, turned down and edge-on
-// (the normal within a tenth of a right angle's cosine of level). Only
-// texels that one kind of face covers, with every texel two steps along
-// either axis, count: the seam strips along the layout's borders reach two
-// texels past a border, onto whatever lies beside it in the texture.
+// Marks the triangles of an object's parts (and its children's) whose
+// material takes paint: only they lie on the paint texture, the others'
+// texture coordinates may cover it anywhere.
+void markPaintTriangles(const tbFileGeometry& g, const tbFileObject& object, std::vector<bool>& paint) {
+    for (const tbFileMeshPart& part : object.meshParts)
+        if (part.material < g.materials.size() && g.materials[part.material].paintFlag)
+            for (uint32_t v = part.firstVertex; v + 2 < part.endVertex && v / 3 < paint.size(); v += 3)
+                paint[v / 3] = true;
+    for (const tbFileObject& child : object.children) markPaintTriangles(g, child, paint);
+}
+
+// Which way the faces under a painted texel of a saved project turn
+// against `towards` (a unit axis): the texels in each paint on faces turned
+// towards it, turned away and edge-on (the normal within a tenth of a right
+// angle's cosine of square to it). Only texels that one kind of painted
+// face covers, with every texel two steps along either axis, count: the
+// seam strips along the layout's borders reach two texels past a border,
+// onto whatever lies beside it in the texture.
 struct PaintBySide {
-    int up = 0, down = 0, edgeOn = 0;
+    int towards = 0, away = 0, edgeOn = 0;
 };
-PaintBySide paintBySide(const tbProjectFileData& project, Paint paint) {
+PaintBySide paintBySide(const tbProjectFileData& project, Paint paint, const d3dx::Vector3& towards) {
     const tbFileGeometry& g = project.geometry;
     d3dx::Bitmap bitmap;
     d3dx::ImageInfo info;
     if (!d3dx::readPicture(g.texture.bmp.data(), g.texture.bmp.size(), &bitmap, &info).ok()) return {-1, -1, -1};
     const int w = int(bitmap.width), h = int(bitmap.height);
-    std::vector<uint8_t> kinds(size_t(w) * size_t(h), 0);  // bits: 1 up, 2 down, 4 edge-on
-    for (const tbFileTriangle& t : g.triangles) {
-        const float ny = t.faceNormal.y;
-        const uint8_t kind = ny > 0.1f ? 1 : ny < -0.1f ? 2 : 4;
+    std::vector<uint8_t> kinds(size_t(w) * size_t(h), 0);  // bits: 1 towards, 2 away, 4 edge-on
+    std::vector<bool> painted(g.triangles.size(), false);
+    for (const tbFileObject& object : g.objects) markPaintTriangles(g, object, painted);
+    for (size_t i = 0; i < g.triangles.size(); ++i) {
+        if (!painted[i]) continue;
+        const tbFileTriangle& t = g.triangles[i];
+        const float along = d3dx::Vec3Dot(&t.faceNormal, &towards);
+        const uint8_t kind = along > 0.1f ? 1 : along < -0.1f ? 2 : 4;
         d3dx::Vector2 p[3];
         for (int k = 0; k < 3; ++k) p[k] = {t.uvs[k].x * float(w), t.uvs[k].y * float(h)};
         const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
@@ -125,15 +147,22 @@ PaintBySide paintBySide(const tbProjectFileData& project, Paint paint) {
                   x1 = std::min(w - 1, int(std::ceil(std::max({p[0].x, p[1].x, p[2].x})))),
                   y0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y})))),
                   y1 = std::min(h - 1, int(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+        // Every texel the face touches at all, not only those whose centre
+        // it covers: a sliver of a face takes the paint of the faces beside
+        // it at texels whose centres it holds (the nose's fan of faces).
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-                bool inside = true;
-                for (int k = 0; k < 3; ++k) {
+                bool touches = true;
+                for (int k = 0; k < 3 && touches; ++k) {
                     const d3dx::Vector2 &a = p[k], &b = p[(k + 1) % 3];
-                    inside = inside && ((b.x - a.x) * (cy - a.y) - (cx - a.x) * (b.y - a.y)) * area >= 0.0f;
+                    bool outside = true;
+                    for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}}) {
+                        const float side = (b.x - a.x) * (float(cy) - a.y) - (float(cx) - a.x) * (b.y - a.y);
+                        outside = outside && side * area < 0.0f;
+                    }
+                    touches = !outside;
                 }
-                if (inside) kinds[size_t(y) * size_t(w) + size_t(x)] |= kind;
+                if (touches) kinds[size_t(y) * size_t(w) + size_t(x)] |= kind;
             }
     }
     constexpr int kSeamReach = 2;
@@ -149,9 +178,40 @@ PaintBySide paintBySide(const tbProjectFileData& project, Paint paint) {
             if (!inside) continue;
             const uint32_t argb = bitmap.pixels[i];
             if (!isPaint(paint, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb))) continue;
-            (kind == 1 ? out.up : kind == 2 ? out.down : out.edgeOn) += 1;
+            (kind == 1 ? out.towards : kind == 2 ? out.away : out.edgeOn) += 1;
         }
     return out;
+}
+
+// The middle of the text plane's manipulator in a picture of the view: the
+// centre of its yellow box, the only yellow the view shows.
+std::optional<std::pair<int, int>> manipulatorCentre(const Picture& shot) {
+    int left = int(shot.width), right = -1, top = int(shot.height), bottom = -1;
+    for (uint32_t y = 0; y < shot.height; ++y)
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            const Rgb c = rgbAt(shot, x, y);
+            if (c.r < 230 || c.g < 230 || c.b > 80) continue;
+            left = std::min(left, int(x)), right = std::max(right, int(x));
+            top = std::min(top, int(y)), bottom = std::max(bottom, int(y));
+        }
+    if (right < 0 || right - left > 40 || bottom - top > 40) return std::nullopt;
+    return std::pair{(left + right) / 2, (top + bottom) / 2};
+}
+
+// The top and bottom row of the model in column x of a picture of the
+// view, going up from row `below`: the first run of ten pixels or more off
+// the backdrop.
+std::optional<std::pair<int, int>> modelAbove(const Picture& shot, int x, int below) {
+    int run = 0;
+    for (int y = below; y >= 0; --y) {
+        if (!near(rgbAt(shot, uint32_t(x), uint32_t(y)), kSessionBackdrop)) {
+            ++run;
+        } else {
+            if (run >= 10) return std::pair{y + 1, y + run};
+            run = 0;
+        }
+    }
+    return std::nullopt;
 }
 
 using Units = testsupport::DialogUnits;
@@ -191,6 +251,12 @@ public:
     bool pointerAway() {
         const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
         return toolbox && program_.moveTo(toolbox, 40, 30);
+    }
+
+    // The text bar's "Project text", with the text tool chosen.
+    bool projectText() {
+        const unsigned long bar = run_.stripBar();
+        return bar && run_.clickStripControl(bar, {375, 5, 53, 17});
     }
 
     // The toolbox's tool buttons, top to bottom, and its main colour swatch.
@@ -290,10 +356,8 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     const int beforeText = painter.count(Paint::blue);
     ASSERT_TRUE(painter.chooseTool(Painter::text));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const unsigned long textBar = run.stripBar();
-    ASSERT_NE(textBar, 0u) << "no text bar";
     program.screenshot(run.window(), "14-textPreview");
-    ASSERT_TRUE(run.clickStripControl(textBar, {375, 5, 53, 17}));  // "Project text"
+    ASSERT_TRUE(painter.projectText()) << "no text bar";
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
     EXPECT_TRUE(painter.grows(Paint::blue, beforeText, 200, "15-text")) << "no blue text on the texture";
@@ -337,6 +401,40 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(run.clickStripControl(topShapeBar, {519, 5, 60, 17}));  // "Project Shape"
     EXPECT_TRUE(painter.grows(Paint::magenta, beforeTop, 300, "15g-shapeFromTop")) << "no magenta on the model";
 
+    // View > Camera > Left (fourth from the end of the Camera menu), orange,
+    // and the text tool on its first axis, +X, one-sided. Its plane starts
+    // at the origin, below the fuselage, where it would paint nothing: its
+    // manipulator's centre is dragged straight up to a quarter of the
+    // fuselage's height below its top line, so the text crosses the side
+    // turned towards +X, the top and the wing's root, both edge-on to +X,
+    // and has the other side behind it.
+    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Return"},
+                             "15h-viewCameraLeftMenu"))
+        << program.log();
+    ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::orange)], "15i-orange")) << program.log();
+    // The brush draws nothing over the view while the pointer is off it.
+    ASSERT_TRUE(painter.chooseTool(Painter::brush));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Picture leftSide = program.screenshot(run.window(), "15j-leftCamera");
+    const int beforeAxisText = painter.count(Paint::orange);
+    ASSERT_TRUE(painter.chooseTool(Painter::text));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Picture planeAtOrigin = program.screenshot(run.window(), "15k-textPlaneAtTheOrigin");
+    const auto gizmo = manipulatorCentre(planeAtOrigin);
+    ASSERT_TRUE(gizmo.has_value()) << "no text plane manipulator in the view";
+    // The fuselage above the manipulator, in the view before the text's
+    // preview and the manipulator were drawn over it.
+    const auto fuselage = modelAbove(leftSide, gizmo->first + 15, gizmo->second);
+    ASSERT_TRUE(fuselage.has_value()) << "no model above the text plane";
+    const int planeY = fuselage->first + (fuselage->second - fuselage->first) / 4;
+    ASSERT_TRUE(run.dragView(gizmo->first, gizmo->second, gizmo->first, planeY, 20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    program.screenshot(run.window(), "15l-textPlaneOnTheSide");
+    ASSERT_TRUE(painter.projectText()) << "no text bar";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(painter.chooseTool(Painter::brush));
+    EXPECT_TRUE(painter.grows(Paint::orange, beforeAxisText, 200, "15m-textAlongX")) << "no orange text on the model";
+
     ASSERT_TRUE(viewKey("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
@@ -359,15 +457,22 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     EXPECT_GE(painter.count(Paint::blue), beforeQuestion) << "the work is still there";
 
     ASSERT_TRUE(run.saveAs(saved, "16")) << program.log();
-    // The shape from the Top camera, in the saved paint texture: on the
-    // faces turned up only.
+    // The shape from the Top camera and the text along +X, in the saved
+    // paint texture: on the faces turned towards them only.
     {
         const std::optional<tbProjectFileData> painted = readProject(saved);
         ASSERT_TRUE(painted.has_value());
-        const PaintBySide shape = paintBySide(*painted, Paint::magenta);
-        EXPECT_GT(shape.up, 100) << "the shape from Top painted little on top";
-        EXPECT_EQ(shape.down, 0) << "the shape from Top painted faces underneath";
+        const PaintBySide shape = paintBySide(*painted, Paint::magenta, {0, 1, 0});
+        EXPECT_GT(shape.towards, 100) << "the shape from Top painted little on top";
+        EXPECT_EQ(shape.away, 0) << "the shape from Top painted faces underneath";
         EXPECT_EQ(shape.edgeOn, 0) << "the shape from Top painted faces edge-on to it";
+        // The text along +X, one-sided as the text bar starts.
+        EXPECT_EQ(painted->geometry.settings.textListSelection, 0u) << "the text was not along +X";
+        EXPECT_EQ(painted->geometry.settings.textSided, 0u) << "the text was not one-sided";
+        const PaintBySide text = paintBySide(*painted, Paint::orange, {1, 0, 0});
+        EXPECT_GT(text.towards, 1000) << "the text along +X painted little on the side turned to +X";
+        EXPECT_EQ(text.away, 0) << "the text along +X painted faces turned away from it";
+        EXPECT_EQ(text.edgeOn, 0) << "the text along +X painted faces edge-on to it";
     }
     const std::optional<int> first = run.quit();
     ASSERT_TRUE(first.has_value()) << program.log();
