@@ -433,7 +433,9 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(painter.projectText()) << "no text bar";
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
-    EXPECT_TRUE(painter.grows(Paint::orange, beforeAxisText, 200, "15m-textAlongX")) << "no orange text on the model";
+    // The whole model fills a third of the view, so the letters are small
+    // on the screen; the saved texels below tell where they landed.
+    EXPECT_TRUE(painter.grows(Paint::orange, beforeAxisText, 30, "15m-textAlongX")) << "no orange text on the model";
 
     ASSERT_TRUE(viewKey("space"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
