@@ -253,6 +253,22 @@ public:
         return toolbox && program_.moveTo(toolbox, 40, 30);
     }
 
+    // With the shape tool: a point clicked in the view at each of `points`,
+    // then the shape bar's "Project Shape"; true once the view shows `more`
+    // pixels of `paint` than before it. The two shots show the outline and
+    // the projected shape.
+    bool projectShape(const std::vector<std::pair<int, int>>& points, Paint paint, int more,
+                      const std::string& outlineShot, const std::string& projectedShot) {
+        for (const auto& [x, y] : points) {
+            if (!click(x, y)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        program_.screenshot(run_.window(), outlineShot);
+        const unsigned long bar = run_.stripBar();
+        const int before = count(paint);
+        return bar && run_.clickStripControl(bar, {519, 5, 60, 17}) && grows(paint, before, more, projectedShot);
+    }
+
     // The text bar's "Project text", with the text tool chosen.
     bool projectText() {
         const unsigned long bar = run_.stripBar();
@@ -340,17 +356,10 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // bar, then the text tool's line placed on the texture from the text bar.
     ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::blue)], "11-blue")) << program.log();
     ASSERT_TRUE(painter.chooseTool(Painter::shape));
-    for (const auto& [x, y] : {std::pair{w / 2 + 20, h / 2 - 120}, {w / 2 + 120, h / 2 - 120}, {w / 2 + 120, h / 2 - 20},
-                               {w / 2 + 20, h / 2 - 20}}) {
-        ASSERT_TRUE(painter.click(x, y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    program.screenshot(run.window(), "12-shapeOutline");
-    const unsigned long shapeBar = run.stripBar();
-    ASSERT_NE(shapeBar, 0u) << "no shape bar";
-    const int beforeShape = painter.count(Paint::blue);
-    ASSERT_TRUE(run.clickStripControl(shapeBar, {519, 5, 60, 17}));  // "Project Shape"
-    EXPECT_TRUE(painter.grows(Paint::blue, beforeShape, 3000, "13-shapeFilled")) << "no blue shape on the texture";
+    EXPECT_TRUE(painter.projectShape({{w / 2 + 20, h / 2 - 120}, {w / 2 + 120, h / 2 - 120}, {w / 2 + 120, h / 2 - 20},
+                                      {w / 2 + 20, h / 2 - 20}},
+                                     Paint::blue, 3000, "12-shapeOutline", "13-shapeFilled"))
+        << "no blue shape on the texture";
 
     // The text's preview is blue too: its paint is counted once the brush is back.
     const int beforeText = painter.count(Paint::blue);
@@ -390,16 +399,9 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
         ASSERT_TRUE(program.key("Delete"));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    for (const auto& [x, y] : {std::pair{w / 2, h / 5}, {w * 3 / 10, h * 17 / 20}, {w * 2 / 3, h * 17 / 20}}) {
-        ASSERT_TRUE(painter.click(x, y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    program.screenshot(run.window(), "15f-shapeOverTheTop");
-    const unsigned long topShapeBar = run.stripBar();
-    ASSERT_NE(topShapeBar, 0u) << "no shape bar";
-    const int beforeTop = painter.count(Paint::magenta);
-    ASSERT_TRUE(run.clickStripControl(topShapeBar, {519, 5, 60, 17}));  // "Project Shape"
-    EXPECT_TRUE(painter.grows(Paint::magenta, beforeTop, 300, "15g-shapeFromTop")) << "no magenta on the model";
+    EXPECT_TRUE(painter.projectShape({{w / 2, h / 5}, {w * 3 / 10, h * 17 / 20}, {w * 2 / 3, h * 17 / 20}},
+                                     Paint::magenta, 300, "15f-shapeOverTheTop", "15g-shapeFromTop"))
+        << "no magenta on the model";
 
     // View > Camera > Left (fourth from the end of the Camera menu), orange,
     // and the text tool on its first axis, +X, one-sided. Its plane starts
