@@ -36,7 +36,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "tests/app/scheme/schemeModels.h"
-#include "tests/support/editor/perspectiveViewScene.h"
+#include "tests/support/editor/viewCameraScene.h"
 #include "tests/support/imageSamples.h"
 #include "tests/support/modelResources.h"
 #include "tests/support/recordingGraphics.h"

@@ -36,7 +36,7 @@
 #include "engine/core/simResources.h"
 #include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
-#include "tests/support/editor/perspectiveViewScene.h"
+#include "tests/support/editor/viewCameraScene.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/recordingGraphics.h"
 #include "tests/support/tempFolder.h"
