@@ -34,5 +34,6 @@ void tbFrameProjectInPerspective(float freeWidthShare) {
     const tbProject* project = tbProject::current();
     d3dx::Vector3 centre;
     float radius = 0.0f;
-    if (perspective && project && project->viewSphere(centre, radius)) perspective->frameSphere(centre, radius, freeWidthShare);
+    if (perspective && project && project->viewSphere(centre, radius))
+        perspective->frameSphere(centre, radius, freeWidthShare);
 }

@@ -866,13 +866,15 @@ protected:
 
     testsupport::RecordingGraphics rig;
     Script script;
-    tbProgress progress{[this](const std::string&, const std::string&) { return std::make_unique<RecordingBox>(script); }};
+    tbProgress progress{
+        [this](const std::string&, const std::string&) { return std::make_unique<RecordingBox>(script); }};
     ScriptedWindows windows{script};
     RecordingEditing editing{script};
     tbToolState tools;
     tbOptions options{tools};
     int made = 0;
-    tbProjectCommands files{context(), {{tbMenu::newModelScheme, tbMenu::openModelScheme, recordingKind(script, made)}}};
+    tbProjectCommands files{context(),
+                            {{tbMenu::newModelScheme, tbMenu::openModelScheme, recordingKind(script, made)}}};
     tbViewCommands view{context(), &options, "/opt/tb/"};
 };
 

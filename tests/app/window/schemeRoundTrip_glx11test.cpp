@@ -84,11 +84,15 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
     ASSERT_TRUE(program.xdotool({"click", "--repeat", "6", "--delay", "150", "4"}));
     Picture zoomed;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return !(zoomed = program.display().capture(run.window())).empty() && modelTouches(program, run, zoomed) != ""; },
+        [&] {
+            zoomed = program.display().capture(run.window());
+            return !zoomed.empty() && !modelTouches(program, run, zoomed).empty();
+        },
         20000))
         << "the wheel did not bring the model closer";
     program.screenshot(run.window(), "4b-zoomedIn");
-    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "Home", "Return"}, "4c-cameraResetMenu"));
+    ASSERT_TRUE(
+        run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "Home", "Return"}, "4c-cameraResetMenu"));
     Picture reset;
     EXPECT_TRUE(ProgramHarness::waitUntil(
         [&] { return changedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; }, 20000))
