@@ -119,9 +119,11 @@ void markPaintTriangles(const tbFileGeometry& g, const tbFileObject& object, std
 // against `towards` (a unit axis): the texels in each paint on faces turned
 // towards it, turned away and edge-on (the normal within a tenth of a right
 // angle's cosine of square to it). Only texels that one kind of painted
-// face covers, with every texel two steps along either axis, count: the
-// seam strips along the layout's borders reach two texels past a border,
-// onto whatever lies beside it in the texture.
+// face covers, with every texel two steps along either axis, count: where
+// faces of two kinds meet in the texture, the drawing of one may spill a
+// texel or two onto the other (the brush's and the fill's seam strips reach
+// two texels past a layout border; a sliver of a face beside its
+// neighbours takes their paint at its edges).
 struct PaintBySide {
     int towards = 0, away = 0, edgeOn = 0;
 };
