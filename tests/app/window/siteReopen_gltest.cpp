@@ -198,7 +198,10 @@ TEST_F(SiteReopen, AnOpenedObjectAndStartArePickedAndDraggedAsOnesMadeByHand) {
             app->tools().setTool(object ? kCollision : kPositions);
             app->tools().setViewMode(0);
             frames();
-            ASSERT_TRUE(gizmo->visible && gizmo->enabled && gizmo->isOnScreen());
+            if (!(gizmo->visible && gizmo->enabled && gizmo->isOnScreen())) {
+                ADD_FAILURE() << "the gizmo is not drawn";
+                continue;
+            }
             const d3dx::Vector3 was = object ? kHangarAt : kStartAt;
             const d3dx::Vector3 moved = dragByCentre(*gizmo);
             const d3dx::Vector3 step = moved - was;
