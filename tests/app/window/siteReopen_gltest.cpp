@@ -3,7 +3,8 @@
 // scheme and after an Open that was refused, a loaded collision object and a
 // loaded starting position show their gizmos under their tool, are picked by
 // a press on the gizmo and dragged through the mouse the engine hands to
-// every listener, and the drag is what the site saves.
+// every listener; the drag is what the site saves, and once deleted the
+// object or start leaves the site's gizmos.
 #include <gtest/gtest.h>
 
 #include <memory>
