@@ -288,12 +288,16 @@ void tbProject_flyingsite::onDeviceRestore() {
 
 void tbProject_flyingsite::addCollisionObject(std::unique_ptr<tbCollisionObject> object) {
     if (!object) return;
+    // Its gizmo is the site's from now on, whichever container was current
+    // when it was built: a file's objects are built before the site exists.
+    adopt(object->getManipulator());
     m_collisionObjects.push_back(std::move(object));
     simRequestRedraw();
 }
 
 void tbProject_flyingsite::addPosition(std::unique_ptr<tbFlyingSitePosition> position) {
     if (!position) return;
+    adopt(position->getManipulator());
     m_positions.push_back(std::move(position));
     simRequestRedraw();
 }

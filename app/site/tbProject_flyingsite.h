@@ -120,7 +120,10 @@ public:
     void setSiteDescription(const std::string& text) { m_siteDescription = text; }
 
     // ---- Objects and positions: owned by the project alone.
-    // Appends; the project owns it from now on.
+    // Appends; the project owns it, and its manipulator, from now on: the
+    // manipulator is taken into the project's container, so it is drawn and
+    // picked with the site's whichever container was current when it was
+    // made. Every object and position the site holds comes in here.
     void addCollisionObject(std::unique_ptr<tbCollisionObject> object);
     void addPosition(std::unique_ptr<tbFlyingSitePosition> position);
     // Takes it out of every bar list and selection, then deletes it.

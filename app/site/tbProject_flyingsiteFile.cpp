@@ -143,7 +143,7 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     progress(85);
 
     simLog("collision: " + std::to_string(objects.size()) + " objects...");
-    for (auto& object : objects) m_collisionObjects.push_back(std::move(object));
+    for (auto& object : objects) addCollisionObject(std::move(object));
 
     simLog("water...");
     m_waterEnabled = file.waterEnabled ? 1 : 0;
@@ -163,7 +163,7 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
 
     progress(95);
     simLog("positions: " + std::to_string(positions.size()) + " positions...");
-    for (auto& position : positions) m_positions.push_back(std::move(position));
+    for (auto& position : positions) addPosition(std::move(position));
 
     // A still wind (flag 0) keeps the direction and the place its gizmo was
     // given: the file holds them whatever the speed.

@@ -19,7 +19,8 @@
 //
 // Containers: a manipulator joins the current `manipulatorContainer` when it
 // is made and remembers it; it leaves that same container when it is
-// destroyed, whichever container is current by then. The container tells
+// destroyed, whichever container is current by then, unless another container
+// has taken it in since (`manipulatorContainer::adopt`). The container tells
 // which manipulator has the mouse (`active`) and which was last pressed
 // (`selected`); the owner destroys its manipulators, the container never does.
 #pragma once
@@ -110,7 +111,8 @@ public:
     const std::vector<d3dx::Vector2>& getRingScreenPoints(int axis) const { return m_ringScreen[axis]; }
     int getHoveredAxis(int mode) const { return m_hovered[mode]; }
     int getDraggedAxis(int mode) const { return m_dragged[mode]; }
-    // The container it joined; null once that container is gone.
+    // The container it joined or was last taken into; null once that
+    // container is gone.
     manipulatorContainer* getContainer() const { return m_container; }
     // The text beside the centre for the label mode (empty: no label).
     std::string getLabelText() const;

@@ -38,6 +38,13 @@ void manipulatorContainer::remove(manipulator* member) {
     if (selected == member) selected = nullptr;
 }
 
+void manipulatorContainer::adopt(manipulator* member) {
+    if (!member || member->m_container == this) return;
+    if (member->m_container) member->m_container->remove(member);
+    m_manipulators.push_back(member);
+    member->m_container = this;
+}
+
 void manipulatorContainer::drawAll() {
     simRenderer* renderer = g_graphics ? g_graphics->getRenderer() : nullptr;
     simRendererState* state = renderer ? renderer->getState() : nullptr;

@@ -12,6 +12,12 @@
 // not current leaves without disturbing the current one. Manipulators that
 // are still listed when their container goes are let go of, not deleted:
 // their owners delete them later, and they then touch no container.
+//
+// Taking in: a manipulator joins whichever container is current when it is
+// made, which need not be the one of whatever comes to hold its owner (a
+// file's objects are built before the project that opens them exists). The
+// holder takes the manipulator in (`adopt`), and from then on the manipulator
+// belongs to it as if made there.
 #pragma once
 
 #include <list>
@@ -43,6 +49,9 @@ public:
     // ---- Membership, kept by the manipulators themselves.
     void add(manipulator* member);
     void remove(manipulator* member);
+    // Moves the manipulator here from the container it belongs to, if any,
+    // which loses it as `remove` would; already here, nothing changes.
+    void adopt(manipulator* member);
     const std::list<manipulator*>& getManipulators() const { return m_manipulators; }
 
     manipulator* active = nullptr;

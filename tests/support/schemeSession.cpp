@@ -211,6 +211,16 @@ bool SchemeSession::clickStripControl(unsigned long bar, DialogUnits at) {
 
 bool SchemeSession::clickView(int x, int y) { return program_.focus(window_) && program_.click(window_, x, y); }
 
+unsigned long SchemeSession::chooseSiteTool(int row) {
+    const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+    const auto rect = toolbox ? program_.display().windowRect(toolbox) : std::nullopt;
+    if (!rect) return 0;
+    const double sx = rect->width / 68.0, sy = rect->height / 96.0;
+    const unsigned long before = stripBar();
+    if (!program_.click(toolbox, int(34 * sx), int((12 + row * 18) * sy))) return 0;
+    return stripBar(before);
+}
+
 bool SchemeSession::dragView(int fromX, int fromY, int toX, int toY, int steps) {
     return program_.focus(window_) && program_.drag(window_, fromX, fromY, toX, toY, 1, steps);
 }

@@ -79,6 +79,11 @@ public:
     // The same on a strip bar: as wide as the window allows, its controls
     // drawn at the one scale that fits its 27 units to its height.
     bool clickStripControl(unsigned long bar, DialogUnits at);
+    // The flying-site toolbox's tool in row `row` (0 the panorama, 1 the
+    // lighting, 2 the collision objects, 3 the starting positions, 4 the
+    // weather) chosen with a click: the bar it shows on the strip, 0 when
+    // none came.
+    unsigned long chooseSiteTool(int row);
     // A left click or drag in the view, the main window given the keyboard
     // first (the view acts on keys held during it).
     bool clickView(int x, int y);

@@ -22,6 +22,9 @@
 #include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbErrorBox.h"
 #include "app/scheme/tbMaterial.h"
+#include "engine/graphics/manipulator.h"
+#include "app/scheme/tbGeometryTool_text.h"
+#include "app/scheme/tbGeometryTool_projectImage.h"
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbToolState.h"
 #include "app/scheme/tbProjectFile.h"
@@ -196,6 +199,23 @@ TEST_F(ModelScheme, SaveOpenSaveGivesTheSameBytes) {
     ASSERT_TRUE(project->save(path("second.tvp")));
     EXPECT_TRUE(fileText(path("second.tvp")) == fileText(path("first.tvp")));
     EXPECT_EQ(project->windowTitle("T"), "T - second.tvp (trainer/New scheme)");
+}
+
+// The gizmos of an opened scheme (the projected images', the text's) are the
+// scheme's own: drawn and picked with it.
+TEST_F(ModelScheme, AnOpenedSchemesGizmosAreItsOwn) {
+    project = newScheme();
+    ASSERT_TRUE(project->save(path("gizmos.tvp")));
+    project.reset();
+    project = std::make_unique<tbProject_model>();
+    ASSERT_TRUE(project->open(path("gizmos.tvp"))) << rig.engine.log();
+    tbGeometry& model = *project->getModel();
+    for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
+        EXPECT_EQ(model.projectImageTool().gizmo(slot).getContainer(), project.get()) << "projection " << slot;
+    tbGeometryTool_text& text = model.textTool();
+    EXPECT_EQ(text.placement().gizmo->getContainer(), project.get());
+    for (uint32_t axis = 0; axis < 6; ++axis)
+        EXPECT_EQ(text.plane(axis).gizmo->getContainer(), project.get()) << "text plane " << axis;
 }
 
 // A model texture other than the paint texture belongs to the opened

@@ -258,13 +258,7 @@ public:
     // The site toolbox's tool buttons, top to bottom.
     enum Tool { pano, lighting, collision, positions, weather };
     bool chooseTool(Tool tool) {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
-        const auto rect = toolbox ? program_.display().windowRect(toolbox) : std::nullopt;
-        if (!rect) return false;
-        const double sx = rect->width / 68.0, sy = rect->height / 96.0;
-        const unsigned long before = run_.stripBar();
-        if (!program_.click(toolbox, int(34 * sx), int((12 + int(tool) * 18) * sy))) return false;
-        bar_ = run_.stripBar(before);
+        bar_ = run_.chooseSiteTool(int(tool));
         return bar_ != 0;
     }
 

@@ -311,22 +311,30 @@ TEST_F(GlFlyingSite, DamagedFilesAreRefusedAndLeaveTheSiteAsItWas) {
 }
 
 // Open builds each object once: the objects the file check built are the
-// ones the site then holds.
-TEST_F(GlFlyingSite, TheObjectsTheCheckBuiltAreTheOnesTheSiteHolds) {
+// ones the site then holds, and their gizmos, built while the site they were
+// read for did not exist yet, are the site's from then on, even once the
+// project that was current at the check has gone.
+TEST_F(GlFlyingSite, TheObjectsTheCheckBuiltAreTheOnesTheSiteHoldsWithTheirGizmos) {
     site = busySite();
     save(*site, "busy.tvq");
     const std::shared_ptr<tbCheckedSiteFile> checked = tbProject_flyingsite::readFile(temp.file("busy.tvq"));
     ASSERT_NE(checked, nullptr);
     std::vector<const tbCollisionObject*> built;
     for (const auto& object : checked->objects) built.push_back(object.get());
+    std::vector<const manipulator*> gizmos;
+    for (const auto& object : checked->objects) gizmos.push_back(object->getManipulator());
+    for (const auto& position : checked->positions) gizmos.push_back(position->getManipulator());
+    ASSERT_EQ(gizmos.size(), 7u);
+    site.reset();
     site = std::make_unique<tbProject_flyingsite>();
-    // Every object made joins the manipulators: none may join now.
-    const size_t manipulators = manipulatorContainer::current()->getManipulators().size();
+    const size_t own = site->getManipulators().size();
     ASSERT_TRUE(site->open(*checked));
     std::vector<const tbCollisionObject*> held;
     for (const auto& object : site->getCollisionObjects()) held.push_back(object.get());
     EXPECT_EQ(held, built);
-    EXPECT_EQ(manipulatorContainer::current()->getManipulators().size(), manipulators) << "an object was built again";
+    // One more each: taken in, none built again.
+    EXPECT_EQ(site->getManipulators().size(), own + gizmos.size());
+    for (const manipulator* gizmo : gizmos) EXPECT_EQ(gizmo->getContainer(), site.get()) << gizmo->getLabel();
     EXPECT_EQ(site->getFileName(), "busy.tvq");
 }
 

@@ -62,6 +62,39 @@ TEST(ManipulatorContainers, AManipulatorLeavesTheContainerItJoined) {
     EXPECT_TRUE(older.getManipulators().empty());
 }
 
+// A manipulator made while another container was current belongs, once taken
+// in, to the container that took it: from its first container and from none
+// (that container gone), and the first container's end no longer reaches it.
+TEST(ManipulatorContainers, ATakenInManipulatorBelongsToTheContainerThatTookIt) {
+    auto* gone = new manipulatorContainer();
+    manipulator* orphan = newManipulator();
+    delete gone;
+    auto* first = new manipulatorContainer();
+    manipulator* held = newManipulator();
+    first->selected = held;
+    first->active = held;
+
+    manipulatorContainer holder;
+    holder.adopt(held);
+    holder.adopt(orphan);
+    holder.adopt(held);  // already here: listed once
+    EXPECT_EQ(held->getContainer(), &holder);
+    EXPECT_EQ(orphan->getContainer(), &holder);
+    EXPECT_EQ(holder.getManipulators().size(), 2u);
+    EXPECT_FALSE(lists(*first, held));
+    EXPECT_EQ(first->selected, nullptr);
+    EXPECT_EQ(first->active, nullptr);
+
+    delete first;  // no longer reaches it
+    EXPECT_EQ(held->getContainer(), &holder);
+    holder.selected = held;
+    delete held;  // leaves the container that took it
+    EXPECT_EQ(holder.selected, nullptr);
+    EXPECT_EQ(holder.getManipulators().size(), 1u);
+    delete orphan;
+    EXPECT_TRUE(holder.getManipulators().empty());
+}
+
 TEST(ManipulatorContainers, ALinkedApplicationMakesAndDestroysItsOwnContainer) {
     simSystemLinks links;
     simLinkManipulatorContainers(links);
