@@ -116,10 +116,6 @@ public:
     Placement& placement() { return m_placement; }
     // The projection the 3-D application and preview use for `axis`.
     tbProjection projectionFor(uint32_t axis) const;
-    // The point of a projection's image plane (through its position) that
-    // takes the image coordinates `uv`: where the preview puts the text
-    // texture's corners so that they lie where the projection paints them.
-    static d3dx::Vector3 planePoint(const tbProjection& projection, const d3dx::Vector2& uv);
     // The texture-view rectangle's corners on the unit square of the texture
     // view (x along u, y along 1 - v), in the order that takes the text
     // texture's corners (0, 0), (1, 0), (1, 1), (0, 1). The placement's

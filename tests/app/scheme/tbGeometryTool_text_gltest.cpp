@@ -3,8 +3,7 @@
 // size; projecting in the 3-D view and applying in the texture view paint
 // the text across the paint texture's own size (not a 1024 square's); an
 // empty text paints nothing; one undo takes an application back; the text
-// survives a lost device; the preview's plane lies where the projection
-// puts the image.
+// survives a lost device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "app/scheme/tbGeometryRender.h"
 #include "app/scheme/tbGeometryTool_text.h"
 #include "app/scheme/tbGeometryUndo.h"
-#include "app/scheme/tbImageProjection.h"
 #include "app/scheme/tbProjectFile.h"
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbApplication.h"
@@ -321,12 +319,17 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     text().setText("Saved");
     text().plane(4).position = {1, 2, 3};
     text().plane(4).scale = {4, 5, 6};
+    text().plane(5).scale = {4, 5, 6};
     // Moved and enlarged in the texture view, as the gizmo leaves it.
     text().placement().gizmo->setPosition({0.3f, 0.7f, 0});
     text().placement().gizmo->setScale({1.5f, 2, 1});
     text().placement().rotation = {0, 0, 0.5f};
     tbFileGeometry stored;
     ASSERT_TRUE(model->save(stored));
+    // The planes' extents signed as their projections take them: +Z counts
+    // across along +x, -Z along -x.
+    EXPECT_EQ(stored.settings.textProjection.extents[4], d3dx::Vector2(4, 5));
+    EXPECT_EQ(stored.settings.textProjection.extents[5], d3dx::Vector2(-4, 5));
 
     tbGeometry opened(nullptr);
     ASSERT_TRUE(opened.open(stored, 1));
@@ -392,30 +395,6 @@ TEST_F(TextOnGl, ThePreviewsShowTheTextAndOnlyTheManipulatorInUse) {
     testsupport::writePicture(frame(0), width, height, "text_preview_3d_view.png");
     EXPECT_FALSE(text().placement().gizmo->visible);
     for (uint32_t axis = 0; axis < 6; ++axis) EXPECT_EQ(text().plane(axis).gizmo->visible != 0, axis == 3) << axis;
-}
-
-// The preview's plane: each corner of the text texture lies at the point
-// the projection maps to that corner's image coordinates, on every axis,
-// turned and scaled.
-TEST(TextPlane, ThePreviewsCornersAreWhereTheProjectionPutsTheImage) {
-    for (uint32_t axis = 0; axis < 6; ++axis) {
-        static const d3dx::Vector3 kDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                                     {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        tbProjection p;
-        p.direction = kDirections[axis];
-        p.position = {0.5f, -1.0f, 2.0f};
-        p.planeSize = {-3.0f, 2.0f};
-        p.rotation = {0.3f, -0.7f, 1.1f};
-        for (const d3dx::Vector2 uv : {d3dx::Vector2{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25f, 0.75f}}) {
-            const d3dx::Vector3 corner = tbGeometryTool_text::planePoint(p, uv);
-            const d3dx::Vector2 back = tbImageProjection::imageCoordinate(corner, p);
-            EXPECT_NEAR(back.x, uv.x, 1e-4f) << axis;
-            EXPECT_NEAR(back.y, uv.y, 1e-4f) << axis;
-            // On the plane through the position, across the direction.
-            const d3dx::Vector3 offset = corner - p.position;
-            EXPECT_NEAR(d3dx::Vec3Dot(&offset, &p.direction), 0.0f, 1e-4f) << axis;
-        }
-    }
 }
 
 }  // namespace
