@@ -29,6 +29,9 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 const d3dx::Vector3 kPlaneScale{10.0f, 10.0f, 10.0f};
 const d3dx::Vector3 kCentreOfTexture{0.5f, 0.5f, 0.0f};
+// The texture-view rectangle's half-extents at start, in texture widths:
+// the first text covers the texture and no more.
+const d3dx::Vector3 kTextureViewScale{0.5f, 0.5f, 1.0f};
 const d3dx::Vector2 kQuadUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // Per plane, which axes its manipulator moves and scales along (the two
@@ -89,7 +92,7 @@ tbGeometryTool_text::tbGeometryTool_text(tbGeometry* owner) : m_owner(owner) {
         placeGizmo(p);
     }
     m_placement.position = kCentreOfTexture;
-    m_placement.scale = {1.0f, 1.0f, 1.0f};
+    m_placement.scale = kTextureViewScale;
     m_placement.gizmo = std::make_unique<manipulator>(true, &m_placement.position, true, &m_placement.rotation, true,
                                                       &m_placement.scale);
     restrictTo(*m_placement.gizmo, 2);
@@ -178,7 +181,7 @@ void tbGeometryTool_text::reset() {
         placeGizmo(p);
     }
     m_placement.position = kCentreOfTexture;
-    m_placement.scale = {1.0f, 1.0f, 1.0f};
+    m_placement.scale = kTextureViewScale;
     m_placement.rotation = {};
     placeGizmo(m_placement);
     m_text = "TEXT";
@@ -298,7 +301,8 @@ tbProjection tbGeometryTool_text::projectionFor(uint32_t axis) const {
 }
 
 std::array<d3dx::Vector2, 4> tbGeometryTool_text::textureViewCorners() const {
-    const d3dx::Vector2 half{m_placement.scale.x * 0.5f, m_placement.scale.y * 0.5f};
+    // The scale holds the half-extents, as the project file has always kept it.
+    const d3dx::Vector2 half{m_placement.scale.x, m_placement.scale.y};
     const float angle = m_placement.rotation.z, c = std::cos(angle), sn = std::sin(angle);
     const d3dx::Vector2 local[4] = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
     std::array<d3dx::Vector2, 4> out;

@@ -3,7 +3,8 @@
 // size; projecting in the 3-D view and applying in the texture view paint
 // the text across the paint texture's own size (not a 1024 square's); an
 // empty text paints nothing; one undo takes an application back; the text
-// survives a lost device.
+// survives a lost device; the texture view's rectangle keeps the project
+// file's half-extents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,7 +236,8 @@ TEST_F(TextOnGl, AppliedTextCoversThePaintTextureAtItsOwnSizeAndUndoes) {
     }
 }
 
-// The first text, at the placement's start (the texture's centre, scale 1),
+// The first text, at the placement's start (the texture's centre,
+// half-extents 0.5),
 // lies on the texture whole: the texture view's rectangle is the texture's
 // square, and the applied text's ink is the text texture's ink at the paint
 // texture's size, nowhere cut off by the texture's edges.
@@ -289,11 +291,12 @@ TEST_F(TextOnGl, TheTextComesBackAfterALostDevice) {
 }
 
 // The reset puts every plane at the origin with scale 10, the rectangle at
-// the texture's centre with scale 1, and "TEXT" in "Arial".
+// the texture's centre with half-extents 0.5, and "TEXT" in "Arial".
 TEST_F(TextOnGl, TheResetPutsEverythingBack) {
     build(64);
     text().plane(3).position = {1, 2, 3};
     text().placement().rotation = {0, 0, 1};
+    text().placement().scale = {2, 3, 1};
     text().setFont("Liberation Serif", true, true);
     text().setText("Other");
     text().reset();
@@ -303,6 +306,7 @@ TEST_F(TextOnGl, TheResetPutsEverythingBack) {
     }
     EXPECT_EQ(text().placement().position, d3dx::Vector3(0.5f, 0.5f, 0));
     EXPECT_EQ(text().placement().rotation, d3dx::Vector3(0, 0, 0));
+    EXPECT_EQ(text().placement().scale, d3dx::Vector3(0.5f, 0.5f, 1));
     EXPECT_EQ(text().getText(), "TEXT");
     EXPECT_EQ(text().getFontName(), "Arial");
     EXPECT_FALSE(text().isBold());
@@ -349,7 +353,35 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     ASSERT_TRUE(fresh.open(untouched, 1));
     EXPECT_EQ(fresh.textTool().getText(), "TEXT");
     EXPECT_EQ(fresh.textTool().plane(4).scale, d3dx::Vector3(10, 10, 10));
-    EXPECT_EQ(fresh.textTool().placement().scale, d3dx::Vector3(1, 1, 1));
+    EXPECT_EQ(fresh.textTool().placement().scale, d3dx::Vector3(0.5f, 0.5f, 1));
+}
+
+// The project file keeps the texture view's rectangle as its half-extents,
+// as every writer of the format has: a file holding a rectangle of
+// half-extents (0.25, 0.125) about the texture's centre opens with the
+// rectangle from 0.25 to 0.75 across and 0.375 to 0.625 down.
+TEST_F(TextOnGl, AStoredTextRectangleOpensAtItsHalfExtents) {
+    build(64);
+    tbProjectFileData file;
+    file.modelName = "plate";
+    ASSERT_TRUE(model->save(file.geometry));
+    file.geometry.settings.text = "Half";
+    file.geometry.settings.fontName = "Arial";
+    file.geometry.settings.textPosition = {0.5f, 0.5f, 0};
+    file.geometry.settings.textScale = {0.25f, 0.125f, 1};
+    const std::vector<uint8_t> bytes = writeProjectFile(file);
+    tbProjectFileData read;
+    std::string error;
+    ASSERT_TRUE(readProjectFile(bytes.data(), bytes.size(), file.geometry.settings.cameras.size(), read, error)) << error;
+
+    tbGeometry opened(nullptr);
+    ASSERT_TRUE(opened.open(read.geometry, 1));
+    const std::array<d3dx::Vector2, 4> corners = opened.textTool().textureViewCorners();
+    const d3dx::Vector2 expected[4] = {{0.25f, 0.625f}, {0.75f, 0.625f}, {0.75f, 0.375f}, {0.25f, 0.375f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[size_t(i)].x, expected[i].x, 1e-6f) << i;
+        EXPECT_NEAR(corners[size_t(i)].y, expected[i].y, 1e-6f) << i;
+    }
 }
 
 // The texture view's preview shows the text where the application will
