@@ -372,7 +372,8 @@ TEST_F(TextOnGl, AStoredTextRectangleOpensAtItsHalfExtents) {
     const std::vector<uint8_t> bytes = writeProjectFile(file);
     tbProjectFileData read;
     std::string error;
-    ASSERT_TRUE(readProjectFile(bytes.data(), bytes.size(), file.geometry.settings.cameras.size(), read, error)) << error;
+    ASSERT_TRUE(readProjectFile(bytes.data(), bytes.size(), file.geometry.settings.cameras.size(), read, error))
+        << error;
 
     tbGeometry opened(nullptr);
     ASSERT_TRUE(opened.open(read.geometry, 1));
