@@ -15,7 +15,6 @@
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simTexture.h"
-#include "platform/d3dx/d3dxMath.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ uint32_t addressingOf(const tbProjectionSlotSettings& settings) {
 tbGeometryTool_projectImage::tbGeometryTool_projectImage(tbGeometry* owner) : m_owner(owner) {
     for (int slot = 0; slot < kSlots; ++slot) {
         sizes[slot] = {kStartSize, kStartSize, kStartSize};
-        planeSizes[slot] = {kStartSize, kStartSize};
+        planeSizes[slot] = planeSizeOf(slot, sizes[slot]);
         auto gizmo = std::make_unique<manipulator>(true, &positions[slot], true, &rotations[slot], true, &sizes[slot]);
         gizmo->positionTarget = &positions[slot];
         gizmo->rotationTarget = &rotations[slot];
@@ -69,71 +68,30 @@ tbGeometryTool_projectImage::tbGeometryTool_projectImage(tbGeometry* owner) : m_
 
 tbGeometryTool_projectImage::~tbGeometryTool_projectImage() = default;
 
-d3dx::Vector3 tbGeometryTool_projectImage::direction(int slot) {
-    const float sign = slot % 2 == 0 ? 1.0f : -1.0f;
-    switch (slot / 2) {
-        case 0: return {sign, 0, 0};
-        case 1: return {0, sign, 0};
-        default: return {0, 0, sign};
-    }
-}
+d3dx::Vector3 tbGeometryTool_projectImage::direction(int slot) { return tbImageProjection::slotDirection(slot); }
 
 d3dx::Vector2 tbGeometryTool_projectImage::planeSizeOf(int slot, const d3dx::Vector3& size) {
-    // The X slots' width is negative: their image coordinates count along
-    // z the other way round, so the image is not shown mirrored.
-    switch (slot / 2) {
-        case 0: return {-size.z, size.y};
-        case 1: return {size.x, size.z};
-        default: return {size.x, size.y};
-    }
+    return tbImageProjection::slotPlaneSize(slot, size);
 }
 
 void tbGeometryTool_projectImage::planeCorners(int slot, const d3dx::Vector3& position, const d3dx::Vector3& size,
                                                const d3dx::Vector3& rotation, d3dx::Vector3 out[4]) {
-    d3dx::Matrix turn;
-    switch (slot / 2) {
-        case 0: {
-            const float a = size.z, b = size.y;
-            // Image coordinates (0, 0), (1, 0), (1, 1), (0, 1) in this order.
-            const float z = slot == 0 ? a : -a;
-            out[0] = {0, b, z};
-            out[1] = {0, b, -z};
-            out[2] = {0, -b, -z};
-            out[3] = {0, -b, z};
-            d3dx::MatrixRotationX(&turn, rotation.x);
-            break;
-        }
-        case 1: {
-            const float a = size.x, b = size.z;
-            out[0] = {-a, 0, -b};
-            out[1] = {a, 0, -b};
-            out[2] = {a, 0, b};
-            out[3] = {-a, 0, b};
-            d3dx::MatrixRotationY(&turn, rotation.y);
-            break;
-        }
-        default: {
-            const float a = size.x, b = size.y;
-            out[0] = {-a, b, 0};
-            out[1] = {a, b, 0};
-            out[2] = {a, -b, 0};
-            out[3] = {-a, -b, 0};
-            d3dx::MatrixRotationZ(&turn, rotation.z);
-            break;
-        }
-    }
-    for (int i = 0; i < 4; ++i) {
-        d3dx::Vector3 turned;
-        d3dx::Vec3TransformCoord(&turned, &out[i], &turn);
-        out[i] = position + turned;
-    }
+    // Found from the projection itself, so the plane shows the image the
+    // way round the projection paints it.
+    tbProjection p;
+    p.direction = direction(slot);
+    p.position = position;
+    p.planeSize = planeSizeOf(slot, size);
+    p.rotation = rotation;
+    const d3dx::Vector2 imageCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) out[i] = tbImageProjection::planePoint(p, imageCorners[i]);
 }
 
 void tbGeometryTool_projectImage::resetSlot(int slot) {
     m_gizmos[slot]->setPosition({0, 0, 0});
     m_gizmos[slot]->setScale({kStartSize, kStartSize, kStartSize});
     m_gizmos[slot]->setRotation({0, 0, 0});
-    planeSizes[slot] = {kStartSize, kStartSize};
+    planeSizes[slot] = planeSizeOf(slot, sizes[slot]);
 }
 
 void tbGeometryTool_projectImage::loadImage(int slot, const std::string& path) {
@@ -237,7 +195,8 @@ void tbGeometryTool_projectImage::restorePlacements(const tbProjectorPlacements&
         m_gizmos[slot]->setPosition(in.positions[slot]);
         m_gizmos[slot]->setScale(in.scales[slot]);
         m_gizmos[slot]->setRotation(in.rotations[slot]);
-        planeSizes[slot] = in.extents[slot];
+        // Not the stored extent: an older file signed some slots' otherwise.
+        planeSizes[slot] = extent;
     }
 }
 

@@ -29,7 +29,7 @@ struct tbProjectorPlacements;
 
 class tbGeometryTool_projectImage {
 public:
-    static constexpr int kSlots = 6;
+    static constexpr int kSlots = tbImageProjection::kSlots;
 
     explicit tbGeometryTool_projectImage(tbGeometry* owner);
     ~tbGeometryTool_projectImage();
@@ -39,8 +39,8 @@ public:
     // The slot's axis: (1,0,0), (-1,0,0), (0,1,0), (0,-1,0), (0,0,1), (0,0,-1).
     static d3dx::Vector3 direction(int slot);
     // The half-extent in the slot's projection plane that the projection
-    // uses, from the slot's size: X slots (-size.z, size.y), Y slots
-    // (size.x, size.z), Z slots (size.x, size.y).
+    // uses, from the slot's size, signed so that the image reads the right
+    // way round from the slot's own camera (tbImageProjection::slotPlaneSize).
     static d3dx::Vector2 planeSizeOf(int slot, const d3dx::Vector3& size);
     // The four corners of the slot's image plane as the preview draws it,
     // in model space: the rectangle of half-extent `size` in the plane,
@@ -75,7 +75,10 @@ public:
     tbProjection projectionOf(int slot, const tbProjectionSlotSettings& settings) const;
 
     // The placements, out to and back from the project file's record; a
-    // stored placement with no extent in its plane is not taken.
+    // stored placement with no extent in its plane is not taken. The record's
+    // extents are written as the projection signs them; on reading they
+    // come from the scale again, so a file signed another way (an older
+    // one) places its images where it did and is saved signed as now.
     void storePlacements(tbProjectorPlacements& out) const;
     void restorePlacements(const tbProjectorPlacements& in);
 

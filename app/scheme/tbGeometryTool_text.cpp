@@ -29,6 +29,9 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 const d3dx::Vector3 kPlaneScale{10.0f, 10.0f, 10.0f};
 const d3dx::Vector3 kCentreOfTexture{0.5f, 0.5f, 0.0f};
+// The texture-view rectangle's half-extents at start, in texture widths:
+// the first text covers the texture and no more.
+const d3dx::Vector3 kTextureViewScale{0.5f, 0.5f, 1.0f};
 const d3dx::Vector2 kQuadUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // Per plane, which axes its manipulator moves and scales along (the two
@@ -89,7 +92,7 @@ tbGeometryTool_text::tbGeometryTool_text(tbGeometry* owner) : m_owner(owner) {
         placeGizmo(p);
     }
     m_placement.position = kCentreOfTexture;
-    m_placement.scale = {1.0f, 1.0f, 1.0f};
+    m_placement.scale = kTextureViewScale;
     m_placement.gizmo = std::make_unique<manipulator>(true, &m_placement.position, true, &m_placement.rotation, true,
                                                       &m_placement.scale);
     restrictTo(*m_placement.gizmo, 2);
@@ -178,7 +181,7 @@ void tbGeometryTool_text::reset() {
         placeGizmo(p);
     }
     m_placement.position = kCentreOfTexture;
-    m_placement.scale = {1.0f, 1.0f, 1.0f};
+    m_placement.scale = kTextureViewScale;
     m_placement.rotation = {};
     placeGizmo(m_placement);
     m_text = "TEXT";
@@ -279,21 +282,14 @@ void tbGeometryTool_text::sendThumbnail(int32_t width, int32_t height) {
 tbProjection tbGeometryTool_text::projectionFor(uint32_t axis) const {
     axis %= 6;
     const Placement& p = m_planes[axis];
-    const d3dx::Vector3& s = p.scale;
-    static const d3dx::Vector3 kDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    // The plane's half-extents from its scale, signed so that the text reads
-    // the right way round seen from the side it is projected from.
-    static constexpr float kSigns[6][2] = {{-1, 1}, {-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, 1}};
-    const d3dx::Vector2 extent = axis < 2 ? d3dx::Vector2{s.z, s.y} : axis < 4 ? d3dx::Vector2{s.x, s.z}
-                                                                             : d3dx::Vector2{s.x, s.y};
     const tbToolSettings& bar = m_owner->toolSettings;
     const tbToolState& tools = m_owner->tools();
     tbProjection out;
     out.threshold = kThreshold;
-    out.direction = kDirections[axis];
+    out.direction = tbImageProjection::slotDirection(int(axis));
     out.doubleSided = bar.textSided != 0;
     out.position = p.position;
-    out.planeSize = {extent.x * kSigns[axis][0], extent.y * kSigns[axis][1]};
+    out.planeSize = tbImageProjection::slotPlaneSize(int(axis), p.scale);
     out.rotation = p.rotation;
     out.image = m_texture.get();
     out.colour0 = tools.mainColour();
@@ -304,25 +300,9 @@ tbProjection tbGeometryTool_text::projectionFor(uint32_t axis) const {
     return out;
 }
 
-d3dx::Vector3 tbGeometryTool_text::planePoint(const tbProjection& projection, const d3dx::Vector2& uv) {
-    // The image coordinates are an affine map of the plane's two axes: take
-    // it from three points and invert it, so the preview follows whatever
-    // signs and turn the projection uses.
-    const d3dx::Vector3& d = projection.direction;
-    const d3dx::Vector3 e1 = std::fabs(d.x) > 0.5f ? d3dx::Vector3{0, 0, 1} : d3dx::Vector3{1, 0, 0};
-    const d3dx::Vector3 e2 = std::fabs(d.y) > 0.5f ? d3dx::Vector3{0, 0, 1} : d3dx::Vector3{0, 1, 0};
-    const d3dx::Vector3& origin = projection.position;
-    const d3dx::Vector2 at = tbImageProjection::imageCoordinate(origin, projection);
-    const d3dx::Vector2 a = tbImageProjection::imageCoordinate(origin + e1, projection) - at;
-    const d3dx::Vector2 b = tbImageProjection::imageCoordinate(origin + e2, projection) - at;
-    const float det = a.x * b.y - a.y * b.x;
-    if (det == 0.0f) return origin;
-    const d3dx::Vector2 q = uv - at;
-    return origin + e1 * ((q.x * b.y - q.y * b.x) / det) + e2 * ((a.x * q.y - a.y * q.x) / det);
-}
-
 std::array<d3dx::Vector2, 4> tbGeometryTool_text::textureViewCorners() const {
-    const d3dx::Vector2 half{m_placement.scale.x * 0.5f, m_placement.scale.y * 0.5f};
+    // The scale holds the half-extents, as the project file has always kept it.
+    const d3dx::Vector2 half{m_placement.scale.x, m_placement.scale.y};
     const float angle = m_placement.rotation.z, c = std::cos(angle), sn = std::sin(angle);
     const d3dx::Vector2 local[4] = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
     std::array<d3dx::Vector2, 4> out;
@@ -440,7 +420,7 @@ void tbGeometryTool_text::renderPreview3D() {
         d3dx::Vector3 corners[4];
         uint32_t colours[4];
         for (int i = 0; i < 4; ++i) {
-            corners[i] = planePoint(projection, kQuadUvs[i]);
+            corners[i] = tbImageProjection::planePoint(projection, kQuadUvs[i]);
             colours[i] = tbImageProjection::cornerColour(kQuadUvs[i], projection);
         }
         r->drawQuad3DColours(corners[0], corners[1], corners[2], corners[3], colours[0], colours[1], colours[2],

@@ -67,7 +67,7 @@ public:
     // stays transparent until a font is made.
     void setFont(std::string faceName, bool bold, bool italic);
     // Every plane at the origin with scale 10, the texture-view rectangle at
-    // the texture's centre with scale 1 (manipulators moved with them), then
+    // the texture's centre with scale 0.5 (manipulators moved with them), then
     // "TEXT" in "Arial", neither bold nor italic.
     void reset();
     // Called with the 128 x 32 picture of the text (ARGB, rows top first,
@@ -116,15 +116,11 @@ public:
     Placement& placement() { return m_placement; }
     // The projection the 3-D application and preview use for `axis`.
     tbProjection projectionFor(uint32_t axis) const;
-    // The point of a projection's image plane (through its position) that
-    // takes the image coordinates `uv`: where the preview puts the text
-    // texture's corners so that they lie where the projection paints them.
-    static d3dx::Vector3 planePoint(const tbProjection& projection, const d3dx::Vector2& uv);
     // The texture-view rectangle's corners on the unit square of the texture
     // view (x along u, y along 1 - v), in the order that takes the text
     // texture's corners (0, 0), (1, 0), (1, 1), (0, 1). The placement's
-    // scale is the rectangle's width and height in texture widths, so the
-    // first text, at scale 1, covers the texture and no more.
+    // scale is the rectangle's half-extents in texture widths; it starts at
+    // 0.5, so the first text covers the texture and no more.
     std::array<d3dx::Vector2, 4> textureViewCorners() const;
 
 private:

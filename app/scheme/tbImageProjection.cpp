@@ -45,6 +45,32 @@ void forEachSelected(const tbGeometryObject& object, const tbProjection& project
 
 }  // namespace
 
+d3dx::Vector3 slotDirection(int slot) {
+    const float sign = slot % 2 == 0 ? 1.0f : -1.0f;
+    switch (slot / 2) {
+        case 0: return {sign, 0, 0};
+        case 1: return {0, sign, 0};
+        default: return {0, 0, sign};
+    }
+}
+
+d3dx::Vector2 slotPlaneSize(int slot, const d3dx::Vector3& scale) {
+    // The image coordinates (below) count x along +z for +X, -z for -X, +x
+    // for the Y and Z slots, and y down -y or, for the Y slots, along +z.
+    // The camera on each side sees those ways: +X looks with -z to its
+    // right, -X with +z, +Y and -Y with +x, and +Y with +z down its view,
+    // -Y with +z up it; +Z looks with +x to its right, -Z with -x. Where
+    // the count runs against the camera, the extent turns it round.
+    switch (slot) {
+        case 0:
+        case 1: return {-scale.z, scale.y};
+        case 2: return {scale.x, scale.z};
+        case 3: return {scale.x, -scale.z};
+        case 4: return {scale.x, scale.y};
+        default: return {-scale.x, scale.y};
+    }
+}
+
 bool selects(const d3dx::Vector3& faceNormal, const tbProjection& projection) {
     const float limit = float(std::min(projection.threshold, tbProjection::kMaxThreshold)) / 180.0f * kPi;
     const float towards = angleBetween(faceNormal, projection.direction);
@@ -81,6 +107,22 @@ d3dx::Vector2 imageCoordinate(const d3dx::Vector3& p, const tbProjection& projec
     d3dx::Vector2 turned;
     d3dx::Vec2TransformCoord(&turned, &inPlane, &turn);
     return {turned.x / (2.0f * projection.planeSize.x) + 0.5f, turned.y / (2.0f * projection.planeSize.y) + 0.5f};
+}
+
+d3dx::Vector3 planePoint(const tbProjection& projection, const d3dx::Vector2& uv) {
+    // The image coordinates are an affine map of the plane's two axes: take
+    // it from three points and invert it.
+    const d3dx::Vector3& d = projection.direction;
+    const d3dx::Vector3 e1 = std::fabs(d.x) > 0.5f ? d3dx::Vector3{0, 0, 1} : d3dx::Vector3{1, 0, 0};
+    const d3dx::Vector3 e2 = std::fabs(d.y) > 0.5f ? d3dx::Vector3{0, 0, 1} : d3dx::Vector3{0, 1, 0};
+    const d3dx::Vector3& origin = projection.position;
+    const d3dx::Vector2 at = imageCoordinate(origin, projection);
+    const d3dx::Vector2 a = imageCoordinate(origin + e1, projection) - at;
+    const d3dx::Vector2 b = imageCoordinate(origin + e2, projection) - at;
+    const float det = a.x * b.y - a.y * b.x;
+    if (det == 0.0f) return origin;
+    const d3dx::Vector2 q = uv - at;
+    return origin + e1 * ((q.x * b.y - q.y * b.x) / det) + e2 * ((a.x * q.y - a.y * q.x) / det);
 }
 
 uint32_t cornerColour(const d3dx::Vector2& imageUv, const tbProjection& projection) {

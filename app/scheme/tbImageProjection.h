@@ -43,10 +43,28 @@ struct tbProjection {
 
 namespace tbImageProjection {
 
+// The six projectors, numbered as the image bar's slots and the text bar's
+// axes: +X, -X, +Y, -Y, +Z, -Z.
+constexpr int kSlots = 6;
+// Slot `slot`'s direction, the unit vector of its axis.
+d3dx::Vector3 slotDirection(int slot);
+// The image's half-extent in slot `slot`'s plane from a placement's scale
+// (X slots: z and y, Y slots: x and z, Z slots: x and y), signed so that
+// the image reads the right way round, neither mirrored nor upside down,
+// seen from the camera on the slot's side of the model (+X Left, -X Right,
+// +Y Top, -Y Bottom, +Z Front, -Z Back): its left edge on the camera's
+// left, its top edge at the camera's top.
+d3dx::Vector2 slotPlaneSize(int slot, const d3dx::Vector3& scale);
+
 // Whether a face with this unit normal takes the projection.
 bool selects(const d3dx::Vector3& faceNormal, const tbProjection& projection);
 // The image coordinate of a model-space point.
 d3dx::Vector2 imageCoordinate(const d3dx::Vector3& point, const tbProjection& projection);
+// The point of the projection's image plane (through its position) that
+// takes the image coordinate `uv`: where a preview puts the image's
+// corners so that they lie where the projection paints them, whatever
+// signs and turn the projection uses.
+d3dx::Vector3 planePoint(const tbProjection& projection, const d3dx::Vector2& uv);
 // A corner's colour (ARGB) at that image coordinate.
 uint32_t cornerColour(const d3dx::Vector2& imageUv, const tbProjection& projection);
 

@@ -9,7 +9,10 @@
 // projected from the Top camera lands on the faces turned up only, and a
 // text projected along +X, its plane dragged onto the fuselage's side in
 // the Left camera, on the faces turned towards +X only, as the saved paint
-// texture shows.
+// texture shows. A text on +Z seen from the Front camera and a picture on
+// -Z seen from the Back camera, each coloured from yellow at its start to
+// cyan at its end, run across the saved texels the way that camera reads
+// them, not mirrored.
 // A scheme saved and opened again, after a New of the same model and in a
 // fresh run, looks as it did when it was saved: no error box, the canopy
 // see-through.
@@ -29,6 +32,7 @@
 #include "app/scheme/tbProjectFile.h"
 #include "platform/d3dx/d3dxImageDecode.h"
 #include "platform/d3dx/d3dxMath.h"
+#include "tests/support/imageSamples.h"
 #include "tests/support/schemeSession.h"
 
 namespace {
@@ -115,25 +119,27 @@ void markPaintTriangles(const tbFileGeometry& g, const tbFileObject& object, std
     for (const tbFileObject& child : object.children) markPaintTriangles(g, child, paint);
 }
 
-// Which way the faces under a painted texel of a saved project turn
-// against `towards` (a unit axis): the texels in each paint on faces turned
-// towards it, turned away and edge-on (the normal within a tenth of a right
-// angle's cosine of square to it). Only texels that one kind of painted
-// face covers, with every texel two steps along either axis, count: where
-// faces of two kinds meet in the texture, the drawing of one may spill a
-// texel or two onto the other (the brush's and the fill's seam strips reach
-// two texels past a layout border; a sliver of a face beside its
-// neighbours takes their paint at its edges).
-struct PaintBySide {
-    int towards = 0, away = 0, edgeOn = 0;
-};
-PaintBySide paintBySide(const tbProjectFileData& project, Paint paint, const d3dx::Vector3& towards) {
-    const tbFileGeometry& g = project.geometry;
+// The faces under each texel of a saved project's paint texture, against
+// `towards` (a unit axis): bit 1 for a face turned towards it, 2 away, 4
+// edge-on (the normal within a tenth of a right angle's cosine of square
+// to it), every texel a face touches at all, not only those whose centre
+// it covers: a sliver of a face takes the paint of the faces beside it at
+// texels whose centres it holds (the nose's fan of faces). With each texel,
+// the model-space x of its centre on the last face turned towards the axis.
+struct TexelFaces {
+    int width = 0, height = 0;
     d3dx::Bitmap bitmap;
+    std::vector<uint8_t> kinds;
+    std::vector<float> x;
+};
+std::optional<TexelFaces> texelFaces(const tbProjectFileData& project, const d3dx::Vector3& towards) {
+    const tbFileGeometry& g = project.geometry;
+    TexelFaces out;
     d3dx::ImageInfo info;
-    if (!d3dx::readPicture(g.texture.bmp.data(), g.texture.bmp.size(), &bitmap, &info).ok()) return {-1, -1, -1};
-    const int w = int(bitmap.width), h = int(bitmap.height);
-    std::vector<uint8_t> kinds(size_t(w) * size_t(h), 0);  // bits: 1 towards, 2 away, 4 edge-on
+    if (!d3dx::readPicture(g.texture.bmp.data(), g.texture.bmp.size(), &out.bitmap, &info).ok()) return std::nullopt;
+    const int w = out.width = int(out.bitmap.width), h = out.height = int(out.bitmap.height);
+    out.kinds.assign(size_t(w) * size_t(h), 0);
+    out.x.assign(size_t(w) * size_t(h), 0.0f);
     std::vector<bool> painted(g.triangles.size(), false);
     for (const tbFileObject& object : g.objects) markPaintTriangles(g, object, painted);
     for (size_t i = 0; i < g.triangles.size(); ++i) {
@@ -149,9 +155,6 @@ PaintBySide paintBySide(const tbProjectFileData& project, Paint paint, const d3d
                   x1 = std::min(w - 1, int(std::ceil(std::max({p[0].x, p[1].x, p[2].x})))),
                   y0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y})))),
                   y1 = std::min(h - 1, int(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
-        // Every texel the face touches at all, not only those whose centre
-        // it covers: a sliver of a face takes the paint of the faces beside
-        // it at texels whose centres it holds (the nose's fan of faces).
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 bool touches = true;
@@ -164,24 +167,93 @@ PaintBySide paintBySide(const tbProjectFileData& project, Paint paint, const d3d
                     }
                     touches = !outside;
                 }
-                if (touches) kinds[size_t(y) * size_t(w) + size_t(x)] |= kind;
+                if (!touches) continue;
+                const size_t at = size_t(y) * size_t(w) + size_t(x);
+                out.kinds[at] |= kind;
+                if (kind != 1) continue;
+                // The centre's barycentric weights, a little outside the
+                // face for a texel it only touches.
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                const float w1 = ((cx - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (cy - p[0].y)) / area;
+                const float w2 = ((p[1].x - p[0].x) * (cy - p[0].y) - (cx - p[0].x) * (p[1].y - p[0].y)) / area;
+                out.x[at] = t.positions[0].x * (1 - w1 - w2) + t.positions[1].x * w1 + t.positions[2].x * w2;
             }
     }
-    constexpr int kSeamReach = 2;
+    return out;
+}
+
+// Whether texel (x, y) lies under faces of one kind only, with every texel
+// two steps along either axis under that kind alone: where faces of two
+// kinds meet in the texture, the drawing of one may spill a texel or two
+// onto the other (the brush's and the fill's seam strips reach two texels
+// past a layout border; a sliver of a face beside its neighbours takes
+// their paint at its edges).
+constexpr int kSeamReach = 2;
+bool amongItsKind(const TexelFaces& t, int x, int y) {
+    if (x < kSeamReach || y < kSeamReach || x + kSeamReach >= t.width || y + kSeamReach >= t.height) return false;
+    const size_t i = size_t(y) * size_t(t.width) + size_t(x);
+    const uint8_t kind = t.kinds[i];
+    if (kind != 1 && kind != 2 && kind != 4) return false;
+    for (int step = -kSeamReach; step <= kSeamReach; ++step)
+        if (t.kinds[i + size_t(step)] != kind || t.kinds[i + size_t(step * t.width)] != kind) return false;
+    return true;
+}
+
+// Which way the faces under a painted texel of a saved project turn
+// against `towards`: the texels in each paint, among their own kind of
+// face only, on faces turned towards it, turned away and edge-on.
+struct PaintBySide {
+    int towards = 0, away = 0, edgeOn = 0;
+};
+PaintBySide paintBySide(const tbProjectFileData& project, Paint paint, const d3dx::Vector3& towards) {
+    const std::optional<TexelFaces> faces = texelFaces(project, towards);
+    if (!faces) return {-1, -1, -1};
     PaintBySide out;
-    for (int y = kSeamReach; y + kSeamReach < h; ++y)
-        for (int x = kSeamReach; x + kSeamReach < w; ++x) {
-            const size_t i = size_t(y) * size_t(w) + size_t(x);
-            const uint8_t kind = kinds[i];
-            if (kind != 1 && kind != 2 && kind != 4) continue;
-            bool inside = true;
-            for (int step = -kSeamReach; step <= kSeamReach && inside; ++step)
-                inside = kinds[i + size_t(step)] == kind && kinds[i + size_t(step * w)] == kind;
-            if (!inside) continue;
-            const uint32_t argb = bitmap.pixels[i];
+    for (int y = 0; y < faces->height; ++y)
+        for (int x = 0; x < faces->width; ++x) {
+            if (!amongItsKind(*faces, x, y)) continue;
+            const size_t i = size_t(y) * size_t(faces->width) + size_t(x);
+            const uint32_t argb = faces->bitmap.pixels[i];
             if (!isPaint(paint, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb))) continue;
+            const uint8_t kind = faces->kinds[i];
             (kind == 1 ? out.towards : kind == 2 ? out.away : out.edgeOn) += 1;
         }
+    return out;
+}
+
+// The ends of the gradients that tell which way round a text or an image
+// was painted: its start (its left as it reads) and its end.
+constexpr Rgb kGradientStart{220, 220, 20}, kGradientEnd{20, 210, 210};
+
+// How the yellow-to-cyan gradient lies across the model's x on the faces
+// turned towards `towards` in a saved project: the correlation of the
+// place along the gradient (cyan less yellow) with x over the texels in
+// its colours (near 1: it runs towards +x; near -1: towards -x), and how
+// many there were. Its blends with other paint and the model's grey are
+// left out: each has another sum of red and blue.
+struct GradientAcross {
+    double correlation = 0;
+    int texels = 0;
+};
+GradientAcross gradientAcross(const tbProjectFileData& project, const d3dx::Vector3& towards) {
+    const std::optional<TexelFaces> faces = texelFaces(project, towards);
+    if (!faces) return {};
+    double n = 0, st = 0, sx = 0, stt = 0, sxx = 0, stx = 0;
+    for (int y = 0; y < faces->height; ++y)
+        for (int x = 0; x < faces->width; ++x) {
+            if (!amongItsKind(*faces, x, y)) continue;
+            const size_t i = size_t(y) * size_t(faces->width) + size_t(x);
+            if (faces->kinds[i] != 1) continue;
+            const uint32_t argb = faces->bitmap.pixels[i];
+            const int r = int(argb >> 16 & 0xFF), g = int(argb >> 8 & 0xFF), b = int(argb & 0xFF);
+            if (g < 180 || std::abs(r + b - 235) > 30) continue;
+            const double t = b - r, along = faces->x[i];
+            n += 1, st += t, sx += along, stt += t * t, sxx += along * along, stx += t * along;
+        }
+    GradientAcross out;
+    out.texels = int(n);
+    const double vt = stt - st * st / n, vx = sxx - sx * sx / n;
+    if (n > 1 && vt > 0 && vx > 0) out.correlation = (stx - st * sx / n) / std::sqrt(vt * vx);
     return out;
 }
 
@@ -479,6 +551,136 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
         EXPECT_GT(text.towards, 1000) << "the text along +X painted little on the side turned to +X";
         EXPECT_EQ(text.away, 0) << "the text along +X painted faces turned away from it";
         EXPECT_EQ(text.edgeOn, 0) << "the text along +X painted faces edge-on to it";
+    }
+
+    // The Z slots, each read from its own camera: the text on +Z from the
+    // Front camera, the image on -Z from the Back camera, each a gradient
+    // from yellow at its start (its left as it reads) to cyan at its end.
+    // The Front camera has +x on its right, the Back camera -x: the text's
+    // gradient must run towards +x on the faces turned to +Z, the image's
+    // towards -x on those turned to -Z, or they read mirrored. Each plane
+    // starts at the origin, below the fuselage, and is dragged up onto it
+    // as the +X text's was.
+    const std::string acrossZ = program.documents() + "/acrossZ.tvp";
+    const std::string picture = program.documents() + "/pictures/gradient.bmp";
+    {
+        d3dx::Bitmap gradient(32, 8);
+        for (uint32_t y = 0; y < gradient.height; ++y)
+            for (uint32_t x = 0; x < gradient.width; ++x) {
+                const float t = float(x) / float(gradient.width - 1);
+                const auto mix = [t](int a, int b) { return uint32_t(float(a) + float(b - a) * t); };
+                gradient.pixels[y * gradient.width + x] = 0xFF000000u | mix(kGradientStart.r, kGradientEnd.r) << 16 |
+                                                           mix(kGradientStart.g, kGradientEnd.g) << 8 |
+                                                           mix(kGradientStart.b, kGradientEnd.b);
+            }
+        std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
+        const std::vector<uint8_t> bytes = imagesamples::bmp24(gradient);
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // A plane's manipulator dragged from where it stands to a quarter of the
+    // fuselage's height below its top line, the fuselage found in `bare`,
+    // the view before the plane showed.
+    const auto planeOntoTheFuselage = [&](const Picture& bare, const std::string& shotName) {
+        const Picture atOrigin = program.screenshot(run.window(), shotName + "AtTheOrigin");
+        const auto centre = manipulatorCentre(atOrigin);
+        if (!centre) return false;
+        const auto body = modelAbove(bare, centre->first + 5, centre->second);
+        if (!body) return false;
+        const bool dragged = run.dragView(centre->first, centre->second, centre->first,
+                                          body->first + (body->second - body->first) / 4, 20);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        program.screenshot(run.window(), shotName + "OnTheFuselage");
+        return dragged;
+    };
+    // A drop-down list of a strip bar: opened, `keys` pressed, Return.
+    const auto chooseInList = [&](unsigned long bar, Units list, const std::vector<std::string>& keys) {
+        if (!program.focus(bar) || !run.clickStripControl(bar, list)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const std::string& key : keys) {
+            if (!program.key(key)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        const bool chosen = program.key("Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return chosen;
+    };
+    ASSERT_TRUE(viewKey("space"));
+    // View > Camera > Front, the second from the end of the Camera menu.
+    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Return"},
+                             "17a-viewCameraFrontMenu"))
+        << program.log();
+    ASSERT_TRUE(painter.chooseMainColour(kGradientStart, "17b-yellow")) << program.log();
+    ASSERT_TRUE(painter.chooseTool(Painter::brush));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Picture front = program.screenshot(run.window(), "17c-frontCamera");
+    ASSERT_TRUE(painter.chooseTool(Painter::text));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const unsigned long textBar = run.stripBar();
+    ASSERT_NE(textBar, 0u) << "no text bar";
+    // The axis from +X, four down to +Z; the gradient, its end cyan, along
+    // the text (Horizontal, the first of the list).
+    ASSERT_TRUE(chooseInList(textBar, {36, 7, 70, 14}, {"Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(program.focus(textBar) && run.clickStripControl(textBar, {132, 5, 20, 17}));
+    ASSERT_TRUE(run.clickStripControl(textBar, {206, 5, 16, 17}) && run.pickColour(kGradientEnd, "17d-cyan"))
+        << program.log();
+    ASSERT_TRUE(chooseInList(textBar, {226, 7, 78, 14}, {"Up"}));
+    ASSERT_TRUE(planeOntoTheFuselage(front, "17e-textPlane")) << "no text plane manipulator below the fuselage";
+    ASSERT_TRUE(painter.projectText()) << "no text bar";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(painter.chooseTool(Painter::brush));
+    ASSERT_TRUE(painter.pointerAway());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    program.screenshot(run.window(), "17f-textAlongZFromTheFront");
+
+    // View > Camera > Back, the last of the Camera menu; the image bar's
+    // slot from +X five down to -Z, Clamp (the picture's ends run on past
+    // its plane rather than the picture repeating along the wings), a
+    // threshold that reaches the faces turned most of the way from the
+    // axis, and the picture.
+    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Return"},
+                             "18a-viewCameraBackMenu"))
+        << program.log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Picture back = program.screenshot(run.window(), "18b-backCamera");
+    ASSERT_TRUE(painter.chooseTool(Painter::projectImage));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const unsigned long imageBar = run.stripBar(textBar);
+    ASSERT_NE(imageBar, 0u) << "no image projection bar";
+    ASSERT_TRUE(chooseInList(imageBar, {51, 7, 70, 14}, {"Down", "Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(chooseInList(imageBar, {228, 7, 66, 14}, {"Down"}));
+    ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {336, 7, 24, 13}) &&
+                program.key("ctrl+a") && program.type("85") && program.key("Tab"));
+    ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {186, 5, 39, 17}) &&
+                run.typeFileName("Select Image", picture, "18c-selectImage"))
+        << program.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(planeOntoTheFuselage(back, "18d-imagePlane")) << "no image plane manipulator below the fuselage";
+    // "Perform Projection".
+    ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {430, 5, 78, 17}));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(painter.chooseTool(Painter::brush));
+    ASSERT_TRUE(painter.pointerAway());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    program.screenshot(run.window(), "18e-imageAlongMinusZFromTheBack");
+    ASSERT_TRUE(run.saveAs(acrossZ, "19")) << program.log();
+    std::filesystem::copy_file(acrossZ, program.artefacts() + "/acrossZ.tvp",
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        const std::optional<tbProjectFileData> painted = readProject(acrossZ);
+        ASSERT_TRUE(painted.has_value());
+        const tbToolSettings& settings = painted->geometry.settings;
+        EXPECT_EQ(settings.textListSelection, 4u) << "the text was not along +Z";
+        EXPECT_EQ(settings.textColourMode, 1u) << "the text was not in a gradient";
+        EXPECT_EQ(settings.textGradientDirection, 0u) << "the text's gradient did not run along it";
+        EXPECT_EQ(settings.projectionSlot, 5u) << "the image was not along -Z";
+        EXPECT_EQ(settings.projectionSlots[5].wrapMode, 1u) << "the image was not clamped";
+        const GradientAcross text = gradientAcross(*painted, {0, 0, 1});
+        EXPECT_GT(text.texels, 100) << "little of the text on the faces turned to +Z";
+        EXPECT_GT(text.correlation, 0.5) << "the text on +Z reads mirrored from the Front camera";
+        const GradientAcross image = gradientAcross(*painted, {0, 0, -1});
+        EXPECT_GT(image.texels, 100) << "little of the image on the faces turned to -Z";
+        EXPECT_LT(image.correlation, -0.5) << "the image on -Z reads mirrored from the Back camera";
     }
     const std::optional<int> first = run.quit();
     ASSERT_TRUE(first.has_value()) << program.log();

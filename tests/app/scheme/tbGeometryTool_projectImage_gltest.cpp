@@ -20,65 +20,22 @@
 #include "app/scheme/tbToolSettings.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/d3dx/d3dxMath.h"
+#include "tests/app/scheme/axisCube.h"
 #include "tests/app/scheme/schemeOnGl.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 96, kHeight = 64, kCell = 32;
-constexpr float kInset = 6.0f;  // texels between a face's picture and its cell's border
+const testsupport::AxisCube kCube{32, 6.0f};  // six faces in their cells, 6 texels inside
+const uint32_t kWidth = kCube.width(), kHeight = kCube.height(), kCell = kCube.cell;
 // A colour no blend of the image's texels makes.
 constexpr uint32_t kGrey = 0xFF203040u;
 // The image's quadrants: top left, top right, bottom left, bottom right.
 constexpr uint32_t kQuadrants[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
 
-// Face f of the cube from -1 to 1 looks along slot f's axis; (s, t) in
-// -1..1 are its in-plane coordinates.
-struct Face {
-    d3dx::Vector3 normal, s, t;
-    d3dx::Vector3 at(float a, float b) const { return normal + s * a + t * b; }
-    // The texel rectangle of the face's picture: cell f % 3, f / 3.
-    static d3dx::Vector2 texel(int f, float a, float b) {
-        const float side = float(kCell) - 2.0f * kInset;
-        return {float(f % 3 * kCell) + kInset + (a + 1.0f) / 2.0f * side,
-                float(f / 3 * kCell) + kInset + (b + 1.0f) / 2.0f * side};
-    }
-};
-Face faceOf(int f) {
-    const d3dx::Vector3 n = tbGeometryTool_projectImage::direction(f);
-    const d3dx::Vector3 s = std::fabs(n.x) > 0.5f ? d3dx::Vector3(0, 0, 1) : d3dx::Vector3(1, 0, 0);
-    d3dx::Vector3 t;
-    d3dx::Vec3Cross(&t, &n, &s);
-    return {n, s, t};
-}
-
-std::vector<simVertex> cube() {
-    std::vector<simVertex> out;
-    for (int f = 0; f < 6; ++f) {
-        const Face face = faceOf(f);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& half : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-            std::array<int, 3> order = half;
-            const d3dx::Vector3 p0 = face.at(corners[order[0]][0], corners[order[0]][1]);
-            const d3dx::Vector3 e1 = face.at(corners[order[1]][0], corners[order[1]][1]) - p0;
-            const d3dx::Vector3 e2 = face.at(corners[order[2]][0], corners[order[2]][1]) - p0;
-            d3dx::Vector3 cross;
-            d3dx::Vec3Cross(&cross, &e1, &e2);
-            if (d3dx::Vec3Dot(&cross, &face.normal) < 0.0f) std::swap(order[1], order[2]);
-            for (int k : order) {
-                simVertex v;
-                v.position = face.at(corners[k][0], corners[k][1]);
-                v.normal = face.normal;
-                v.colour = 0xFFFFFFFF;
-                const d3dx::Vector2 texel = Face::texel(f, corners[k][0], corners[k][1]);
-                v.uv[0] = {texel.x / float(kWidth), texel.y / float(kHeight)};
-                out.push_back(v);
-            }
-        }
-    }
-    return out;
-}
+using Face = testsupport::AxisCube::Face;
+Face faceOf(int f) { return testsupport::AxisCube::face(f); }
 
 d3dx::Bitmap quadrantImage() {
     d3dx::Bitmap image(8, 8);
@@ -102,7 +59,7 @@ class ProjectionOnGl : public test::SchemeOnGl {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(test::SchemeOnGl::SetUp());
-        ASSERT_NO_FATAL_FAILURE(open("box", cube(), imagesamples::solid(kWidth, kHeight, kGrey)));
+        ASSERT_NO_FATAL_FAILURE(open("box", kCube.vertices(), imagesamples::solid(kWidth, kHeight, kGrey)));
         imagePath = res->write("projected/quadrants.bmp", imagesamples::bmp24(quadrantImage()));
     }
     tbGeometryTool_projectImage& tool() { return model->projectImageTool(); }
@@ -120,7 +77,7 @@ protected:
     // its cell at least three texels outside it (b).
     template <class Visit>
     void forEachTexel(int f, const Visit& visit) {
-        const d3dx::Vector2 lo = Face::texel(f, -1, -1), hi = Face::texel(f, 1, 1);
+        const d3dx::Vector2 lo = kCube.texel(f, -1, -1), hi = kCube.texel(f, 1, 1);
         for (uint32_t y = f / 3 * kCell; y < (f / 3 + 1) * kCell; ++y)
             for (uint32_t x = f % 3 * kCell; x < (f % 3 + 1) * kCell; ++x) {
                 const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;

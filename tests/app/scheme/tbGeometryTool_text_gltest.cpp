@@ -3,8 +3,8 @@
 // size; projecting in the 3-D view and applying in the texture view paint
 // the text across the paint texture's own size (not a 1024 square's); an
 // empty text paints nothing; one undo takes an application back; the text
-// survives a lost device; the preview's plane lies where the projection
-// puts the image.
+// survives a lost device; the texture view's rectangle keeps the project
+// file's half-extents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include "app/scheme/tbGeometryRender.h"
 #include "app/scheme/tbGeometryTool_text.h"
 #include "app/scheme/tbGeometryUndo.h"
-#include "app/scheme/tbImageProjection.h"
 #include "app/scheme/tbProjectFile.h"
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbApplication.h"
@@ -237,7 +236,8 @@ TEST_F(TextOnGl, AppliedTextCoversThePaintTextureAtItsOwnSizeAndUndoes) {
     }
 }
 
-// The first text, at the placement's start (the texture's centre, scale 1),
+// The first text, at the placement's start (the texture's centre,
+// half-extents 0.5),
 // lies on the texture whole: the texture view's rectangle is the texture's
 // square, and the applied text's ink is the text texture's ink at the paint
 // texture's size, nowhere cut off by the texture's edges.
@@ -291,11 +291,12 @@ TEST_F(TextOnGl, TheTextComesBackAfterALostDevice) {
 }
 
 // The reset puts every plane at the origin with scale 10, the rectangle at
-// the texture's centre with scale 1, and "TEXT" in "Arial".
+// the texture's centre with half-extents 0.5, and "TEXT" in "Arial".
 TEST_F(TextOnGl, TheResetPutsEverythingBack) {
     build(64);
     text().plane(3).position = {1, 2, 3};
     text().placement().rotation = {0, 0, 1};
+    text().placement().scale = {2, 3, 1};
     text().setFont("Liberation Serif", true, true);
     text().setText("Other");
     text().reset();
@@ -305,6 +306,7 @@ TEST_F(TextOnGl, TheResetPutsEverythingBack) {
     }
     EXPECT_EQ(text().placement().position, d3dx::Vector3(0.5f, 0.5f, 0));
     EXPECT_EQ(text().placement().rotation, d3dx::Vector3(0, 0, 0));
+    EXPECT_EQ(text().placement().scale, d3dx::Vector3(0.5f, 0.5f, 1));
     EXPECT_EQ(text().getText(), "TEXT");
     EXPECT_EQ(text().getFontName(), "Arial");
     EXPECT_FALSE(text().isBold());
@@ -321,12 +323,17 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     text().setText("Saved");
     text().plane(4).position = {1, 2, 3};
     text().plane(4).scale = {4, 5, 6};
+    text().plane(5).scale = {4, 5, 6};
     // Moved and enlarged in the texture view, as the gizmo leaves it.
     text().placement().gizmo->setPosition({0.3f, 0.7f, 0});
     text().placement().gizmo->setScale({1.5f, 2, 1});
     text().placement().rotation = {0, 0, 0.5f};
     tbFileGeometry stored;
     ASSERT_TRUE(model->save(stored));
+    // The planes' extents signed as their projections take them: +Z counts
+    // across along +x, -Z along -x.
+    EXPECT_EQ(stored.settings.textProjection.extents[4], d3dx::Vector2(4, 5));
+    EXPECT_EQ(stored.settings.textProjection.extents[5], d3dx::Vector2(-4, 5));
 
     tbGeometry opened(nullptr);
     ASSERT_TRUE(opened.open(stored, 1));
@@ -346,7 +353,36 @@ TEST_F(TextOnGl, TheProjectFileKeepsTheTextAndItsPlacements) {
     ASSERT_TRUE(fresh.open(untouched, 1));
     EXPECT_EQ(fresh.textTool().getText(), "TEXT");
     EXPECT_EQ(fresh.textTool().plane(4).scale, d3dx::Vector3(10, 10, 10));
-    EXPECT_EQ(fresh.textTool().placement().scale, d3dx::Vector3(1, 1, 1));
+    EXPECT_EQ(fresh.textTool().placement().scale, d3dx::Vector3(0.5f, 0.5f, 1));
+}
+
+// The project file keeps the texture view's rectangle as its half-extents,
+// as every writer of the format has: a file holding a rectangle of
+// half-extents (0.25, 0.125) about the texture's centre opens with the
+// rectangle from 0.25 to 0.75 across and 0.375 to 0.625 down.
+TEST_F(TextOnGl, AStoredTextRectangleOpensAtItsHalfExtents) {
+    build(64);
+    tbProjectFileData file;
+    file.modelName = "plate";
+    ASSERT_TRUE(model->save(file.geometry));
+    file.geometry.settings.text = "Half";
+    file.geometry.settings.fontName = "Arial";
+    file.geometry.settings.textPosition = {0.5f, 0.5f, 0};
+    file.geometry.settings.textScale = {0.25f, 0.125f, 1};
+    const std::vector<uint8_t> bytes = writeProjectFile(file);
+    tbProjectFileData read;
+    std::string error;
+    ASSERT_TRUE(readProjectFile(bytes.data(), bytes.size(), file.geometry.settings.cameras.size(), read, error))
+        << error;
+
+    tbGeometry opened(nullptr);
+    ASSERT_TRUE(opened.open(read.geometry, 1));
+    const std::array<d3dx::Vector2, 4> corners = opened.textTool().textureViewCorners();
+    const d3dx::Vector2 expected[4] = {{0.25f, 0.625f}, {0.75f, 0.625f}, {0.75f, 0.375f}, {0.25f, 0.375f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[size_t(i)].x, expected[i].x, 1e-6f) << i;
+        EXPECT_NEAR(corners[size_t(i)].y, expected[i].y, 1e-6f) << i;
+    }
 }
 
 // The texture view's preview shows the text where the application will
@@ -392,30 +428,6 @@ TEST_F(TextOnGl, ThePreviewsShowTheTextAndOnlyTheManipulatorInUse) {
     testsupport::writePicture(frame(0), width, height, "text_preview_3d_view.png");
     EXPECT_FALSE(text().placement().gizmo->visible);
     for (uint32_t axis = 0; axis < 6; ++axis) EXPECT_EQ(text().plane(axis).gizmo->visible != 0, axis == 3) << axis;
-}
-
-// The preview's plane: each corner of the text texture lies at the point
-// the projection maps to that corner's image coordinates, on every axis,
-// turned and scaled.
-TEST(TextPlane, ThePreviewsCornersAreWhereTheProjectionPutsTheImage) {
-    for (uint32_t axis = 0; axis < 6; ++axis) {
-        static const d3dx::Vector3 kDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                                     {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        tbProjection p;
-        p.direction = kDirections[axis];
-        p.position = {0.5f, -1.0f, 2.0f};
-        p.planeSize = {-3.0f, 2.0f};
-        p.rotation = {0.3f, -0.7f, 1.1f};
-        for (const d3dx::Vector2 uv : {d3dx::Vector2{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25f, 0.75f}}) {
-            const d3dx::Vector3 corner = tbGeometryTool_text::planePoint(p, uv);
-            const d3dx::Vector2 back = tbImageProjection::imageCoordinate(corner, p);
-            EXPECT_NEAR(back.x, uv.x, 1e-4f) << axis;
-            EXPECT_NEAR(back.y, uv.y, 1e-4f) << axis;
-            // On the plane through the position, across the direction.
-            const d3dx::Vector3 offset = corner - p.position;
-            EXPECT_NEAR(d3dx::Vec3Dot(&offset, &p.direction), 0.0f, 1e-4f) << axis;
-        }
-    }
 }
 
 }  // namespace

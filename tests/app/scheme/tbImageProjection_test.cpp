@@ -2,9 +2,11 @@
 // selects (a stored threshold above 180 counting as 180), the image
 // coordinates agreeing with the plane the preview draws for every slot
 // however it is turned, the gradient's corner colours, a slot's start after
-// loading and a stored placement without extent left untaken.
+// loading, a stored placement without extent left untaken and an older
+// one's extents stored again as the projection signs them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "app/scheme/tbGeometry.h"
@@ -85,6 +87,30 @@ TEST(ImageProjection, ThePlanesCornersTakeTheImagesCornersOnEverySlot) {
     }
 }
 
+// The previews' planes: each corner of the image (the text texture, a
+// slot's picture) lies at the point the projection maps to that corner's
+// image coordinates, on every axis, turned and scaled.
+TEST(ImageProjection, APlanePointIsWhereTheProjectionPutsItsImageCoordinate) {
+    for (uint32_t axis = 0; axis < 6; ++axis) {
+        static const d3dx::Vector3 kDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+                                                     {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        tbProjection p;
+        p.direction = kDirections[axis];
+        p.position = {0.5f, -1.0f, 2.0f};
+        p.planeSize = {-3.0f, 2.0f};
+        p.rotation = {0.3f, -0.7f, 1.1f};
+        for (const d3dx::Vector2 uv : {d3dx::Vector2{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25f, 0.75f}}) {
+            const d3dx::Vector3 corner = tbImageProjection::planePoint(p, uv);
+            const d3dx::Vector2 back = tbImageProjection::imageCoordinate(corner, p);
+            EXPECT_NEAR(back.x, uv.x, 1e-4f) << axis;
+            EXPECT_NEAR(back.y, uv.y, 1e-4f) << axis;
+            // On the plane through the position, across the direction.
+            const d3dx::Vector3 offset = corner - p.position;
+            EXPECT_NEAR(d3dx::Vec3Dot(&offset, &p.direction), 0.0f, 1e-4f) << axis;
+        }
+    }
+}
+
 TEST(ImageProjection, GradientCornersBlendAlongTheChosenImageAxis) {
     tbProjection p;
     p.colour0.set(255, 0, 0, 0);
@@ -114,7 +140,8 @@ TEST(ImageProjection, ASlotStartsOneUnitOutWithItsGizmoLockedToItsPlane) {
     EXPECT_EQ(tool.gizmo(3).getPosition(), d3dx::Vector3(0, -1, 0));
     EXPECT_EQ(tool.sizes[3], d3dx::Vector3(10, 10, 10));
     EXPECT_EQ(tool.rotations[3], d3dx::Vector3(0, 0, 0));
-    EXPECT_EQ(tbGeometryTool_projectImage::planeSizeOf(3, tool.sizes[3]), d3dx::Vector2(10, 10));
+    // Its depth counted up the view from below.
+    EXPECT_EQ(tbGeometryTool_projectImage::planeSizeOf(3, tool.sizes[3]), d3dx::Vector2(10, -10));
     model.loadProjectionImage(6, "");
     model.loadProjectionImage(-1, "");
     EXPECT_EQ(tool.positions[0], d3dx::Vector3(0, 0, 0));
@@ -132,6 +159,32 @@ TEST(ImageProjection, ASlotStartsOneUnitOutWithItsGizmoLockedToItsPlane) {
             EXPECT_EQ(g.scaleAxes[a], a == axis ? 0.0f : 1.0f) << slot << " " << a;
             EXPECT_EQ(g.rotateAxes[a], a == axis ? 1.0f : 0.0f) << slot << " " << a;
         }
+    }
+}
+
+// A placement stored before the extents took their present signs (the -Y
+// and -Z slots' signed as +Y's and +Z's) opens where it was, and is stored
+// again with its extents signed as the projection now takes them.
+TEST(ImageProjection, AStoredPlacementOpensWhereItWasAndKeepsItsExtentsSignedAsProjected) {
+    tbGeometry model(nullptr);
+    tbGeometryTool_projectImage& tool = model.projectImageTool();
+    tbProjectorPlacements older;
+    for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot) {
+        older.positions[slot] = {float(slot), 2.0f, -3.0f};
+        older.scales[slot] = {2.0f, 3.0f, 4.0f};
+        older.rotations[slot] = {0.1f, 0.2f, 0.3f};
+    }
+    older.extents = {{{-4, 3}, {-4, 3}, {2, 4}, {2, 4}, {2, 3}, {2, 3}}};
+    tool.restorePlacements(older);
+    tbProjectorPlacements again;
+    tool.storePlacements(again);
+    EXPECT_EQ(again.positions, older.positions);
+    EXPECT_EQ(again.scales, older.scales);
+    EXPECT_EQ(again.rotations, older.rotations);
+    const std::array<d3dx::Vector2, 6> signedAsProjected = {{{-4, 3}, {-4, 3}, {2, 4}, {2, -4}, {2, 3}, {-2, 3}}};
+    for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot) {
+        EXPECT_EQ(again.extents[slot], signedAsProjected[size_t(slot)]) << slot;
+        EXPECT_EQ(again.extents[slot], tool.projectionOf(slot, tbProjectionSlotSettings{}).planeSize) << slot;
     }
 }
 
