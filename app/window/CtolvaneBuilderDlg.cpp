@@ -108,6 +108,7 @@ public:
     explicit ViewStart(CtolvaneBuilderDlg& dlg) : dlg_(dlg), start_(*this) {}
     void tick() { start_.tick(); }
     bool makeViewCurrent() override { return dlg_.view_->makeCurrent(); }
+    bool viewShown() const override { return dlg_.view_->shown(); }
     bool viewContextRefused() const override { return dlg_.view_->contextRefused(); }
     std::string startEngine() override { return dlg_.startEngine(); }
     void endAfterFailedStart() override { dlg_.endAfterFailedStart(); }
