@@ -46,6 +46,7 @@
 #include "platform/gfx/glDevice.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/uiText.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
 
@@ -244,7 +245,7 @@ wxWindow* CtolvaneBuilderDlg::makeStatusLine() {
 void CtolvaneBuilderDlg::placeStatusText() {
     const wxSize size = statusLine_->GetParent()->GetClientSize();
     const int width = std::max(size.x - 2 * kStatusInset, 0);
-    statusLine_->SetLabel(wxString::FromUTF8(statusPlain_));
+    statusLine_->SetLabel(ui::wxText(statusPlain_));
     if (width > 0) statusLine_->Wrap(width);
     const int height = statusLine_->GetBestSize().y;
     statusLine_->SetSize(kStatusInset, (size.y - height) / 2, width, height);
