@@ -100,6 +100,7 @@ wxMenu* submenu(wxMenu* parent, const wxString& label, const wxString& marked) {
 }
 
 constexpr const char* kFrameFailedTitle = "The 3-D view failed";
+constexpr const char* kFoldersTitle = "TolvaneBuilder";
 
 }  // namespace
 
@@ -431,6 +432,12 @@ std::string CtolvaneBuilderDlg::startEngine() {
     // The bars go to their places beside the view once the window has its
     // size; the placement of that first layout is not recorded.
     CallAfter([this] { resetToolbars(); });
+    // A folder the editor cannot write to (a read-only home or documents
+    // folder) is told once, over the window, before any work is lost to it.
+    if (const std::string& folders = app_.unwritableFolderText(); !folders.empty()) {
+        simLog("ERROR: " + folders + "\n");
+        CallAfter([this] { ui::showError(app_.unwritableFolderText(), kFoldersTitle, this); });
+    }
     // Keys go to the engine through the view.
     view_->SetFocus();
     simLog("CtolvaneBuilderDlg::OnInitDialog]\n");
