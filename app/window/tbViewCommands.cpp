@@ -102,16 +102,12 @@ bool tbViewCommands::isEnabled(int id) const {
         case tbMenu::undo:
         case tbMenu::createRestorePoint:
         case tbMenu::revertToRestorePoint: return m_context.scheme.isOpen();
-        // Only a model scheme is lit by these, and only it has these bars.
+        // The object bar and the shape manager hold a model scheme's objects
+        // and shapes: empty without one.
         case tbMenu::exportToExternalEditor:
         case tbMenu::importFromExternalEditor:
-        case tbMenu::lightingFlat:
-        case tbMenu::lightingRealistic:
         case tbMenu::objectBar:
         case tbMenu::shapeManager: return schemeOpen;
-        // Nothing draws an inset and no bar shows while nothing is open.
-        case tbMenu::secondView:
-        case tbMenu::resetToolbars:
         case tbMenu::toolbox: return schemeOpen || siteOpen;
         default: return true;
     }

@@ -30,13 +30,14 @@ public:
     // The check mark of a menu item: Second view from the setting, the two
     // lighting items from the lighting mode; false for the others.
     bool isChecked(int id) const;
-    // Whether a menu item can act, and so is enabled: Save, Export, the
-    // second view, Reset toolbars and Toolbox with a project of either kind
-    // open; undo, the restore points, the image-editor exchange, the model
-    // lighting and the scheme's own bars (Object Bar, Shape Manager) with a
-    // model scheme open; New, Open, Options, Exit, the cameras (the view
-    // shows the camera's name with nothing open) and the manual always. The
-    // File menu's items are answered here as well, so the menu asks one place.
+    // Whether a menu item can act, and so is enabled: Save, Export and
+    // Toolbox with a project of either kind open; undo, the restore points,
+    // the image-editor exchange and the scheme's own bars (Object Bar, Shape
+    // Manager) with a model scheme open; New, Open, Options, Exit, the
+    // switches kept in the settings (second view, model lighting), Reset
+    // toolbars (it places the hidden bars too), the cameras (the view shows
+    // the camera's name with nothing open) and the manual always. The File
+    // menu's items are answered here as well, so the menu asks one place.
     bool isEnabled(int id) const;
 
     void exportToExternalEditor();

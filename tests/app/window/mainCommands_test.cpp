@@ -611,8 +611,6 @@ TEST_F(MainCommands, EachKindStartsAndSavesByItsOwnRecord) {
 }
 
 TEST_F(MainCommands, MenuChecksFollowTheSettings) {
-    // The switches act on an open model scheme (the lighting is its alone).
-    openScheme();
     options.showSecondView = false;
     EXPECT_FALSE(view.isChecked(tbMenu::secondView)) << "the check mark comes from the setting";
     view.run(tbMenu::secondView);
@@ -661,17 +659,18 @@ TEST_F(MainCommands, TheImageEditorExchangeNeedsASchemeAndReportsFailures) {
 
 // Each item is enabled only when choosing it can act: nothing to save or
 // export without a project, no undo or restore point but in a model scheme,
-// no bar or inset to show with nothing open, and no model-scheme bar or
-// lighting in a flying site. Before the mend View > Object Bar and the Shape
-// Manager showed their empty bars with nothing open, and the model-scheme
-// items stayed enabled in a flying site.
+// and the model scheme's own bars only with one open. Before the mend
+// Workspace > Object Bar and Shape Manager showed their empty bars with
+// nothing open or in a flying site.
 TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
     enum Open { nothing, scheme, site };
-    const std::vector<int> always = {tbMenu::newModelScheme, tbMenu::newFlyingSite,    tbMenu::openModelScheme,
-                                     tbMenu::openFlyingSite, tbMenu::options,          tbMenu::exit,
-                                     tbMenu::cameraReset,    tbMenu::cameraPerspective, tbMenu::cameraTop,
-                                     tbMenu::cameraBottom,   tbMenu::cameraLeft,       tbMenu::cameraRight,
-                                     tbMenu::cameraFront,    tbMenu::cameraBack,       tbMenu::userManual};
+    // The switches kept in the settings, and the bars' places, whatever is open.
+    const std::vector<int> always = {
+        tbMenu::newModelScheme, tbMenu::newFlyingSite, tbMenu::openModelScheme, tbMenu::openFlyingSite,
+        tbMenu::options,        tbMenu::exit,          tbMenu::secondView,      tbMenu::lightingFlat,
+        tbMenu::lightingRealistic, tbMenu::cameraReset, tbMenu::cameraPerspective, tbMenu::cameraTop,
+        tbMenu::cameraBottom,   tbMenu::cameraLeft,    tbMenu::cameraRight,     tbMenu::cameraFront,
+        tbMenu::cameraBack,     tbMenu::resetToolbars, tbMenu::userManual};
     const struct {
         int id;
         bool enabled[3];  // with nothing, a model scheme, a flying site open
@@ -679,14 +678,10 @@ TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
         {tbMenu::save, {false, true, true}},
         {tbMenu::exportProject, {false, true, true}},
         {tbMenu::undo, {false, true, false}},
-        {tbMenu::secondView, {false, true, true}},
-        {tbMenu::lightingFlat, {false, true, false}},
-        {tbMenu::lightingRealistic, {false, true, false}},
         {tbMenu::exportToExternalEditor, {false, true, false}},
         {tbMenu::importFromExternalEditor, {false, true, false}},
         {tbMenu::createRestorePoint, {false, true, false}},
         {tbMenu::revertToRestorePoint, {false, true, false}},
-        {tbMenu::resetToolbars, {false, true, true}},
         {tbMenu::toolbox, {false, true, true}},
         {tbMenu::objectBar, {false, true, false}},
         {tbMenu::shapeManager, {false, true, false}},
@@ -723,7 +718,6 @@ TEST_F(MainCommands, EditingCommandsActOnlyOnAnOpenScheme) {
     for (int id : {int(tbMenu::undo), int(tbMenu::createRestorePoint), int(tbMenu::revertToRestorePoint)}) view.run(id);
     EXPECT_TRUE(script.log.empty());
     editing.open = true;
-    tools.setMode(tbToolState::kModeScheme);
     for (int id : {int(tbMenu::undo), int(tbMenu::createRestorePoint), int(tbMenu::revertToRestorePoint),
                    int(tbMenu::options), int(tbMenu::resetToolbars)})
         view.run(id);
