@@ -31,6 +31,7 @@
 #include "app/window/tbProjectCommands.h"
 #include "app/scheme/tbSchemeEditing.h"
 #include "app/window/tbViewCommands.h"
+#include "app/shell/tbSecondView.h"
 #include "app/shell/tbViewStart.h"
 #include "app/shell/tbViewWindowHost.h"
 #include "app/shell/tbWindowPlacement.h"
@@ -414,6 +415,7 @@ std::string CtolvaneBuilderDlg::startEngine() {
     updateMenu();
     simLog("initToolbars...");
     app_.tools().setView(&toolbars_);
+    toolbars_.setBarsChangedHandler([this] { placeSecondView(); });
     tbCreatePaintingBars(this, toolbars_, app_);
     tbCreateSchemeToolBars(this, toolbars_, app_, *this);
     siteBars_ = tbCreateSiteToolBars(this, toolbars_, app_, *this);
@@ -514,6 +516,17 @@ void CtolvaneBuilderDlg::recordPlacement() {
 void CtolvaneBuilderDlg::onMoveOrSize() {
     layoutToolbars();
     recordPlacement();
+    placeSecondView();
+}
+
+void CtolvaneBuilderDlg::placeSecondView() {
+    if (!engineStarted_ || engineStopping_) return;
+    const tbRect view = tbScreenRect(*view_);
+    const tbRect inset = toolbars_.secondViewPlace(view, app_.tools().mode() == tbToolState::kModeScheme);
+    // Back-buffer pixels: the view's logical pixels scaled for HiDPI.
+    const double scale = view_->GetContentScaleFactor();
+    const d3dx::Vector2 origin{float((inset.x - view.x) * scale), float((inset.y - view.y) * scale)};
+    if (tbSetSecondViewOrigin(origin)) app_.requestRedraw();
 }
 
 void CtolvaneBuilderDlg::layoutToolbars() {

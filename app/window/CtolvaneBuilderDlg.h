@@ -153,6 +153,9 @@ private:
     void restorePlacement();
     void recordPlacement();
     void layoutToolbars();
+    // The second view's inset clear of the shown tool windows, after any of
+    // them or the view moved.
+    void placeSecondView();
     std::string applicationTitle() const;
 
     CtolvaneBuilderApp& app_;
