@@ -86,7 +86,13 @@ std::vector<tbRect> tbToolbarHost::shownRects() const {
     std::vector<tbRect> shown;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (isShown(bar)) shown.push_back(rectOf(bar));
+        if (!isShown(bar)) continue;
+        // Where the program put the bar (or the window manager moved it),
+        // not where the display server has it yet: a bar placed while hidden
+        // and just shown is still at its old place there until it is mapped,
+        // and no move follows to tell of the new one.
+        const wxRect rect = m_bars[index(bar)]->GetRect();
+        shown.push_back({rect.x, rect.y, rect.width, rect.height});
     }
     return shown;
 }

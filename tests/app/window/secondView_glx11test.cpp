@@ -1,7 +1,8 @@
 // The second view's inset in the built program: with a model scheme open and
 // the bars where Reset toolbars puts them (the toolbox in the view's top-left
 // corner), the whole inset shows beside the toolbox. Before the mend it sat
-// in that corner, two thirds under the toolbox.
+// in that corner, two thirds under the toolbox. A flying site's toolbox
+// stands below the inset, which stays in the corner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,39 @@ TEST(Program, TheSecondViewShowsWholeBesideTheToolbox) {
     EXPECT_GE(inset.width(), side - 4) << "only part of the inset shows; see 6-withSecondView.png";
     EXPECT_GE(inset.first, toolboxRight) << "the inset lies under the toolbox";
     EXPECT_LE(inset.first, toolboxRight + 2) << "the inset lies away from the toolbox";
+}
+
+// The longest run of white (the inset's frame) down the view's first column.
+int whiteRunDownTheLeftEdge(const Picture& shot) {
+    int longest = 0, run = 0;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+        run = testsupport::near(rgbAt(shot, 0, y), testsupport::Rgb{255, 255, 255}) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The site's toolbox, placed below the inset while it was hidden, was taken
+// for where it had stood before, over the corner, and the inset moved away.
+TEST(Program, AFlyingSitesSecondViewStaysInTheCornerAboveItsToolbox) {
+    ProgramHarness program("secondViewSite");
+    SchemeSession run(program);
+    run.writeSettings(", showSecondView = 1");
+    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
+    ASSERT_TRUE(run.fileMenu({"Down", "Right", "Down", "Return"}, "2-fileNewMenu")) << program.log();
+    const auto window = program.display().windowRect(run.window());
+    ASSERT_TRUE(window);
+    // The inset is a 3.5th of the view's height; the view is most of the window's.
+    const int least = window->height / 5;
+    Picture shot;
+    const bool framed = ProgramHarness::waitUntil(
+        [&] {
+            shot = program.display().capture(run.window());
+            return !shot.empty() && whiteRunDownTheLeftEdge(shot) >= least;
+        },
+        60000);
+    program.screenshot(run.window(), "3-newSite");
+    EXPECT_TRUE(framed) << "no inset frame down the view's left edge; see 3-newSite.png";
 }
 
 }  // namespace
