@@ -1,4 +1,5 @@
-// A first run on a fresh account: the folders the editor writes to are made.
+// A first run on a fresh account: the folders the editor writes to are made,
+// and the first one that cannot be written is named with the system's reason.
 #include "app/shell/tbAppFolders.h"
 
 #include <gtest/gtest.h>
