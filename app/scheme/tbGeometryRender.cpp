@@ -286,8 +286,9 @@ void tbGeometryRender::drawSecondViewOf3DView() {
     const tbTextureMap* map = m_model.getTextureMap();
     simTexture* paint = map ? map->getTexture() : nullptr;
     const float side = windowSize().x / kSecondViewDivisor;
-    tbRenderer()->drawRect({0, 0}, {side, side}, kWhite, paint);
-    tbRenderer()->drawRectOutline({0, 0}, {side, side}, kBlack, nullptr);
+    const d3dx::Vector2 at = tbSecondViewOrigin();
+    tbRenderer()->drawRect(at, {at.x + side, at.y + side}, kWhite, paint);
+    tbRenderer()->drawRectOutline(at, {at.x + side, at.y + side}, kBlack, nullptr);
 }
 
 void tbGeometryRender::renderTextureView() {
@@ -313,12 +314,13 @@ void tbGeometryRender::drawSecondViewOfTextureView() {
     if (!tbUseSceneCamera(1)) return;
     const d3dx::Vector2 size = windowSize();
     const int32_t width = int32_t(size.x / kSecondViewDivisor), height = int32_t(size.y / kSecondViewDivisor);
-    tbRenderer()->setViewport(0, 0, width, height);
+    const d3dx::Vector2 at = tbSecondViewOrigin();
+    tbRenderer()->setViewport(int32_t(at.x), int32_t(at.y), width, height);
     tbRenderer()->clear(true, true, false);
     cache->setState(simRenderState_zFunction, kDepthLessEqual);
     cache->setState(simRenderState_shaderEffect, nullptr);
     drawRoots(nullptr);
     tbUseSceneCamera(0);
     // Plain white: the paint texture under a one-pixel frame only streaks it.
-    tbRenderer()->drawRectOutline({0, 0}, {float(width), float(height)}, kWhite, nullptr);
+    tbRenderer()->drawRectOutline(at, {at.x + float(width), at.y + float(height)}, kWhite, nullptr);
 }

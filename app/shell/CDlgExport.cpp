@@ -1,4 +1,5 @@
 #include "app/shell/CDlgExport.h"
+#include "platform/ui/uiText.h"
 
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -42,7 +43,7 @@ ExportNamesDialog::ExportNamesDialog(wxWindow* parent, const ui::DialogTemplate&
       listId_(listId),
       nameId_(nameId),
       name_(name) {
-    control<wxTextCtrl>(nameId_)->ChangeValue(wxString::FromUTF8(*name_));
+    control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(*name_));
     fillList();
     control<wxListBox>(listId_)->SetSelection(model_.firstStartingWith(*name_));
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { selectionToEdit(); }, listId_);
@@ -61,13 +62,13 @@ ExportNamesDialog::ExportNamesDialog(wxWindow* parent, const ui::DialogTemplate&
 void ExportNamesDialog::fillList() {
     wxListBox* list = control<wxListBox>(listId_);
     list->Clear();
-    for (const shell::ExportEntry& entry : model_.entries()) list->Append(wxString::FromUTF8(entry.text));
+    for (const shell::ExportEntry& entry : model_.entries()) list->Append(ui::wxText(entry.text));
 }
 
 void ExportNamesDialog::selectionToEdit() {
     const int selected = control<wxListBox>(listId_)->GetSelection();
     if (selected < 0 || selected >= static_cast<int>(model_.entries().size())) return;
-    control<wxTextCtrl>(nameId_)->ChangeValue(wxString::FromUTF8(model_.entries()[selected].text));
+    control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(model_.entries()[selected].text));
 }
 
 void ExportNamesDialog::onExport() {
@@ -105,8 +106,8 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
     // limit of its own).
     control<wxTextCtrl>(idFileName)->SetMaxLength(shell::kSiteTextMaxBytes);
     control<wxTextCtrl>(idName)->SetMaxLength(shell::kSiteTextMaxBytes);
-    control<wxTextCtrl>(idName)->ChangeValue(wxString::FromUTF8(*name_));
-    control<wxTextCtrl>(idDescription)->ChangeValue(wxString::FromUTF8(*description_));
+    control<wxTextCtrl>(idName)->ChangeValue(ui::wxText(*name_));
+    control<wxTextCtrl>(idDescription)->ChangeValue(ui::wxText(*description_));
 }
 
 bool CDlgExportFlyingSite::acceptOtherTexts() {

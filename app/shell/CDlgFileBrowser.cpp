@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/d3dx/d3dxImage.h"
+#include "platform/ui/uiText.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ CFileBrowserDlg::CFileBrowserDlg(std::string* result, const std::vector<std::str
 
     model_.open();
     wxComboBox* types = control<wxComboBox>(idFileType);
-    for (const std::string& type : model_.fileTypes()) types->Append(wxString::FromUTF8(type));
+    for (const std::string& type : model_.fileTypes()) types->Append(ui::wxText(type));
     types->SetSelection(model_.selectedFileType());
-    control<wxTextCtrl>(idFileName)->ChangeValue(wxString::FromUTF8(model_.editText()));
+    control<wxTextCtrl>(idFileName)->ChangeValue(ui::wxText(model_.editText()));
     showFolder();
-    SetTitle(wxString::FromUTF8(title));
-    control<wxWindow>(idOk)->SetLabel(wxString::FromUTF8(okText));
-    control<wxWindow>(idUp)->SetLabel(wxString::FromUTF8("\xE2\x86\x91"));  // an arrow up
+    SetTitle(ui::wxText(title));
+    control<wxWindow>(idOk)->SetLabel(ui::wxText(okText));
+    control<wxWindow>(idUp)->SetLabel(ui::wxText("\xE2\x86\x91"));  // an arrow up
     control<wxWindow>(idBitmapPreview)->Hide();
     control<wxWindow>(idIconPreview)->Hide();
     control<wxWindow>(idFileName)->SetFocus();
@@ -105,7 +106,7 @@ CFileBrowserDlg::CFileBrowserDlg(std::string* result, const std::vector<std::str
     Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
         const std::vector<int> rows = selectedRows();
         model_.click(rows);
-        control<wxTextCtrl>(idFileName)->ChangeValue(wxString::FromUTF8(model_.editText()));
+        control<wxTextCtrl>(idFileName)->ChangeValue(ui::wxText(model_.editText()));
         showPreview(rows.empty() ? nullptr : &model_.rows()[rows.back()]);
     }, idFileList);
     Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
@@ -132,11 +133,11 @@ void CFileBrowserDlg::showFolder() {
     list->DeleteAllItems();
     long index = 0;
     for (const shell::FileRow& row : model_.rows())
-        list->InsertItem(index++, wxString::FromUTF8(row.name), row.folder ? kFolderIcon : kFileIcon);
+        list->InsertItem(index++, ui::wxText(row.name), row.folder ? kFolderIcon : kFileIcon);
 
     wxComboBox* lookIn = control<wxComboBox>(idLookIn);
     lookIn->Clear();
-    for (const shell::LookInEntry& entry : model_.lookIn()) lookIn->Append(wxString::FromUTF8(entry.text));
+    for (const shell::LookInEntry& entry : model_.lookIn()) lookIn->Append(ui::wxText(entry.text));
     lookIn->SetSelection(model_.selectedLookIn());
 }
 

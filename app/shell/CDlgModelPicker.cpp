@@ -1,4 +1,5 @@
 #include "app/shell/CDlgModelPicker.h"
+#include "platform/ui/uiText.h"
 
 #include <wx/treectrl.h>
 
@@ -23,7 +24,7 @@ public:
 
 void addItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const std::vector<shell::ModelTreeItem>& items) {
     for (const shell::ModelTreeItem& item : items) {
-        const wxTreeItemId id = tree->AppendItem(parent, wxString::FromUTF8(item.text), -1, -1,
+        const wxTreeItemId id = tree->AppendItem(parent, ui::wxText(item.text), -1, -1,
                                                  item.modelPath.empty() ? nullptr : new ModelItemData(item.modelPath));
         addItems(tree, id, item.children);
     }

@@ -1,4 +1,5 @@
 #include "app/shell/CDlgProgress.h"
+#include "platform/ui/uiText.h"
 
 #include <algorithm>
 
@@ -20,8 +21,8 @@ constexpr ui::DialogTemplate kTemplate = {"Progress Indicator", {370, 73}, kCont
 
 CProgressBox::CProgressBox(const std::string& title, const std::string& text, wxWindow* parent)
     : ui::TemplateDialog(parent, kTemplate, {}) {
-    SetTitle(wxString::FromUTF8(title));
-    control<wxStaticText>(idText)->SetLabel(wxString::FromUTF8(text));
+    SetTitle(ui::wxText(title));
+    control<wxStaticText>(idText)->SetLabel(ui::wxText(text));
     control<wxGauge>(idBar)->SetRange(100);
     control<wxGauge>(idBar)->SetValue(0);
     Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {

@@ -16,3 +16,41 @@ bool tbCreateAppDataFolders(const std::string& simulatorFolder, std::string* err
     }
     return allMade;
 }
+
+namespace {
+
+// `path` itself when it exists, else the nearest folder above it that does.
+std::filesystem::path nearestExisting(std::filesystem::path path) {
+    std::error_code code;
+    while (!std::filesystem::exists(path, code) && path.has_relative_path() && path != path.parent_path())
+        path = path.parent_path();
+    return path;
+}
+
+}  // namespace
+
+std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::string& simulatorFolder,
+                                                                const tbFolderWriteCheck& canWrite) {
+    for (const char* name : kAppDataFolders) {
+        const std::filesystem::path wanted = std::filesystem::path(simulatorFolder) / name;
+        const std::filesystem::path folder = nearestExisting(wanted);
+        std::string reason;
+        if (!std::filesystem::is_directory(folder)) {
+            // A file where a folder belongs: nothing above is at fault.
+            reason = std::make_error_code(std::errc::not_a_directory).message();
+        } else if (canWrite(folder.string(), &reason)) {
+            if (folder == wanted) continue;
+            // Writable, yet the folder was not made there: made since, or
+            // refused for a reason the check does not see.
+            reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+        }
+        return tbUnwritableFolder{folder.lexically_normal().string(), reason};
+    }
+    return std::nullopt;
+}
+
+std::string tbUnwritableFolderText(const tbUnwritableFolder& problem) {
+    return "TolvaneBuilder cannot write to the folder \"" + problem.folder + "\": " + problem.reason +
+           ".\n\nSettings will not be kept and work cannot be saved there until it can be written; save your "
+           "work to another folder.";
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 inline constexpr std::array<const char*, 4> kAppDataFolders = {"Settings", "Projects", "Schemes", "Flying sites"};
@@ -13,3 +15,24 @@ inline constexpr std::array<const char*, 4> kAppDataFolders = {"Settings", "Proj
 // missing. False, with the system's reason in `error`, when one cannot be
 // made (the others are still tried).
 bool tbCreateAppDataFolders(const std::string& simulatorFolder, std::string* error = nullptr);
+
+// A folder the editor cannot write to, and the system's reason.
+struct tbUnwritableFolder {
+    std::string folder;
+    std::string reason;
+};
+
+// Whether a file can be made in a folder, with the system's reason when not
+// (sys::canCreateFileIn; tests give their own).
+using tbFolderWriteCheck = std::function<bool(const std::string& folder, std::string* reason)>;
+
+// The first of the folders above that cannot be written to, after
+// tbCreateAppDataFolders: a folder that could not be made is told by the
+// nearest folder above it that exists (a read-only home or documents folder,
+// where it could not be made), an existing one by itself. Nothing when every
+// folder takes files.
+std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::string& simulatorFolder,
+                                                                const tbFolderWriteCheck& canWrite);
+
+// What the editor tells at start about such a folder.
+std::string tbUnwritableFolderText(const tbUnwritableFolder& problem);

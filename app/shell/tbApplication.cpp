@@ -22,6 +22,7 @@
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simLight.h"
 #include "engine/graphics/simWindow.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ CtolvaneBuilderApp::CtolvaneBuilderApp(tbProgress::BoxFactory progressBoxes)
     // A first run on a fresh account: make the folders the editor writes to.
     std::string error;
     if (getStatusSuccess() && !tbCreateAppDataFolders(getSettingsFolder(), &error)) simLog("ERROR: " + error + "\n");
+    if (getStatusSuccess()) {
+        if (const auto problem = tbFindUnwritableAppDataFolder(getSettingsFolder(), sys::canCreateFileIn))
+            m_unwritableFolderText = tbUnwritableFolderText(*problem);
+    }
     g_app = this;
 }
 

@@ -68,6 +68,11 @@ public:
     // window draws and presents nothing at all.
     void setViewMinimised(bool minimised);
 
+    // What to tell the user once the window shows, about a folder the
+    // editor writes to that cannot be written (read-only home or documents
+    // folder); empty when every folder takes files.
+    const std::string& unwritableFolderText() const { return m_unwritableFolderText; }
+
     tbToolState& tools() { return m_tools; }
     tbProgress& progress() { return m_progress; }
     tbOptions* options() const { return m_options.get(); }
@@ -104,6 +109,7 @@ private:
     tbInput::Actions* m_actions = nullptr;
     std::function<void()> m_afterFrame;
     long m_framesDrawn = 0;
+    std::string m_unwritableFolderText;
     EngineFrame m_engineFrame{*this};
     tbFrameDrive m_frameDrive{m_engineFrame, kFrameThresholdMs};
 };

@@ -12,7 +12,17 @@ tbRect tbScreenRect(const wxWindow& window) {
 tbToolbarHost::tbToolbarHost(std::function<void(const std::string&)> statusText)
     : m_statusText(std::move(statusText)) {}
 
-void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) { m_bars[index(bar)] = window; }
+void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
+    m_bars[index(bar)] = window;
+    if (!window) return;
+    const auto changed = [this](wxEvent& event) {
+        event.Skip();
+        if (m_barsChanged) m_barsChanged();
+    };
+    window->Bind(wxEVT_MOVE, changed);
+    window->Bind(wxEVT_SIZE, changed);
+    window->Bind(wxEVT_SHOW, changed);
+}
 
 std::optional<tbBar> tbToolbarHost::barOf(wxWindow* window) const {
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
@@ -72,13 +82,25 @@ void tbToolbarHost::reset(const tbRect& view) {
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();
 }
 
-float tbToolbarHost::freeViewShare(const tbRect& view) const {
+std::vector<tbRect> tbToolbarHost::shownRects() const {
     std::vector<tbRect> shown;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (isShown(bar)) shown.push_back(rectOf(bar));
+        if (!isShown(bar)) continue;
+        // Where the program put the bar (or the window manager moved it),
+        // not where the display server has it yet: a bar placed while hidden
+        // and just shown is still at its old place there until it is mapped,
+        // and no move follows to tell of the new one.
+        const wxRect rect = m_bars[index(bar)]->GetRect();
+        shown.push_back({rect.x, rect.y, rect.width, rect.height});
     }
-    return tbCentredFreeShare(view, shown);
+    return shown;
+}
+
+float tbToolbarHost::freeViewShare(const tbRect& view) const { return tbCentredFreeShare(view, shownRects()); }
+
+tbRect tbToolbarHost::secondViewPlace(const tbRect& view, bool square) const {
+    return tbSecondViewPlace(view, square, shownRects());
 }
 
 void tbToolbarHost::show(tbBar bar) {

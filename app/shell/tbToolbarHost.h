@@ -62,6 +62,11 @@ public:
     // The middle share of the view's width the shown bars beside it leave
     // free (tbCentredFreeShare), from the view's screen rectangle.
     float freeViewShare(const tbRect& view) const;
+    // Where the second view's inset goes (tbSecondViewPlace) among the shown
+    // bars, from the view's screen rectangle.
+    tbRect secondViewPlace(const tbRect& view, bool square) const;
+    // Called whenever a registered bar moves, changes size, shows or hides.
+    void setBarsChangedHandler(std::function<void()> handler) { m_barsChanged = std::move(handler); }
 
     void show(tbBar bar);
     void hide(tbBar bar);
@@ -93,12 +98,14 @@ private:
     void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
     tbRect rectOf(tbBar bar) const;
+    std::vector<tbRect> shownRects() const;
 
     std::array<wxTopLevelWindow*, kBarCount> m_bars{};
     std::array<PopupOpener, kBarCount> m_openers{};
     std::vector<tbToolStateView*> m_toolboxes;
     std::vector<tbToolStateView*> m_followers;
     std::function<void()> m_refreshBrushBar;
+    std::function<void()> m_barsChanged;
     std::function<void(const std::string&)> m_statusText;
 };
 

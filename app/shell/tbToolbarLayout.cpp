@@ -61,6 +61,31 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
     }
 }
 
+namespace {
+
+bool overlap(const tbRect& a, const tbRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+}  // namespace
+
+tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRect>& shownBars) {
+    const int width = static_cast<int>(view.width / kSecondViewDivisor);
+    const int height = static_cast<int>((square ? view.width : view.height) / kSecondViewDivisor);
+    const tbRect corner{view.x, view.y, width, height};
+    for (const int top : {view.y, view.bottom() - height}) {
+        tbRect inset{view.x, top, width, height};
+        while (inset.right() <= view.right()) {
+            int pastBars = inset.x;
+            for (const tbRect& bar : shownBars)
+                if (overlap(inset, bar)) pastBars = std::max(pastBars, bar.right());
+            if (pastBars == inset.x) return inset;
+            inset.x = pastBars;
+        }
+    }
+    return corner;
+}
+
 float tbCentredFreeShare(const tbRect& view, const std::vector<tbRect>& shownBars) {
     if (view.width <= 0) return 1.0f;
     int covered = 0;  // from either edge, the more of the two

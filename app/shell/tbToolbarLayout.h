@@ -45,6 +45,15 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
 // keeping their size; nothing for the other bars.
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect);
 
+// Where the second view's inset goes (tbSecondView.h), in screen pixels: the
+// view's top-left corner unless a shown bar covers the inset there; then
+// along the view's top edge, right of the bars in the way, then along its
+// bottom edge the same way. Where every such place is covered, the corner.
+// The inset is a 3.5th of the view's width across and a 3.5th of its height
+// down, or of its width when `square` (a model scheme's, whose 3-D view
+// draws a square).
+tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRect>& shownBars);
+
 // The share of the view's width, centred on it, that the shown bars standing
 // at its left or right edge leave uncovered (the toolbox, the object bar):
 // a model framed within it starts out clear of them. Bars elsewhere (above

@@ -45,12 +45,20 @@ private:
 
 }  // namespace
 
-tbViewStart::tbViewStart(Host& host, double waitMs) : m_host(host), m_waitMs(waitMs) { m_waited.start(); }
+tbViewStart::tbViewStart(Host& host, double waitMs, double showWaitMs)
+    : m_host(host), m_waitMs(waitMs), m_showWaitMs(showWaitMs) {
+    m_waited.start();
+}
 
 tbViewStart::State tbViewStart::tick() {
     if (m_state != State::waiting) return m_state;
     if (!m_host.makeViewCurrent()) {
-        if (m_host.viewContextRefused() || m_waited.getElapsed() >= m_waitMs) fail(noContextText());
+        const double waited = m_waited.getElapsed();
+        if (!m_host.viewShown()) {
+            if (waited >= m_showWaitMs) failUnshown();
+        } else if (m_host.viewContextRefused() || waited >= m_waitMs) {
+            fail(noContextText());
+        }
         return m_state;
     }
     std::string reason;
@@ -72,14 +80,30 @@ tbViewStart::State tbViewStart::tick() {
     return m_state;
 }
 
+std::string tbViewStart::notShownText() {
+    return std::string("The TolvaneBuilder window could not be shown: the desktop did not display it, so the 3-D "
+                       "view never started. Please check the display and the window manager.\n\n") +
+           kClosing;
+}
+
 std::string tbViewStart::noContextText() {
-    return std::string("The 3-D view could not get an OpenGL 3.3 core context. TolvaneBuilder needs OpenGL 3.3 "
-                       "core to draw: please check that your graphics card and its drivers offer it.\n\n") +
+    return std::string("The 3-D view could not get an OpenGL 3.3 core context: the graphics driver offers no "
+                       "OpenGL 3.3 core. TolvaneBuilder needs it to draw: please check that your graphics card "
+                       "and its drivers offer it.\n\n") +
            kClosing;
 }
 
 std::string tbViewStart::graphicsFailedText(const std::string& reason, const std::string& engineReports) {
     return "The graphics could not be started (" + reason + ").\n\n" + engineReports + kClosing;
+}
+
+void tbViewStart::failUnshown() {
+    m_state = State::failed;
+    // Only on the terminal: a desktop that does not show the main window
+    // shows no box either, and a box waiting there for an answer no one can
+    // give would keep the program from ending. The engine has no log yet.
+    std::fprintf(stderr, "TolvaneBuilder: %s\n", notShownText().c_str());
+    m_host.endAfterFailedStart();
 }
 
 void tbViewStart::fail(const std::string& text) {

@@ -298,7 +298,8 @@ void tbProject_flyingsite::render() {
     // what is projected for its labels and the ray through one of its pixels
     // meet the same pixels.
     const d3dx::Viewport own = inset->getViewport();
-    inset->setViewportRect({0, 0}, {float(width), float(height)});
+    const d3dx::Vector2 at = tbSecondViewOrigin();
+    inset->setViewportRect(at, {float(width), float(height)});
     inset->apply();
     tbRenderer()->clear(true, true, false);
     cache->setState(simRenderState_zFunction, kDepthLessEqual);
@@ -309,7 +310,7 @@ void tbProject_flyingsite::render() {
     renderTools();
     inset->setViewportRect({float(own.X), float(own.Y)}, {float(own.Width), float(own.Height)});
     useCamera(mainCamera);
-    tbRenderer()->drawRectOutline({0, 0}, {float(width), float(height)}, kWhite, nullptr);
+    tbRenderer()->drawRectOutline(at, {at.x + float(width), at.y + float(height)}, kWhite, nullptr);
 }
 
 void tbProject_flyingsite::releaseCameras() {

@@ -31,6 +31,7 @@
 #include "app/window/tbProjectCommands.h"
 #include "app/scheme/tbSchemeEditing.h"
 #include "app/window/tbViewCommands.h"
+#include "app/shell/tbSecondView.h"
 #include "app/shell/tbViewStart.h"
 #include "app/shell/tbViewWindowHost.h"
 #include "app/shell/tbWindowPlacement.h"
@@ -46,6 +47,7 @@
 #include "platform/gfx/glDevice.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/uiText.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
 
@@ -99,6 +101,7 @@ wxMenu* submenu(wxMenu* parent, const wxString& label, const wxString& marked) {
 }
 
 constexpr const char* kFrameFailedTitle = "The 3-D view failed";
+constexpr const char* kFoldersTitle = "TolvaneBuilder";
 
 }  // namespace
 
@@ -108,6 +111,7 @@ public:
     explicit ViewStart(CtolvaneBuilderDlg& dlg) : dlg_(dlg), start_(*this) {}
     void tick() { start_.tick(); }
     bool makeViewCurrent() override { return dlg_.view_->makeCurrent(); }
+    bool viewShown() const override { return dlg_.view_->shown(); }
     bool viewContextRefused() const override { return dlg_.view_->contextRefused(); }
     std::string startEngine() override { return dlg_.startEngine(); }
     void endAfterFailedStart() override { dlg_.endAfterFailedStart(); }
@@ -243,7 +247,7 @@ wxWindow* CtolvaneBuilderDlg::makeStatusLine() {
 void CtolvaneBuilderDlg::placeStatusText() {
     const wxSize size = statusLine_->GetParent()->GetClientSize();
     const int width = std::max(size.x - 2 * kStatusInset, 0);
-    statusLine_->SetLabel(wxString::FromUTF8(statusPlain_));
+    statusLine_->SetLabel(ui::wxText(statusPlain_));
     if (width > 0) statusLine_->Wrap(width);
     const int height = statusLine_->GetBestSize().y;
     statusLine_->SetSize(kStatusInset, (size.y - height) / 2, width, height);
@@ -411,6 +415,7 @@ std::string CtolvaneBuilderDlg::startEngine() {
     updateMenu();
     simLog("initToolbars...");
     app_.tools().setView(&toolbars_);
+    toolbars_.setBarsChangedHandler([this] { placeSecondView(); });
     tbCreatePaintingBars(this, toolbars_, app_);
     tbCreateSchemeToolBars(this, toolbars_, app_, *this);
     siteBars_ = tbCreateSiteToolBars(this, toolbars_, app_, *this);
@@ -429,6 +434,12 @@ std::string CtolvaneBuilderDlg::startEngine() {
     // The bars go to their places beside the view once the window has its
     // size; the placement of that first layout is not recorded.
     CallAfter([this] { resetToolbars(); });
+    // A folder the editor cannot write to (a read-only home or documents
+    // folder) is told once, over the window, before any work is lost to it.
+    if (const std::string& folders = app_.unwritableFolderText(); !folders.empty()) {
+        simLog("ERROR: " + folders + "\n");
+        CallAfter([this] { ui::showError(app_.unwritableFolderText(), kFoldersTitle, this); });
+    }
     // Keys go to the engine through the view.
     view_->SetFocus();
     simLog("CtolvaneBuilderDlg::OnInitDialog]\n");
@@ -505,6 +516,17 @@ void CtolvaneBuilderDlg::recordPlacement() {
 void CtolvaneBuilderDlg::onMoveOrSize() {
     layoutToolbars();
     recordPlacement();
+    placeSecondView();
+}
+
+void CtolvaneBuilderDlg::placeSecondView() {
+    if (!engineStarted_ || engineStopping_) return;
+    const tbRect view = tbScreenRect(*view_);
+    const tbRect inset = toolbars_.secondViewPlace(view, app_.tools().mode() == tbToolState::kModeScheme);
+    // Back-buffer pixels: the view's logical pixels scaled for HiDPI.
+    const double scale = view_->GetContentScaleFactor();
+    const d3dx::Vector2 origin{float((inset.x - view.x) * scale), float((inset.y - view.y) * scale)};
+    if (tbSetSecondViewOrigin(origin)) app_.requestRedraw();
 }
 
 void CtolvaneBuilderDlg::layoutToolbars() {

@@ -36,6 +36,7 @@
 #include "app/shell/tbInput.h"
 #include "app/shell/tbPointerTracker.h"
 #include "app/shell/tbToolbarHost.h"
+#include "platform/ui/uiText.h"
 
 class CtolvaneBuilderApp;
 class tbProjectCommands;
@@ -104,7 +105,7 @@ public:
     std::string chooseSchemeName(const std::string& schemeName, const std::string& modelName) override;
     bool chooseSiteNames(std::string& fileName, std::string& name, std::string& description) override;
     void showOptions() override;
-    void setTitle(const std::string& title) override { SetTitle(wxString::FromUTF8(title)); }
+    void setTitle(const std::string& title) override { SetTitle(ui::wxText(title)); }
     void quit() override { quitNow(); }
     void showBar(tbBar bar) override { toolbars_.show(bar); }
     void refreshBrushBar() override { toolbars_.refreshBrushBar(); }
@@ -152,6 +153,9 @@ private:
     void restorePlacement();
     void recordPlacement();
     void layoutToolbars();
+    // The second view's inset clear of the shown tool windows, after any of
+    // them or the view moved.
+    void placeSecondView();
     std::string applicationTitle() const;
 
     CtolvaneBuilderApp& app_;

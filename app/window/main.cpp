@@ -4,6 +4,7 @@
 // while the main window still holds the view's OpenGL context, so the engine
 // lets go of its objects on a live context.
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 #include <wx/app.h>
@@ -22,10 +23,24 @@
 namespace {
 
 // wxEntry reports a false OnInit as a failure; the program's own status is
-// 0 when the main window ran and was closed, and 1 when the
-// start-up never got that far (another instance was asked instead, or the
-// engine could not start in the view).
+// 0 when the main window ran and was closed or the editor already running on
+// this display was brought to the front instead, and 1 when the start-up
+// never got that far (the engine could not start in the view).
 int exitStatus = 1;
+
+// The engine's status when another instance was asked to come to the front.
+constexpr const char* kMultipleInstances = "simApplication_multipleProgramInstance";
+
+// A second start on a display where the editor runs says what it did on
+// standard error (a start from a terminal or `make run` would otherwise end
+// without a word) and ends as a success: the user has their editor.
+void tellOfTheRunningEditor(const ui::WxWindowSystem& windows) {
+    if (windows.otherInstanceWasAsked()) {
+        std::fprintf(stderr, "TolvaneBuilder is already running on this display: brought it to the front.\n");
+    } else {
+        std::fprintf(stderr, "TolvaneBuilder is already running on this display (it is still starting).\n");
+    }
+}
 
 class TolvaneBuilderWxApp : public wxApp {
 public:
@@ -40,8 +55,13 @@ public:
         tbDesktopClipboard clipboard;
         simLinkEngineSystems(systemLinks());
         auto app = std::make_unique<CtolvaneBuilderApp>();
-        // Another instance was asked to come to the front instead.
-        if (!app->getStatusSuccess()) return false;
+        if (!app->getStatusSuccess()) {
+            if (app->getStatusReason() == kMultipleInstances) {
+                tellOfTheRunningEditor(windows);
+                exitStatus = 0;
+            }
+            return false;
+        }
         CtolvaneBuilderDlg dlg(*app, windows);
         dlg.ShowModal();
         dlg.prepareEngineShutdown();

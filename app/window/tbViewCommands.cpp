@@ -47,6 +47,8 @@ tbViewCommands::tbViewCommands(tbCommandContext context, tbOptions* options, std
     : m_context(std::move(context)), m_options(options), m_programFolder(std::move(programFolder)) {}
 
 bool tbViewCommands::run(int id) {
+    // A menu opened before the project went may still offer the item.
+    if (!isEnabled(id)) return true;
     for (const CameraView& view : kCameraViews) {
         if (view.id == id) {
             tbSetViewCameraOrientation(view.mode);
@@ -92,6 +94,7 @@ bool tbViewCommands::isChecked(int id) const {
 
 bool tbViewCommands::isEnabled(int id) const {
     const bool schemeOpen = m_context.tools.mode() == tbToolState::kModeScheme && m_context.scheme.isOpen();
+    const bool siteOpen = m_context.tools.mode() == tbToolState::kModeFlyingSite && tbProject::current();
     switch (id) {
         case tbMenu::save:
         case tbMenu::exportProject: return tbProject::current() != nullptr;
@@ -99,10 +102,13 @@ bool tbViewCommands::isEnabled(int id) const {
         case tbMenu::undo:
         case tbMenu::createRestorePoint:
         case tbMenu::revertToRestorePoint: return m_context.scheme.isOpen();
+        // The object bar and the shape manager hold a model scheme's objects
+        // and shapes: empty without one.
         case tbMenu::exportToExternalEditor:
-        case tbMenu::importFromExternalEditor: return schemeOpen;
-        case tbMenu::toolbox:
-            return schemeOpen || (m_context.tools.mode() == tbToolState::kModeFlyingSite && tbProject::current());
+        case tbMenu::importFromExternalEditor:
+        case tbMenu::objectBar:
+        case tbMenu::shapeManager: return schemeOpen;
+        case tbMenu::toolbox: return schemeOpen || siteOpen;
         default: return true;
     }
 }

@@ -24,17 +24,20 @@ public:
     void setOptions(tbOptions* options) { m_options = options; }
 
     // Runs the command of a menu id; false for an id that is not one of these.
+    // A command that cannot act now (isEnabled) does nothing.
     bool run(int id);
 
     // The check mark of a menu item: Second view from the setting, the two
     // lighting items from the lighting mode; false for the others.
     bool isChecked(int id) const;
-    // Whether a menu item can act, and so is enabled: Save and Export with a
-    // project open; undo, the restore points and the image-editor exchange
-    // with a model scheme open; Toolbox with either kind open; every other
-    // item always (the Object Bar and the Shape Manager show without a
-    // project too). The File menu's items are answered here as well, so the
-    // menu asks one place.
+    // Whether a menu item can act, and so is enabled: Save, Export and
+    // Toolbox with a project of either kind open; undo, the restore points,
+    // the image-editor exchange and the scheme's own bars (Object Bar, Shape
+    // Manager) with a model scheme open; New, Open, Options, Exit, the
+    // switches kept in the settings (second view, model lighting), Reset
+    // toolbars (it places the hidden bars too), the cameras (the view shows
+    // the camera's name with nothing open) and the manual always. The File
+    // menu's items are answered here as well, so the menu asks one place.
     bool isEnabled(int id) const;
 
     void exportToExternalEditor();

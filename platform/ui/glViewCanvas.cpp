@@ -70,7 +70,7 @@ GlViewCanvas::GlViewCanvas(wxWindow* parent, wxWindowID id)
 GlViewCanvas::~GlViewCanvas() { gfx::setScreenSource(nullptr); }
 
 bool GlViewCanvas::makeCurrent() {
-    if (!painted_ || !IsShownOnScreen()) return false;
+    if (!shown()) return false;
     if (!context_ && !contextFailed_) {
         wxGLContextAttrs attrs;
         // PlatformDefaults sets the X11 direct-rendering flag, which is otherwise

@@ -23,6 +23,9 @@ public:
     // Makes the canvas's context current, creating it on first use. False
     // until the canvas has been painted once, or when no 3.3 core context exists.
     bool makeCurrent();
+    // Whether the desktop has shown the canvas: mapped and painted at least
+    // once. A window that is never mapped is never painted and gets no context.
+    bool shown() const { return painted_ && IsShownOnScreen(); }
     // The driver refused the 3.3 core context; makeCurrent stays false.
     bool contextRefused() const { return contextFailed_; }
 

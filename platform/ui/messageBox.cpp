@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/toolWindow.h"
+#include "platform/ui/uiText.h"
 
 namespace ui {
 namespace {
@@ -22,7 +23,7 @@ MessageAnswer askUser(const MessageBoxRequest& request, wxWindow* parent) {
         case MessageBoxKind::notice: style = wxOK; break;
         case MessageBoxKind::error: break;
     }
-    wxMessageDialog box(parent, wxString::FromUTF8(breakLongRuns(request.text)), wxString::FromUTF8(request.title), style);
+    wxMessageDialog box(parent, ui::wxText(breakLongRuns(request.text)), ui::wxText(request.title), style);
     const int result = box.ShowModal();
     raiseShownToolWindows();
     switch (result) {

@@ -11,6 +11,7 @@
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
+#include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
@@ -43,20 +44,35 @@ bool socketAddress(const std::string& path, sockaddr_un* address) {
     return true;
 }
 
-// Sends the raise request to the instance listening on `path`. A missing or
-// silent first instance (it is still starting, or it cannot listen) is not
-// an error: the second start ends all the same.
-void sendRaiseRequest(const std::string& path) {
+// Sends the raise request to the instance listening on `path`; true when it
+// was taken. A missing or silent first instance (it is still starting, or it
+// cannot listen) is not an error: the second start ends all the same.
+bool sendRaiseRequest(const std::string& path) {
     sockaddr_un address;
-    if (!socketAddress(path, &address)) return;
+    if (!socketAddress(path, &address)) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        (void)!write(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
+    if (fd < 0) return false;
+    const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                      write(fd, kRaiseRequest, sizeof kRaiseRequest - 1) == ssize_t(sizeof kRaiseRequest - 1);
     close(fd);
+    return sent;
 }
 
 }  // namespace
+
+std::string withoutScreenNumber(const std::string& display) {
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return display;
+    const size_t dot = display.find('.', colon);
+    return dot == std::string::npos ? display : display.substr(0, dot);
+}
+
+std::string currentDisplayName() {
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 && *x11) return withoutScreenNumber(x11);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland ? wayland : "";
+}
 
 // Called from the event loop when a later start connects.
 class SingleInstance::RequestHandler : public wxEventLoopSourceHandler {
@@ -70,17 +86,24 @@ private:
     SingleInstance& owner_;
 };
 
-SingleInstance::SingleInstance(const std::string& title, std::function<void()> onRaiseRequest, std::string folder)
+SingleInstance::SingleInstance(const std::string& title, std::function<void()> onRaiseRequest, std::string folder,
+                               std::string display)
     : checker_(std::make_unique<wxSingleInstanceChecker>()), onRaiseRequest_(std::move(onRaiseRequest)) {
     if (folder.empty()) folder = defaultFolder();
-    const std::string name = fileNamePart(title) + "-" + wxGetUserId().ToStdString();
+    if (display.empty()) display = currentDisplayName();
+    const std::string name =
+        fileNamePart(title) + "-" + wxGetUserId().ToStdString() + "-" + fileNamePart(withoutScreenNumber(display));
     socketPath_ = folder + "/." + name + ".socket";
-    // A checker that cannot be made lets the program start: refusing every
-    // start would be worse than allowing two.
-    if (!checker_->Create(name + ".lock", folder)) return;
-    otherIsRunning_ = checker_->IsAnotherRunning();
+    {
+        // A checker that cannot be made lets the program start: refusing
+        // every start would be worse than allowing two. wx would show its raw
+        // lock-file error in a box of its own.
+        wxLogNull quiet;
+        if (!checker_->Create(name + ".lock", folder)) return;
+        otherIsRunning_ = checker_->IsAnotherRunning();
+    }
     if (otherIsRunning_) {
-        sendRaiseRequest(socketPath_);
+        otherWasAsked_ = sendRaiseRequest(socketPath_);
         return;
     }
     listen();

@@ -51,6 +51,9 @@ public:
     // system: a later start's request restores, shows and raises the
     // program's top window.
     bool activateOtherInstance(const std::string& title) override;
+    // After activateOtherInstance found another instance: whether it took
+    // the request to come to the front.
+    bool otherInstanceWasAsked() const { return instance_ && instance_->otherWasAsked(); }
 
 private:
     win::WindowSystem* previous_ = nullptr;

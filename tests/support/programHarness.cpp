@@ -29,6 +29,13 @@ std::string prefixPattern(const std::string& text) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 ProgramHarness::ProgramHarness(const std::string& name)
@@ -59,11 +66,20 @@ bool ProgramHarness::start(const std::vector<std::string>& arguments) {
 
 std::optional<int> ProgramHarness::waitForExit(int timeoutMs) { return program_.wait(timeoutMs); }
 
-std::string ProgramHarness::log() const {
-    std::ifstream in(artefacts_ + "/program.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string ProgramHarness::log() const { return fileText(artefacts_ + "/program.log"); }
+
+ProgramHarness::SecondStart ProgramHarness::startAgain(const std::vector<std::string>& arguments, int timeoutMs) {
+    SecondStart result;
+    if (!display_.ready()) return result;
+    ChildOptions options = environment_;
+    options.outputFile = artefacts_ + "/secondStart.log";
+    std::vector<std::string> argv{programPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess second;
+    if (!second.start(argv, options)) return result;
+    result.status = second.wait(timeoutMs);
+    result.output = fileText(options.outputFile);
+    return result;
 }
 
 std::optional<std::string> ProgramHarness::xdotool(const std::vector<std::string>& arguments) {

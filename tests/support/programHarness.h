@@ -72,6 +72,16 @@ public:
     // What the program wrote to its standard output and error so far.
     std::string log() const;
 
+    // Starts the program once more while it runs, as a user starting it again
+    // on the same desktop (same home, same display), and waits for that start
+    // to end: its exit status (nothing when it did not end within the time)
+    // and what it wrote, kept as secondStart.log.
+    struct SecondStart {
+        std::optional<int> status;
+        std::string output;
+    };
+    SecondStart startAgain(const std::vector<std::string>& arguments = {}, int timeoutMs = 60000);
+
     // A shown top-level window of the program whose title begins with
     // `title` (any of its windows for an empty title: the main window at
     // start); 0 when none shows within the time.

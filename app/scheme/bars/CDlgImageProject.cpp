@@ -8,6 +8,7 @@
 
 #include "app/scheme/bars/tbNamedList.h"
 #include "app/shell/tbToolbarLayout.h"
+#include "platform/ui/uiText.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ CDlgImageProject::~CDlgImageProject() { binding_.remove(&model_); }
 void CDlgImageProject::showSlot() {
     const tbProjectionSlotSettings& slot = model_.current();
     tbSelectNamed(control<wxComboBox>(idSlot), kProjectionAxisNames, model_.currentSlot());
-    control<wxTextCtrl>(idImageName)->ChangeValue(wxString::FromUTF8(slot.imageName));
+    control<wxTextCtrl>(idImageName)->ChangeValue(ui::wxText(slot.imageName));
     tbSelectNamed(control<wxComboBox>(idWrap), kWrapNames, slot.wrapMode);
     control<wxTextCtrl>(idThreshold)->ChangeValue(wxString::Format("%u", slot.threshold));
     control<wxButton>(idSided)->SetLabel(slot.doubleSided ? "double sided" : "one sided");

@@ -10,6 +10,7 @@
 #include <wx/treectrl.h>
 
 #include "app/scheme/tbGeometryObject.h"
+#include "platform/ui/uiText.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void CDlgObjectBar::fillObjectTrees() {
         std::vector<wxTreeItemId> items;
         for (const bars::ObjectTreeRow& row : rows) {
             const wxTreeItemId parent = row.parent < 0 ? root : items[static_cast<size_t>(row.parent)];
-            const wxTreeItemId item = t->AppendItem(parent, wxString::FromUTF8(row.object->name), -1, -1,
+            const wxTreeItemId item = t->AppendItem(parent, ui::wxText(row.object->name), -1, -1,
                                                     new ObjectItem(row.object));
             t->SetItemState(item, Model::ticked(*row.object, page) ? kTicked : kUnticked);
             items.push_back(item);

@@ -1,4 +1,5 @@
 #include "app/scheme/bars/CDlgStoreShape.h"
+#include "platform/ui/uiText.h"
 
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -55,12 +56,12 @@ CDlgStoreShape::~CDlgStoreShape() { binding_.remove(this); }
 
 void CDlgStoreShape::lineSelected() {
     model_.lineSelected(control<wxListBox>(idList)->GetSelection());
-    control<wxTextCtrl>(idName)->ChangeValue(wxString::FromUTF8(model_.name()));
+    control<wxTextCtrl>(idName)->ChangeValue(ui::wxText(model_.name()));
 }
 
 void CDlgStoreShape::refreshList() {
     model_.refreshList();
     auto* list = control<wxListBox>(idList);
     list->Clear();
-    for (const tbStoredShape* shape : model_.lines()) list->Append(wxString::FromUTF8(shape->name));
+    for (const tbStoredShape* shape : model_.lines()) list->Append(ui::wxText(shape->name));
 }

@@ -7,6 +7,7 @@
 #include <wx/tglbtn.h>
 
 #include "platform/ui/templateDialog.h"
+#include "platform/ui/uiText.h"
 
 namespace sitebars {
 
@@ -19,7 +20,7 @@ void showChecked(ui::TemplateDialog& bar, int id, bool checked) {
 
 void showText(ui::TemplateDialog& bar, int id, const std::string& text) {
     auto* box = bar.control<wxTextCtrl>(id);
-    if (box && box->GetValue().utf8_string() != text) box->ChangeValue(wxString::FromUTF8(text));
+    if (box && box->GetValue().utf8_string() != text) box->ChangeValue(ui::wxText(text));
 }
 
 void showChoices(ui::TemplateDialog& bar, int id, const std::vector<std::string>& names, int selection) {
@@ -29,7 +30,7 @@ void showChoices(ui::TemplateDialog& bar, int id, const std::vector<std::string>
     for (size_t i = 0; same && i < names.size(); ++i) same = list->GetString(unsigned(i)).utf8_string() == names[i];
     if (!same) {
         list->Clear();
-        for (const std::string& name : names) list->Append(wxString::FromUTF8(name));
+        for (const std::string& name : names) list->Append(ui::wxText(name));
     }
     list->SetSelection(selection >= 0 && size_t(selection) < names.size() ? selection : wxNOT_FOUND);
 }

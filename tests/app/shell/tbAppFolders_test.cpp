@@ -1,10 +1,12 @@
-// A first run on a fresh account: the folders the editor writes to are made.
+// A first run on a fresh account: the folders the editor writes to are made,
+// and the first one that cannot be written is named with the system's reason.
 #include "app/shell/tbAppFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/sys/files.h"
 #include "tests/support/tempFolder.h"
 
 TEST(AppDataFolders, AreMadeWhenMissingAndKeptWhenPresent) {
@@ -26,4 +28,64 @@ TEST(AppDataFolders, AreMadeWhenMissingAndKeptWhenPresent) {
     EXPECT_FALSE(tbCreateAppDataFolders(simulator, &error));
     EXPECT_NE(error.find("Schemes"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(simulator + "Flying sites"));
+}
+
+namespace {
+
+// Refuses files in one folder with a reason, as a read-only folder does.
+tbFolderWriteCheck refusing(const std::string& refused, const std::string& why) {
+    return [refused, why](const std::string& folder, std::string* reason) {
+        if (std::filesystem::path(folder) != std::filesystem::path(refused)) return true;
+        *reason = why;
+        return false;
+    };
+}
+
+}  // namespace
+
+// Before the mend a read-only home or documents folder was told only by a
+// raw lock-file error, and a save there later failed without saying why.
+TEST(AppDataFolders, TheFirstFolderThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    testsupport::TempFolder home;
+    const std::string documents = home.file("Documents");
+    const std::string simulator = documents + "/TolvaneSim";
+    std::filesystem::create_directories(documents);
+
+    // The folders could not be made in a read-only documents folder: that
+    // folder is the one named.
+    auto problem = tbFindUnwritableAppDataFolder(simulator, refusing(documents, "Permission denied"));
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, documents);
+    EXPECT_EQ(problem->reason, "Permission denied");
+
+    ASSERT_TRUE(tbCreateAppDataFolders(simulator));
+    EXPECT_FALSE(tbFindUnwritableAppDataFolder(simulator, refusing(documents, "Permission denied")).has_value())
+        << "the folders exist and take files";
+    problem = tbFindUnwritableAppDataFolder(simulator, refusing(simulator + "/Projects", "Read-only file system"));
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, simulator + "/Projects");
+    EXPECT_EQ(problem->reason, "Read-only file system");
+
+    const std::string text = tbUnwritableFolderText(*problem);
+    EXPECT_NE(text.find("\"" + simulator + "/Projects\": Read-only file system."), std::string::npos) << text;
+
+    // A file where a folder belongs.
+    std::filesystem::remove_all(simulator + "/Schemes");
+    home.write("Documents/TolvaneSim/Schemes", "not a folder");
+    problem = tbFindUnwritableAppDataFolder(simulator, sys::canCreateFileIn);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, simulator + "/Schemes");
+    EXPECT_EQ(problem->reason, "Not a directory");
+}
+
+TEST(AppDataFolders, TheWriteCheckLeavesNothingAndGivesTheSystemsReason) {
+    testsupport::TempFolder home;
+    std::string reason;
+    EXPECT_TRUE(sys::canCreateFileIn(home.path(), &reason)) << reason;
+    EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the check's file was left behind";
+    EXPECT_FALSE(sys::canCreateFileIn(home.file("missing"), &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    home.write("file", "x");
+    EXPECT_FALSE(sys::canCreateFileIn(home.file("file"), &reason));
+    EXPECT_EQ(reason, "Not a directory");
 }

@@ -22,6 +22,7 @@ public:
         ++madeCurrent;
         return contextComes;
     }
+    bool viewShown() const override { return shown; }
     bool viewContextRefused() const override { return refused; }
     std::string startEngine() override {
         ++starts;
@@ -31,6 +32,7 @@ public:
     void endAfterFailedStart() override { ++ended; }
 
     bool contextComes = false;
+    bool shown = true;
     bool refused = false;
     std::vector<std::string> engineReports;
     std::string failure;
@@ -69,7 +71,7 @@ TEST(ViewStart, GivesUpOnAContextThatNeverComesOrIsRefusedNamingOpenGl33Core) {
         clock.advance(1.0);
         EXPECT_EQ(start.tick(), tbViewStart::State::failed);
         ASSERT_EQ(boxes.reports().size(), 1u);
-        EXPECT_TRUE(contains(boxes.reports()[0].text, "OpenGL 3.3 core")) << boxes.reports()[0].text;
+        EXPECT_TRUE(contains(boxes.reports()[0].text, "driver offers no OpenGL 3.3 core")) << boxes.reports()[0].text;
         EXPECT_EQ(boxes.reports()[0].text, tbViewStart::noContextText());
         EXPECT_EQ(view.ended, 1);
         EXPECT_EQ(view.starts, 0);
@@ -80,6 +82,46 @@ TEST(ViewStart, GivesUpOnAContextThatNeverComesOrIsRefusedNamingOpenGl33Core) {
         EXPECT_EQ(boxes.reports().size(), 1u);
         EXPECT_EQ(view.ended, 1);
     }
+}
+
+// Before the mend a window the desktop never mapped waited the whole minute
+// and was then told as a driver without OpenGL 3.3.
+TEST(ViewStart, AWindowNeverShownIsToldAsSuchWithoutWaitingForTheDriversBound) {
+    sys::ManualClock clock;
+    testsupport::SeriousErrorRecorder boxes;
+    FakeView view;
+    view.shown = false;
+    tbViewStart start(view);
+    clock.advance(tbViewStart::kShowWaitMs - 1.0);
+    EXPECT_EQ(start.tick(), tbViewStart::State::waiting) << "1 ms before the bound";
+    clock.advance(1.0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start.tick(), tbViewStart::State::failed);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(contains(told, tbViewStart::notShownText())) << told;
+    EXPECT_TRUE(contains(told, "could not be shown")) << told;
+    EXPECT_FALSE(contains(told, "OpenGL")) << "the driver was never reached: " << told;
+    // No box: the desktop that does not show the window would not show it
+    // either, and the program would wait on it for ever.
+    EXPECT_TRUE(boxes.reports().empty());
+    EXPECT_EQ(view.ended, 1);
+    EXPECT_EQ(view.starts, 0);
+    EXPECT_LT(tbViewStart::kShowWaitMs, tbViewStart::kContextWaitMs);
+}
+
+// A window the desktop shows late still starts.
+TEST(ViewStart, AWindowShownJustBeforeItsBoundStarts) {
+    sys::ManualClock clock;
+    testsupport::SeriousErrorRecorder boxes;
+    FakeView view;
+    view.shown = false;
+    tbViewStart start(view);
+    clock.advance(tbViewStart::kShowWaitMs - 1.0);
+    EXPECT_EQ(start.tick(), tbViewStart::State::waiting);
+    view.shown = true;
+    view.contextComes = true;
+    EXPECT_EQ(start.tick(), tbViewStart::State::started);
+    EXPECT_TRUE(boxes.reports().empty());
 }
 
 // Before the mend a failed graphics start was ignored and the program ran on

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "app/shell/tbBars.h"
 #include "app/shell/tbPointerTracker.h"
@@ -48,6 +49,52 @@ TEST(ToolbarLayout, TheFreeShareIsTheMiddleTheSideBarsLeave) {
         {"a bar across the whole view", {{100, 300, 1000, 100}}, 0.25f},
     };
     for (const auto& c : cases) EXPECT_NEAR(tbCentredFreeShare(view, c.bars), c.share, 1e-5f) << c.what;
+}
+
+bool overlap(const tbRect& a, const tbRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// Before the mend the inset always sat in the view's top-left corner, two
+// thirds under the toolbox that Reset toolbars puts there.
+TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
+    const tbRect view{100, 150, 1000, 700};
+    const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520});
+    const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400});
+    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300});
+    const struct {
+        const char* name;
+        bool square;
+        std::vector<tbRect> shown;
+        int height;
+    } kinds[] = {{"model scheme", true, {toolbox, objectBar}, 285},
+                 {"flying site", false, {siteToolbox}, 200},
+                 {"no bars", true, {}, 285}};
+    for (const auto& kind : kinds) {
+        const tbRect inset = tbSecondViewPlace(view, kind.square, kind.shown);
+        EXPECT_EQ(inset.width, 285) << kind.name;
+        EXPECT_EQ(inset.height, kind.height) << kind.name;
+        for (const tbRect& bar : kind.shown) EXPECT_FALSE(overlap(inset, bar)) << kind.name;
+        EXPECT_GE(inset.x, view.x);
+        EXPECT_LE(inset.right(), view.right());
+    }
+    // Clear of the toolbox along the top edge; in the corner where nothing covers it.
+    EXPECT_EQ(tbSecondViewPlace(view, true, {toolbox, objectBar}), (tbRect{196, 150, 285, 285}));
+    EXPECT_EQ(tbSecondViewPlace(view, false, {siteToolbox}), (tbRect{100, 150, 285, 200}));
+}
+
+TEST(ToolbarLayout, TheSecondViewSlidesPastBarsAlongTheTopThenTheBottom) {
+    const tbRect view{0, 0, 700, 700};  // insets of 200 x 200
+    const tbRect left{0, 0, 100, 700}, wideTop{150, 0, 550, 80}, middleBottom{300, 600, 100, 100};
+    // Past two bars on the top edge: the second one's right edge ends the slide.
+    EXPECT_EQ(tbSecondViewPlace(view, true, {left, {120, 0, 50, 50}}), (tbRect{170, 0, 200, 200}));
+    // The top edge is covered all along: along the bottom instead.
+    EXPECT_EQ(tbSecondViewPlace(view, true, {left, wideTop}), (tbRect{100, 500, 200, 200}));
+    EXPECT_EQ(tbSecondViewPlace(view, true, {wideTop, {0, 600, 320, 100}}), (tbRect{320, 500, 200, 200}));
+    // Covered everywhere: the corner, as before.
+    EXPECT_EQ(tbSecondViewPlace(view, true, {{0, 0, 700, 700}}), (tbRect{0, 0, 200, 200}));
+    // A bar off the view (beside the window) moves nothing.
+    EXPECT_EQ(tbSecondViewPlace(view, true, {{-300, 0, 250, 700}, middleBottom}), (tbRect{0, 0, 200, 200}));
 }
 
 TEST(ToolbarLayout, StripBarsSpanTheWindowAndPopupsHangBelowTheStrip) {

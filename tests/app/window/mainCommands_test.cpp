@@ -30,6 +30,7 @@
 #include "app/site/tbFlyingSiteKind.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
+#include "app/window/tbMainMenu.h"
 #include "app/window/tbMenuIds.h"
 #include "app/window/tbProjectCommands.h"
 #include "app/window/tbViewCommands.h"
@@ -657,12 +658,19 @@ TEST_F(MainCommands, TheImageEditorExchangeNeedsASchemeAndReportsFailures) {
 }
 
 // Each item is enabled only when choosing it can act: nothing to save or
-// export without a project, no undo or restore point but in a model scheme.
+// export without a project, no undo or restore point but in a model scheme,
+// and the model scheme's own bars only with one open. Before the mend
+// Workspace > Object Bar and Shape Manager showed their empty bars with
+// nothing open or in a flying site.
 TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
     enum Open { nothing, scheme, site };
-    const std::vector<int> always = {tbMenu::newModelScheme, tbMenu::openFlyingSite, tbMenu::options, tbMenu::exit,
-                                     tbMenu::secondView,     tbMenu::cameraTop,      tbMenu::resetToolbars,
-                                     tbMenu::objectBar,      tbMenu::shapeManager,   tbMenu::userManual};
+    // The switches kept in the settings, and the bars' places, whatever is open.
+    const std::vector<int> always = {
+        tbMenu::newModelScheme, tbMenu::newFlyingSite, tbMenu::openModelScheme, tbMenu::openFlyingSite,
+        tbMenu::options,        tbMenu::exit,          tbMenu::secondView,      tbMenu::lightingFlat,
+        tbMenu::lightingRealistic, tbMenu::cameraReset, tbMenu::cameraPerspective, tbMenu::cameraTop,
+        tbMenu::cameraBottom,   tbMenu::cameraLeft,    tbMenu::cameraRight,     tbMenu::cameraFront,
+        tbMenu::cameraBack,     tbMenu::resetToolbars, tbMenu::userManual};
     const struct {
         int id;
         bool enabled[3];  // with nothing, a model scheme, a flying site open
@@ -670,11 +678,23 @@ TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
         {tbMenu::save, {false, true, true}},
         {tbMenu::exportProject, {false, true, true}},
         {tbMenu::undo, {false, true, false}},
+        {tbMenu::exportToExternalEditor, {false, true, false}},
+        {tbMenu::importFromExternalEditor, {false, true, false}},
         {tbMenu::createRestorePoint, {false, true, false}},
         {tbMenu::revertToRestorePoint, {false, true, false}},
-        {tbMenu::exportToExternalEditor, {false, true, false}},
         {tbMenu::toolbox, {false, true, true}},
+        {tbMenu::objectBar, {false, true, false}},
+        {tbMenu::shapeManager, {false, true, false}},
     };
+    // Every item of the menu is in one of the two lists.
+    for (const tbMenuItem& item : tbMainMenuItems()) {
+        if (item.id == 0) continue;
+        const bool listed = std::count(always.begin(), always.end(), item.id) +
+                                std::count_if(std::begin(items), std::end(items),
+                                              [&](const auto& row) { return row.id == item.id; }) ==
+                            1;
+        EXPECT_TRUE(listed) << item.path;
+    }
     for (Open open : {nothing, scheme, site}) {
         SCOPED_TRACE(open);
         delete tbProject::current();
@@ -684,6 +704,12 @@ TEST_F(MainCommands, MenuItemsAreEnabledOnlyWhenTheyCanAct) {
         if (open == site) files.run(kNewPlain);
         for (const auto& item : items) EXPECT_EQ(view.isEnabled(item.id), item.enabled[open]) << item.id;
         for (int id : always) EXPECT_TRUE(view.isEnabled(id)) << id;
+        // A command chosen from a menu opened before the project went acts
+        // only when it can.
+        windows.shown.clear();
+        view.run(tbMenu::objectBar);
+        view.run(tbMenu::shapeManager);
+        EXPECT_EQ(windows.shown.size(), open == scheme ? 2u : 0u);
     }
 }
 

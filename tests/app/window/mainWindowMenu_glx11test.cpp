@@ -187,7 +187,8 @@ TEST_F(MainWindowMenu, AltFOpensFileAndTheArrowsWalkToEdit) {
 // Undo and the user manual show their keys as GTK menus do, and a key shown
 // runs its command once: the view acts on F1, and the menu's accelerator
 // for it, which GTK fires on the same press, does nothing more. With no
-// project open, nothing to save, export or undo is enabled.
+// project open, nothing to save, export or undo is enabled, nor the model
+// scheme's own bars.
 TEST_F(MainWindowMenu, ShortcutsShowBesideTheirItemsAndRunOnce) {
     start("options = {maximised = 0, windowPos_x = 0, windowPos_y = 0}\n");
     if (HasFatalFailure()) return;
@@ -231,9 +232,9 @@ TEST_F(MainWindowMenu, ShortcutsShowBesideTheirItemsAndRunOnce) {
         EXPECT_EQ(dlg.menuItem(tbMenu::save)->GetItemLabel(), "&Save") << "no key of its own";
         dlg.updateMenu();
         for (int id : {tbMenu::save, tbMenu::exportProject, tbMenu::undo, tbMenu::createRestorePoint,
-                       tbMenu::revertToRestorePoint, tbMenu::toolbox})
+                       tbMenu::revertToRestorePoint, tbMenu::toolbox, tbMenu::objectBar, tbMenu::shapeManager})
             EXPECT_FALSE(dlg.menuItem(id)->IsEnabled()) << id << " with no project open";
-        EXPECT_TRUE(dlg.menuItem(tbMenu::objectBar)->IsEnabled());
+        EXPECT_TRUE(dlg.menuItem(tbMenu::secondView)->IsEnabled()) << "a switch of the settings";
         shutDown(dlg);
     }
     tbSetLauncher(previous);

@@ -4,6 +4,8 @@
 // and quitting writes the settings.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +83,44 @@ TEST(Program, ShowsTheEnginesBackdropAndQuitsOnShiftEscapeWritingTheSettings) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("options.brushSize = 33\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("options.backdropColour_b = 160\n"), std::string::npos) << saved;
+}
+
+// Before the mend a second start ended with status 1 and said nothing, so
+// `make run` beside an open editor just failed.
+TEST(Program, ASecondStartOnTheSameDisplaySaysItBroughtTheRunningEditorForwardAndEndsWell) {
+    ProgramHarness program("secondStart");
+    ASSERT_TRUE(program.start()) << "cannot start " << ProgramHarness::programPath();
+    const unsigned long window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.log();
+
+    const ProgramHarness::SecondStart second = program.startAgain();
+    ASSERT_TRUE(second.status.has_value()) << "the second start did not end\n" << second.output;
+    EXPECT_EQ(*second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("already running on this display: brought it to the front"), std::string::npos)
+        << second.output;
+    EXPECT_TRUE(program.running()) << program.log();
+}
+
+// A desktop that never maps the window (here: a window manager that takes
+// the map requests and drops them). Before the mend the program waited a
+// minute for the view's context and then blamed the driver.
+TEST(Program, AWindowTheDesktopNeverShowsIsToldAsSuchWithinSeconds) {
+    ProgramHarness program("neverShown");
+    ASSERT_TRUE(program.display().ready());
+    Display* manager = XOpenDisplay(program.display().name().c_str());
+    ASSERT_NE(manager, nullptr);
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+    XSync(manager, False);
+
+    ASSERT_TRUE(program.start()) << "cannot start " << ProgramHarness::programPath();
+    // Well before the minute the driver is given; the start's own bound is 10 s.
+    const std::optional<int> status = program.waitForExit(40000);
+    XCloseDisplay(manager);
+    ASSERT_TRUE(status.has_value()) << "still waiting\n" << program.log();
+    EXPECT_EQ(*status, 1) << program.log();
+    const std::string log = program.log();
+    EXPECT_NE(log.find("window could not be shown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("OpenGL 3.3"), std::string::npos) << log;
 }
 
 }  // namespace

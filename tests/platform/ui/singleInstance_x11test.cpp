@@ -101,4 +101,70 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
     EXPECT_EQ(raised, 0);
 }
 
+// Set in the environment of a process that only takes a guard: the folder
+// and the display it takes it for.
+constexpr char kGuardFolder[] = "TOLVANE_TEST_GUARD_FOLDER";
+constexpr char kGuardDisplay[] = "TOLVANE_TEST_GUARD_DISPLAY";
+constexpr char kGuardTitle[] = "Guard test v1.0.a";
+// How that process ends: the guard was free, or held by another process that took the request.
+constexpr int kGuardFree = 0;
+constexpr int kOtherAsked = 3;
+
+// Takes the guard for `display` in another process, pumping this one's
+// events meanwhile (so a first instance here takes the request); that
+// process's exit status, -1 when it could not be run.
+int guardInAnotherProcess(const std::string& folder, const std::string& display) {
+    setenv(kGuardFolder, folder.c_str(), 1);
+    setenv(kGuardDisplay, display.c_str(), 1);
+    std::string filter = "--gtest_filter=SingleInstance.GuardInAnotherProcess";
+    char program[] = "/proc/self/exe";
+    std::vector<char*> argv{program, filter.data(), nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, program, nullptr, nullptr, argv.data(), environ);
+    unsetenv(kGuardFolder);
+    unsetenv(kGuardDisplay);
+    if (failed) return -1;
+    int status = 0;
+    bool ended = false;
+    test::pumpEventsUntil([&] {
+        if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+        return ended;
+    }, 20000);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The process of the test below; skipped when run on its own.
+TEST(SingleInstance, GuardInAnotherProcess) {
+    const char* folder = std::getenv(kGuardFolder);
+    const char* display = std::getenv(kGuardDisplay);
+    if (!folder || !display) GTEST_SKIP() << "started only by the test of displays";
+    ASSERT_TRUE(test::startWx());
+    ui::SingleInstance guard(kGuardTitle, [] {}, folder, display);
+    std::_Exit(!guard.otherIsRunning() ? kGuardFree : guard.otherWasAsked() ? kOtherAsked : 1);
+}
+
+// Before the mend the guard was per user only: an editor open on another
+// display stopped a start on this one.
+TEST(SingleInstance, OneInstancePerDisplayWhateverTheScreenNumber) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kGuardFolder)) GTEST_SKIP() << "this is a later process";
+    ASSERT_TRUE(test::startWx());
+    testsupport::TempFolder runtime;
+    int raised = 0;
+    ui::SingleInstance first(kGuardTitle, [&] { ++raised; }, runtime.path(), ":1");
+    ASSERT_FALSE(first.otherIsRunning());
+    EXPECT_EQ(guardInAnotherProcess(runtime.path(), ":2"), kGuardFree) << "another display's editor blocked this one";
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(guardInAnotherProcess(runtime.path(), ":1.0"), kOtherAsked);
+    EXPECT_TRUE(test::pumpEventsUntil([&] { return raised == 1; })) << "the first was not asked to come forward";
+}
+
+TEST(SingleInstance, TheDisplayIsNamedWithoutItsScreenNumber) {
+    const struct {
+        const char* display;
+        const char* named;
+    } cases[] = {{":0", ":0"}, {":0.1", ":0"}, {"localhost:10.0", "localhost:10"}, {"wayland-0", "wayland-0"},
+                 {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(ui::withoutScreenNumber(c.display), c.named) << c.display;
+}
+
 }  // namespace
