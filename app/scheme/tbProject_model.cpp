@@ -97,6 +97,9 @@ tbProject_model::~tbProject_model() {
     m_model.reset();
     simLog("deleting resources...\n");
     if (g_resources) g_resources->destroyCollection(kCollection);
+    // Whatever comes next is seen through the perspective camera again, as at
+    // start-up, not through the flat texture's fixed one.
+    tbShowSceneCamera(1, true);
     simLog("~tbProject_model]");
 }
 
@@ -121,11 +124,13 @@ bool tbProject_model::onNew(std::string model) {
         return false;
     }
     m_model = std::move(geometry);
-    // A new scheme shows the model from above and to the side: 30 and -45
-    // degrees in the perspective view (the scene's second camera).
+    // A new scheme shows the model from above and to the side, 30 and -45
+    // degrees, in the free perspective of the scene's second camera, as Reset
+    // puts it: a fixed view (Top, Left...) the last project left is gone with
+    // its name and its flat projection.
     simScene* scene = tbCurrentScene();
     if (auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr)
-        perspective->setRotation({0.5235833f, -0.785375f, 0.0f});
+        perspective->reset(kResetCameraPresets[1]);
     refresh();
     setCollection("");
     simLog("-tbProject_model::onNew]\n");

@@ -22,10 +22,12 @@
 #include "app/scheme/tbToolSettings.h"
 #include "app/scheme/tbTriangle.h"
 #include "app/shell/tbApplication.h"
+#include "app/shell/tbCamera.h"
 #include "app/shell/tbMouseGate.h"
 #include "app/shell/tbOptions.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simInput.h"
+#include "engine/core/simInputEvent.h"
 #include "engine/core/simMouse.h"
 #include "engine/core/simResources.h"
 #include "engine/core/simSystemLinks.h"
@@ -199,6 +201,42 @@ TEST_F(SchemeFrames, TheTextureViewShowsTheTextureWithTheBrushCursor) {
     const uint32_t right = uint32_t(float(width) / 3.5f) - 1, bottom = uint32_t(float(height) / 3.5f) - 1;
     for (uint32_t x = 0; x < right; ++x) ASSERT_EQ(picture[x], 0xFFFFFFFFu) << x;
     for (uint32_t y = 0; y < bottom; ++y) ASSERT_EQ(picture[size_t(y) * width], 0xFFFFFFFFu) << y;
+}
+
+// The label names the camera that draws the view: the flat texture's in the
+// texture view. That camera stays put there, and the wheel and the zoom key
+// leave the hidden 3-D camera alone, so switching back shows the same view.
+TEST_F(SchemeFrames, TheViewsCameraIsNamedAndOnlyTheThreeDOneTakesTheZoom) {
+    simScene* scene = dynamic_cast<simScene*>(g_graphics->getScene());
+    auto* texture = dynamic_cast<tbCamera*>(scene->getCamera(0));
+    auto* perspective = dynamic_cast<tbCamera*>(scene->getCamera(1));
+    ASSERT_TRUE(texture && perspective);
+    simInputEvent turn;
+    turn.type = simInputEvent_wheel;
+    simInputEvent up;
+    up.type = simInputEvent_key;
+    up.key = 38;
+    up.keyState = simKeyState_pressed;
+    const auto zoom = [&] {
+        for (simInputEvent* e : {&turn, &up})
+            for (tbCamera* camera : {texture, perspective}) camera->onEvent(e);
+    };
+
+    app->tools().setViewMode(1);
+    frames();
+    ASSERT_NE(tbCamera::viewCamera(), nullptr);
+    EXPECT_EQ(tbCamera::viewCamera()->getName(), "Texture");
+    const float before = perspective->distance();
+    zoom();
+    EXPECT_FLOAT_EQ(perspective->distance(), before);
+    EXPECT_FLOAT_EQ(texture->distance(), 2.0f);
+
+    app->tools().setViewMode(0);
+    frames();
+    EXPECT_EQ(tbCamera::viewCamera(), perspective);
+    EXPECT_EQ(tbCamera::viewCamera()->getName(), "Perspective");
+    zoom();  // the same input zooms the 3-D view
+    EXPECT_LT(perspective->distance(), before);
 }
 
 // The cursor covers the texels the stamp will: a square of 20 x size texels

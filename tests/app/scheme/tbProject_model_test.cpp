@@ -378,6 +378,28 @@ TEST_F(ModelScheme, ResetFramesTheWholeModel) {
     project.reset();
 }
 
+// A fixed view (Top, Back, Left...) left by the last project does not
+// outlive it: the new scheme is drawn through the free perspective, and the
+// view's label names it.
+TEST_F(ModelScheme, ANewSchemeIsSeenInTheFreePerspective) {
+    testsupport::PerspectiveViewScene scene;
+    tbCamera& perspective = scene.perspective;
+    for (uint32_t fixed : {2u, 3u, 5u}) {
+        SCOPED_TRACE(fixed);
+        perspective.setOrientationMode(fixed);
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->onNew("trainer")) << rig.engine.log();
+        EXPECT_EQ(perspective.orientationMode(), 0u);
+        EXPECT_EQ(perspective.projectionMode(), tbCamera::kOrbit);
+        ASSERT_EQ(tbCamera::viewCamera(), &perspective);
+        EXPECT_EQ(tbCamera::viewCamera()->getName(), "Perspective");
+        EXPECT_FLOAT_EQ(perspective.angles().x, 0.52358335f);
+        EXPECT_FLOAT_EQ(perspective.angles().y, -0.785375f);
+    }
+    project.reset();
+}
+
 TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {
     project = newScheme();
     res->temp.write("kept.tvp", "the old project");
