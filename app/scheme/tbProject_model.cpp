@@ -52,6 +52,7 @@ std::string installedModelPath(const std::string& model) {
 
 constexpr const char* kOpenTitle = "Error opening project";
 constexpr const char* kUnreadable = "The project file appears to be invalid, or has been deleted.";
+constexpr const char* kDamaged = "The project file is damaged or incomplete, and was not opened.";
 // A project file holds a picture of at most 8192 x 8192 pixels and the model;
 // anything larger is not one of ours.
 constexpr uint64_t kMaxProjectBytes = 2ull << 30;
@@ -62,14 +63,20 @@ void setCollection(const char* name) {
 
 size_t cameraCount() { return std::min<size_t>(tbGetSceneCameras().count(), 2); }
 
-// Reads and checks the whole file; on refusal tells the user why.
+// Reads and checks the whole file; on refusal tells the user why: the box
+// whether the file could not be read or was refused, the log what was wrong
+// and where.
 bool readCheckedFile(const std::string& path, size_t cameras, tbProjectFileData& data) {
     std::vector<uint8_t> bytes;
-    std::string reason = "it cannot be read";
-    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes) ||
-        !readProjectFile(bytes.data(), bytes.size(), cameras, data, reason)) {
-        simLog(path + ": " + reason + "\n");
+    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes)) {
+        simLog(path + ": it cannot be read\n");
         tbErrorBox(kOpenTitle, kUnreadable);
+        return false;
+    }
+    std::string reason;
+    if (!readProjectFile(bytes.data(), bytes.size(), cameras, data, reason)) {
+        simLog(path + ": refused, " + reason + "\n");
+        tbErrorBox(kOpenTitle, kDamaged);
         return false;
     }
     return true;
