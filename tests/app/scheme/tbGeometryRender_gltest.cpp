@@ -186,6 +186,25 @@ TEST_F(SchemeFrames, PartsNotPaintedShowInTheirMaterialsColours) {
         EXPECT_GT(brightest - darkest, 60) << "one flat colour";
         EXPECT_TRUE(testsupport::writePicture(all, width, height,
                                               lighting ? "kestrel_unpaintedLit.png" : "kestrel_unpainted.png"));
+        if (lighting == 0) continue;
+        // Lit, shading alone gives dark and bright greys whatever colour the
+        // parts take: the effect must take it from their materials, so
+        // materials turned red turn the same pixels red.
+        for (const auto& material : model().materials) {
+            if (material->paintFlag) continue;
+            material->diffuse.set(255, 255, 0, 0);
+            material->ambient.set(255, 255, 0, 0);
+        }
+        frames();
+        const std::vector<uint32_t> tinted = pixels();
+        EXPECT_TRUE(testsupport::writePicture(tinted, width, height, "kestrel_unpaintedLitRed.png"));
+        size_t red = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == painted[i]) continue;
+            const int r = int(tinted[i] >> 16 & 0xFFu), g = int(tinted[i] >> 8 & 0xFFu), b = int(tinted[i] & 0xFFu);
+            red += r > 2 * std::max(g, b) + 8;
+        }
+        EXPECT_GT(red, shown / 2) << "the parts lit in their materials' colours";
     }
 }
 
@@ -432,6 +451,48 @@ TEST_F(SchemeFrames, TheMirrorBoxPointsAtTheWrittenSideAndTheProjectionPreviewsI
     frames();
     EXPECT_EQ(pixels(), plain);
     for (int i = 0; i < tbGeometryTool_projectImage::kSlots; ++i) EXPECT_EQ(model().projectImageTool().gizmo(i).visible, 0);
+}
+
+// Two slots reaching the same faces (+Y red and -Y blue, both double-sided
+// with a threshold past a right angle) preview on top of each other: the
+// selected slot's shows, whichever it is.
+TEST_F(SchemeFrames, WhereTwoSlotsPreviewsOverlapTheSelectedOneShows) {
+    options().showSecondView = false;
+    app->tools().setTool(5);
+    const struct {
+        int slot;
+        uint32_t colour;
+    } slots[] = {{2, 0xFFFF0000u}, {3, 0xFF0000FFu}};
+    for (const auto& s : slots) {
+        const std::string image = documents.path() + "/slot" + std::to_string(s.slot) + ".bmp";
+        const std::vector<uint8_t> bytes = imagesamples::bmp24(imagesamples::solid(8, 8, s.colour));
+        std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        model().loadProjectionImage(s.slot, image);
+        ASSERT_NE(model().projectImageTool().image(s.slot), nullptr);
+        tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(s.slot)];
+        settings.threshold = 120;
+        settings.doubleSided = 1;
+        settings.show = 1;
+    }
+    const auto count = [](const std::vector<uint32_t>& picture, uint32_t colour) {
+        return std::count_if(picture.begin(), picture.end(), [colour](uint32_t c) {
+            const int channels[3] = {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+            const int want[3] = {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(channels[k] - want[k]) > 60) return false;
+            return true;
+        });
+    };
+    for (const auto& selected : slots) {
+        SCOPED_TRACE(selected.slot);
+        model().toolSettings.projectionSlot = uint32_t(selected.slot);
+        frames();
+        const std::vector<uint32_t> picture = pixels();
+        testsupport::writePicture(picture, width, height, "sparrow_overlapSelected" + std::to_string(selected.slot) + ".png");
+        const uint32_t other = selected.colour == slots[0].colour ? slots[1].colour : slots[0].colour;
+        EXPECT_GT(count(picture, selected.colour), 1000);
+        EXPECT_GT(count(picture, selected.colour), 4 * count(picture, other));
+    }
 }
 
 // Clamp addressing in the program's frames (the GUI pass sets the sampler
