@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -76,10 +77,18 @@ protected:
         if (HasFatalFailure()) return;
         app->tools().setMainColour(simColour::fromARGB(kRed));
         app->tools().setSecondColour(simColour::fromARGB(kRed));
+        build(0.0f);
+    }
+
+    // The three faces, the fin turned `finTurn` degrees about Y from facing
+    // +X towards +Z.
+    void build(float finTurn) {
+        const float a = finTurn / 180.0f * 3.14159265f;
         std::vector<simVertex> vertices;
         addFace(vertices, {-5, 4, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, up);
         addFace(vertices, {5, -4, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, down);
-        addFace(vertices, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, fin);
+        addFace(vertices, {0, 0, 0}, {-std::sin(a), 0, std::cos(a)}, {0, 1, 0}, {std::cos(a), 0, std::sin(a)}, fin);
+        model = std::make_unique<tbGeometry>(nullptr);
         model->materials.push_back(std::make_unique<tbMaterial>(model.get(), 0));
         model->materials[0]->paintFlag = 1;
         model->vertices = vertices;
@@ -180,11 +189,14 @@ TEST_F(ProjectionSidesOnGl, TheShapePaintsTheFacesTurnedTowardsTheView) {
     viewCamera().setOrientationMode(0);
 }
 
-// The text along each axis through a plane over all three faces.
+// The text along each axis through a plane over all three faces; then
+// along +Z over a fin turned a little off edge-on, either side of the cut:
+// 4 degrees is edge-on and takes nothing, 8 degrees takes paint on the side
+// it turns to the text.
 TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
-    tbGeometryTool_text& text = model->textTool();
-    text.setText("TEXT");
-    for (const SidesCase& c : kAxisCases) {
+    const auto project = [this](const SidesCase& c, const char* letters) {
+        tbGeometryTool_text& text = model->textTool();
+        text.setText(letters);
         text.plane(c.view).position = {0, 0, 0};
         text.plane(c.view).scale = {9, 9, 9};
         model->toolSettings.textListSelection = c.view;
@@ -195,6 +207,22 @@ TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
             model->projectText();
             expectPainted(paintedFaces(what), doubleSided ? c.doubleSided : c.oneSided, what);
         }
+    };
+    for (const SidesCase& c : kAxisCases) project(c, "TEXT");
+
+    const struct {
+        float turn;
+        SidesCase along;
+    } turnedFins[] = {
+        {4.0f, {"+Z_fin4", 4, {false, false, false}, {false, false, false}}},
+        {-4.0f, {"+Z_fin-4", 4, {false, false, false}, {false, false, false}}},
+        {8.0f, {"+Z_fin8", 4, {false, false, true}, {false, false, true}}},
+        {-8.0f, {"+Z_fin-8", 4, {false, false, false}, {false, false, true}}},
+    };
+    // Seen along Z the fin is a sliver at x = 0: the stem of a T covers it.
+    for (const auto& f : turnedFins) {
+        build(f.turn);
+        project(f.along, "T");
     }
 }
 
