@@ -573,11 +573,14 @@ TEST_F(ModelScheme, TheSchemeKindReachesTheSchemesOwnProcedures) {
     EXPECT_TRUE(kind.checkFile(path("good.tvp")));
     const std::string good = fileText(path("good.tvp"));
     res->temp.write("cut.tvp", good.substr(0, good.size() - 1));
-    for (const char* name : {"cut.tvp", "missing.tvp"}) {
+    const std::pair<const char*, const char*> refusals[] = {
+        {"cut.tvp", "The project file is damaged or incomplete, and was not opened."},
+        {"missing.tvp", "The project file appears to be invalid, or has been deleted."},
+    };
+    for (const auto& [name, text] : refusals) {
         boxes.clear();
         EXPECT_FALSE(kind.checkFile(path(name))) << name;
-        EXPECT_EQ(boxes, std::vector<std::string>{
-                             "Error opening project / The project file appears to be invalid, or has been deleted."});
+        EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error opening project / ") + text});
     }
     EXPECT_EQ(project->getModel(), model);
     EXPECT_EQ(project->getFileName(), "good.tvp");

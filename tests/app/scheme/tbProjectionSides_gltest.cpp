@@ -194,21 +194,25 @@ TEST_F(ProjectionSidesOnGl, TheShapePaintsTheFacesTurnedTowardsTheView) {
 // 4 degrees is edge-on and takes nothing, 8 degrees takes paint on the side
 // it turns to the text.
 TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
-    const auto project = [this](const SidesCase& c, const char* letters) {
+    // The text projected from each of the plane's places along x in turn,
+    // onto the same paint.
+    const auto project = [this](const SidesCase& c, const std::vector<float>& placesAlongX) {
         tbGeometryTool_text& text = model->textTool();
-        text.setText(letters);
-        text.plane(c.view).position = {0, 0, 0};
+        text.setText("TEXT");
         text.plane(c.view).scale = {9, 9, 9};
         model->toolSettings.textListSelection = c.view;
         for (const bool doubleSided : {false, true}) {
             const std::string what = std::string("text_") + c.name + (doubleSided ? "_doubleSided" : "_oneSided");
             clearPaint();
             model->toolSettings.textSided = doubleSided ? 1 : 0;
-            model->projectText();
+            for (const float x : placesAlongX) {
+                text.plane(c.view).position = {x, 0, 0};
+                model->projectText();
+            }
             expectPainted(paintedFaces(what), doubleSided ? c.doubleSided : c.oneSided, what);
         }
     };
-    for (const SidesCase& c : kAxisCases) project(c, "TEXT");
+    for (const SidesCase& c : kAxisCases) project(c, {0.0f});
 
     const struct {
         float turn;
@@ -219,10 +223,13 @@ TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
         {8.0f, {"+Z_fin8", 4, {false, false, true}, {false, false, true}}},
         {-8.0f, {"+Z_fin-8", 4, {false, false, false}, {false, false, true}}},
     };
-    // Seen along Z the fin is a sliver at x = 0: the stem of a T covers it.
+    // Seen along Z the fin is a sliver at x = 0, which a gap between letters
+    // could miss: the text passes over it in steps much finer than a letter.
+    std::vector<float> sweep;
+    for (float x = -4.5f; x <= 4.5f; x += 0.25f) sweep.push_back(x);
     for (const auto& f : turnedFins) {
         build(f.turn);
-        project(f.along, "T");
+        project(f.along, sweep);
     }
 }
 
