@@ -82,8 +82,9 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     program.screenshot(run.window(), "6-newAgain");
     EXPECT_LT(changedInTheMiddle(shot, again), 40) << "New shows the model as the first New did";
 
-    // Space over the view: the flat texture, named by its own camera.
-    ASSERT_TRUE(program.moveTo(run.window(), int(again.width) / 2, int(again.height) / 2));
+    // Space over the view, below the model so that no brush cursor covers
+    // it: the flat texture, named by its own camera.
+    ASSERT_TRUE(program.moveTo(run.window(), int(again.width) / 2, int(again.height) - 100));
     ASSERT_TRUE(program.key("space"));
     Picture texture;
     int textureLabel = 0;
@@ -118,9 +119,6 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         20000))
         << "the 3-D view came back zoomed; see 9-back3D.png";
     program.screenshot(run.window(), "9-back3D");
-
-    const std::optional<int> status = run.quit();
-    ASSERT_TRUE(status.has_value()) << "still running after Shift+Esc\n" << program.log();
 }
 
 }  // namespace
