@@ -92,11 +92,13 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         [&] {
             texture = program.display().capture(run.window());
             textureLabel = labelWidth(texture);
-            return changedInTheMiddle(again, texture) > 1000 && textureLabel > 0 &&
-                   std::abs(textureLabel - perspective) > 10;
+            // "Texture" is wider than "Top" and narrower than "Perspective".
+            return changedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
+                   textureLabel < perspective - 10;
         },
         20000))
-        << "the texture view's label is " << textureLabel << " wide, \"Perspective\" " << perspective;
+        << "the texture view's label is " << textureLabel << " wide, \"Top\" " << top << ", \"Perspective\" "
+        << perspective;
     program.screenshot(run.window(), "7-textureView");
 
     // The wheel and a held Up key there change nothing.
