@@ -250,6 +250,8 @@ void tbGeometryRender::render(const tbGeometryFrame& frame) {
 void tbGeometryRender::render3DView() {
     simRendererState* cache = state();
     if (!tbUseSceneCamera(1)) return;
+    // The perspective camera draws the 3-D view and is the one the user drives.
+    tbShowSceneCamera(1, true);
     tbRenderer()->setTransform(1, nullptr);
     cache->setState(simRenderState_lighting, 0);
 
@@ -293,6 +295,10 @@ void tbGeometryRender::drawSecondViewOf3DView() {
 
 void tbGeometryRender::renderTextureView() {
     if (!tbUseSceneCamera(0)) return;
+    // The flat texture is drawn through its own camera, which the label names;
+    // it stays put, so the wheel, the zoom keys and the camera commands leave
+    // the hidden 3-D camera as it was.
+    tbShowSceneCamera(0, false);
     tbRenderer()->setTransform(1, nullptr);
     const tbTextureMap* map = m_model.getTextureMap();
     simTexture* paint = map ? map->getTexture() : nullptr;

@@ -1,6 +1,9 @@
 #include "app/scheme/tbGeometryTool_projectImage.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "app/scheme/tbGeometry.h"
@@ -151,7 +154,14 @@ void tbGeometryTool_projectImage::renderPreview3D() {
     state.setState(simRenderState_backfaceCullMode, 0);
     state.setState(simRenderState_zFunction, kDepthLessEqual);
     const d3dx::Vector2 imageCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int slot = 0; slot < kSlots; ++slot) {
+    // Where two slots' previews overlap (the same faces, crossing planes) the
+    // one drawn last shows: the selected slot goes last, so the slot the user
+    // works on is the one seen.
+    std::array<int, kSlots> order;
+    std::iota(order.begin(), order.end(), 0);
+    const uint32_t selected = m_owner->toolSettings.projectionSlot;
+    if (selected < uint32_t(kSlots)) std::rotate(order.begin() + selected, order.begin() + selected + 1, order.end());
+    for (const int slot : order) {
         const tbProjectionSlotSettings& settings = m_owner->toolSettings.projectionSlots[slot];
         if (!settings.show || !m_images[slot]) continue;
         setAddressing(state, addressingOf(settings));

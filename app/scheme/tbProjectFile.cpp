@@ -210,27 +210,35 @@ void textureBlock(A& a, T& t) {
 
 template <class A, class G>
 void geometry(A& a, G& g, int32_t version, size_t cameraCount) {
+    a.block("model box");
     tbTransferBox(a, g.box);
+    a.block("paint texture");
     textureBlock(a, g.texture);
+    a.block("materials");
     if (!a.count(g.materials, version >= 1 ? kProjectMaterialSize : kProjectMaterialSizeV0, "materials")) return;
     for (auto& m : g.materials) material(a, m, version);
+    a.block("vertices");
     if (!a.count(g.vertices, kVertexSize, "vertices")) return;
     for (auto& v : g.vertices) vertex(a, v);
+    a.block("triangles");
     if (!a.count(g.triangles, kProjectTriangleSize + 6 * 4, "triangles")) return;
     for (auto& t : g.triangles) {
         triangle(a, t);
         if (!a.ok()) return;
     }
+    a.block("objects");
     if (!a.count(g.objects, kObjectFixedSize - (version >= 1 ? 0 : 1), "objects")) return;
     for (auto& o : g.objects) {
         object(a, o, version, 1);
         if (!a.ok()) return;
     }
+    a.block("tool settings");
     settings(a, g.settings, cameraCount);
 }
 
 template <class A, class L>
 void storedShapes(A& a, L& shapes) {
+    a.block("stored shapes");
     if (!a.count(shapes, kShapeNameSize + 4, "stored shapes")) return;
     for (auto& shape : shapes) {
         a.text(shape.name, kShapeNameSize);
@@ -319,6 +327,7 @@ bool readProjectFile(const void* data, size_t size, size_t cameraCount, tbProjec
     out = tbProjectFileData{};
     tbProjectFileData d;
     ReadArchive a(data, size);
+    a.block("header");
     char magic[kMagicSize];
     a.bytes(magic, kMagicSize);
     if (a.ok() && std::string(magic, strnlen(magic, kMagicSize)) == kMagic) {
@@ -334,6 +343,7 @@ bool readProjectFile(const void* data, size_t size, size_t cameraCount, tbProjec
     if (d.version >= 1) storedShapes(a, d.shapes);
     if (!a.ok()) {
         error = a.error().empty() ? "the file ends early (" + std::to_string(size) + " bytes)" : a.error();
+        error += ", " + a.failurePlace();
         return false;
     }
     if (!checkIndices(d.geometry, error)) return false;

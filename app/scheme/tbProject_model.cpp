@@ -52,6 +52,7 @@ std::string installedModelPath(const std::string& model) {
 
 constexpr const char* kOpenTitle = "Error opening project";
 constexpr const char* kUnreadable = "The project file appears to be invalid, or has been deleted.";
+constexpr const char* kDamaged = "The project file is damaged or incomplete, and was not opened.";
 // A project file holds a picture of at most 8192 x 8192 pixels and the model;
 // anything larger is not one of ours.
 constexpr uint64_t kMaxProjectBytes = 2ull << 30;
@@ -62,14 +63,20 @@ void setCollection(const char* name) {
 
 size_t cameraCount() { return std::min<size_t>(tbGetSceneCameras().count(), 2); }
 
-// Reads and checks the whole file; on refusal tells the user why.
+// Reads and checks the whole file; on refusal tells the user why: the box
+// whether the file could not be read or was refused, the log what was wrong
+// and where.
 bool readCheckedFile(const std::string& path, size_t cameras, tbProjectFileData& data) {
     std::vector<uint8_t> bytes;
-    std::string reason = "it cannot be read";
-    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes) ||
-        !readProjectFile(bytes.data(), bytes.size(), cameras, data, reason)) {
-        simLog(path + ": " + reason + "\n");
+    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes)) {
+        simLog(path + ": it cannot be read\n");
         tbErrorBox(kOpenTitle, kUnreadable);
+        return false;
+    }
+    std::string reason;
+    if (!readProjectFile(bytes.data(), bytes.size(), cameras, data, reason)) {
+        simLog(path + ": refused, " + reason + "\n");
+        tbErrorBox(kOpenTitle, kDamaged);
         return false;
     }
     return true;
@@ -97,6 +104,9 @@ tbProject_model::~tbProject_model() {
     m_model.reset();
     simLog("deleting resources...\n");
     if (g_resources) g_resources->destroyCollection(kCollection);
+    // Whatever comes next is seen through the perspective camera again, as at
+    // start-up, not through the flat texture's fixed one.
+    tbShowSceneCamera(1, true);
     simLog("~tbProject_model]");
 }
 
@@ -121,11 +131,13 @@ bool tbProject_model::onNew(std::string model) {
         return false;
     }
     m_model = std::move(geometry);
-    // A new scheme shows the model from above and to the side: 30 and -45
-    // degrees in the perspective view (the scene's second camera).
+    // A new scheme shows the model from above and to the side, 30 and -45
+    // degrees, in the free perspective of the scene's second camera, as Reset
+    // puts it: a fixed view (Top, Left...) the last project left is gone with
+    // its name and its flat projection.
     simScene* scene = tbCurrentScene();
     if (auto* perspective = scene ? dynamic_cast<tbCamera*>(scene->getCamera(1)) : nullptr)
-        perspective->setRotation({0.5235833f, -0.785375f, 0.0f});
+        perspective->reset(kResetCameraPresets[1]);
     refresh();
     setCollection("");
     simLog("-tbProject_model::onNew]\n");

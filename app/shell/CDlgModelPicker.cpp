@@ -1,6 +1,9 @@
 #include "app/shell/CDlgModelPicker.h"
 #include "platform/ui/uiText.h"
 
+#include <string>
+#include <vector>
+
 #include <wx/treectrl.h>
 
 namespace {
@@ -30,12 +33,60 @@ void addItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const std::vector<sh
     }
 }
 
+// The item the child indices lead to from `root`; an invalid id past the tree.
+wxTreeItemId itemAt(const wxTreeCtrl* tree, wxTreeItemId item, const std::vector<size_t>& indices) {
+    for (size_t index : indices) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = tree->GetFirstChild(item, cookie);
+        for (size_t i = 0; i < index && child.IsOk(); ++i) child = tree->GetNextChild(item, cookie);
+        if (!child.IsOk()) return {};
+        item = child;
+    }
+    return item;
+}
+
+// The texts from below the root down to `item`, joined by "/".
+std::string pathOf(const wxTreeCtrl* tree, wxTreeItemId item) {
+    std::string path;
+    for (; item.IsOk() && item != tree->GetRootItem(); item = tree->GetItemParent(item))
+        path = std::string(tree->GetItemText(item).ToUTF8()) + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
 }  // namespace
 
 CDlgSelectModel::CDlgSelectModel(std::string* result, const std::string& resourceRoot, wxWindow* parent)
     : ui::TemplateDialog(parent, kTemplate, {idSelect, idCancel}), result_(result) {
     wxTreeCtrl* tree = control<wxTreeCtrl>(idTree);
-    addItems(tree, tree->AddRoot("models"), shell::buildModelTree(resourceRoot));
+    const std::vector<shell::ModelTreeItem> models = shell::buildModelTree(resourceRoot);
+    const wxTreeItemId root = tree->AddRoot("models");
+    addItems(tree, root, models);
+    // The tree opens where the user left it, as long as it still holds those items.
+    shell::ModelPickerPlace& place = shell::modelPickerPlace();
+    const std::vector<size_t> open = shell::findModelTreeItem(models, place.expandedBranch());
+    const std::vector<size_t> chosen = shell::findModelTreeItem(models, place.selectedItem());
+    if (const wxTreeItemId branch = itemAt(tree, root, open); !open.empty() && branch.IsOk()) {
+        for (wxTreeItemId item = branch; item.IsOk() && item != root; item = tree->GetItemParent(item))
+            tree->Expand(item);
+    }
+    if (const wxTreeItemId item = itemAt(tree, root, chosen); !chosen.empty() && item.IsOk()) {
+        tree->SelectItem(item);
+        tree->EnsureVisible(item);
+    }
+    Bind(wxEVT_TREE_ITEM_EXPANDED, [tree](wxTreeEvent& event) {
+        if (event.GetItem().IsOk()) shell::modelPickerPlace().expanded(pathOf(tree, event.GetItem()));
+        event.Skip();
+    }, idTree);
+    Bind(wxEVT_TREE_ITEM_COLLAPSED, [tree](wxTreeEvent& event) {
+        if (event.GetItem().IsOk()) shell::modelPickerPlace().collapsed(pathOf(tree, event.GetItem()));
+        event.Skip();
+    }, idTree);
+    Bind(wxEVT_TREE_SEL_CHANGED, [tree](wxTreeEvent& event) {
+        // Items going with the dialog leave no selection behind.
+        if (event.GetItem().IsOk() && !tree->IsBeingDeleted())
+            shell::modelPickerPlace().selected(pathOf(tree, event.GetItem()));
+        event.Skip();
+    }, idTree);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { choose(); }, idSelect);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(1); }, idCancel);
     // A double click on a model takes it; on a category or group the tree

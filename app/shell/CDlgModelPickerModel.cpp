@@ -56,4 +56,34 @@ std::vector<ModelTreeItem> buildModelTree(const std::string& resourceRoot) {
 
 std::string modelFolderOf(const std::string& modelPath) { return kAircraftFolder + modelPath; }
 
+void ModelPickerPlace::collapsed(const std::string& branch) {
+    const bool holdsKept = expanded_ == branch || expanded_.rfind(branch + "/", 0) == 0;
+    if (!holdsKept) return;
+    const size_t slash = branch.rfind('/');
+    expanded_ = slash == std::string::npos ? std::string() : branch.substr(0, slash);
+}
+
+ModelPickerPlace& modelPickerPlace() {
+    static ModelPickerPlace place;
+    return place;
+}
+
+std::vector<size_t> findModelTreeItem(const std::vector<ModelTreeItem>& tree, const std::string& path) {
+    std::vector<size_t> indices;
+    if (path.empty()) return indices;
+    const std::vector<ModelTreeItem>* level = &tree;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string text = path.substr(from, slash - from);
+        const auto found = std::find_if(level->begin(), level->end(),
+                                        [&text](const ModelTreeItem& item) { return item.text == text; });
+        if (found == level->end()) return {};
+        indices.push_back(size_t(found - level->begin()));
+        level = &found->children;
+        from = slash + 1;
+    }
+    return indices;
+}
+
 }  // namespace shell

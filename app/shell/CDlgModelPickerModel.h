@@ -25,4 +25,27 @@ std::vector<ModelTreeItem> buildModelTree(const std::string& resourceRoot);
 // The path below the resource root of a chosen model's folder.
 std::string modelFolderOf(const std::string& modelPath);
 
+// Where the user left the picker: the branch last opened and the item
+// selected, each as the texts from the top down joined by "/"
+// ("fixedWing/trainers"; empty for none). The program keeps one while it runs
+// (`modelPickerPlace`), so the next New opens the tree as it was left.
+class ModelPickerPlace {
+public:
+    void expanded(const std::string& branch) { expanded_ = branch; }
+    // Closing the kept branch, or one holding it, keeps the branch around it.
+    void collapsed(const std::string& branch);
+    void selected(const std::string& item) { selected_ = item; }
+
+    const std::string& expandedBranch() const { return expanded_; }
+    const std::string& selectedItem() const { return selected_; }
+
+private:
+    std::string expanded_, selected_;
+};
+ModelPickerPlace& modelPickerPlace();
+
+// The child indices from the top of `tree` down to the item `path` names,
+// or none when the tree does not hold it (a model since removed).
+std::vector<size_t> findModelTreeItem(const std::vector<ModelTreeItem>& tree, const std::string& path);
+
 }  // namespace shell

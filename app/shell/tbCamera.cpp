@@ -231,7 +231,7 @@ void tbCamera::zoomByKey(simInputEvent* event) {
 }
 
 void tbCamera::onEvent(simInputEvent* event) {
-    if (!event || s_viewCamera != this) return;
+    if (!event || drivenCamera() != this) return;
     if (!g_application || !g_application->acceptsMouseInput()) return;
     switch (event->type) {
         case simInputEvent_wheel:

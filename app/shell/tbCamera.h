@@ -7,9 +7,11 @@
 // (1 Front .. 6 Right) and back to the free perspective (0), which returns to
 // the rotation saved before the last mouse rotation step.
 //
-// The view's camera (the one the user drives: `tbCamera::viewCamera`) takes
-// the mouse wheel, the Up and Down keys and right/middle drags while the
-// mouse gate is open, and drags the scene's first light along as a headlight.
+// The view's camera (`tbCamera::viewCamera`) draws the view and is named in
+// its corner. Unless it is shown fixed (the flat texture's, which stays put)
+// it is also the one the user drives: it takes the mouse wheel, the Up and
+// Down keys and right/middle drags while the mouse gate is open, and drags
+// the scene's first light along as a headlight.
 // A camera is stored in project files as the 804-byte record of
 // tbCameraRecord.h.
 #pragma once
@@ -91,9 +93,14 @@ public:
     tbCameraRecord toRecord() const;
     bool fromRecord(const tbCameraRecord& record);
 
-    // ---- The camera the view's input drives (the scene's current camera).
+    // ---- The camera that draws the view; `driven`: the view's input and the
+    // camera commands act on it. Without a driven camera they act on nothing.
     static tbCamera* viewCamera() { return s_viewCamera; }
-    static void setViewCamera(tbCamera* camera) { s_viewCamera = camera; }
+    static tbCamera* drivenCamera() { return s_viewDriven ? s_viewCamera : nullptr; }
+    static void setViewCamera(tbCamera* camera, bool driven = true) {
+        s_viewCamera = camera;
+        s_viewDriven = driven;
+    }
 
     const d3dx::Vector3& target() const { return m_target; }
     const d3dx::Vector3& angles() const { return m_angles; }
@@ -122,6 +129,7 @@ private:
     const tbCameraPreset* m_preset = nullptr;
 
     static inline tbCamera* s_viewCamera = nullptr;
+    static inline bool s_viewDriven = true;
 };
 
 // The application's four cameras as they are made, in the scene's order:

@@ -8,11 +8,11 @@
 #include "engine/graphics/simScene.h"
 
 void tbSetViewCameraOrientation(uint32_t mode) {
-    if (tbCamera* camera = tbCamera::viewCamera()) camera->setOrientationMode(mode);
+    if (tbCamera* camera = tbCamera::drivenCamera()) camera->setOrientationMode(mode);
 }
 
 void tbResetViewCamera(float freeWidthShare) {
-    tbCamera* camera = tbCamera::viewCamera();
+    tbCamera* camera = tbCamera::drivenCamera();
     simScene* scene = tbCurrentScene();
     if (!camera || !scene) return;
     for (int32_t index = 0; index < 4; ++index) {

@@ -1,6 +1,7 @@
-// The View/Camera commands, on the camera the view shows (tbCamera's view
+// The View/Camera commands, on the camera the user drives (tbCamera's driven
 // camera): a fixed orientation, or the camera put back as the program made
-// it. Both do nothing without a view camera.
+// it. Both do nothing without one, as in the flat texture view, whose camera
+// stays put.
 #pragma once
 
 #include <cstdint>

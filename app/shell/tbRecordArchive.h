@@ -7,8 +7,10 @@
 // the end yields zeros and fails the archive, and the transfer tests ok()
 // once at the end. A reader's own checks (a count larger than the bytes
 // left, an unknown tag) fail it with a one-line reason; the first reason
-// wins. Writing appends to a byte vector that the caller saves atomically.
-// Values are little-endian, without padding.
+// wins. The transfer may name the block it reads (`block`), so the first
+// failure of either kind can be told with its place: that block and the byte
+// offset of the field that failed. Writing appends to a byte vector that the
+// caller saves atomically. Values are little-endian, without padding.
 #pragma once
 
 #include <cstddef>
@@ -36,31 +38,71 @@ public:
     const std::string& error() const { return m_error; }
     void fail(const std::string& reason) {
         if (m_error.empty()) m_error = reason;
+        notePlace(position());
+    }
+    // Names the block the next fields belong to (a string that outlives the archive).
+    void block(const char* name) { m_block = name; }
+    // Where the first failure happened: "in the <block> block at byte <offset>"
+    // ("at byte <offset>" before any block is named); empty while none has.
+    std::string failurePlace() const {
+        if (!m_placed) return "";
+        const std::string at = "at byte " + std::to_string(m_failedAt);
+        return m_failedBlock ? std::string("in the ") + m_failedBlock + " block " + at : at;
     }
     size_t position() const { return m_in->position(); }
     bool canTake(uint64_t n) const { return n <= m_in->remaining(); }
+    // Starts again on these bytes, with no failure placed.
     void rewind(const void* data, size_t size) {
         m_own = utils::ByteCursor(data, size);
         m_in = &m_own;
+        m_placed = false;
     }
 
-    void u8(uint8_t& v) { v = m_in->u8(); }
-    void u32(uint32_t& v) { v = m_in->u32(); }
-    void i32(int32_t& v) { v = m_in->i32(); }
-    void f32(float& v) { v = m_in->f32(); }
-    void bytes(void* p, size_t n) { m_in->bytes(p, n); }
-    void skip(size_t n) { m_in->skip(n); }
+private:
+    // A read that ran out of bytes is placed where the field began.
+    template <class Read>
+    auto read(Read readField) {
+        const size_t at = position();
+        auto value = readField();
+        if (!m_in->ok()) notePlace(at);
+        return value;
+    }
+    void notePlace(size_t at) {
+        if (m_placed) return;
+        m_placed = true;
+        m_failedAt = at;
+        m_failedBlock = m_block;
+    }
+
+public:
+    void u8(uint8_t& v) { v = read([this] { return m_in->u8(); }); }
+    void u32(uint32_t& v) { v = read([this] { return m_in->u32(); }); }
+    void i32(int32_t& v) { v = read([this] { return m_in->i32(); }); }
+    void f32(float& v) { v = read([this] { return m_in->f32(); }); }
+    void bytes(void* p, size_t n) {
+        read([&] {
+            m_in->bytes(p, n);
+            return 0;
+        });
+    }
+    void skip(size_t n) {
+        read([&] {
+            m_in->skip(n);
+            return 0;
+        });
+    }
     // A fixed field of `width` bytes: the text up to its NUL.
-    void text(std::string& s, size_t width) { s = m_in->text(width); }
+    void text(std::string& s, size_t width) { s = read([&] { return m_in->text(width); }); }
 
     // A count read from the file (i32): no records when 0 or below, and
     // never more than the bytes left can hold at `recordSize` bytes each.
     template <class List>
     bool count(List& list, size_t recordSize, const char* what) {
-        const int32_t n = m_in->i32();
+        const size_t at = position();
+        const int32_t n = read([this] { return m_in->i32(); });
         if (!m_in->ok()) return false;
         if (!m_in->canHold(n, recordSize)) {
-            failCount(what);
+            failCount(what, at);
             return false;
         }
         list.resize(n > 0 ? size_t(n) : 0);
@@ -70,10 +112,11 @@ public:
     // left cannot hold fails the archive.
     template <class List>
     bool unsignedCount(List& list, size_t recordSize, const char* what) {
-        const uint32_t n = m_in->u32();
+        const size_t at = position();
+        const uint32_t n = read([this] { return m_in->u32(); });
         if (!m_in->ok()) return false;
         if (!m_in->canHold(n, recordSize)) {
-            failCount(what);
+            failCount(what, at);
             return false;
         }
         list.resize(n);
@@ -81,16 +124,21 @@ public:
     }
 
 private:
-    // One message for both kinds of count.
-    void failCount(const char* what) {
+    // One message for both kinds of count, placed at the count itself.
+    void failCount(const char* what, size_t at) {
         std::string reason = "count of ";
         reason.append(what).append(" larger than the file");
+        notePlace(at);
         fail(reason);
     }
 
     utils::ByteCursor m_own;
     utils::ByteCursor* m_in = &m_own;
     std::string m_error;
+    const char* m_block = nullptr;
+    bool m_placed = false;
+    size_t m_failedAt = 0;
+    const char* m_failedBlock = nullptr;
 };
 
 class tbWriteArchive {
@@ -99,6 +147,7 @@ public:
 
     bool ok() const { return true; }
     void fail(const std::string&) {}
+    void block(const char*) {}
     bool canTake(uint64_t) const { return true; }
 
     void u8(const uint8_t& v) { bytes(&v, 1); }

@@ -29,6 +29,14 @@ tbCamera* sceneCamera(size_t index) {
     return scene ? dynamic_cast<tbCamera*>(scene->getCamera(int32_t(index))) : nullptr;
 }
 
+}  // namespace
+
+void tbShowSceneCamera(int32_t index, bool driven) {
+    if (tbCamera* camera = index >= 0 ? sceneCamera(size_t(index)) : nullptr) tbCamera::setViewCamera(camera, driven);
+}
+
+namespace {
+
 // The records of the cameras `camera(index)` gives, the first two at most.
 class CameraRecords : public tbSceneCameras {
 public:

@@ -21,6 +21,11 @@ simScene* tbCurrentScene();
 // Makes the current scene's camera `index` the graphics system's current
 // camera and applies it; false when there is no such camera.
 bool tbUseSceneCamera(int32_t index);
+// The current scene's camera `index` draws the view from now on: it is named
+// in the view's corner and, when `driven`, takes the view's input and the
+// camera commands (tbCamera::setViewCamera). Nothing changes when it is not
+// an application camera.
+void tbShowSceneCamera(int32_t index, bool driven);
 
 class tbSceneCameras {
 public:

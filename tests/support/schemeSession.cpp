@@ -62,6 +62,7 @@ void SchemeSession::writeSettings(const std::string& more) {
 }
 
 bool SchemeSession::start(const std::string& shotName) {
+    kestrelPicked_ = false;
     if (!program_.start()) return false;
     window_ = program_.waitForWindow();
     if (!window_) return false;
@@ -108,14 +109,19 @@ bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::s
     answerSavePrompt("Select model", saveAnswer, shotPrefix);
     const unsigned long picker = dialog("Select model");
     if (!picker) return false;
-    // helicopters, fixedWing (opened), trainers (opened), kestrel.
-    for (const char* key : {"Down", "Down", "Right", "Down", "Right", "Down"}) {
-        if (!program_.key(key)) return false;
-        pause(150);
+    // helicopters, fixedWing (opened), trainers (opened), kestrel; the
+    // picker opens on kestrel again once it was picked in this run.
+    if (!kestrelPicked_) {
+        for (const char* key : {"Down", "Down", "Right", "Down", "Right", "Down"}) {
+            if (!program_.key(key)) return false;
+            pause(150);
+        }
+    } else {
+        pause(300);
     }
     program_.screenshot(picker, shotPrefix + "-modelPicked");
-    return program_.key("Return") && waitClosed(picker) && waitForTitleWith("kestrel") &&
-           waitGone("Importing new model");
+    kestrelPicked_ = program_.key("Return") && waitClosed(picker);
+    return kestrelPicked_ && waitForTitleWith("kestrel") && waitGone("Importing new model");
 }
 
 bool SchemeSession::saveAs(const std::string& path, const std::string& shotPrefix) {

@@ -49,7 +49,8 @@ public:
     // (xdotool names, one after another) once it shows.
     bool fileMenu(const std::vector<std::string>& keys, const std::string& shotName);
     // File/New/Model scheme on the bundled trainer (kestrel), through the
-    // model picker, until the import's progress box has gone; a question
+    // model picker (which opens on it again once it was picked in the same
+    // run), until the import's progress box has gone; a question
     // whether to save the open project first is answered with `saveAnswer`
     // (Yes by default: it is saved where it came from).
     bool newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer = "Return");
@@ -114,6 +115,7 @@ public:
 private:
     ProgramHarness& program_;
     unsigned long window_ = 0;
+    bool kestrelPicked_ = false;
 };
 
 }  // namespace testsupport

@@ -22,10 +22,12 @@
 #include "app/scheme/tbToolSettings.h"
 #include "app/scheme/tbTriangle.h"
 #include "app/shell/tbApplication.h"
+#include "app/shell/tbCamera.h"
 #include "app/shell/tbMouseGate.h"
 #include "app/shell/tbOptions.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simInput.h"
+#include "engine/core/simInputEvent.h"
 #include "engine/core/simMouse.h"
 #include "engine/core/simResources.h"
 #include "engine/core/simSystemLinks.h"
@@ -184,6 +186,25 @@ TEST_F(SchemeFrames, PartsNotPaintedShowInTheirMaterialsColours) {
         EXPECT_GT(brightest - darkest, 60) << "one flat colour";
         EXPECT_TRUE(testsupport::writePicture(all, width, height,
                                               lighting ? "kestrel_unpaintedLit.png" : "kestrel_unpainted.png"));
+        if (lighting == 0) continue;
+        // Lit, shading alone gives dark and bright greys whatever colour the
+        // parts take: the effect must take it from their materials, so
+        // materials turned red turn the same pixels red.
+        for (const auto& material : model().materials) {
+            if (material->paintFlag) continue;
+            material->diffuse.set(255, 255, 0, 0);
+            material->ambient.set(255, 255, 0, 0);
+        }
+        frames();
+        const std::vector<uint32_t> tinted = pixels();
+        EXPECT_TRUE(testsupport::writePicture(tinted, width, height, "kestrel_unpaintedLitRed.png"));
+        size_t red = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == painted[i]) continue;
+            const int r = int(tinted[i] >> 16 & 0xFFu), g = int(tinted[i] >> 8 & 0xFFu), b = int(tinted[i] & 0xFFu);
+            red += r > 2 * std::max(g, b) + 8;
+        }
+        EXPECT_GT(red, shown / 2) << "the parts lit in their materials' colours";
     }
 }
 
@@ -199,6 +220,42 @@ TEST_F(SchemeFrames, TheTextureViewShowsTheTextureWithTheBrushCursor) {
     const uint32_t right = uint32_t(float(width) / 3.5f) - 1, bottom = uint32_t(float(height) / 3.5f) - 1;
     for (uint32_t x = 0; x < right; ++x) ASSERT_EQ(picture[x], 0xFFFFFFFFu) << x;
     for (uint32_t y = 0; y < bottom; ++y) ASSERT_EQ(picture[size_t(y) * width], 0xFFFFFFFFu) << y;
+}
+
+// The label names the camera that draws the view: the flat texture's in the
+// texture view. That camera stays put there, and the wheel and the zoom key
+// leave the hidden 3-D camera alone, so switching back shows the same view.
+TEST_F(SchemeFrames, TheViewsCameraIsNamedAndOnlyTheThreeDOneTakesTheZoom) {
+    simScene* scene = dynamic_cast<simScene*>(g_graphics->getScene());
+    auto* texture = dynamic_cast<tbCamera*>(scene->getCamera(0));
+    auto* perspective = dynamic_cast<tbCamera*>(scene->getCamera(1));
+    ASSERT_TRUE(texture && perspective);
+    simInputEvent turn;
+    turn.type = simInputEvent_wheel;
+    simInputEvent up;
+    up.type = simInputEvent_key;
+    up.key = 38;
+    up.keyState = simKeyState_pressed;
+    const auto zoom = [&] {
+        for (simInputEvent* e : {&turn, &up})
+            for (tbCamera* camera : {texture, perspective}) camera->onEvent(e);
+    };
+
+    app->tools().setViewMode(1);
+    frames();
+    ASSERT_NE(tbCamera::viewCamera(), nullptr);
+    EXPECT_EQ(tbCamera::viewCamera()->getName(), "Texture");
+    const float before = perspective->distance();
+    zoom();
+    EXPECT_FLOAT_EQ(perspective->distance(), before);
+    EXPECT_FLOAT_EQ(texture->distance(), 2.0f);
+
+    app->tools().setViewMode(0);
+    frames();
+    EXPECT_EQ(tbCamera::viewCamera(), perspective);
+    EXPECT_EQ(tbCamera::viewCamera()->getName(), "Perspective");
+    zoom();  // the same input zooms the 3-D view
+    EXPECT_LT(perspective->distance(), before);
 }
 
 // The cursor covers the texels the stamp will: a square of 20 x size texels
@@ -394,6 +451,48 @@ TEST_F(SchemeFrames, TheMirrorBoxPointsAtTheWrittenSideAndTheProjectionPreviewsI
     frames();
     EXPECT_EQ(pixels(), plain);
     for (int i = 0; i < tbGeometryTool_projectImage::kSlots; ++i) EXPECT_EQ(model().projectImageTool().gizmo(i).visible, 0);
+}
+
+// Two slots reaching the same faces (+Y red and -Y blue, both double-sided
+// with a threshold past a right angle) preview on top of each other: the
+// selected slot's shows, whichever it is.
+TEST_F(SchemeFrames, WhereTwoSlotsPreviewsOverlapTheSelectedOneShows) {
+    options().showSecondView = false;
+    app->tools().setTool(5);
+    const struct {
+        int slot;
+        uint32_t colour;
+    } slots[] = {{2, 0xFFFF0000u}, {3, 0xFF0000FFu}};
+    for (const auto& s : slots) {
+        const std::string image = documents.path() + "/slot" + std::to_string(s.slot) + ".bmp";
+        const std::vector<uint8_t> bytes = imagesamples::bmp24(imagesamples::solid(8, 8, s.colour));
+        std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        model().loadProjectionImage(s.slot, image);
+        ASSERT_NE(model().projectImageTool().image(s.slot), nullptr);
+        tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(s.slot)];
+        settings.threshold = 120;
+        settings.doubleSided = 1;
+        settings.show = 1;
+    }
+    const auto count = [](const std::vector<uint32_t>& picture, uint32_t colour) {
+        return std::count_if(picture.begin(), picture.end(), [colour](uint32_t c) {
+            const int channels[3] = {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+            const int want[3] = {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(channels[k] - want[k]) > 60) return false;
+            return true;
+        });
+    };
+    for (const auto& selected : slots) {
+        SCOPED_TRACE(selected.slot);
+        model().toolSettings.projectionSlot = uint32_t(selected.slot);
+        frames();
+        const std::vector<uint32_t> picture = pixels();
+        testsupport::writePicture(picture, width, height, "sparrow_overlapSelected" + std::to_string(selected.slot) + ".png");
+        const uint32_t other = selected.colour == slots[0].colour ? slots[1].colour : slots[0].colour;
+        EXPECT_GT(count(picture, selected.colour), 1000);
+        EXPECT_GT(count(picture, selected.colour), 4 * count(picture, other));
+    }
 }
 
 // Clamp addressing in the program's frames (the GUI pass sets the sampler

@@ -276,32 +276,54 @@ TEST_F(ModelScheme, ABadFileIsRefusedAndChangesNothing) {
     ASSERT_TRUE(project->save(path("good.tvp")));
     const std::string good = fileText(path("good.tvp"));
 
+    // The triangles' count follows the header, the model's box, the texture
+    // (size, count and picture), the materials and the vertices.
+    tbProjectFileData parsed;
+    std::string error;
+    ASSERT_TRUE(readProjectFile(good.data(), good.size(), 2, parsed, error)) << error;
+    const size_t triangles = kProjectHeaderSize + 24 + 12 + parsed.geometry.texture.bmp.size() + 4 +
+                             parsed.geometry.materials.size() * kProjectMaterialSize + 4 +
+                             parsed.geometry.vertices.size() * 52;
+
+    // The box says the file is damaged; the log says what was wrong and where.
     const struct {
         const char* what;
         std::string bytes;
+        std::string logged;
     } files[] = {
-        {"empty", ""},
-        {"truncated", good.substr(0, good.size() - 1)},
-        {"cut in the texture", good.substr(0, kProjectHeaderSize + 40)},
-        {"not a project", std::string(5000, 'x')},
+        {"empty", "", "the file ends early (0 bytes), in the header block at byte 0"},
+        // The last field is the stored shapes' count: its four bytes are cut.
+        {"truncated", good.substr(0, good.size() - 1),
+         "the file ends early (" + std::to_string(good.size() - 1) + " bytes), in the stored shapes block at byte " +
+             std::to_string(good.size() - 4)},
+        {"cut in the texture", good.substr(0, kProjectHeaderSize + 40),
+         "a paint texture picture larger than the file, in the paint texture block at byte "},
+        {"cut in the triangles", good.substr(0, triangles + 100),
+         "count of triangles larger than the file, in the triangles block at byte " + std::to_string(triangles)},
+        {"not a project", std::string(5000, 'x'), "in the paint texture block at byte "},
     };
     for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
         res->temp.write("bad.tvp", f.bytes);
         boxes.clear();
-        EXPECT_FALSE(project->open(path("bad.tvp"))) << f.what;
-        ASSERT_EQ(boxes.size(), 1u) << f.what;
-        EXPECT_EQ(boxes[0], "Error opening project / The project file appears to be invalid, or has been deleted.");
-        EXPECT_EQ(project->getModel(), model) << f.what;
-        EXPECT_EQ(project->getFileName(), "good.tvp") << f.what;
+        const size_t logBefore = rig.engine.log().size();
+        EXPECT_FALSE(project->open(path("bad.tvp")));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Error opening project / The project file is damaged or incomplete, and was not opened.");
+        const std::string logged = rig.engine.log().substr(logBefore);
+        EXPECT_NE(logged.find(path("bad.tvp") + ": refused, "), std::string::npos) << logged;
+        EXPECT_NE(logged.find(f.logged), std::string::npos) << logged;
+        EXPECT_EQ(project->getModel(), model);
+        EXPECT_EQ(project->getFileName(), "good.tvp");
     }
+    // A file that is not there is not called damaged.
     boxes.clear();
     EXPECT_FALSE(project->open(path("missing.tvp")));
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error opening project / The project file appears to be invalid, or has been deleted.");
 
     // A file whose picture is not an image: the texture fails, the project stays.
-    tbProjectFileData data;
-    std::string error;
-    ASSERT_TRUE(readProjectFile(good.data(), good.size(), 2, data, error)) << error;
+    tbProjectFileData data = parsed;
     data.geometry.texture.bmp.assign(64, 0x11);
     const std::vector<uint8_t> bytes = writeProjectFile(data);
     res->temp.write("picture.tvp", std::string(bytes.begin(), bytes.end()));
@@ -394,6 +416,28 @@ TEST_F(ModelScheme, ResetFramesTheWholeModel) {
                 ASSERT_NEAR(corner.y, picked[i].y, 1e-3f) << "triangle corner " << i;
                 ++i;
             }
+    }
+    project.reset();
+}
+
+// A fixed view (Top, Back, Left...) left by the last project does not
+// outlive it: the new scheme is drawn through the free perspective, and the
+// view's label names it.
+TEST_F(ModelScheme, ANewSchemeIsSeenInTheFreePerspective) {
+    testsupport::PerspectiveViewScene scene;
+    tbCamera& perspective = scene.perspective;
+    for (uint32_t fixed : {2u, 3u, 5u}) {
+        SCOPED_TRACE(fixed);
+        perspective.setOrientationMode(fixed);
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->onNew("trainer")) << rig.engine.log();
+        EXPECT_EQ(perspective.orientationMode(), 0u);
+        EXPECT_EQ(perspective.projectionMode(), tbCamera::kOrbit);
+        ASSERT_EQ(tbCamera::viewCamera(), &perspective);
+        EXPECT_EQ(tbCamera::viewCamera()->getName(), "Perspective");
+        EXPECT_FLOAT_EQ(perspective.angles().x, 0.52358335f);
+        EXPECT_FLOAT_EQ(perspective.angles().y, -0.785375f);
     }
     project.reset();
 }
@@ -549,11 +593,14 @@ TEST_F(ModelScheme, TheSchemeKindReachesTheSchemesOwnProcedures) {
     EXPECT_TRUE(kind.checkFile(path("good.tvp")));
     const std::string good = fileText(path("good.tvp"));
     res->temp.write("cut.tvp", good.substr(0, good.size() - 1));
-    for (const char* name : {"cut.tvp", "missing.tvp"}) {
+    const std::pair<const char*, const char*> refusals[] = {
+        {"cut.tvp", "The project file is damaged or incomplete, and was not opened."},
+        {"missing.tvp", "The project file appears to be invalid, or has been deleted."},
+    };
+    for (const auto& [name, text] : refusals) {
         boxes.clear();
         EXPECT_FALSE(kind.checkFile(path(name))) << name;
-        EXPECT_EQ(boxes, std::vector<std::string>{
-                             "Error opening project / The project file appears to be invalid, or has been deleted."});
+        EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error opening project / ") + text});
     }
     EXPECT_EQ(project->getModel(), model);
     EXPECT_EQ(project->getFileName(), "good.tvp");

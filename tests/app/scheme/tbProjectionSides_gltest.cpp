@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -76,10 +77,18 @@ protected:
         if (HasFatalFailure()) return;
         app->tools().setMainColour(simColour::fromARGB(kRed));
         app->tools().setSecondColour(simColour::fromARGB(kRed));
+        build(0.0f);
+    }
+
+    // The three faces, the fin turned `finTurn` degrees about Y from facing
+    // +X towards +Z.
+    void build(float finTurn) {
+        const float a = finTurn / 180.0f * 3.14159265f;
         std::vector<simVertex> vertices;
         addFace(vertices, {-5, 4, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, up);
         addFace(vertices, {5, -4, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, down);
-        addFace(vertices, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, fin);
+        addFace(vertices, {0, 0, 0}, {-std::sin(a), 0, std::cos(a)}, {0, 1, 0}, {std::cos(a), 0, std::sin(a)}, fin);
+        model = std::make_unique<tbGeometry>(nullptr);
         model->materials.push_back(std::make_unique<tbMaterial>(model.get(), 0));
         model->materials[0]->paintFlag = 1;
         model->vertices = vertices;
@@ -180,21 +189,47 @@ TEST_F(ProjectionSidesOnGl, TheShapePaintsTheFacesTurnedTowardsTheView) {
     viewCamera().setOrientationMode(0);
 }
 
-// The text along each axis through a plane over all three faces.
+// The text along each axis through a plane over all three faces; then
+// along +Z over a fin turned a little off edge-on, either side of the cut:
+// 4 degrees is edge-on and takes nothing, 8 degrees takes paint on the side
+// it turns to the text.
 TEST_F(ProjectionSidesOnGl, TheTextPaintsTheFacesTurnedTowardsItsAxis) {
-    tbGeometryTool_text& text = model->textTool();
-    text.setText("TEXT");
-    for (const SidesCase& c : kAxisCases) {
-        text.plane(c.view).position = {0, 0, 0};
+    // The text projected from each of the plane's places along x in turn,
+    // onto the same paint.
+    const auto project = [this](const SidesCase& c, const std::vector<float>& placesAlongX) {
+        tbGeometryTool_text& text = model->textTool();
+        text.setText("TEXT");
         text.plane(c.view).scale = {9, 9, 9};
         model->toolSettings.textListSelection = c.view;
         for (const bool doubleSided : {false, true}) {
             const std::string what = std::string("text_") + c.name + (doubleSided ? "_doubleSided" : "_oneSided");
             clearPaint();
             model->toolSettings.textSided = doubleSided ? 1 : 0;
-            model->projectText();
+            for (const float x : placesAlongX) {
+                text.plane(c.view).position = {x, 0, 0};
+                model->projectText();
+            }
             expectPainted(paintedFaces(what), doubleSided ? c.doubleSided : c.oneSided, what);
         }
+    };
+    for (const SidesCase& c : kAxisCases) project(c, {0.0f});
+
+    const struct {
+        float turn;
+        SidesCase along;
+    } turnedFins[] = {
+        {4.0f, {"+Z_fin4", 4, {false, false, false}, {false, false, false}}},
+        {-4.0f, {"+Z_fin-4", 4, {false, false, false}, {false, false, false}}},
+        {8.0f, {"+Z_fin8", 4, {false, false, true}, {false, false, true}}},
+        {-8.0f, {"+Z_fin-8", 4, {false, false, false}, {false, false, true}}},
+    };
+    // Seen along Z the fin is a sliver at x = 0, which a gap between letters
+    // could miss: the text passes over it in steps much finer than a letter.
+    std::vector<float> sweep;
+    for (float x = -4.5f; x <= 4.5f; x += 0.25f) sweep.push_back(x);
+    for (const auto& f : turnedFins) {
+        build(f.turn);
+        project(f.along, sweep);
     }
 }
 

@@ -187,54 +187,64 @@ TEST(ColourPicker, EditsClampTheirValues) {
 
 // Typed red, green and blue move the square's cross-hair and the hue bar's
 // mark to the typed colour at once; the colour stays exactly as typed. A grey
-// keeps the hue the user had, black its saturation too.
+// keeps the hue the user had, black its saturation too. The places are worked
+// by hand on a square of 100 x 80 and a bar 100 wide: the cross-hair's row
+// is the darkness 1 - max/255, its column the saturation 1 - min/max (a full
+// colour in the square's last column, 99), the mark the hue in degrees / 360
+// (red 0, yellow 60, green 120, cyan 180, blue 240); the picker looks hue
+// and saturation up in hundredths, so a column may be one off.
 TEST(ColourPicker, TypedValuesMoveTheCrossHairAndTheHueMark) {
     auto swatches = someSwatches();
     shell::ColourPickerModel picker(rgb(255, 0, 0), swatches);
     constexpr int kWidth = 100, kHeight = 80;
+    const simColour white = rgb(255, 255, 255);
     auto pixel = [](const shell::RgbPicture& p, int x, int y) {
         const uint8_t* b = &p.bytes[(static_cast<size_t>(y) * p.width + x) * 3];
         return rgb(b[0], b[1], b[2]);
+    };
+    // The white column crossing a row, the white row crossing a column; -1 for none.
+    auto whiteAlongRow = [&](const shell::RgbPicture& p, int y) {
+        for (int x = 0; x < p.width; ++x)
+            if (sameRgb(pixel(p, x, y), white)) return x;
+        return -1;
+    };
+    auto whiteAlongColumn = [&](const shell::RgbPicture& p, int x) {
+        for (int y = 0; y < p.height; ++y)
+            if (sameRgb(pixel(p, x, y), white)) return y;
+        return -1;
     };
     struct Case {
         shell::PickerChannel channel;
         const char* text;
         simColour colour;
-        bool hasHue, hasSaturation;
+        int crossX, crossY, markX;  // crossY 80: below the square (black)
     } cases[] = {
-        {shell::PickerChannel::green, "255", rgb(255, 255, 0), true, true},
-        {shell::PickerChannel::red, "0", rgb(0, 255, 0), true, true},
-        {shell::PickerChannel::blue, "200", rgb(0, 255, 200), true, true},
-        {shell::PickerChannel::green, "60", rgb(0, 60, 200), true, true},
-        {shell::PickerChannel::red, "60", rgb(60, 60, 200), true, true},
-        {shell::PickerChannel::blue, "60", rgb(60, 60, 60), false, true},
-        {shell::PickerChannel::red, "0", rgb(0, 60, 60), true, true},
-        {shell::PickerChannel::green, "0", rgb(0, 0, 60), true, true},
-        {shell::PickerChannel::blue, "0", rgb(0, 0, 0), false, false},
+        {shell::PickerChannel::green, "255", rgb(255, 255, 0), 99, 0, 17},    // yellow, 60 degrees
+        {shell::PickerChannel::red, "0", rgb(0, 255, 0), 99, 0, 33},          // green, 120
+        {shell::PickerChannel::blue, "200", rgb(0, 255, 200), 99, 0, 46},     // 120 + 60 x 200/255
+        {shell::PickerChannel::green, "60", rgb(0, 60, 200), 99, 17, 62},     // 240 - 60 x 60/200; 55/255 x 80
+        {shell::PickerChannel::red, "60", rgb(60, 60, 200), 70, 17, 67},      // 1 - 60/200; 240
+        {shell::PickerChannel::blue, "60", rgb(60, 60, 60), 0, 61, 67},       // grey: the hue stays; 195/255 x 80
+        {shell::PickerChannel::red, "0", rgb(0, 60, 60), 99, 61, 50},         // cyan, 180
+        {shell::PickerChannel::green, "0", rgb(0, 0, 60), 99, 61, 67},        // blue, 240
+        {shell::PickerChannel::blue, "0", rgb(0, 0, 0), 99, 80, 67},          // black: hue and saturation stay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const float hueBefore = picker.hue(), saturationBefore = picker.saturation();
         ASSERT_TRUE(picker.typed(c.channel, c.text));
         EXPECT_TRUE(sameRgb(picker.current(), c.colour));
-        const shell::HueSaturationDarkness want = shell::findHueSaturationDarkness(c.colour);
-        EXPECT_FLOAT_EQ(picker.darkness(), want.darkness);
-        EXPECT_FLOAT_EQ(picker.hue(), c.hasHue ? want.hue : hueBefore);
-        EXPECT_FLOAT_EQ(picker.saturation(), c.hasHue ? want.saturation : c.hasSaturation ? 0.0f : saturationBefore);
+        EXPECT_NEAR(picker.saturation() * kWidth, c.crossX, 1.0f);
+        EXPECT_EQ(static_cast<int>(picker.darkness() * kHeight), c.crossY);
+        EXPECT_NEAR(picker.hue() * kWidth, c.markX, 1.0f);
         // The pictures put their marks there.
         shell::RgbPicture square, hueBar;
         picker.drawSquare(square, kWidth, kHeight);
         picker.drawHueBar(hueBar, kWidth, 10);
-        const int crossX = static_cast<int>(picker.saturation() * kWidth);
-        const int crossY = static_cast<int>(picker.darkness() * kHeight);
-        const int markX = static_cast<int>(picker.hue() * kWidth);
-        if (crossY < kHeight) {
-            EXPECT_TRUE(sameRgb(pixel(square, (crossX + 50) % kWidth, crossY), rgb(255, 255, 255)));
+        if (c.crossY < kHeight) {
+            EXPECT_NEAR(whiteAlongRow(square, (c.crossY + 40) % kHeight), c.crossX, 1);
+            EXPECT_EQ(whiteAlongColumn(square, (c.crossX + 50) % kWidth), c.crossY);
         }
-        if (crossX < kWidth) {
-            EXPECT_TRUE(sameRgb(pixel(square, crossX, (crossY + 40) % kHeight), rgb(255, 255, 255)));
-        }
-        EXPECT_TRUE(sameRgb(pixel(hueBar, markX, 5), rgb(255, 255, 255)));
+        EXPECT_NEAR(whiteAlongRow(hueBar, 5), c.markX, 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // The model tree from a fixture resource folder.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,46 @@ TEST(ModelTree, TheBundledSampleAircraftIsOffered) {
     for (const auto& group : tree[1].children)
         for (const auto& model : group.children) found |= model.modelPath == "fixedWing/trainers/sparrow";
     EXPECT_TRUE(found);
+}
+
+// The picker opens where it was left: the kept branch and selection are
+// found again in a tree built afresh, closing the kept branch (or one
+// around it) keeps the branch around that, and an item no longer there
+// opens nothing.
+TEST(ModelPickerPlace, TheLastBranchAndSelectionAreFoundAgain) {
+    testsupport::TempFolder root;
+    for (const char* folder : {"fixedWing/trainers/sparrow", "fixedWing/trainers/kestrel", "gliders/open/swift"}) {
+        std::filesystem::create_directories(root.file(std::string("objects/aircraft/") + folder));
+        root.write(std::string("objects/aircraft/") + folder + "/m.tvm", "");
+    }
+    const std::vector<shell::ModelTreeItem> tree = shell::buildModelTree(root.path());
+
+    shell::ModelPickerPlace place;
+    place.expanded("fixedWing");
+    place.expanded("fixedWing/trainers");
+    place.selected("fixedWing/trainers/sparrow");
+    EXPECT_EQ(shell::findModelTreeItem(tree, place.expandedBranch()), (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(shell::findModelTreeItem(tree, place.selectedItem()), (std::vector<size_t>{1, 0, 1}))
+        << "kestrel comes before sparrow";
+
+    const struct {
+        const char* collapsed;
+        const char* kept;
+    } closings[] = {
+        {"gliders/open", "fixedWing/trainers"},  // another branch: no change
+        {"fixedWing/trainers", "fixedWing"},
+        {"fixedWing", ""},
+    };
+    place.expanded("gliders/open");
+    place.expanded("fixedWing/trainers");
+    for (const auto& c : closings) {
+        place.collapsed(c.collapsed);
+        EXPECT_EQ(place.expandedBranch(), c.kept) << "closing " << c.collapsed;
+    }
+    place.expanded("fixedWing/trainers");
+    place.collapsed("fixedWing");  // closing what holds it
+    EXPECT_EQ(place.expandedBranch(), "");
+
+    for (const char* gone : {"fixedWing/trainers/falcon", "fixedWing/train", "", "nothing"})
+        EXPECT_TRUE(shell::findModelTreeItem(tree, gone).empty()) << gone;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/shell/tbCameraCommands.h"
 #include "engine/core/simInput.h"
 #include "engine/core/simInputEvent.h"
 #include "engine/core/simKeyboard.h"
@@ -133,6 +134,36 @@ TEST_F(CameraTest, WheelAndKeysZoomOnlyTheViewCamera) {
         pov.onEvent(&e);
     }
     EXPECT_FLOAT_EQ(pov.distance(), -1.0f);
+    tbCamera::setViewCamera(nullptr);
+}
+
+// The flat texture's camera draws the view and is named in it, but stays
+// put: the wheel, the zoom keys and the camera commands move neither it nor
+// the hidden 3-D camera, which the next switch back would show moved.
+TEST_F(CameraTest, AFixedViewCameraTakesNoInputAndNoCommands) {
+    tbCamera texture(kStartCameraPresets[0]);
+    tbCamera orbit(kStartCameraPresets[1]);
+    tbCamera::setViewCamera(&texture, /*driven*/ false);
+    EXPECT_EQ(tbCamera::viewCamera(), &texture);
+    EXPECT_EQ(tbCamera::drivenCamera(), nullptr);
+    for (simInputEvent e : {wheel(true), wheel(false), key(38, simKeyState_pressed), key(40, simKeyState_held)}) {
+        texture.onEvent(&e);
+        orbit.onEvent(&e);
+    }
+    tbSetViewCameraOrientation(3);
+    EXPECT_FLOAT_EQ(texture.distance(), 2.0f);
+    EXPECT_FLOAT_EQ(orbit.distance(), 150.0f);
+    EXPECT_EQ(texture.orientationMode(), 0u);
+    EXPECT_EQ(texture.getName(), "Texture");
+
+    // Driven again, the same camera takes them.
+    tbCamera::setViewCamera(&orbit);
+    EXPECT_EQ(tbCamera::drivenCamera(), &orbit);
+    simInputEvent e = wheel(true);
+    orbit.onEvent(&e);
+    EXPECT_FLOAT_EQ(orbit.distance(), 180.0f);
+    tbSetViewCameraOrientation(3);
+    EXPECT_EQ(orbit.getName(), "Top");
     tbCamera::setViewCamera(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbSceneLight.h"
 #include "app/shell/tbToolState.h"
+#include "app/shell/tbToolTable.h"
 #include "app/site/tbFlyingSiteKind.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/window/tbMenuIds.h"
@@ -223,6 +225,37 @@ TEST_F(KindSwitch, ANewSchemeKeepsTheCurrentToolOnlyWhenItIsAPaintingTool) {
         run.start(stored);
         run.run(Kind::scheme, Command::newProject);
         EXPECT_EQ(run.tools.tool(), expected);
+    }
+}
+
+// Whatever tool was current, and whatever was open, New and Open of a scheme
+// leave the strip showing the bar of the tool the toolbox shows (none for
+// the colour picker), and only that bar.
+TEST_F(KindSwitch, TheStripShowsTheBarOfTheToolboxsToolAfterNewAndOpen) {
+    for (int32_t tool = kToolFirst; tool <= kToolLast; ++tool) {
+        for (Command command : {Command::newProject, Command::open}) {
+            for (const char* before : {"nothing", "scheme", "site"}) {
+                SCOPED_TRACE(std::to_string(tool) + (command == Command::open ? " Open" : " New") + " over " +
+                             before);
+                ShownBars bars;
+                ProgramRun run(bars);
+                run.start(kToolBrush);
+                if (std::string(before) != "nothing") {
+                    run.run(std::string(before) == "scheme" ? Kind::scheme : Kind::site, Command::newProject);
+                    ASSERT_NE(tbProject::current(), nullptr) << errors;
+                }
+                run.tools.setTool(tool);
+                bars.file = savedScheme();
+                run.run(Kind::scheme, command);
+                ASSERT_NE(tbCurrentScheme(), nullptr) << errors;
+                Bars expected{tbBar::toolbox, tbBar::objectBar};
+                const std::optional<tbToolInfo> info = tbFindTool(run.tools.tool());
+                ASSERT_TRUE(info.has_value());
+                EXPECT_EQ(tbToolboxOf(run.tools.tool()), tbToolbox::painting);
+                if (info->bar) expected.insert(tbBarOf(*info->bar));
+                EXPECT_EQ(bars.shown, expected);
+            }
+        }
     }
 }
 

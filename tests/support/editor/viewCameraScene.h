@@ -12,13 +12,14 @@ namespace testsupport {
 class PerspectiveViewScene {
 public:
     PerspectiveViewScene() { tbCamera::setViewCamera(&perspective); }
-    ~PerspectiveViewScene() { tbCamera::setViewCamera(m_previousView); }
+    ~PerspectiveViewScene() { tbCamera::setViewCamera(m_previousView, m_previousDriven); }
     PerspectiveViewScene(const PerspectiveViewScene&) = delete;
     PerspectiveViewScene& operator=(const PerspectiveViewScene&) = delete;
 
 private:
     simScene* m_scene = new simScene();  // owned by the graphics system
     tbCamera* m_previousView = tbCamera::viewCamera();
+    bool m_previousDriven = tbCamera::drivenCamera() != nullptr || !m_previousView;
 
 public:
     tbCamera texture{kStartCameraPresets[0]};
