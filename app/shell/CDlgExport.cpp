@@ -3,6 +3,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "app/shell/tbByteLimitedEdit.h"
+
 namespace {
 
 using ui::ControlKind;
@@ -100,13 +102,11 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
       fileName_(fileName),
       name_(name),
       description_(description) {
-    // The boxes hold no more characters than the files' fields have bytes;
-    // accented letters are caught on Export (the multi-line box takes no
-    // limit of its own).
-    control<wxTextCtrl>(idFileName)->SetMaxLength(shell::kSiteTextMaxBytes);
-    control<wxTextCtrl>(idName)->SetMaxLength(shell::kSiteTextMaxBytes);
     control<wxTextCtrl>(idName)->ChangeValue(wxString::FromUTF8(*name_));
     control<wxTextCtrl>(idDescription)->ChangeValue(wxString::FromUTF8(*description_));
+    // Each box takes no more bytes than the file's field holds.
+    for (const int id : {idFileName, idName, idDescription})
+        tbLimitToBytes(*control<wxTextCtrl>(id), shell::kSiteTextMaxBytes);
 }
 
 bool CDlgExportFlyingSite::acceptOtherTexts() {
