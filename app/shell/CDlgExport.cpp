@@ -104,9 +104,9 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
       description_(description) {
     control<wxTextCtrl>(idName)->ChangeValue(wxString::FromUTF8(*name_));
     control<wxTextCtrl>(idDescription)->ChangeValue(wxString::FromUTF8(*description_));
-    // Each box takes no more bytes than the file's field holds.
-    for (const int id : {idFileName, idName, idDescription})
-        tbLimitToBytes(*control<wxTextCtrl>(id), shell::kSiteTextMaxBytes);
+    // Each box takes no more bytes than its field or the file names hold.
+    tbLimitToBytes(*control<wxTextCtrl>(idFileName), shell::kSiteFileNameMaxBytes);
+    for (const int id : {idName, idDescription}) tbLimitToBytes(*control<wxTextCtrl>(id), shell::kSiteTextMaxBytes);
 }
 
 bool CDlgExportFlyingSite::acceptOtherTexts() {
