@@ -529,6 +529,16 @@ TEST_F(SiteFrames, PanoramaToolMarksTheFaceInView) {
         }
     // The cross through the middle at least, across the narrow pilot's view.
     EXPECT_GT(red, size_t(width));
+
+    // A spherical panorama has no faces to mark: the square and its cross
+    // go (the panorama's gizmo, red axis and all, stays).
+    site->setImageMode(1);
+    frames();
+    const std::vector<uint32_t> sphere = pixels();
+    auto isRed = [](uint32_t c) { return channel(c, 16) >= 150 && channel(c, 8) <= 60; };
+    size_t gone = 0;
+    for (size_t i = 0; i < sphere.size(); ++i) gone += isRed(marked[i]) && marked[i] != plain[i] && !isRed(sphere[i]);
+    EXPECT_GT(gone, size_t(width));
 }
 
 TEST_F(SiteFrames, SphericalPanoramaDrawsNoFaces) {
