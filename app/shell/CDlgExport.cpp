@@ -4,6 +4,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "app/shell/tbByteLimitedEdit.h"
+
 namespace {
 
 using ui::ControlKind;
@@ -101,13 +103,11 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
       fileName_(fileName),
       name_(name),
       description_(description) {
-    // The boxes hold no more characters than the files' fields have bytes;
-    // accented letters are caught on Export (the multi-line box takes no
-    // limit of its own).
-    control<wxTextCtrl>(idFileName)->SetMaxLength(shell::kSiteTextMaxBytes);
-    control<wxTextCtrl>(idName)->SetMaxLength(shell::kSiteTextMaxBytes);
     control<wxTextCtrl>(idName)->ChangeValue(ui::wxText(*name_));
     control<wxTextCtrl>(idDescription)->ChangeValue(ui::wxText(*description_));
+    // Each box takes no more bytes than its field or the file names hold.
+    tbLimitToBytes(*control<wxTextCtrl>(idFileName), shell::kSiteFileNameMaxBytes);
+    for (const int id : {idName, idDescription}) tbLimitToBytes(*control<wxTextCtrl>(id), shell::kSiteTextMaxBytes);
 }
 
 bool CDlgExportFlyingSite::acceptOtherTexts() {

@@ -9,6 +9,8 @@
 namespace shell {
 namespace {
 
+static_assert(kSiteFileNameMaxBytes == 239, "the length refusal tells the limit");
+
 const char* const kMissing = "The file could not be found (may already have been deleted)";
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -51,6 +53,7 @@ ExportNamesModel ExportNamesModel::scheme(const std::string& settingsFolder, con
         "The scheme name cannot be \".\" or \"..\".",
         "Enter a name for your paint scheme.",
         nullptr,
+        nullptr,
         "Error exporting scheme",
         "Are you sure you want to delete the scheme",
         "Error deleting scheme",
@@ -65,6 +68,8 @@ ExportNamesModel ExportNamesModel::flyingSite(const std::string& settingsFolder)
         "Enter a filename for your flying site.",
         "The flying site filename can hold only unaccented letters, digits, spaces and the printable signs of "
         "plain ASCII: the simulator looks its files up by single-byte names and cannot find others.",
+        "The flying site filename can have at most 239 characters: the export adds up to 16 more to it in the "
+        "names of the files it writes, and a file name can have no more than 255.",
         "Error exporting flying site",
         "Are you sure you want to delete the flying site",
         "Error deleting flying site",
@@ -125,6 +130,7 @@ bool ExportNamesModel::refuse(const char* refusal) const {
 bool ExportNamesModel::acceptName(const std::string& name) const {
     const char* refusal = refusalOf(name);
     if (!refusal && texts_->asciiRefusal && !isPrintableAscii(name)) refusal = texts_->asciiRefusal;
+    if (!refusal && texts_->lengthRefusal && name.size() > kSiteFileNameMaxBytes) refusal = texts_->lengthRefusal;
     return !refuse(refusal);
 }
 

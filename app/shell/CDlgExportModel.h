@@ -27,6 +27,12 @@ bool isForbiddenExportName(const std::string& name);
 inline constexpr size_t kSiteTextMaxBytes = 255;
 bool acceptSiteTexts(const std::string& name, const std::string& description);
 
+// A flying site's file name S names its folder and, with a suffix, the files
+// the export writes there, the longest S + "cubemap_copy.dds": S leaves room
+// for those 16 bytes within the 255 a file name may have.
+inline constexpr size_t kSiteFileNameSuffixMaxBytes = 16;
+inline constexpr size_t kSiteFileNameMaxBytes = 255 - kSiteFileNameSuffixMaxBytes;
+
 struct ExportEntry {
     std::string text;  // as the list shows it
     std::string path;  // the bitmap or the folder on disk
@@ -48,7 +54,8 @@ public:
 
     // Whether Export may go on with `name`; a refused name is told in an
     // error box, an empty one, "." and ".." and (flying sites) one outside
-    // printable ASCII with messages of their own. The dialog stays open on a
+    // printable ASCII or longer than kSiteFileNameMaxBytes with messages of
+    // their own. The dialog stays open on a
     // refusal, so nothing typed is lost.
     bool acceptName(const std::string& name) const;
     // Delete of the named export: refused names and names not listed are
@@ -62,6 +69,7 @@ private:
         const char* dotRefusal;
         const char* emptyRefusal;
         const char* asciiRefusal;  // null: any character a file name can hold
+        const char* lengthRefusal;  // null: no limit of its own
         const char* refusalTitle;
         const char* confirm;  // before the quoted name
         const char* missingTitle;

@@ -11,3 +11,13 @@
 // The longest start of `text` of at most `maxBytes` bytes that ends on a
 // character boundary (the byte after it is not a UTF-8 continuation byte).
 std::string tbFitText(const std::string& text, size_t maxBytes);
+
+// A box's text after an edit, brought back within `maxBytes`: the bytes
+// that differ from `before` (what was typed or pasted) are cut at a
+// character boundary, so what stood in the box stays whole. `cursor` is
+// the byte just after what of the edit was kept.
+struct tbFittedEdit {
+    std::string text;
+    size_t cursor = 0;
+};
+tbFittedEdit tbFitEdit(const std::string& before, const std::string& after, size_t maxBytes);

@@ -103,8 +103,14 @@ tbProject_flyingsite::tbProject_flyingsite() {
     setSpecularColour(white());
     if (tbApp()) tbApp()->tools().setBrushSize(100.0f, 0.0f, 100.0f);
     m_paintStopwatch.start();
-    if (simScene* s = scene())
+    if (simScene* s = scene()) {
+        // A new or opened site starts from the views a site has after the
+        // program's start, not from where the site before left them.
+        // The site's own cameras are the pilot's eye and the view from above.
+        for (const tbCameraPreset* preset : {&kStartCameraPresets[2], &kStartCameraPresets[3]})
+            if (auto* camera = dynamic_cast<tbCamera*>(s->findCamera(preset->name))) camera->reset(*preset);
         if (auto* pov = dynamic_cast<tbCamera*>(s->findCamera("POV"))) pov->setTarget({0, m_pilotEyeHeight, 0});
+    }
     simLog("tbProject_flyingsite]\n");
 }
 

@@ -361,7 +361,8 @@ void tbProject_flyingsite::renderPanorama() {
     cache->setState(simRenderState_mipmapFilter, kNoMipmaps);
 
     const int32_t tool = currentTool();
-    if (tool == kToolPanorama) {
+    // The marks name the cube's faces: a spherical panorama has none.
+    if (tool == kToolPanorama && m_imageMode == 0) {
         const d3dx::Vector3& forward = camera->getForward();
         for (const FaceMark& face : kFaceMarks) {
             const float along = component(forward, face.axis);

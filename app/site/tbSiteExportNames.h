@@ -15,6 +15,9 @@
 //   F/namecubemap.dds       the reflection cube map
 //   F/<sound file name>     a copy of the ambient sound
 //   F/name.tvf              the site file
+//
+// The longest adds 16 bytes to the name: the export dialog takes no name
+// longer than leaves room for them (shell::kSiteFileNameMaxBytes).
 #pragma once
 
 #include <string>

@@ -24,6 +24,17 @@ namespace {
 
 simMouse* mouse() { return g_input ? g_input->getMouse() : nullptr; }
 
+// A camera axis lying within a hair of a world plane, as the view from above
+// does with its quarter turn of 1.57075, is taken to lie in it: a centre drag
+// along it then moves over the ground and leaves the height exactly as it
+// was, where the hair would lift or sink the object a little with every drag.
+d3dx::Vector3 squared(d3dx::Vector3 axis) {
+    constexpr float kHair = 1e-4f;
+    for (float* c : {&axis.x, &axis.y, &axis.z})
+        if (std::fabs(*c) < kHair) *c = 0.0f;
+    return axis;
+}
+
 bool keyDown(uint32_t key) {
     const simKeyboard* keyboard = g_input ? g_input->getKeyboard() : nullptr;
     return keyboard && keyboard->isKeyDown(key);
@@ -280,7 +291,7 @@ void manipulator::dragTranslate(const Vector2& cursorPoint) {
         const Vector2 offset = (cursorPoint - m_screenCentre) * (m_handleLength / kHandlePixels);
         Vector3 right;
         d3dx::Vec3Cross(&right, &m_cameraUp, &m_cameraForward);
-        Vector3 move = right * offset.x - m_cameraUp * offset.y;
+        Vector3 move = squared(right) * offset.x - squared(m_cameraUp) * offset.y;
         for (int k = 0; k < 3; ++k) {
             if (translateAxes[k] == 0.0f) component(move, k) = 0.0f;
         }

@@ -42,7 +42,8 @@ wxWindow* makeControl(wxWindow* parent, const ControlTemplate& c) {
     case ControlKind::swatch: return new SwatchControl(parent, id);
     case ControlKind::edit:
         return new wxTextCtrl(parent, id, caption, wxDefaultPosition, wxDefaultSize,
-                              (c.style & ControlStyle::readOnly) ? wxTE_READONLY : 0);
+                              ((c.style & ControlStyle::readOnly) ? wxTE_READONLY : 0) |
+                                  ((c.style & ControlStyle::takesEnter) ? wxTE_PROCESS_ENTER : 0));
     case ControlKind::multiLineEdit:
         return new wxTextCtrl(parent, id, caption, wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxHSCROLL);

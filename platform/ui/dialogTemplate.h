@@ -60,6 +60,9 @@ struct ControlStyle {
     // An edit the user cannot type into: it shows what the program sets (a
     // chosen file's name) and can still be selected and copied.
     static constexpr unsigned readOnly = 1u << 0;
+    // An edit that takes Enter as the end of its entry (wxEVT_TEXT_ENTER),
+    // as leaving it does, rather than letting the window have the key.
+    static constexpr unsigned takesEnter = 1u << 1;
 };
 
 // A slider's range; it starts at the minimum.

@@ -19,7 +19,7 @@ constexpr ui::ControlTemplate kControls[] = {
     {M::idDelete, ControlKind::pushButton, "Delete", {32, 10, 28, 14}},
     {M::idCopy, ControlKind::pushButton, "Copy", {62, 10, 24, 14}},
     {M::idList, ControlKind::dropDownCombo, "", {90, 10, 70, 14}},
-    {M::idName, ControlKind::edit, "", {164, 10, 70, 14}},
+    {M::idName, ControlKind::edit, "", {164, 10, 70, 14}, ui::ControlStyle::takesEnter},
     {M::idKind, ControlKind::dropDownCombo, "", {238, 10, 60, 14}},
 };
 constexpr ui::DialogTemplate kTemplate = {nullptr, {585, 27}, kControls};
@@ -37,10 +37,7 @@ CDlgPositionsBar::CDlgPositionsBar(wxWindow* mainWindow, sitebars::PositionsBarM
     }, M::idList);
     Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { model_.kindSelected(sitebars::textOf(*this, M::idKind)); },
          M::idKind);
-    control<wxTextCtrl>(M::idName)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        model_.nameEdited(sitebars::textOf(*this, M::idName));
-        event.Skip();
-    });
+    sitebars::onNameEntered(*this, M::idName, [this](const std::string& name) { model_.nameEdited(name); });
     model_.changed = [this] { showValues(); };
     showValues();
 }

@@ -20,7 +20,7 @@ constexpr ui::ControlTemplate kControls[] = {
     {M::idDelete, ControlKind::pushButton, "Delete", {66, 10, 28, 14}},
     {M::idCopy, ControlKind::pushButton, "Copy", {96, 10, 24, 14}},
     {M::idList, ControlKind::dropDownCombo, "", {124, 10, 70, 14}},
-    {M::idName, ControlKind::edit, "", {198, 10, 70, 14}},
+    {M::idName, ControlKind::edit, "", {198, 10, 70, 14}, ui::ControlStyle::takesEnter},
     {-1, ControlKind::label, "Wind-speed", {272, 1, 44, 8}},
     {M::idWindSpeed, ControlKind::edit, "", {272, 10, 30, 14}},
     {-1, ControlKind::label, "Turbulence", {318, 1, 44, 8}},
@@ -52,10 +52,7 @@ CDlgWeatherBar::CDlgWeatherBar(wxWindow* mainWindow, sitebars::WeatherBarModel& 
     }, M::idList);
     Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { dropped_ = true; }, M::idList);
     Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) { dropped_ = false; }, M::idList);
-    control<wxTextCtrl>(M::idName)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        model_.nameEdited(textOf(*this, M::idName));
-        event.Skip();
-    });
+    sitebars::onNameEntered(*this, M::idName, [this](const std::string& name) { model_.nameEdited(name); });
     model_.changed = [this] { showValues(); };
     showValues();
 }

@@ -20,7 +20,7 @@ using H = sitebars::HeightMapEditorModel;
 // The controls every object editor starts with, in tab order.
 constexpr std::array<ui::ControlTemplate, 8> kCommon = {{
     {-1, ControlKind::label, "Name:", {4, 4, 30, 8}},
-    {M::idName, ControlKind::edit, "", {36, 2, 80, 12}},
+    {M::idName, ControlKind::edit, "", {36, 2, 80, 12}, ui::ControlStyle::takesEnter},
     {-1, ControlKind::label, "Material:", {4, 18, 30, 8}},
     {M::idMaterial, ControlKind::dropDownCombo, "", {36, 16, 80, 12}},
     {M::idDelete, ControlKind::pushButton, "Delete", {4, 32, 54, 14}},
@@ -84,10 +84,7 @@ CDlg_coll_object::CDlg_coll_object(wxWindow* mainWindow, const ui::DialogTemplat
     if (ownToggle_)
         Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { model_.ownToggleClicked(e.IsChecked()); }, ownToggle_);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.nameTyped(sitebars::textOf(*this, M::idName)); }, M::idName);
-    control<wxTextCtrl>(M::idName)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        model_.nameEdited(sitebars::textOf(*this, M::idName));
-        event.Skip();
-    });
+    sitebars::onNameEntered(*this, M::idName, [this](const std::string& name) { model_.nameEdited(name); });
     model_.changed = [this] { showValues(); };
     // Shown by the selection alone: closing it leaves it to the next one.
     sitebars::showChoices(*this, M::idMaterial, sitebars::tableNames(kSurfaceKinds), 0);

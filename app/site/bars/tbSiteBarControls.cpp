@@ -52,4 +52,13 @@ std::string textOf(ui::TemplateDialog& bar, int id) {
     return {};
 }
 
+void onNameEntered(ui::TemplateDialog& bar, int id, std::function<void(const std::string&)> done) {
+    wxTextCtrl* box = bar.control<wxTextCtrl>(id);
+    box->Bind(wxEVT_KILL_FOCUS, [box, done](wxFocusEvent& event) {
+        done(box->GetValue().utf8_string());
+        event.Skip();
+    });
+    box->Bind(wxEVT_TEXT_ENTER, [box, done](wxCommandEvent&) { done(box->GetValue().utf8_string()); });
+}
+
 }  // namespace sitebars

@@ -4,6 +4,7 @@
 // user's open list or caret is left alone.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ void showText(ui::TemplateDialog& bar, int id, const std::string& text);
 void showChoices(ui::TemplateDialog& bar, int id, const std::vector<std::string>& names, int selection);
 void showSlider(ui::TemplateDialog& bar, int id, int position);
 std::string textOf(ui::TemplateDialog& bar, int id);
+// `done` runs with the box's text when a name box's entry ends: Enter in it
+// (the box made with ui::ControlStyle::takesEnter) or the focus leaving it.
+void onNameEntered(ui::TemplateDialog& bar, int id, std::function<void(const std::string&)> done);
 // `control` is one of the edits `ids` (a bar's edits that take a Space).
 bool isOneOfEdits(const wxWindow& control, std::span<const int> ids);
 

@@ -62,9 +62,12 @@ TEST(ExportNames, EachRefusalHasAFittingMessage) {
     const std::string siteAscii =
         "The flying site filename can hold only unaccented letters, digits, spaces and the printable signs of plain "
         "ASCII: the simulator looks its files up by single-byte names and cannot find others.";
+    const std::string siteLength =
+        "The flying site filename can have at most 239 characters: the export adds up to 16 more to it in the names "
+        "of the files it writes, and a file name can have no more than 255.";
     struct Case {
         const shell::ExportNamesModel* model;
-        const char* name;
+        std::string name;
         std::string message;  // empty: accepted
         const char* title;
     } cases[] = {
@@ -80,6 +83,8 @@ TEST(ExportNames, EachRefusalHasAFittingMessage) {
         {&site, "H\xC3\xA9li-Pad", siteAscii, "Error exporting flying site"},
         {&site, "tab\there", siteAscii, "Error exporting flying site"},
         {&site, "Heli-Pad Zurich #2 (old)", "", ""},
+        {&site, std::string(shell::kSiteFileNameMaxBytes, 'n'), "", ""},
+        {&site, std::string(shell::kSiteFileNameMaxBytes + 1, 'n'), siteLength, "Error exporting flying site"},
     };
     for (const Case& c : cases) {
         ui::ScriptedAnswers answers;

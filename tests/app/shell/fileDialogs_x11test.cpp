@@ -217,3 +217,32 @@ TEST(ExportWindows, FlyingSiteDialogExportsAllThreeTextsAndCancelEmptiesOnlyTheF
     EXPECT_EQ(siteName, "My meadow");
     EXPECT_EQ(description, "Windy\nhill");
 }
+
+// Every box of the flying-site dialog holds what its field can: a long
+// accented name is cut to whole letters within 255 bytes, and a letter typed
+// into the full description is not taken, the text before and after it kept.
+TEST(ExportWindows, FlyingSiteBoxesHoldNoMoreBytesThanTheirFields) {
+    ASSERT_TRUE(test::startWx());
+    testsupport::TempFolder settings;
+    std::string fileName = "Meadow", siteName, description(255, 'd');
+    CDlgExportFlyingSite dialog(&fileName, &siteName, &description, settings.path() + "/", nullptr);
+    std::string accented;
+    for (int i = 0; i < 200; ++i) accented += "\xC3\xA9";
+    ui::ScriptedAnswers answers;
+    test::runModal(dialog, [&] {
+        auto* name = dialog.control<wxTextCtrl>(CDlgExportFlyingSite::idName);
+        auto* box = dialog.control<wxTextCtrl>(CDlgExportFlyingSite::idDescription);
+        name->SetValue(wxString::FromUTF8(accented));
+        box->SetInsertionPoint(10);
+        box->WriteText(wxString::FromUTF8("\xC3\xA9"));
+        // The boxes are cut back once the toolkit has done inserting.
+        dialog.CallAfter([&, name, box] {
+            EXPECT_EQ(name->GetValue().utf8_string(), accented.substr(0, 254));
+            EXPECT_EQ(box->GetValue().utf8_string(), description);
+            dialog.clickButton(CDlgExportFlyingSite::idExport);
+            if (dialog.IsModal()) dialog.clickButton(CDlgExportFlyingSite::idCancel);
+        });
+    });
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(siteName, accented.substr(0, 254));
+}

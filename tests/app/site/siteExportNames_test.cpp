@@ -1,6 +1,11 @@
 // The exported site's file names and the slot-to-file numbering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExportNames.h"
 
 namespace {
@@ -48,3 +53,31 @@ TEST(SiteExportNames, TheSphericalPictureIsCopiedAsNameDotItsOwnExtension) {
 }
 
 }  // namespace
+
+// The longest file name the export dialog takes: every file the export
+// writes for it, and every name the site file gives, still fits a file
+// name's 255 bytes, the longest exactly (the limit costs no byte more).
+TEST(SiteExportNames, EveryDerivedNameOfTheLongestAcceptedNameFits) {
+    const std::string s(shell::kSiteFileNameMaxBytes, 'n');
+    const tbSiteExportNames names("/settings/Flying sites/" + s, s);
+    std::vector<std::string> paths = {names.folder(),
+                                      names.icon(),
+                                      names.sphereCopy("/pictures/field.jpeg"),
+                                      names.cubemap(),
+                                      names.cubemapBackup(),
+                                      names.siteFile(),
+                                      names.tvfCubemapName(),
+                                      names.tvfSphereName("/pictures/field.jpeg")};
+    for (int slot = 0; slot < kSiteExportSlots; ++slot) {
+        paths.push_back(names.high(slot));
+        paths.push_back(names.medium(slot));
+        paths.push_back(names.tvfFaceName(slot));
+    }
+    size_t longest = 0;
+    for (const std::string& path : paths) {
+        const std::string last = std::filesystem::path(path).filename().string();
+        EXPECT_LE(last.size(), 255u) << last.substr(s.size());
+        longest = std::max(longest, last.size());
+    }
+    EXPECT_EQ(longest, 255u);
+}

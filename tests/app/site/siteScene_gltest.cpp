@@ -380,6 +380,37 @@ TEST_F(SiteFrames, CamerasGoBackWhenTheSiteGoes) {
     EXPECT_EQ(dynamic_cast<simScene*>(g_graphics->getScene())->getActiveCamera(), camera(0));
 }
 
+// Another site, new or opened, starts from the view the first site after
+// the program's start had, not from where the site before left the pilot's
+// eye and the view from above.
+TEST_F(SiteFrames, ANewSiteStartsFromTheViewOfTheFirst) {
+    site->addCollisionObject(std::make_unique<tbCollisionObject_marker>("Pylon", d3dx::Vector3(200, 0, 300)));
+    auto look = [&] {
+        std::vector<std::vector<uint32_t>> pictures;
+        for (const int32_t viewMode : {0, 1}) {
+            use(kCollision, viewMode);
+            frames();
+            pictures.push_back(pixels());
+        }
+        return pictures;
+    };
+    const auto first = look();
+    auto* pilot = dynamic_cast<tbCamera*>(camera(2));
+    auto* above = dynamic_cast<tbCamera*>(camera(3));
+    pilot->setRotation({0.3f, 1.0f, 0});
+    pilot->setDistance(9.0f);
+    above->setDistance(4000.0f);
+    above->moveTarget({300, 0, -200});
+    for (tbCamera* moved : {pilot, above}) moved->updateMatrices();
+    EXPECT_NE(look(), first);
+
+    site.reset();
+    site = std::make_unique<tbProject_flyingsite>();
+    ASSERT_TRUE(site->onNew(""));
+    site->addCollisionObject(std::make_unique<tbCollisionObject_marker>("Pylon", d3dx::Vector3(200, 0, 300)));
+    EXPECT_EQ(look(), first);
+}
+
 // ---- The sky box
 
 // Each slot's picture has its own colour in the top-left quarter, white
@@ -529,6 +560,16 @@ TEST_F(SiteFrames, PanoramaToolMarksTheFaceInView) {
         }
     // The cross through the middle at least, across the narrow pilot's view.
     EXPECT_GT(red, size_t(width));
+
+    // A spherical panorama has no faces to mark: the square and its cross
+    // go (the panorama's gizmo, red axis and all, stays).
+    site->setImageMode(1);
+    frames();
+    const std::vector<uint32_t> sphere = pixels();
+    auto isRed = [](uint32_t c) { return channel(c, 16) >= 150 && channel(c, 8) <= 60; };
+    size_t gone = 0;
+    for (size_t i = 0; i < sphere.size(); ++i) gone += isRed(marked[i]) && marked[i] != plain[i] && !isRed(sphere[i]);
+    EXPECT_GT(gone, size_t(width));
 }
 
 TEST_F(SiteFrames, SphericalPanoramaDrawsNoFaces) {

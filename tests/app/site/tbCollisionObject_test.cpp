@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/shell/tbCamera.h"
 #include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbCollisionObject_marker.h"
 #include "app/site/tbCollisionObject_primitive.h"
@@ -182,3 +183,36 @@ TEST(SitePrimitiveModel, RoundShapesSmallOnTheScreenTakeTheCoarseModel) {
 }
 
 }  // namespace
+
+// A cube dragged by its centre in the view from above moves over the
+// ground: x and z follow the mouse, y stays exactly as it was.
+TEST_F(SiteObjects, ACentreDragFromAboveKeepsTheHeight) {
+    simMouse& mouse = *g_input->getMouse();
+    tbCamera above(kStartCameraPresets[3]);
+    above.setViewport({0, 0}, {1000, 1000});
+    above.updateMatrices();
+    source.applyCamera(&above);
+    for (const float y : {0.0f, 12.5f}) {
+        Primitive cube(Primitive::shape_cube, "c", {30, y, -40}, {0, 0, 0}, {1, 1, 1});
+        manipulator& m = *cube.getManipulator();
+        m.draw(nullptr);
+        const d3dx::Vector2 centre = m.getScreenCentre();
+        auto send = [&](simInputEvent e) {
+            mouse.onEvent(&e);
+            m.onEvent(&e);
+        };
+        moveTo(int(std::lround(centre.x)), int(std::lround(centre.y)));
+        send(move());
+        mouse.onButton(simMouseButton_left, 1);
+        send(button(simMouseButton_left, simButtonState_pressed));
+        for (int step = 1; step <= 8; ++step) {
+            moveTo(int(std::lround(centre.x)) + 17 * step, int(std::lround(centre.y)) + 11 * step);
+            send(move());
+            m.draw(nullptr);
+        }
+        mouse.onButton(simMouseButton_left, 0);
+        send(button(simMouseButton_left, simButtonState_released));
+        EXPECT_GT(std::fabs(cube.getPosition().x - 30), 50.0f);
+        EXPECT_EQ(cube.getPosition().y, y) << cube.getPosition().x << ", " << cube.getPosition().z;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "app/site/bars/CDlgCollisionBar.h"
 #include "app/site/bars/CDlgLightingBar.h"
@@ -335,4 +336,26 @@ TEST_F(SiteBarWindows, SpaceReachesTheNameBoxesAndTheWheelNoBar) {
         wheel.SetEventObject(control);
         EXPECT_TRUE(ui::isSwallowed(wheel)) << c.id;
     }
+}
+
+// Enter in an editor's name box names the object, as leaving the box does,
+// while the box keeps the focus.
+TEST_F(SiteBarWindows, EnterInAnEditorsNameBoxAppliesTheName) {
+    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
+    auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {},
+                                                          {10, 1, 10}));
+    test::choose(bar->control<wxComboBox>(1143), "Runway");
+    test::pumpEventsUntil([primitive] { return primitive->IsShownOnScreen(); });
+    auto* name = primitive->control<wxTextCtrl>(1017);
+    primitive->Raise();
+    name->SetFocus();
+    test::pumpEventsUntil([name] { return wxWindow::FindFocus() == name; });
+    test::type(name, "Strip");
+    wxUIActionSimulator user;
+    ASSERT_TRUE(user.Char(WXK_RETURN));
+    test::pumpEventsUntil([runway] { return runway->getName() == "Strip"; }, 2000);
+    EXPECT_EQ(runway->getName(), "Strip");
+    EXPECT_EQ(wxWindow::FindFocus(), name);
+    for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
 }
