@@ -8,12 +8,17 @@
 // hills all over, the dearest map there is, alone and in the busy site.
 // OpenGL through headless EGL (llvmpipe); every frame ends with glFinish, so
 // the rasteriser's work is counted.
+//
+// A frame of the empty site while a 1000-point star area is edited (its
+// points shown, the edit toggle on), beside the same site with the area
+// not edited. Goal: under 5 ms; the outline is cut once, not every frame.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell/tbOptions.h"
@@ -24,6 +29,7 @@
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
+#include "app/site/tbSiteEditorSettings.h"
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simWindow.h"
@@ -121,6 +127,44 @@ struct Editor : testsupport::EditorOnEgl {
         stopApplication();
     }
 };
+
+// The area editor's "Edit/add points" checked, as while a user edits.
+struct EditingPoints : tbSiteEditorSettings {
+    bool areaEditPoints() const override { return true; }
+    bool skylineEditPoints() const override { return false; }
+    bool heightMapEditSurface() const override { return false; }
+    int brushRadius() const override { return 10; }
+    int brushStrength() const override { return 10; }
+    bool depress() const override { return false; }
+    std::optional<float> minimumHeight() const override { return std::nullopt; }
+    std::optional<float> maximumHeight() const override { return std::nullopt; }
+    bool viewHasKeyboard() const override { return true; }
+};
+
+void BM_SiteFrameWithALargeArea(benchmark::State& state) {
+    Editor editor;
+    if (!editor.init(state)) return;
+    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, "Star",
+                                                         d3dx::Vector3(0, 0, 3000));
+    for (size_t i = 0; i < tbCollisionObject_area::kMaxPoints; ++i) {
+        const double angle = 2.0 * M_PI * double(i) / double(tbCollisionObject_area::kMaxPoints);
+        const double radius = i % 2 ? 150.0 : 1500.0;
+        area->addPoint({float(radius * std::cos(angle)), 0, float(radius * std::sin(angle))});
+    }
+    tbCollisionObject_area* star = area.get();
+    editor.site->addCollisionObject(std::move(area));
+    EditingPoints editing;
+    const bool edited = state.range(0) == 1;
+    if (edited) {
+        tbSiteEditorSettings::install(&editing);
+        star->activate();
+    }
+    if (edited && !star->isEditing()) state.SkipWithError("the area is not being edited");
+    for (auto _ : state) editor.frame();
+    tbSiteEditorSettings::install(nullptr);
+}
+// 1: the area edited, 0: shown only.
+BENCHMARK(BM_SiteFrameWithALargeArea)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SiteFrame(benchmark::State& state) {
     Editor editor;
