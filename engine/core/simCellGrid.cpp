@@ -24,13 +24,22 @@ void simCellGrid::reset(const Bounds& bounds, std::uint32_t cells) {
     const double largest = std::max({std::fabs(double(bounds.minX)), std::fabs(double(bounds.maxX)),
                                      std::fabs(double(bounds.minY)), std::fabs(double(bounds.maxY))});
     m_margin = largest * 1e-5;
-    m_heads.assign(std::size_t(m_columns) * m_rows, kNone);
+    m_items = 0;
     m_entries.clear();
+    if (m_columns == 1 && m_rows == 1) {
+        m_heads.clear();
+        return;
+    }
+    m_heads.assign(std::size_t(m_columns) * m_rows, kNone);
     m_stamps.assign(m_stamps.size(), 0);
     m_stamp = 0;
 }
 
 void simCellGrid::insert(std::uint32_t item, const d3dx::Vector2* corners, int count) {
+    m_items = std::max(m_items, item + 1);
+    if (m_heads.empty()) {
+        return;
+    }
     if (item >= m_stamps.size()) {
         m_stamps.resize(std::size_t(item) + 1, 0);
     }

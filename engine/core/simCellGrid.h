@@ -29,9 +29,10 @@ public:
     // shape held or asked about lies in, and forgets all items.
     void reset(const Bounds& bounds, std::uint32_t cells);
 
-    // Holds the item (a caller's number) in every cell the shape passes
-    // through. A shape is one point, a segment of two, or a triangle of three,
-    // with all its inside.
+    // Holds the item in every cell the shape passes through. A shape is one
+    // point, a segment of two, or a triangle of three, with all its inside.
+    // Items are numbered from 0 up without gaps, in any order: a grid of one
+    // cell keeps no lists and offers every number up to the largest held.
     void insert(std::uint32_t item, const d3dx::Vector2* corners, int count);
 
     // Calls visit(item) once for each item held in a cell the shape passes
@@ -66,7 +67,10 @@ private:
     double m_cellWidth = 1.0, m_cellHeight = 1.0;
     double m_margin = 0.0;
     std::uint32_t m_columns = 1, m_rows = 1;
-    std::vector<std::uint32_t> m_heads;  // per cell, its first entry or kNone
+    // Per cell, its first entry or kNone; none in a grid of one cell, which
+    // holds the items 0 .. m_items - 1 without lists.
+    std::vector<std::uint32_t> m_heads;
+    std::uint32_t m_items = 0;
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_stamps;  // per item, the query that last met it
     std::uint32_t m_stamp = 0;
@@ -74,6 +78,14 @@ private:
 
 template <class Visit>
 bool simCellGrid::anyNear(const d3dx::Vector2* corners, int count, Visit visit) {
+    if (m_heads.empty()) {
+        for (std::uint32_t item = 0; item < m_items; ++item) {
+            if (visit(item)) {
+                return true;
+            }
+        }
+        return false;
+    }
     newStamp();
     return cover(corners, count, [&](std::uint32_t cell) {
         for (std::uint32_t e = m_heads[cell]; e != kNone; e = m_entries[e].next) {
@@ -88,6 +100,12 @@ bool simCellGrid::anyNear(const d3dx::Vector2* corners, int count, Visit visit) 
 
 template <class Visit>
 void simCellGrid::forEachRightOf(float x, float y, Visit visit) {
+    if (m_heads.empty()) {
+        for (std::uint32_t item = 0; item < m_items; ++item) {
+            visit(item);
+        }
+        return;
+    }
     newStamp();
     const std::uint32_t first = row(double(y) - m_margin);
     const std::uint32_t last = row(double(y) + m_margin);

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::uint32_t kNoTriangle = 0xFFFFFFFFu;
+constexpr std::size_t kSmallOutline = 32;
 
 }  // namespace
 
@@ -106,7 +107,9 @@ void simPolygonTriangulator::buildGrids() {
         bounds.maxY = std::max(bounds.maxY, node.position.y);
     }
     // About one node per cell: the neighbourhood of a triangle holds a few.
-    const auto cells = static_cast<std::uint32_t>(m_ring.size());
+    // A small outline (the shape fill cuts thousands of six-point ones) is
+    // quicker scanned whole, as one cell.
+    const auto cells = m_ring.size() < kSmallOutline ? 1u : static_cast<std::uint32_t>(m_ring.size());
     m_nodeGrid.reset(bounds, cells);
     m_outlineGrid.reset(bounds, cells);
     m_triangleEdgeGrid.reset(bounds, cells);
