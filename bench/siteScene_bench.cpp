@@ -9,9 +9,12 @@
 // OpenGL through headless EGL (llvmpipe); every frame ends with glFinish, so
 // the rasteriser's work is counted.
 //
-// A frame of the empty site while a 1000-point star area is edited (its
-// points shown, the edit toggle on), beside the same site with the area
-// not edited. Goal: under 5 ms; the outline is cut once, not every frame.
+// A frame of the empty site while a 1000-point area is edited (its points
+// shown, the edit toggle on), beside the same site with the area not edited.
+// Goal: under 5 ms; the outline is cut once, not every frame. The area is a
+// wavy ring, as users draw round fields; a star of deep notches beside it
+// shows what its walls cost to draw, a thousand tall walls seen through one
+// another.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -144,27 +147,31 @@ struct EditingPoints : tbSiteEditorSettings {
 void BM_SiteFrameWithALargeArea(benchmark::State& state) {
     Editor editor;
     if (!editor.init(state)) return;
-    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, "Star",
+    const bool edited = state.range(0) == 1, star = state.range(1) == 1;
+    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, "Field",
                                                          d3dx::Vector3(0, 0, 3000));
     for (size_t i = 0; i < tbCollisionObject_area::kMaxPoints; ++i) {
         const double angle = 2.0 * M_PI * double(i) / double(tbCollisionObject_area::kMaxPoints);
-        const double radius = i % 2 ? 150.0 : 1500.0;
+        const double radius = star ? (i % 2 ? 150.0 : 1500.0)
+                                   : 1500.0 + (i % 2 ? 40.0 : 0.0) + 150.0 * std::sin(5.0 * angle);
         area->addPoint({float(radius * std::cos(angle)), 0, float(radius * std::sin(angle))});
     }
-    tbCollisionObject_area* star = area.get();
+    tbCollisionObject_area* field = area.get();
     editor.site->addCollisionObject(std::move(area));
     EditingPoints editing;
-    const bool edited = state.range(0) == 1;
     if (edited) {
         tbSiteEditorSettings::install(&editing);
-        star->activate();
+        field->activate();
+        if (!field->isEditing()) state.SkipWithError("the area is not being edited");
     }
-    if (edited && !star->isEditing()) state.SkipWithError("the area is not being edited");
     for (auto _ : state) editor.frame();
     tbSiteEditorSettings::install(nullptr);
 }
-// 1: the area edited, 0: shown only.
-BENCHMARK(BM_SiteFrameWithALargeArea)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// First argument 1: the area edited, 0: shown only; second 0: a wavy ring,
+// 1: a star.
+BENCHMARK(BM_SiteFrameWithALargeArea)
+    ->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SiteFrame(benchmark::State& state) {
     Editor editor;
