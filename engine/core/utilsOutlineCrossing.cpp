@@ -29,22 +29,21 @@ bool outlineCrossesItself(const std::vector<d3dx::Vector2>& outline) {
     // in step with the points even for the largest outline.
     simCellGrid grid;
     grid.reset(bounds, count);
-    const auto edge = [&](std::uint32_t i) {
-        return std::pair<d3dx::Vector2, d3dx::Vector2>{outline[i], outline[(i + 1) % count]};
-    };
+    const auto next = [count](std::uint32_t i) { return (i + 1) % count; };
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto [p, q] = edge(i);
-        const d3dx::Vector2 segment[2] = {p, q};
+        const d3dx::Vector2 segment[2] = {outline[i], outline[next(i)]};
         grid.insert(i, segment, 2);
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto [p, q] = edge(i);
-        const d3dx::Vector2 segment[2] = {p, q};
+        const d3dx::Vector2 segment[2] = {outline[i], outline[next(i)]};
+        const d3dx::Vector2& p = segment[0];
+        const d3dx::Vector2& q = segment[1];
         const bool crosses = grid.anyNear(segment, 2, [&](std::uint32_t j) {
             if (j <= i) {
                 return false;
             }
-            const auto [s, e] = edge(j);
+            const d3dx::Vector2& s = outline[j];
+            const d3dx::Vector2& e = outline[next(j)];
             // Edges that share an end point meet there by design: neighbours
             // in the outline, or two passes through one point.
             if (s == p || s == q || e == p || e == q) {
