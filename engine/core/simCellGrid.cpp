@@ -3,7 +3,13 @@
 #include <cmath>
 
 void simCellGrid::reset(const Bounds& bounds, std::uint32_t cells) {
-    cells = std::max(cells, 1u);
+    m_items = 0;
+    m_entries.clear();
+    if (cells <= 1) {
+        m_columns = m_rows = 1;
+        m_heads.clear();
+        return;
+    }
     m_minX = bounds.minX;
     m_minY = bounds.minY;
     const double width = double(bounds.maxX) - bounds.minX;
@@ -24,8 +30,6 @@ void simCellGrid::reset(const Bounds& bounds, std::uint32_t cells) {
     const double largest = std::max({std::fabs(double(bounds.minX)), std::fabs(double(bounds.maxX)),
                                      std::fabs(double(bounds.minY)), std::fabs(double(bounds.maxY))});
     m_margin = largest * 1e-5;
-    m_items = 0;
-    m_entries.clear();
     if (m_columns == 1 && m_rows == 1) {
         m_heads.clear();
         return;
