@@ -12,8 +12,12 @@
 //
 // Every test of a tried triangle asks only about the outline points, outline
 // edges and triangles near it, through grids of cells laid over the outline,
-// and the free points are ranked by distance only as far as the search goes:
-// a large outline costs about in step with its points, not their square.
+// and the free points are ranked by distance only as far as the search goes.
+// The answers are those of testing everything, so the triangles are too. A
+// round outline then costs about in step with its points; one whose long
+// edges and triangles crowd a few cells (a star of deep notches, where many
+// long chords run side by side) still costs more, though far less than
+// testing everything.
 //
 // One object may triangulate any number of outlines, one after the other;
 // each call forgets the previous outline. The object keeps its storage, so a
