@@ -1,7 +1,8 @@
 // The flying-site objects' per-frame costs.
 //
 // An area rebuilds its triangles every frame while its points are edited:
-// one rebuild of a 200-point outline (goal: under 5 ms).
+// one rebuild of a 200-point outline from its kept cut (goal: under 5 ms;
+// the outline is cut again only when a point changes).
 //
 // A 256 x 256 height map is drawn every frame from its own buffers, side by
 // side with a minimal OpenGL program drawing the same triangles from static

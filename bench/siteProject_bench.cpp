@@ -9,9 +9,13 @@
 //  - open of a site without a panorama whose one area has the largest
 //    outline a file may hold, drawn as the teeth of a comb (the hardest
 //    outline we know for the triangulator), beside the same site with a
-//    200-point area (goal: under 1 s).
+//    200-point area (goal: under 1 s);
+//  - open of a site of 20 areas of the largest outline, each a star of deep
+//    notches (the triangulator's hardest shape), beside the same site with
+//    20 circles (goal: under 1 s).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -109,6 +113,44 @@ BENCHMARK(BM_OpenSiteWithAnArea)
     ->Arg(tbCollisionObject_area::kMaxPoints)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A site of 20 areas of the most points an outline may have, side by side:
+// stars whose points reach ten times as far out as their notches, or
+// circles.
+std::string twentyAreasSite(bool stars) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              (stars ? "tolvaneBenchStars.tvq" : "tolvaneBenchCircles.tvq"))
+                                 .string();
+    tbProject_flyingsite site;
+    site.onNew("");
+    const size_t points = tbCollisionObject_area::kMaxPoints;
+    for (int a = 0; a < 20; ++a) {
+        auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area,
+                                                             "Area " + std::to_string(a),
+                                                             d3dx::Vector3(float(a % 5) * 12000, 0, float(a / 5) * 12000));
+        for (size_t i = 0; i < points; ++i) {
+            const double angle = 2.0 * M_PI * double(i) / double(points);
+            const double radius = stars && i % 2 ? 500.0 : 5000.0;
+            area->addPoint({float(radius * std::cos(angle)), 0, float(radius * std::sin(angle))});
+        }
+        site.addCollisionObject(std::move(area));
+    }
+    site.save(path);
+    return path;
+}
+
+void BM_OpenSiteWithTwentyAreas(benchmark::State& state) {
+    Engine& e = engine();
+    if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
+    const std::string path = twentyAreasSite(state.range(0) == 1);
+    for (auto _ : state) {
+        tbProject_flyingsite site;
+        if (!site.open(path) || site.getCollisionObjects().size() != 20) state.SkipWithError("the site did not open");
+    }
+    std::filesystem::remove(path);
+}
+// 1: stars, 0: circles.
+BENCHMARK(BM_OpenSiteWithTwentyAreas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CompressSixFacesAlone(benchmark::State& state) {
     d3dx::ImageLoadDesc desc;

@@ -8,12 +8,20 @@
 // hills all over, the dearest map there is, alone and in the busy site.
 // OpenGL through headless EGL (llvmpipe); every frame ends with glFinish, so
 // the rasteriser's work is counted.
+//
+// A frame of the empty site while a 1000-point area is edited (its points
+// shown, the edit toggle on), beside the same site with the area not edited.
+// Goal: under 5 ms; the outline is cut once, not every frame. The area is a
+// wavy ring, as users draw round fields; a star of deep notches beside it
+// shows what its walls cost to draw, a thousand tall walls seen through one
+// another.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell/tbOptions.h"
@@ -24,6 +32,7 @@
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
+#include "app/site/tbSiteEditorSettings.h"
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simWindow.h"
@@ -121,6 +130,48 @@ struct Editor : testsupport::EditorOnEgl {
         stopApplication();
     }
 };
+
+// The area editor's "Edit/add points" checked, as while a user edits.
+struct EditingPoints : tbSiteEditorSettings {
+    bool areaEditPoints() const override { return true; }
+    bool skylineEditPoints() const override { return false; }
+    bool heightMapEditSurface() const override { return false; }
+    int brushRadius() const override { return 10; }
+    int brushStrength() const override { return 10; }
+    bool depress() const override { return false; }
+    std::optional<float> minimumHeight() const override { return std::nullopt; }
+    std::optional<float> maximumHeight() const override { return std::nullopt; }
+    bool viewHasKeyboard() const override { return true; }
+};
+
+void BM_SiteFrameWithALargeArea(benchmark::State& state) {
+    Editor editor;
+    if (!editor.init(state)) return;
+    const bool edited = state.range(0) == 1, star = state.range(1) == 1;
+    auto area = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, "Field",
+                                                         d3dx::Vector3(0, 0, 3000));
+    for (size_t i = 0; i < tbCollisionObject_area::kMaxPoints; ++i) {
+        const double angle = 2.0 * M_PI * double(i) / double(tbCollisionObject_area::kMaxPoints);
+        const double radius = star ? (i % 2 ? 150.0 : 1500.0)
+                                   : 1500.0 + (i % 2 ? 40.0 : 0.0) + 150.0 * std::sin(5.0 * angle);
+        area->addPoint({float(radius * std::cos(angle)), 0, float(radius * std::sin(angle))});
+    }
+    tbCollisionObject_area* field = area.get();
+    editor.site->addCollisionObject(std::move(area));
+    EditingPoints editing;
+    if (edited) {
+        tbSiteEditorSettings::install(&editing);
+        field->activate();
+        if (!field->isEditing()) state.SkipWithError("the area is not being edited");
+    }
+    for (auto _ : state) editor.frame();
+    tbSiteEditorSettings::install(nullptr);
+}
+// First argument 1: the area edited, 0: shown only; second 0: a wavy ring,
+// 1: a star.
+BENCHMARK(BM_SiteFrameWithALargeArea)
+    ->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SiteFrame(benchmark::State& state) {
     Editor editor;

@@ -94,12 +94,19 @@ void triangulateOutline(benchmark::State& state, const Outline& outline) {
 void BM_Circle(benchmark::State& state) {
     triangulateOutline(state, ring(static_cast<int>(state.range(0)), 5000.0));
 }
-BENCHMARK(BM_Circle)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Circle)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A harder area: most open edges find no neighbour that fits and search all.
 void BM_Gear(benchmark::State& state) {
     triangulateOutline(state, ring(static_cast<int>(state.range(0)), 1500.0));
 }
 BENCHMARK(BM_Gear)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The costliest outline for a fan grown edge by edge: a star whose points
+// reach far out between deep notches, at the most points an area may have.
+void BM_Star(benchmark::State& state) {
+    triangulateOutline(state, ring(static_cast<int>(state.range(0)), 500.0));
+}
+BENCHMARK(BM_Star)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/site/tbCollisionObject_area.h"
 
 #include "app/site/tbSiteEditorSettings.h"
+#include "engine/core/utilsOutlineCrossing.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/d3dx/d3dxMath.h"
 
@@ -119,6 +120,7 @@ bool tbCollisionObject_area::isEditing() const {
 bool tbCollisionObject_area::addPoint(const d3dx::Vector3& relative) {
     if (m_points.size() >= kMaxPoints) return false;
     m_points.push_back(relative);
+    outlineChanged();
     return true;
 }
 
@@ -143,6 +145,7 @@ void tbCollisionObject_area::recentre() {
         p.z -= dz;
     }
     setPosition({m_position.x + dx, m_position.y, m_position.z + dz});
+    outlineChanged();
 }
 
 void tbCollisionObject_area::buildGeometry() {
@@ -150,16 +153,32 @@ void tbCollisionObject_area::buildGeometry() {
     makeTriangles(m_triangles, isSelected() ? kAlphaSelected : kAlphaPlain);
 }
 
-void tbCollisionObject_area::makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const {
-    out.clear();
-    if (m_points.size() < 3) return;
+bool tbCollisionObject_area::crossesItself() const {
+    cutOutline();
+    return m_crossesItself;
+}
+
+void tbCollisionObject_area::cutOutline() const {
+    if (m_cutDone) return;
+    m_cutDone = true;
     // The outline goes to the triangulator relative to the position: world
     // coordinates far from the origin would lose the triangulator's
     // precision and its start rule, and give no triangles at all.
     m_outline.clear();
-    for (const d3dx::Vector3& p : m_points) m_outline.emplace_back(p.x, p.z, 0.0f, 0.0f);
+    std::vector<d3dx::Vector2> flat;
+    for (const d3dx::Vector3& p : m_points) {
+        m_outline.emplace_back(p.x, p.z, 0.0f, 0.0f);
+        flat.emplace_back(p.x, p.z);
+    }
     m_cut.clear();
-    m_triangulator.triangulate(m_outline, &m_cut);
+    if (m_points.size() >= 3) m_triangulator.triangulate(m_outline, &m_cut);
+    m_crossesItself = utils::outlineCrossesItself(flat);
+}
+
+void tbCollisionObject_area::makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const {
+    out.clear();
+    if (m_points.size() < 3) return;
+    cutOutline();
     const bool flat = m_subKind == subKind_material;
     const float top = flat ? kMaterialAreaHeight : m_position.y;
     auto world = [&](const d3dx::Vector4& p) { return d3dx::Vector3(p.x + m_position.x, top, p.y + m_position.z); };

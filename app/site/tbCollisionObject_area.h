@@ -8,7 +8,8 @@
 // Outline points are kept relative to the object's position in x and z (their
 // y is kept but not used by the geometry), and after every edit the object
 // recentres itself on their mean, so the points stay small wherever the area
-// lies. The outline is triangulated from those relative points.
+// lies. The outline is triangulated from those relative points, once each
+// time they change: drawing and saving reuse the cut.
 //
 // Record: the base record, then
 //   u32            sub-kind
@@ -86,6 +87,10 @@ public:
     // Rebuilds the drawn triangles from the outline (nothing kept below 3
     // points).
     void buildGeometry();
+    // Whether two edges of the outline cross: the fill then covers only part
+    // of it. The points are kept as they are; the view says so beside the
+    // name.
+    bool crossesItself() const;
     const std::vector<simTriangle3D>& getTriangles() const { return m_triangles; }
 
     int32_t getHovered() const { return m_hovered; }
@@ -97,8 +102,15 @@ private:
     void configure();
     // The mean of the outline's world points, where the name is drawn.
     d3dx::Vector3 namePoint() const;
+    // The name as drawn there, with a warning under it while the outline
+    // crosses itself.
+    std::string nameText() const;
     // The triangles of the outline in the colours of `alpha`.
     void makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const;
+    // Cuts the outline and checks it for crossings, when it changed since.
+    void cutOutline() const;
+    // Every change of the points calls this: the next use cuts again.
+    void outlineChanged() { m_cutDone = false; }
     template <class A, class Self>
     static void transferTail(A& a, Self& self);
 
@@ -115,7 +127,9 @@ private:
     std::vector<d3dx::Vector3> m_points;
     int32_t m_hovered = -1, m_dragged = -1, m_selected = -1;
     d3dx::Vector3 m_cachedPosition, m_cachedScale;
-    // Kept for its storage: a rebuild while editing allocates nothing.
+    // The cut of the current points (relative to the position), and whether
+    // they cross; valid while m_cutDone.
     mutable simPolygonTriangulator m_triangulator;
     mutable std::vector<d3dx::Vector4> m_outline, m_cut;
+    mutable bool m_cutDone = false, m_crossesItself = false;
 };

@@ -22,6 +22,7 @@ bool tbCollisionObject_area::takesPointEdits() const {
 
 void tbCollisionObject_area::removePoint(size_t index) {
     m_points.erase(m_points.begin() + std::ptrdiff_t(index));
+    outlineChanged();
     // Indices past the removed point now name other points or none.
     m_hovered = m_dragged = -1;
 }
@@ -51,6 +52,7 @@ void tbCollisionObject_area::onEvent(const simInputEvent& event) {
         hoverTest(event);
     } else if (d3dx::Vector3 ground; utils::mouseToGroundPlane(&ground)) {
         m_points[size_t(m_dragged)] = {ground.x - m_position.x, ground.y, ground.z - m_position.z};
+        outlineChanged();
     }
     if (event.type == simInputEvent_mouseButton) onButton(event);
 }

@@ -32,6 +32,10 @@ std::string speedText(float speed) {
 
 d3dx::Vector2 around(const d3dx::Vector2& s, float d) { return {s.x + d, s.y + d}; }
 
+// Under the name of an area whose outline crosses itself, for as long as it
+// does: the fill leaves part of such an outline empty.
+constexpr char kCrossingWarning[] = "Outline crosses itself: only part is filled";
+
 }  // namespace
 
 void tbCollisionObject_area::refreshGeometry() {
@@ -80,7 +84,7 @@ void tbCollisionObject_area::render() {
 
     if (simFont* nameFont = font(kNameFont); nameFont && !m_points.empty()) {
         if (d3dx::Vector2 s; utils::worldToScreen2D(namePoint(), &s))
-            nameFont->drawTextCentred(m_name, s.x, s.y, simColour::fromARGB(kWhite));
+            nameFont->drawTextCentred(nameText(), s.x, s.y, simColour::fromARGB(kWhite));
     }
 
     if (m_subKind == subKind_wind) {
@@ -92,6 +96,10 @@ void tbCollisionObject_area::render() {
         }
     }
     tbCollisionObject::render();
+}
+
+std::string tbCollisionObject_area::nameText() const {
+    return crossesItself() ? m_name + "\n" + kCrossingWarning : m_name;
 }
 
 d3dx::Vector3 tbCollisionObject_area::namePoint() const {
@@ -110,7 +118,7 @@ tbDrawBounds tbCollisionObject_area::drawBounds() {
     if (m_points.size() > 2)
         for (const simTriangle3D& t : m_triangles)
             for (const d3dx::Vector3* corner : {&t.p0, &t.p1, &t.p2}) bounds.include(*corner);
-    if (!m_points.empty()) bounds.includeLabel(namePoint(), tbCentredTextReach(kNameFont, m_name));
+    if (!m_points.empty()) bounds.includeLabel(namePoint(), tbCentredTextReach(kNameFont, nameText()));
     if (m_subKind == subKind_wind) {
         bounds.include(tbWindArrowsBounds(m_rotation, m_position));
         bounds.includeLabel(m_position, tbCentredTextReach(kSpeedFont, speedText(m_windSpeed)));

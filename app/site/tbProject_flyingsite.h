@@ -214,6 +214,9 @@ private:
     // Tells the user which named pictures could not be read. Their paths
     // stay: the file keeps them and the export reports them missing.
     static void tellUnreadableImages(const std::vector<std::string>& paths);
+    // Tells the user, by name, which areas have an outline that crosses
+    // itself: the fill covers only part of such an area.
+    void tellCrossingAreas() const;
     // The file's records into the site (open), and the site into them (save).
     void applyFile(tbFlyingSiteFileData& file,
                    std::vector<std::unique_ptr<tbCollisionObject>> objects,

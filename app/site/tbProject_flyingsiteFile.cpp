@@ -11,6 +11,7 @@
 #include "app/shell/tbFileBytes.h"
 #include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbCollisionObject.h"
+#include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbFlyingSiteFile.h"
 #include "app/site/tbFlyingSitePosition.h"
@@ -103,6 +104,18 @@ bool tbProject_flyingsite::open(tbCheckedSiteFile& checked) {
     return true;
 }
 
+void tbProject_flyingsite::tellCrossingAreas() const {
+    std::string names;
+    for (const auto& object : m_collisionObjects) {
+        const auto* area = dynamic_cast<const tbCollisionObject_area*>(object.get());
+        if (area && area->crossesItself()) names += "\n\"" + area->getName() + "\"";
+    }
+    if (names.empty()) return;
+    tbErrorBox("Area outline crosses itself",
+               "The outline of each of these areas crosses itself, so only part of the area is filled:" +
+                   names + "\nTheir points are kept as they are. Move them so that no edge crosses another.");
+}
+
 void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
                                      std::vector<std::unique_ptr<tbCollisionObject>> objects,
                                      std::vector<std::unique_ptr<tbFlyingSitePosition>> positions) {
@@ -144,6 +157,7 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
 
     simLog("collision: " + std::to_string(objects.size()) + " objects...");
     for (auto& object : objects) addCollisionObject(std::move(object));
+    tellCrossingAreas();
 
     simLog("water...");
     m_waterEnabled = file.waterEnabled ? 1 : 0;

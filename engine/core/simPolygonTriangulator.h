@@ -10,6 +10,15 @@
 // depth first over the two new edges. The same outline always gives the same
 // triangles in the same order.
 //
+// Every test of a tried triangle asks only about the outline points, outline
+// edges and triangles near it, through grids of cells laid over the outline,
+// and the free points are ranked by distance only as far as the search goes.
+// The answers are those of testing everything, so the triangles are too. A
+// round outline then costs about in step with its points; one whose long
+// edges and triangles crowd a few cells (a star of deep notches, where many
+// long chords run side by side) still costs more, though far less than
+// testing everything.
+//
 // One object may triangulate any number of outlines, one after the other;
 // each call forgets the previous outline. The object keeps its storage, so a
 // caller that triangulates thousands of small outlines with one triangulator
@@ -19,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/simCellGrid.h"
 #include "platform/d3dx/d3dxMathTypes.h"
 
 class simPolygonTriangulator {
@@ -76,19 +86,20 @@ private:
     };
 
     void buildRing(const std::vector<d3dx::Vector4>& outline);
+    void buildGrids();
     Box boxOf(NodeIndex a, NodeIndex b) const;
     NodeIndex lowestNode() const;
     bool findThirdPoint(NodeIndex a, NodeIndex b, NodeIndex* third);
     // Whether (a, b, t) is a valid triangle, the edge a-b already known not
     // to cross the outline.
-    bool isAcceptable(NodeIndex a, NodeIndex b, NodeIndex t) const;
+    bool isAcceptable(NodeIndex a, NodeIndex b, NodeIndex t);
     bool coincide(NodeIndex i, NodeIndex j) const;
     bool coincidesWithAny(NodeIndex i, NodeIndex a, NodeIndex b, NodeIndex t) const;
-    bool repeatsTriangle(NodeIndex a, NodeIndex b, NodeIndex t) const;
-    bool crossesTriangles(NodeIndex from, NodeIndex to) const;
-    bool crossesOutline(NodeIndex from, NodeIndex to) const;
-    bool enclosesNode(NodeIndex a, NodeIndex b, NodeIndex t) const;
-    bool liesInsideOutline(NodeIndex a, NodeIndex b, NodeIndex t) const;
+    bool repeatsTriangle(NodeIndex a, NodeIndex b, NodeIndex t);
+    bool crossesTriangles(NodeIndex from, NodeIndex to);
+    bool crossesOutline(NodeIndex from, NodeIndex to);
+    bool enclosesNode(NodeIndex a, NodeIndex b, NodeIndex t);
+    bool liesInsideOutline(NodeIndex a, NodeIndex b, NodeIndex t);
     void addTriangle(NodeIndex a, NodeIndex b, NodeIndex t);
 
     std::vector<Node> m_ring;
@@ -96,4 +107,11 @@ private:
     std::vector<EdgeTask> m_openEdges;
     std::vector<Candidate> m_candidates;  // scratch for findThirdPoint
     std::vector<Box> m_edgeBoxes;         // of the outline edge from each node to its next
+    simCellGrid m_nodeGrid;               // the nodes, by index
+    simCellGrid m_outlineGrid;            // the outline edges, by the index of their start
+    simCellGrid m_triangleEdgeGrid;       // the triangles' edges, as 3 x triangle + edge
+    // Per node, the first of the triangles it is a corner of, and per
+    // triangle corner the next triangle of the same node.
+    std::vector<std::uint32_t> m_firstTriangle;
+    std::vector<std::uint32_t> m_nextTriangle;
 };

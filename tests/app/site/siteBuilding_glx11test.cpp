@@ -50,6 +50,8 @@ using testsupport::SchemeSession;
 using testsupport::rgbAt;
 
 const std::string kSample = std::string(TOLVANE_SOURCE_DIR) + "/resources/environments/flyingField/flyingField";
+// The title of the box an open shows for areas whose outline crosses itself.
+const std::string kCrossingArea = "Area outline crosses itself";
 
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -206,12 +208,14 @@ public:
         return drawn;
     }
     // `warned`: the open shows a warning box first (a mask it cannot read).
-    bool open(const std::string& path, const std::string& shotPrefix, bool warned = false) {
+    // Opens the file, answering the boxes with these titles in turn.
+    bool open(const std::string& path, const std::string& shotPrefix, const std::vector<std::string>& boxes = {}) {
         if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
         run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
-        return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
-               (!warned || answerBox("Error opening project", shotPrefix + "-warning")) &&
-               run_.waitForTitleWith(fs::path(path).filename().string()) && run_.waitGone("Opening project");
+        if (!run_.typeFileName("Open Flying site", path, shotPrefix + "-open")) return false;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (!answerBox(boxes[i], shotPrefix + "-box" + std::to_string(i + 1))) return false;
+        return run_.waitForTitleWith(fs::path(path).filename().string()) && run_.waitGone("Opening project");
     }
     // Open refused: the file chosen, its error box answered.
     bool openRefused(const std::string& path, const std::string& shotPrefix) {
@@ -433,7 +437,9 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     const tbFlyingSiteFileData built = *site;
 
     ASSERT_TRUE(run.start("10-startedAgain")) << program.log();
-    ASSERT_TRUE(builder.open(saved, "11")) << "title: " << run.title() << "\n" << program.log();
+    // The area's point let go of above the window lies far beyond the others,
+    // and the outline crosses itself: the open says so by the area's name.
+    ASSERT_TRUE(builder.open(saved, "11", {kCrossingArea})) << "title: " << run.title() << "\n" << program.log();
     Picture opened;
     EXPECT_TRUE(ProgramHarness::waitUntil(
         [&] { return panoramaPixels(opened = program.display().capture(run.window())) > 20000; }, 60000))
@@ -464,7 +470,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     const std::string warned = program.documents() + "/e2eSite-mask.tvq";
     ASSERT_TRUE(writeBytes(warned, writeFlyingSiteFile(unreadableMask)));
     ASSERT_TRUE(builder.chooseTool(SiteBuilder::collision)) << program.log();
-    ASSERT_TRUE(builder.open(warned, "12b", true)) << program.log();
+    ASSERT_TRUE(builder.open(warned, "12b", {kCrossingArea, "Error opening project"})) << program.log();
     const unsigned long panoramaBar = run.stripBar();
     ASSERT_NE(panoramaBar, 0u);
     const std::string broken = program.documents() + "/broken.tvq";
@@ -474,7 +480,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     program.screenshot(run.window(), "12d-afterRefusedOpen");
     EXPECT_EQ(builder.stripBarsShown(), std::vector<unsigned long>{panoramaBar});
     EXPECT_TRUE(run.waitForTitleWith("e2eSite-mask.tvq")) << run.title();
-    ASSERT_TRUE(builder.open(saved, "12e")) << program.log();
+    ASSERT_TRUE(builder.open(saved, "12e", {kCrossingArea})) << program.log();
 
     ASSERT_TRUE(builder.exportMenu("13-fileExportMenu")) << program.log();
     const unsigned long names = run.dialog("Export flying site");

@@ -97,6 +97,55 @@ TEST_F(AreaEditing, DraggingAPointMovesItAndAddsNone) {
     expectNear(area->worldPoint(0), {0, 0, 0});
 }
 
+// The cut of the outline is kept between frames and saves, and made again
+// after every change of the points: a point dragged across the outline makes
+// it cross itself, and the top follows the points the whole way.
+TEST_F(AreaEditing, TheCutFollowsEveryChangeOfThePoints) {
+    auto area = selectedArea(Area::subKind_material);
+    for (const auto& [x, z] : {std::pair{0, 0}, {200, 0}, {200, 200}, {0, 200}}) clickOver(*area, float(x), float(z));
+    const auto topCorners = [&] {
+        area->refreshGeometry();
+        std::vector<std::pair<float, float>> corners;
+        for (const simTriangle3D& t : area->getTriangles())
+            for (const d3dx::Vector3* p : {&t.p0, &t.p1, &t.p2}) corners.emplace_back(p->x, p->z);
+        return corners;
+    };
+    const auto square = topCorners();
+    ASSERT_EQ(square.size(), 6u);
+    EXPECT_FALSE(area->crossesItself());
+
+    const auto reaches = [](const std::vector<std::pair<float, float>>& corners, float x, float z) {
+        bool found = false;
+        for (const auto& c : corners) found |= std::fabs(c.first - x) < 0.1f && std::fabs(c.second - z) < 0.1f;
+        return found;
+    };
+    const auto drag = [&](float fromX, float fromZ, float toX, float toZ) {
+        moveOver(fromX, fromZ);
+        area->onEvent(move());
+        area->onEvent(button(simMouseButton_left, simButtonState_pressed));
+        // Half way the outline is still simple, so the top reaches the point.
+        const float halfX = (fromX + toX) / 2, halfZ = (fromZ + toZ) / 2;
+        moveOver(halfX, halfZ);
+        area->onEvent(move());
+        EXPECT_TRUE(reaches(topCorners(), halfX, halfZ));
+        moveOver(toX, toZ);
+        area->onEvent(move());
+        area->onEvent(button(simMouseButton_left, simButtonState_released));
+    };
+    drag(200, 200, 100, -100);
+    EXPECT_TRUE(area->crossesItself());
+    EXPECT_NE(topCorners(), square);
+
+    drag(100, -100, 200, 200);
+    EXPECT_FALSE(area->crossesItself());
+    const auto again = topCorners();
+    ASSERT_EQ(again.size(), square.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_NEAR(again[i].first, square[i].first, 0.01f) << i;
+        EXPECT_NEAR(again[i].second, square[i].second, 0.01f) << i;
+    }
+}
+
 // However the button comes up, wherever the mouse is, the drag is over: the
 // point stays where it was dragged, no longer follows the cursor, and the
 // next click adds one point.

@@ -366,6 +366,41 @@ TEST_F(GlFlyingSite, AnOutlineBeyondItsBoundIsRefusedNamingTheObject) {
         << boxes[0];
 }
 
+// An area whose outline crosses itself is filled only in part: the open
+// says which, by name, and keeps its points as they are.
+TEST_F(GlFlyingSite, AreasWhoseOutlineCrossesItselfAreToldByName) {
+    site = newSite();
+    const auto area = [&](const std::string& name, std::initializer_list<d3dx::Vector3> points) {
+        auto a = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, name,
+                                                          d3dx::Vector3(0, 0, 0));
+        for (const d3dx::Vector3& p : points) a->addPoint(p);
+        site->addCollisionObject(std::move(a));
+    };
+    const std::initializer_list<d3dx::Vector3> bowTie = {{0, 0, 0}, {100, 0, 100}, {100, 0, 0}, {0, 0, 100}};
+    area("Pond", bowTie);
+    area("Field", {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}});
+    area("Reeds", bowTie);
+    save(*site, "crossing.tvq");
+    site = std::make_unique<tbProject_flyingsite>();
+    boxes.clear();
+    ASSERT_TRUE(site->open(temp.file("crossing.tvq")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "Area outline crosses itself / The outline of each of these areas crosses itself, so only part "
+              "of the area is filled:\n\"Pond\"\n\"Reeds\"\nTheir points are kept as they are. Move them so "
+              "that no edge crosses another.");
+    const auto& pond = dynamic_cast<const tbCollisionObject_area&>(*site->getCollisionObjects().front());
+    ASSERT_EQ(pond.getPoints().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(pond.worldPoint(i), bowTie.begin()[i]) << i;
+
+    // A site of simple outlines opens without a word.
+    site = busySite();
+    save(*site, "simple.tvq");
+    boxes.clear();
+    ASSERT_TRUE(site->open(temp.file("simple.tvq")));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(GlFlyingSite, AMaskThatCannotBeReadOpensWhiteAndKeepsTheRest) {
     site = busySite();
     std::vector<uint8_t> bytes = bytesOf(save(*site, "busy.tvq"));

@@ -149,6 +149,56 @@ Outline star() {
     return outline;
 }
 
+// A star of `points` points: every other one on the inner radius.
+inline Outline starOutline(int points, double innerRadius, double outerRadius) {
+    Outline outline;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2.0 * M_PI * i / points;
+        const double radius = i % 2 == 0 ? outerRadius : innerRadius;
+        outline.push_back(d3dx::Vector4{static_cast<float>(radius * std::cos(angle)),
+                                        static_cast<float>(radius * std::sin(angle)), 0.0f, 0.0f});
+    }
+    return outline;
+}
+// A band wound three times round a centre, out along one edge and back
+// along the other.
+inline Outline spiralOutline(int points) {
+    Outline outline;
+    const int half = points / 2;
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k < half; ++k) {
+            const int i = side == 0 ? k : half - 1 - k;
+            const double angle = 6.0 * M_PI * i / half;
+            const double radius = 100.0 + 40.0 * angle + (side == 0 ? 0.0 : 30.0);
+            outline.push_back(d3dx::Vector4{static_cast<float>(radius * std::cos(angle)),
+                                            static_cast<float>(radius * std::sin(angle)), 0.0f, 0.0f});
+        }
+    }
+    return outline;
+}
+// A comb whose back runs through collinear points, with a point repeated
+// at once and the first point repeated at the end.
+inline Outline combWithRuns() {
+    Outline outline;
+    const auto add = [&](float x, float y) { outline.push_back(d3dx::Vector4{x, y, 0.0f, 0.0f}); };
+    for (int i = 0; i <= 12; ++i) add(float(i), 0.0f);
+    add(12, 0);
+    for (int tooth = 6; tooth-- > 0;) {
+        const float x = 2.0f * float(tooth);
+        add(x + 2.0f, 5.0f);
+        add(x + 1.5f, 5.0f);
+        add(x + 1.5f, 1.0f);
+        add(x + 1.0f, 1.0f);
+        add(x + 1.0f, 1.0f);
+        add(x + 0.5f, 1.0f);
+        add(x + 0.5f, 5.0f);
+    }
+    add(0, 5);
+    add(0, 2.5f);
+    add(0, 0);
+    return outline;
+}
+
 Outline reversed(Outline outline) {
     std::reverse(outline.begin(), outline.end());
     return outline;
@@ -219,6 +269,22 @@ std::vector<NamedOutline> outlines() {
 
 TEST(PolygonTriangulator, TrianglesTileEveryOutline) {
     for (const NamedOutline& shape : outlines()) {
+        SCOPED_TRACE(shape.name);
+        expectTiles(shape.outline, triangulate(shape.outline));
+    }
+}
+
+// The outlines a fan grown edge by edge finds hardest, large: a star of
+// deep notches, a spiral band, and a comb with runs of points in line and
+// repeated points.
+TEST(PolygonTriangulator, LargeHardOutlinesTile) {
+    const NamedOutline shapes[] = {
+        {"star300", starOutline(300, 500.0, 5000.0)},
+        {"spiral400", spiralOutline(400)},
+        {"combWithRuns", combWithRuns()},
+        {"combWithRunsClockwise", reversed(combWithRuns())},
+    };
+    for (const NamedOutline& shape : shapes) {
         SCOPED_TRACE(shape.name);
         expectTiles(shape.outline, triangulate(shape.outline));
     }
@@ -328,7 +394,9 @@ uint64_t digest(const Outline& triangles) {
 
 // Callers store and compare the triangles (a flying site's areas are saved
 // with theirs), so work on the triangulator's speed must not change one of
-// them: these are its exact outputs, corner for corner, digested.
+// them: these are its exact outputs, corner for corner, digested, as the
+// triangulator gave them when it still tested every point and edge for
+// every triangle tried.
 TEST(PolygonTriangulator, KeepsItsExactTriangles) {
     struct Case {
         const char* name;
@@ -356,12 +424,20 @@ TEST(PolygonTriangulator, KeepsItsExactTriangles) {
         {"foldBack", 6, 8923815725532883152ull},
         {"beyondTenThousand", 3, 12100986835775607959ull},
         {"circle", 58, 9083804071487862274ull},
+        {"star1000", 998, 1913807636686386306ull},
+        {"star300", 298, 18225948564353655611ull},
+        {"spiral400", 398, 2780937360074798678ull},
+        {"combWithRuns", 49, 11376451830402862907ull},
     };
     std::vector<NamedOutline> shapes = outlines();
     shapes.push_back({"wavyRing200", wavyRing(200, 0, 0)});
     shapes.push_back({"wavyRing200FarOut", wavyRing(200, 15000, -8000)});
     shapes.push_back({"wavyRing61", wavyRing(61, 7, 3)});
     shapes.push_back({"circle500", circle(500, 1000.0f, 20000.0f, 20000.0f)});
+    shapes.push_back({"star1000", starOutline(1000, 500.0, 5000.0)});
+    shapes.push_back({"star300", starOutline(300, 500.0, 5000.0)});
+    shapes.push_back({"spiral400", spiralOutline(400)});
+    shapes.push_back({"combWithRuns", combWithRuns()});
     ASSERT_EQ(shapes.size(), std::size(cases));
     for (const Case& c : cases) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),

@@ -1,0 +1,81 @@
+#include "engine/core/simCellGrid.h"
+
+#include <cmath>
+
+void simCellGrid::reset(const Bounds& bounds, std::uint32_t cells) {
+    m_items = 0;
+    m_entries.clear();
+    if (cells <= 1) {
+        m_columns = m_rows = 1;
+        m_heads.clear();
+        return;
+    }
+    m_minX = bounds.minX;
+    m_minY = bounds.minY;
+    const double width = double(bounds.maxX) - bounds.minX;
+    const double height = double(bounds.maxY) - bounds.minY;
+    // Cells about square: a flat box gets one row or one column.
+    if (width <= 0.0 || height <= 0.0) {
+        m_columns = width > 0.0 ? cells : 1;
+        m_rows = height > 0.0 ? cells : 1;
+    } else {
+        const double columns = std::sqrt(double(cells) * width / height);
+        m_columns = std::uint32_t(std::clamp(std::round(columns), 1.0, double(cells)));
+        m_rows = std::max(1u, cells / m_columns);
+    }
+    m_cellWidth = width > 0.0 ? width / m_columns : 1.0;
+    m_cellHeight = height > 0.0 ? height / m_rows : 1.0;
+    // Float geometry rounds to a few units in its last place of the largest
+    // coordinate; a hundred times that keeps every touch inside a shared cell.
+    const double largest = std::max({std::fabs(double(bounds.minX)), std::fabs(double(bounds.maxX)),
+                                     std::fabs(double(bounds.minY)), std::fabs(double(bounds.maxY))});
+    m_margin = largest * 1e-5;
+    if (m_columns == 1 && m_rows == 1) {
+        m_heads.clear();
+        return;
+    }
+    m_heads.assign(std::size_t(m_columns) * m_rows, kNone);
+    m_stamps.assign(m_stamps.size(), 0);
+    m_stamp = 0;
+}
+
+void simCellGrid::insert(std::uint32_t item, const d3dx::Vector2* corners, int count) {
+    m_items = std::max(m_items, item + 1);
+    if (m_heads.empty()) {
+        return;
+    }
+    if (item >= m_stamps.size()) {
+        m_stamps.resize(std::size_t(item) + 1, 0);
+    }
+    cover(corners, count, [&](std::uint32_t cell) {
+        m_entries.push_back(Entry{item, m_heads[cell]});
+        m_heads[cell] = std::uint32_t(m_entries.size() - 1);
+        return false;
+    });
+}
+
+std::uint32_t simCellGrid::column(double x) const {
+    const double at = (x - m_minX) / m_cellWidth;
+    return at <= 0.0 ? 0 : at >= m_columns - 1 ? m_columns - 1 : std::uint32_t(at);
+}
+
+std::uint32_t simCellGrid::row(double y) const {
+    const double at = (y - m_minY) / m_cellHeight;
+    return at <= 0.0 ? 0 : at >= m_rows - 1 ? m_rows - 1 : std::uint32_t(at);
+}
+
+void simCellGrid::newStamp() {
+    if (++m_stamp == 0) {
+        // After four thousand million queries the stamps start again.
+        std::fill(m_stamps.begin(), m_stamps.end(), 0);
+        m_stamp = 1;
+    }
+}
+
+bool simCellGrid::firstVisit(std::uint32_t item) {
+    if (m_stamps[item] == m_stamp) {
+        return false;
+    }
+    m_stamps[item] = m_stamp;
+    return true;
+}
