@@ -169,9 +169,11 @@ TEST_F(GlTextureExchange, AReopenedProjectExportsOpaque) {
     project = std::make_unique<tbProject_model>();
     ASSERT_TRUE(project->open(file("scheme.tvp"))) << rig->engine.log();
     // Paint that left partial alpha in the drawing surface, as blended strokes do.
-    map().beginDrawing();
-    rig->device().Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0x80FF0000, 1.0f, 0);
-    map().endDrawing();
+    {
+        tbTextureMap::Drawing drawing(map());
+        rig->device().Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0x80FF0000, 1.0f, 0);
+        drawing.finish();
+    }
     for (const char* name : {"open.png", "open.tga", "open.dds", "open.bmp"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(project->exportTexture(file(name), false));
