@@ -60,8 +60,11 @@ public:
     // case); with the layout flag also the owner's UV layout image beside it
     // as "<path without extension>_UVs.<extension>" (tbTextureMapExport.cpp).
     // Each file is written whole or not at all. False when the extension is
-    // not known or a file cannot be written; a failed layout also shows the
-    // error box "Error exporting UV mapping". The picture is not touched.
+    // not known or a file cannot be written; a file that cannot be written
+    // shows the error box "Error exporting texture" with its path, the
+    // system's reason and whether the file that was there is unchanged, and
+    // a failed layout then also "Error exporting UV mapping". The picture is
+    // not touched.
     bool exportTexture(const std::string& path, bool withUVLayout) const;
 
     // The painting tools' bracket (tbTextureMapPaint.cpp), held by a scope

@@ -183,13 +183,16 @@ TEST_F(GlTextureExchange, AReopenedProjectExportsOpaque) {
 }
 
 TEST_F(GlTextureExchange, FailedWritesReportFalseAndLeaveNoFileBehind) {
+    // A file that cannot be written says so in a box with the reason, which
+    // the command that exported puts under its own words.
     EXPECT_FALSE(project->exportTexture(file("missing/scheme.png"), true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error exporting texture"});
+    boxes.clear();
 
     // The picture is written; its layout cannot replace a folder of that name.
     fs::create_directory(file("scheme_UVs.png"));
     EXPECT_FALSE(project->exportTexture(file("scheme.png"), true));
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error exporting UV mapping"});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error exporting texture", "Error exporting UV mapping"}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"scheme.png", "scheme_UVs.png"}));
     EXPECT_EQ(surface(map().getPaintSurface()).pixels, picture.pixels);
 }

@@ -4,80 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/scheme/tbGeometry.h"
-#include "app/scheme/tbModelSchemeKind.h"
 #include "app/scheme/tbProject_model.h"
-#include "app/scheme/tbSchemeEditing.h"
 #include "app/scheme/tbTextureMap.h"
-#include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbDevice.h"
-#include "app/window/tbMenuIds.h"
-#include "app/window/tbProjectCommands.h"
 #include "engine/graphics/simRenderer.h"
 #include "platform/gfx/device.h"
 #include "platform/ui/messageBox.h"
-#include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
+#include "tests/app/window/schemeCommandsOnGl.h"
 
 namespace {
 
-// The windows New and Save ask: the model picker and the file browser
-// answer from the test.
-class AnsweringWindows : public tbCommandWindows {
-public:
-    std::string pickModel() override { return "kestrel"; }
-    std::string chooseFile(const tbFileRequest&) override { return file; }
-    std::string chooseSchemeName(const std::string&, const std::string&) override { return {}; }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
-    void showOptions() override {}
-    void setTitle(const std::string&) override {}
-    void quit() override {}
-    void showBar(tbBar) override {}
-    void refreshBrushBar() override {}
-    void exchangeToolSettings(bool) override {}
-    void resetToolbars() override {}
-    std::string file;
-};
-
-class FailedFrame : public apptest::EditorOnGl {
+class FailedFrame : public windowtest::SchemeCommandsOnGl {
 protected:
-    void SetUp() override {
-        startEditor(320, 240, tbToolState::kModeScheme);
-        if (HasFatalFailure()) return;
-        editing = tbMakeCurrentSchemeEditing();
-        const tbCommandContext context{windows,     app->tools(), app->progress(), *editing, documents.path() + "/",
-                                       "TolvaneBuilder"};
-        commands = std::make_unique<tbProjectCommands>(
-            context, std::vector<tbKindCommands>{{tbMenu::newModelScheme, tbMenu::openModelScheme,
-                                                  tbModelSchemeKind(app->tools(), app->progress(), *editing)}});
-    }
-    void TearDown() override {
-        app->setAfterFrame({});
-        delete tbProject::current();
-        commands.reset();
-        editing.reset();
-        stopEditor();
-    }
     // One frame of the frame drive as the main window's timer runs it.
     void frame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(app->frameDrive().tick());
     }
-    tbTextureMap& map() {
-        auto* project = dynamic_cast<tbProject_model*>(tbProject::current());
-        EXPECT_NE(project, nullptr);
-        return *project->getModel()->getTextureMap();
-    }
-
-    AnsweringWindows windows;
-    std::unique_ptr<tbSchemeEditing> editing;
-    std::unique_ptr<tbProjectCommands> commands;
 };
 
 // Before the mend the bracket stayed open after the throw: the frames after
