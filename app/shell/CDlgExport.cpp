@@ -72,7 +72,7 @@ void ExportNamesDialog::selectionToEdit() {
 
 void ExportNamesDialog::onExport() {
     const std::string name = control<wxTextCtrl>(nameId_)->GetValue().utf8_string();
-    if (!model_.acceptName(name) || !acceptOtherTexts()) return;
+    if (!model_.acceptName(name) || !acceptOtherTexts() || !model_.confirmReplace(name)) return;
     storeResult(name);
     EndModal(1);
 }
