@@ -95,9 +95,10 @@ bool saveThrough(const std::string& path, const std::function<bool(FILE*, std::s
 }  // namespace
 
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-    return saveThrough(
-        path, [&](FILE* file, std::string&) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); },
-        error);
+    const auto fill = [&](FILE* file, std::string&) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+    return saveThrough(path, fill, error);
 }
 
 bool tbCopyFileAtomically(const std::string& source, const std::string& target, std::string* error) {
