@@ -19,6 +19,10 @@ constexpr const char* kSaveFailed = "There was a problem opening the file for wr
 
 }  // namespace
 
+std::string tbSaveFailedText(const std::vector<std::string>& details) {
+    return tbWriteFailedText(kSaveFailed, details);
+}
+
 tbProjectCommands::tbProjectCommands(tbCommandContext context, std::vector<tbKindCommands> kinds)
     : m_context(std::move(context)), m_kinds(std::move(kinds)) {}
 
@@ -80,7 +84,7 @@ bool tbProjectCommands::saveTo(tbProject& project, const std::string& path) {
     }
     m_context.progress.hide();
     if (!saved) {
-        ui::showError(tbWriteFailedText(kSaveFailed, why), "Save", m_context.windows.boxParent());
+        ui::showError(tbSaveFailedText(why), "Save", m_context.windows.boxParent());
         return false;
     }
     m_path = path;

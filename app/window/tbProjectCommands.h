@@ -44,6 +44,11 @@ struct tbCommandContext {
     std::string applicationTitle;
 };
 
+// The "Save" box's text for a save that failed: its own words, then what
+// the project's writer said (the file, the system's reason, that the file
+// there is unchanged), one text a paragraph.
+std::string tbSaveFailedText(const std::vector<std::string>& details);
+
 // A project kind with the menu commands that start a project of it.
 struct tbKindCommands {
     int newCommand = 0;
