@@ -61,12 +61,12 @@ void tbGeometry::paintBrushTexture(simTexture* brush, float mouseX, float mouseY
         c += centre;
         touched.growByPoint(c);
     }
-    map->beginDrawing(touched);
-    const d3dx::Vector2 origin = map->drawingOrigin();
+    tbTextureMap::Drawing drawing(*map, touched);
+    const d3dx::Vector2 origin = drawing.origin();
     r->drawQuad(corners[0] - origin, corners[1] - origin, corners[2] - origin, corners[3] - origin,
                 tools().mainColour().toARGB(), brush);
     getUndo().addRect(touched);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }
 
 void tbGeometry::prepareBrush3D(const d3dx::Vector3& point, float size) {
@@ -140,8 +140,8 @@ void tbGeometry::paintBrush3D(simTexture* brush, const d3dx::Vector3&, float) {
     }
     if (touched.isEmpty()) return;
     getUndo().addRect(touched);
-    map->beginDrawing(touched);
-    const d3dx::Vector2 origin = map->drawingOrigin();
+    tbTextureMap::Drawing drawing(*map, touched);
+    const d3dx::Vector2 origin = drawing.origin();
     for (simScreenTriangle& t : batch) {
         t.p0 -= origin;
         t.p1 -= origin;
@@ -151,5 +151,5 @@ void tbGeometry::paintBrush3D(simTexture* brush, const d3dx::Vector3&, float) {
     cache->setState(simRenderState_addressU, gfx::D3DTADDRESS_CLAMP);
     cache->setState(simRenderState_addressV, gfx::D3DTADDRESS_CLAMP);
     r->drawTriangles2D(batch, brush);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }

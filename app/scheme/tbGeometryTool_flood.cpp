@@ -57,7 +57,7 @@ void tbGeometry::floodFill(const std::vector<tbTriangle*>& region, const simColo
         tbGeometryPaint::appendTriangle(batch, *t, texels, colours, noUVs, touched);
         getUndo().addTriangle(texels[0], texels[1], texels[2]);
     }
-    map->beginDrawing();
+    tbTextureMap::Drawing drawing(*map);
     r->drawTriangles2D(batch, nullptr);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }

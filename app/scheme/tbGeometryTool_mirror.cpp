@@ -56,9 +56,9 @@ void tbGeometryTool_mirror::perform(tbGeometry& model, int32_t direction,
         // back afterwards, so sampling the paint texture itself reads the
         // picture from before the mirror everywhere. It also sets what the
         // copy needs: no culling, blending on, no depth writes, depth always.
-        map->beginDrawing();
+        tbTextureMap::Drawing drawing(*map);
         r->drawTriangles2D(batch, map->getTexture());
-        map->endDrawing(touched);
+        drawing.finish(touched);
     }
     report(100.0f);
 }

@@ -126,7 +126,7 @@ void tbGeometryTool_projectImage::project() {
     simRenderer* r = tbRenderer();
     if (!map || !r || !r->getState()) return;
     simRendererState& state = *r->getState();
-    map->beginDrawing();  // blending on
+    tbTextureMap::Drawing drawing(*map);  // blending on
     simBoundingRect all;
     for (int slot = 0; slot < kSlots; ++slot) {
         const tbProjectionSlotSettings& settings = m_owner->toolSettings.projectionSlots[slot];
@@ -144,7 +144,7 @@ void tbGeometryTool_projectImage::project() {
         m_owner->getUndo().addRect(touched);
         all.growByRect(touched);
     }
-    map->endDrawing(all);
+    drawing.finish(all);
 }
 
 void tbGeometryTool_projectImage::renderPreview3D() {

@@ -45,9 +45,11 @@ void restrictTo(manipulator& gizmo, int normalAxis) {
     }
 }
 
-// The states the text's drawing depends on, set for it and put back after:
-// nothing of a material, an effect or the frame may change what the glyphs
-// write into the work surface.
+// The text's drawing bracket: a scene when none is open, no depth surface,
+// and the states the text's drawing depends on, set for it (nothing of a
+// material, an effect or the frame may change what the glyphs write into
+// the work surface). On every way out the back buffer, its depth surface,
+// the viewport, the scissor and the states come back and its scene ends.
 struct TextDrawingStates {
     struct Entry {
         uint32_t id;
@@ -58,11 +60,20 @@ struct TextDrawingStates {
         {simRenderState_lighting, 0},     {simRenderState_backfaceCullMode, 0}, {simRenderState_stencilMode, 0},
         {simRenderState_fog, 0},          {simRenderState_clipPlaneEnable, 0},
     };
+    simRenderer& renderer;
     simRendererState* cache;
     Device* device;
+    bool ownScene;
     uint32_t colourMask = 0xF, scissorTest = 0;
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
 
-    TextDrawingStates(simRendererState* c, Device* d) : cache(c), device(d) {
+    explicit TextDrawingStates(simRenderer& r)
+        : renderer(r), cache(r.getState()), device(r.getDevice()), ownScene(!r.isInScene()) {
+        if (ownScene) r.beginScene(false, false, false);
+        device->GetViewport(&viewport);
+        device->GetScissorRect(&scissor);
+        device->SetDepthStencilSurface({});
         for (Entry& e : entries) {
             e.saved = cache->getState(e.id);
             cache->setState(e.id, e.value, true);
@@ -76,6 +87,11 @@ struct TextDrawingStates {
         device->SetRenderState(D3DRS_COLORWRITEENABLE, colourMask);
         device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissorTest);
         for (const Entry& e : entries) cache->setState(e.id, e.saved);
+        device->SetRenderTarget(0, renderer.getBackBuffer());
+        device->SetDepthStencilSurface(renderer.getDefaultDepthStencil());
+        device->SetViewport(&viewport);
+        device->SetScissorRect(&scissor);
+        if (ownScene) renderer.endScene(false, nullptr);
     }
     TextDrawingStates(const TextDrawingStates&) = delete;
     TextDrawingStates& operator=(const TextDrawingStates&) = delete;
@@ -219,15 +235,8 @@ void tbGeometryTool_text::renderText() {
     simRenderer* r = tbRenderer();
     if (!r || !m_work || !m_textSurface) return;
     Device* d = r->getDevice();
-    const bool ownScene = !r->isInScene();
-    if (ownScene) r->beginScene(false, false, false);
-    D3DVIEWPORT9 viewport{};
-    RECT scissor{};
-    d->GetViewport(&viewport);
-    d->GetScissorRect(&scissor);
-    d->SetDepthStencilSurface({});
     {
-        TextDrawingStates states(r->getState(), d);
+        TextDrawingStates states(*r);
         d->SetRenderTarget(0, m_textSurface);
         d->Clear(0, nullptr, D3DCLEAR_TARGET, kClearWhite, 1.0f, 0);
         // A trailing space keeps the last letter's overhang (italics) inside
@@ -251,10 +260,6 @@ void tbGeometryTool_text::renderText() {
         d->SetRenderTarget(0, r->getBackBuffer());
         sendThumbnail(width, height);
     }
-    d->SetDepthStencilSurface(r->getDefaultDepthStencil());
-    d->SetViewport(&viewport);
-    d->SetScissorRect(&scissor);
-    if (ownScene) r->endScene(false, nullptr);
 }
 
 void tbGeometryTool_text::sendThumbnail(int32_t width, int32_t height) {
@@ -366,13 +371,13 @@ void tbGeometryTool_text::project() {
     for (const auto& root : m_owner->roots)
         tbImageProjection::collectPaint(*root, projection, map->getWidth(), map->getHeight(), triangles, touched);
     if (triangles.empty()) return;
-    map->beginDrawing();
+    tbTextureMap::Drawing drawing(*map);
     {
         ClampedAddressing clamped(r->getState());
         r->drawTriangles2D(triangles, texture);
     }
     m_owner->getUndo().addRect(touched);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }
 
 void tbGeometryTool_text::applyInTextureView() {
@@ -390,14 +395,14 @@ void tbGeometryTool_text::applyInTextureView() {
     }
     uint32_t colours[4];
     quadColours(colours);
-    map->beginDrawing();
+    tbTextureMap::Drawing drawing(*map);
     {
         ClampedAddressing clamped(r->getState());
         r->drawQuadColours(texels[0], texels[1], texels[2], texels[3], colours[0], colours[1], colours[2], colours[3],
                            texture, kQuadUvs[0], kQuadUvs[1], kQuadUvs[2], kQuadUvs[3]);
     }
     m_owner->getUndo().addQuad(texels[0], texels[1], texels[2], texels[3]);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }
 
 // ---- Previews ----

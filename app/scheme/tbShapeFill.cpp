@@ -38,9 +38,9 @@ void paintTriangles(tbGeometry& model, const std::vector<d3dx::Vector2>& texels,
                            d3dx::Vector2{}, d3dx::Vector2{}, d3dx::Vector2{});
         model.getUndo().addTriangle(texels[i], texels[i + 1], texels[i + 2]);
     }
-    map->beginDrawing();
+    tbTextureMap::Drawing drawing(*map);
     r->drawTriangles2D(batch, nullptr);
-    map->endDrawing(touched);
+    drawing.finish(touched);
 }
 
 simBoundingRect rectOf(const std::vector<d3dx::Vector2>& points) {

@@ -60,36 +60,55 @@ public:
     // case); with the layout flag also the owner's UV layout image beside it
     // as "<path without extension>_UVs.<extension>" (tbTextureMapExport.cpp).
     // Each file is written whole or not at all. False when the extension is
-    // not known or a file cannot be written; a failed layout also shows the
-    // error box "Error exporting UV mapping". The picture is not touched.
+    // not known or a file cannot be written; a file that cannot be written
+    // shows the error box "Error exporting texture" with its path, the
+    // system's reason and whether the file that was there is unchanged, and
+    // a failed layout then also "Error exporting UV mapping". The picture is
+    // not touched.
     bool exportTexture(const std::string& path, bool withUVLayout) const;
 
-    // The painting tools' bracket (tbTextureMapPaint.cpp). beginDrawing
-    // opens a scene when none is open, binds the drawing surface and its
-    // depth surface over the whole texture and sets a complete known state:
-    // no effect, lighting, fog, stencil, clip plane or culling, depth always
-    // and unwritten, standard alpha blending on, wrap addressing, and only
-    // red, green and blue written, so the picture stays opaque. Primitives
-    // are then drawn in texel coordinates (tbPaintSpace). endDrawing copies
+    // The painting tools' bracket (tbTextureMapPaint.cpp), held by a scope
+    // so that it ends on every way out. Opening it opens a scene when none
+    // is open, binds the drawing surface and its depth surface over the
+    // whole texture and sets a complete known state: no effect, lighting,
+    // fog, stencil, clip plane or culling, depth always and unwritten,
+    // standard alpha blending on, wrap addressing, and only red, green and
+    // blue written, so the picture stays opaque. Primitives are then drawn
+    // in texel coordinates (tbPaintSpace) minus `origin()`. finish() copies
     // the `touched` pixels of the drawing surface onto the paint surface,
     // binds the renderer's targets and the frame's viewport again and puts
     // back every state the bracket changed. The copy follows the touched
     // area, so a stamp costs what its brush covers, not the texture's size.
-    // The scissor test is off in the bracket; endDrawing puts back the
-    // frame's scissor test and rectangle.
-    void beginDrawing();
-    // The same bracket for drawing that stays inside `area` (texel points),
-    // such as one stamp of the brush: unless the area is most of the
-    // picture, its pixels are drawn in a small surface of their own, copied
-    // in and out as memory, so the stamp's cost follows its own size and
-    // not the picture's (a software rasteriser works over the whole target
-    // on every draw). Primitives are drawn in texel coordinates minus
-    // `drawingOrigin()`; nothing lands outside the area's pixels.
-    void beginDrawing(const simBoundingRect& area);
-    d3dx::Vector2 drawingOrigin() const;
-    void endDrawing(const simBoundingRect& touched);
-    // The same copying the whole picture back.
-    void endDrawing();
+    // The scissor test is off in the bracket; its end puts back the frame's
+    // scissor test and rectangle.
+    //
+    // A scope left without finish() (a step that threw) puts the device
+    // back all the same and ends the scene it opened, but copies nothing:
+    // the paint surface keeps the picture from before the bracket, and the
+    // drawing surface gets that picture back, so a half-drawn operation
+    // reaches neither the model nor a save.
+    class Drawing {
+    public:
+        explicit Drawing(tbTextureMap& map) : m_map(map) { m_map.beginDrawing(); }
+        // The bracket for drawing that stays inside `area` (texel points),
+        // such as one stamp of the brush: unless the area is most of the
+        // picture, its pixels are drawn in a small surface of their own,
+        // copied in and out as memory, so the stamp's cost follows its own
+        // size and not the picture's (a software rasteriser works over the
+        // whole target on every draw). Nothing lands outside the area's pixels.
+        Drawing(tbTextureMap& map, const simBoundingRect& area) : m_map(map) { m_map.beginDrawing(area); }
+        ~Drawing() { m_map.abandonDrawing(); }
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+        d3dx::Vector2 origin() const { return m_map.drawingOrigin(); }
+        void finish(const simBoundingRect& touched) { m_map.endDrawing(touched); }
+        // The same copying the whole picture back.
+        void finish() { m_map.endDrawing(); }
+
+    private:
+        tbTextureMap& m_map;
+    };
     bool isDrawing() const { return m_bracket.open; }
     // Copies the paint surface onto the snapshot surface (the undo commit).
     void takeSnapshot();
@@ -148,6 +167,17 @@ private:
         tbPaintSpace::PixelRect window;
     };
     Bracket m_bracket;
+    // The bracket's steps, reached through Drawing only.
+    void beginDrawing();
+    void beginDrawing(const simBoundingRect& area);
+    d3dx::Vector2 drawingOrigin() const;
+    void endDrawing(const simBoundingRect& touched);
+    void endDrawing();
+    // Ends an open bracket without copying anything onto the paint surface.
+    void abandonDrawing();
+    // Binds the renderer's targets again, puts back the states and ends the
+    // scene the bracket opened.
+    void closeBracket();
     gfx::SurfaceHandle m_window;  // the windowed bracket's surface, grown as needed
     uint32_t m_windowWidth = 0, m_windowHeight = 0;
     bool bindWindow(const tbPaintSpace::PixelRect& rect);

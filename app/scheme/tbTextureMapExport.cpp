@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "app/shell/tbErrorBox.h"
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbAtomicSave.h"
-#include "engine/core/simApplicationLog.h"
 #include "engine/core/utilsStrings.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/d3dx/d3dxImageFilter.h"
@@ -40,15 +41,20 @@ std::optional<d3dx::ImageFileFormat> formatOf(const std::string& extension) {
 }
 
 // Encodes and writes the picture through a temporary file, so a failed
-// write never leaves a half file or costs the one that was there.
+// write never leaves a half file or costs the one that was there. A failure
+// names the file and the reason in an error box, which the command that
+// exported puts under its own words.
 bool writeImage(const std::string& path, d3dx::ImageFileFormat format, const d3dx::Image& picture) {
     std::vector<uint8_t> bytes;
     const d3dx::ImageResult encoded = d3dx::SaveImageToFileInMemory(&bytes, format, picture);
     std::string error = encoded.reason;
+    std::error_code existsError;
+    const bool replacing = std::filesystem::is_regular_file(path, existsError);
     if (encoded.ok() &&
         tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
         return true;
-    simLog("tbTextureMap::exportTexture - " + path + ": " + error + "\n");
+    tbErrorBox("Error exporting texture", "The texture could not be exported to " + path + ":\n" + error +
+                                              (replacing ? "\nThe file that was there is unchanged." : ""));
     return false;
 }
 

@@ -132,6 +132,23 @@ void tbTextureMap::endDrawing(const simBoundingRect& touched) {
         const RECT rect = toRect(area);
         d->StretchRect(m_drawing, &rect, m_paint, &rect, D3DTEXF_POINT);
     }
+    closeBracket();
+    // The model shows the paint: the next frame draws it, whatever made the change.
+    simRequestRedraw();
+}
+
+void tbTextureMap::abandonDrawing() {
+    simRenderer* r = tbRenderer();
+    if (!r || !m_bracket.open) return;
+    closeBracket();
+    // A non-windowed bracket drew into the drawing surface itself: it takes
+    // the paint surface's picture back, which it mirrors between operations.
+    if (m_paint && m_drawing) r->getDevice()->StretchRect(m_paint, nullptr, m_drawing, nullptr, D3DTEXF_POINT);
+}
+
+void tbTextureMap::closeBracket() {
+    simRenderer* r = tbRenderer();
+    Device* d = r->getDevice();
     d->SetRenderTarget(0, r->getBackBuffer());
     d->SetDepthStencilSurface(r->getDefaultDepthStencil());
     d->SetViewport(&m_bracket.viewport);
@@ -142,8 +159,6 @@ void tbTextureMap::endDrawing(const simBoundingRect& touched) {
     simRendererState* cache = r->getState();
     for (size_t i = 0; i < std::size(kKnownStates); ++i) cache->setState(kKnownStates[i].id, m_bracket.states[i]);
     if (m_bracket.ownScene) r->endScene(false, nullptr);
-    // The model shows the paint: the next frame draws it, whatever made the change.
-    simRequestRedraw();
     m_bracket.open = false;
     m_bracket.window = {};
 }

@@ -48,6 +48,10 @@ ExportNamesDialog::ExportNamesDialog(wxWindow* parent, const ui::DialogTemplate&
     control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(*name_));
     fillList();
     control<wxListBox>(listId_)->SetSelection(model_.firstStartingWith(*name_));
+    // The name edit starts with the focus: a list that took it with nothing
+    // selected would select its first entry (GTK) and so type another
+    // export's name over the caller's, ready to be replaced.
+    control<wxTextCtrl>(nameId_)->SetFocus();
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { selectionToEdit(); }, listId_);
     Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
         selectionToEdit();
@@ -75,7 +79,7 @@ void ExportNamesDialog::selectionToEdit() {
 
 void ExportNamesDialog::onExport() {
     const std::string name = control<wxTextCtrl>(nameId_)->GetValue().utf8_string();
-    if (!model_.acceptName(name) || !acceptOtherTexts()) return;
+    if (!model_.acceptName(name) || !acceptOtherTexts() || !model_.confirmReplace(name)) return;
     storeResult(name);
     EndModal(1);
 }

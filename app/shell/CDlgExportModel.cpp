@@ -57,6 +57,7 @@ ExportNamesModel ExportNamesModel::scheme(const std::string& settingsFolder, con
         "Error exporting scheme",
         "Are you sure you want to delete the scheme",
         "Error deleting scheme",
+        "Export paint scheme",
     };
     return ExportNamesModel(settingsFolder + "Schemes", modelName + "#", texts, false);
 }
@@ -73,6 +74,7 @@ ExportNamesModel ExportNamesModel::flyingSite(const std::string& settingsFolder)
         "Error exporting flying site",
         "Are you sure you want to delete the flying site",
         "Error deleting flying site",
+        "Export flying site",
     };
     return ExportNamesModel(settingsFolder + "Flying sites", "", texts, true);
 }
@@ -132,6 +134,13 @@ bool ExportNamesModel::acceptName(const std::string& name) const {
     if (!refusal && texts_->asciiRefusal && !isPrintableAscii(name)) refusal = texts_->asciiRefusal;
     if (!refusal && texts_->lengthRefusal && name.size() > kSiteFileNameMaxBytes) refusal = texts_->lengthRefusal;
     return !refuse(refusal);
+}
+
+bool ExportNamesModel::confirmReplace(const std::string& name) const {
+    const std::string path = folder_ + "/" + (folders_ ? name : modelPrefix_ + name + ".bmp");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return true;
+    return ui::confirmed(path + " already exists.\nDo you want to replace it?", texts_->dialogTitle);
 }
 
 bool ExportNamesModel::deleteNamed(const std::string& name) {

@@ -58,6 +58,13 @@ public:
     // their own. The dialog stays open on a
     // refusal, so nothing typed is lost.
     bool acceptName(const std::string& name) const;
+    // Before Export writes over an export already stored under `name` (the
+    // scheme bitmap or the flying-site folder, whether listed or not): asks
+    // "<its full path> already exists.\nDo you want to replace it?" with Yes
+    // and No. True when there is none or the answer was Yes; on No the
+    // dialog stays open with what was typed. The other project's work is
+    // kept unless the user says so.
+    bool confirmReplace(const std::string& name) const;
     // Delete of the named export: refused names and names not listed are
     // told in an error box; otherwise, after confirmation, the bitmap or the
     // whole folder goes and the list is read again. True when it was.
@@ -73,6 +80,7 @@ private:
         const char* refusalTitle;
         const char* confirm;  // before the quoted name
         const char* missingTitle;
+        const char* dialogTitle;
     };
     ExportNamesModel(std::string folder, std::string modelPrefix, const Texts& texts, bool folders);
     // The message refusing `name` for export and Delete alike; null when none does.

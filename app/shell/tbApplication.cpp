@@ -21,7 +21,9 @@
 #include "engine/graphics/simFont.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simLight.h"
+#include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simWindow.h"
+#include "platform/gfx/device.h"
 #include "platform/sys/files.h"
 
 namespace {
@@ -192,6 +194,16 @@ void CtolvaneBuilderApp::setViewMinimised(bool minimised) {
     }
     window->requestUpdate();
     window->applyChanges();
+    requestRedraw();
+}
+
+void CtolvaneBuilderApp::recoverFromFailedFrame() {
+    simRenderer* renderer = g_graphics ? g_graphics->getRenderer() : nullptr;
+    if (!renderer || !renderer->getDevice()) return;
+    gfx::Device* device = renderer->getDevice();
+    device->SetRenderTarget(0, renderer->getDefaultRenderTarget());
+    device->SetDepthStencilSurface(renderer->getDefaultDepthStencil());
+    renderer->endSceneWithoutPresent();
     requestRedraw();
 }
 

@@ -94,6 +94,7 @@ private:
         void afterFrame() override {
             if (m_app.m_afterFrame) m_app.m_afterFrame();
         }
+        void recover() override { m_app.recoverFromFailedFrame(); }
 
     private:
         CtolvaneBuilderApp& m_app;
@@ -101,6 +102,10 @@ private:
 
     void loadResources();
     void createCameras();
+    // After a frame step threw: a scene it left open ends (without being
+    // shown) and the renderer's own targets are bound again, so the next
+    // frame is drawn whole into the back buffer.
+    void recoverFromFailedFrame();
 
     tbToolState m_tools;
     tbProgress m_progress;

@@ -37,3 +37,13 @@ tbHeldErrorBoxes::~tbHeldErrorBoxes() {
     for (const auto& [title, text] : m_held) show(sink(), title, text);
 }
 
+tbCollectedErrorBoxes::tbCollectedErrorBoxes()
+    : m_previous(tbSetErrorBoxSink([this](const std::string&, const std::string& text) { m_texts.push_back(text); })) {}
+
+tbCollectedErrorBoxes::~tbCollectedErrorBoxes() { tbSetErrorBoxSink(std::move(m_previous)); }
+
+std::string tbWriteFailedText(const std::string& words, const std::vector<std::string>& details) {
+    std::string text = words;
+    for (const std::string& detail : details) text += "\n\n" + detail;
+    return text;
+}

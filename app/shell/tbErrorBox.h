@@ -35,3 +35,25 @@ private:
     tbErrorBoxSink m_previous;
     std::vector<std::pair<std::string, std::string>> m_held;
 };
+
+// Collects the texts of the boxes shown while it lives (they are logged at
+// once) instead of showing them: a command that fails shows one box of its
+// own, with what its work said under its words.
+class tbCollectedErrorBoxes {
+public:
+    tbCollectedErrorBoxes();
+    ~tbCollectedErrorBoxes();
+    tbCollectedErrorBoxes(const tbCollectedErrorBoxes&) = delete;
+    tbCollectedErrorBoxes& operator=(const tbCollectedErrorBoxes&) = delete;
+
+    const std::vector<std::string>& texts() const { return m_texts; }
+
+private:
+    tbErrorBoxSink m_previous;
+    std::vector<std::string> m_texts;
+};
+
+// The text of the box that tells a failed save or export: the box's own
+// words, then under them what the writer said (the file, the system's
+// reason, that the file that was there is unchanged), one text a paragraph.
+std::string tbWriteFailedText(const std::string& words, const std::vector<std::string>& details);

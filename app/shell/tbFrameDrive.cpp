@@ -29,7 +29,17 @@ bool tbFrameDrive::tick() {
     m_stopwatch.reset();
     m_stopwatch.start();
     m_inFrame = false;
-    if (!failure.empty()) noteFailure(failure);
+    if (failure.empty()) return true;
+    // What recovering throws is logged like the frame's own failure; the
+    // next frame recovers again should it be needed.
+    try {
+        m_frame.recover();
+    } catch (const std::exception& error) {
+        simLog(std::string("Recovering from a failed frame failed: ") + error.what() + "\n");
+    } catch (...) {
+        simLog("Recovering from a failed frame failed\n");
+    }
+    noteFailure(failure);
     return true;
 }
 
@@ -41,9 +51,30 @@ void tbFrameDrive::runSteps() {
 }
 
 void tbFrameDrive::noteFailure(const std::string& what) {
-    if (what != m_lastLogged) simLog("A frame failed: " + what + "\n");
-    m_lastLogged = what;
-    if (++m_failedFrames == 1 && m_onFailure) m_onFailure(what);
+    ++m_failedFrames;
+    const auto known = std::find_if(m_failureKinds.begin(), m_failureKinds.end(),
+                                    [&](const FailureKind& kind) { return kind.what == what; });
+    if (known != m_failureKinds.end()) {
+        ++known->count;
+        return;
+    }
+    // A text that changes every frame (a counter in it) would still flood:
+    // past a few kinds the rest are only counted.
+    if (m_failureKinds.size() == kToldKinds) {
+        ++m_otherFailures;
+        return;
+    }
+    m_failureKinds.push_back({what, 1});
+    simLog("A frame failed: " + what + "\n");
+    if (m_onFailure) m_onFailure(what);
+}
+
+void tbFrameDrive::logFailureCounts() const {
+    for (const FailureKind& kind : m_failureKinds)
+        if (kind.count > 1)
+            simLog("A frame failed " + std::to_string(kind.count) + " times in all: " + kind.what + "\n");
+    if (m_otherFailures > 0)
+        simLog("Frames failed " + std::to_string(m_otherFailures) + " more times with other texts\n");
 }
 
 double tbFrameDrive::msUntilDue() const {

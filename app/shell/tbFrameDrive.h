@@ -15,15 +15,20 @@
 // ticks in between.
 //
 // An exception thrown by a frame step ends that frame, not the frames: the
-// drive catches it, logs it and tells the failure handler, and the next
+// drive catches it, lets the frame recover (the host ends a scene the step
+// left open and binds its own targets again, so the next frame draws into
+// the back buffer), logs it and tells the failure handler, and the next
 // frame runs when due. A step that throws every frame would flood the log
-// and the user, so a failure is logged only when its text differs from the
-// last one logged, and the handler hears only of the first.
+// and the user, so each kind of failure (its text) is logged and told only
+// the first time it happens, however the kinds alternate; how often each
+// happened goes to the log once, when the host asks at its end. Past eight
+// kinds the failures are only counted.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/utilsTimer.h"
 
@@ -36,6 +41,9 @@ public:
         virtual void purge() = 0;
         virtual void redraw() = 0;
         virtual void afterFrame() = 0;
+        // After a step threw, once the steps are left: puts back what a
+        // step may have left half done on the device.
+        virtual void recover() {}
     };
 
     // The frame cap where presenting waits for the display's refresh, which
@@ -49,14 +57,19 @@ public:
     // The timer callback. True when it ran a frame, even one that failed.
     bool tick();
 
-    // Told the text of the first exception a frame throws, once per drive,
-    // after the frame has been left: the host tells the user (a message box
-    // opened here would run its loop inside the tick).
+    // Told the text of an exception a frame throws, the first time each
+    // text comes, after the frame has been left and has recovered: the host
+    // tells the user (a message box opened here would run its loop inside
+    // the tick).
     void setFailureHandler(std::function<void(const std::string& what)> handler) {
         m_onFailure = std::move(handler);
     }
     // The frames that ended with an exception.
     long failedFrames() const { return m_failedFrames; }
+    // Logs each kind of failure that came more than once with how often it
+    // came ("A frame failed 12 times in all: <text>"); the host calls it as
+    // the frames end.
+    void logFailureCounts() const;
 
     // Whether a tick now would run a frame: the host skips its own per-tick
     // work (making the view's context current) on ticks that would not.
@@ -85,5 +98,12 @@ private:
     bool m_inFrame = false;
     std::function<void(const std::string&)> m_onFailure;
     long m_failedFrames = 0;
-    std::string m_lastLogged;
+    struct FailureKind {
+        std::string what;
+        long count = 0;
+    };
+    // In the order they first came.
+    std::vector<FailureKind> m_failureKinds;
+    static constexpr size_t kToldKinds = 8;
+    long m_otherFailures = 0;
 };

@@ -54,7 +54,7 @@ public:
         std::error_code same;
         if (std::filesystem::equivalent(source, target, same)) return true;
         std::string error;
-        if (sys::copyFile(source, target, true, &error)) return true;
+        if (tbCopyFileAtomically(source, target, &error)) return true;
         missing(target, error);
         return false;
     }
@@ -158,6 +158,18 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
         site.imageNames.push_back(copied ? names.tvfSphereName(input.sphereImage) : kSiteNoImage);
     }
     if (tbSiteHasImage(input.cubemap)) writeCubemap(out, input.cubemap);
+    // Copied before the site file that names it: a copy that fails keeps
+    // the sound an earlier export left, and with none there the site is not
+    // exported, rather than naming a sound that is missing.
+    if (hasSound(input.ambientSound)) out.copy(input.ambientSound, names.sound(input.ambientSound));
+    for (const std::string& named :
+         {tbSiteHasImage(input.cubemap) ? names.cubemap() : std::string(),
+          hasSound(input.ambientSound) ? names.sound(input.ambientSound) : std::string()}) {
+        if (named.empty() || sys::isRegularFile(named)) continue;
+        report.failure = "The file " + named + " that the site file names could not be written.";
+        simLog("ERROR: " + report.failure + "\n");
+        return report;
+    }
 
     progress(95);
     simLog(names.siteFile() + "...");
@@ -174,7 +186,6 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
         return report;
     }
     report.siteFileWritten = true;
-    if (hasSound(input.ambientSound)) out.copy(input.ambientSound, names.sound(input.ambientSound));
     simLog("-tbProject_flyingsite::exportScenery]\n");
     progress(100);
     return report;

@@ -9,7 +9,12 @@
 // when it cannot be written the export fails with the reason and no .tvf is
 // left; a folder that cannot be made fails before anything is written.
 // Pictures that cannot be read or written do not stop the export: they are
-// collected and reported by name, while the site file still names them.
+// collected and reported by name, while the site file still names them. The
+// cube map and the ambient sound are written before the site file, and when
+// either is then not there at all the export fails without a site file:
+// the site would name a file it lost. Copies (the cube map's backup, the
+// sound, the spherical picture) go through a temporary file too, so a
+// failed copy keeps what an earlier export left.
 #pragma once
 
 #include <functional>

@@ -456,9 +456,10 @@ void CtolvaneBuilderDlg::tellFrameFailure(const std::string& what) {
     // Shown after the tick: the frames go on behind the box.
     CallAfter([this, what] {
         ui::showError("Something went wrong while the 3-D view ran a frame: " + what +
-                          "\n\nTolvaneBuilder goes on running, but the view may not show everything. Save your "
-                          "work now. The file tolvaneBuilder_diagnostic.txt in your TolvaneSim folder has the "
-                          "details.",
+                          "\n\nTolvaneBuilder goes on running, but the view may not show everything and the "
+                          "work may be damaged. Save your work under a new name, so the file you saved before "
+                          "stays as it was. The file tolvaneBuilder_diagnostic.txt in your TolvaneSim folder "
+                          "has the details.",
                       kFrameFailedTitle, this);
     });
 }
@@ -597,6 +598,7 @@ bool CtolvaneBuilderDlg::prepareEngineShutdown() {
     app_.setViewWindows(nullptr);
     app_.setAfterFrame({});
     app_.frameDrive().setFailureHandler({});
+    app_.frameDrive().logFailureCounts();
     view_->setExposeHandler({});
     return view_->makeCurrent();
 }

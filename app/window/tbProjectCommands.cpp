@@ -17,21 +17,11 @@ namespace {
 constexpr const char* kPleaseWait = "Please wait...";
 constexpr const char* kSaveFailed = "There was a problem opening the file for writing.\nPlease select another filename.";
 
-// While it lives, the project's own error boxes only go to the log (every box
-// is logged): a failed save is told to the user once, by the command's box,
-// and the project's box with the system's reason would come on top of it.
-class LoggedErrorBoxes {
-public:
-    LoggedErrorBoxes() : m_previous(tbSetErrorBoxSink([](const std::string&, const std::string&) {})) {}
-    ~LoggedErrorBoxes() { tbSetErrorBoxSink(std::move(m_previous)); }
-    LoggedErrorBoxes(const LoggedErrorBoxes&) = delete;
-    LoggedErrorBoxes& operator=(const LoggedErrorBoxes&) = delete;
-
-private:
-    tbErrorBoxSink m_previous;
-};
-
 }  // namespace
+
+std::string tbSaveFailedText(const std::vector<std::string>& details) {
+    return tbWriteFailedText(kSaveFailed, details);
+}
 
 tbProjectCommands::tbProjectCommands(tbCommandContext context, std::vector<tbKindCommands> kinds)
     : m_context(std::move(context)), m_kinds(std::move(kinds)) {}
@@ -83,13 +73,18 @@ bool tbProjectCommands::promptToSave() {
 bool tbProjectCommands::saveTo(tbProject& project, const std::string& path) {
     m_context.progress.show("Saving project", kPleaseWait);
     bool saved = false;
+    std::vector<std::string> why;
     {
-        LoggedErrorBoxes logged;
+        // The project's own boxes (the file, the system's reason, whether
+        // the file there is unchanged) go under the command's words in one
+        // box: the log may sit on the very disk that is full.
+        tbCollectedErrorBoxes collected;
         saved = project.save(path);
+        why = collected.texts();
     }
     m_context.progress.hide();
     if (!saved) {
-        ui::showError(kSaveFailed, "Save", m_context.windows.boxParent());
+        ui::showError(tbSaveFailedText(why), "Save", m_context.windows.boxParent());
         return false;
     }
     m_path = path;
@@ -220,11 +215,21 @@ void tbProjectCommands::exportProject() {
     if (!kind->chooseExportNames || !kind->exportProject) return;
     if (!kind->chooseExportNames(*project, m_context.windows)) return;
     m_context.progress.show(kind->exportProgress.title, kind->exportProgress.text);
-    const bool exported = kind->exportProject(*project, m_context.settingsFolder);
+    bool exported = false;
+    std::vector<std::string> why;
+    if (kind->exportFailed.text.empty()) {
+        // A kind without a failure text tells the user why itself.
+        exported = kind->exportProject(*project, m_context.settingsFolder);
+    } else {
+        // What the writer said goes under the kind's words, in one box.
+        tbCollectedErrorBoxes collected;
+        exported = kind->exportProject(*project, m_context.settingsFolder);
+        why = collected.texts();
+    }
     m_context.progress.hide();
-    // A kind without a failure text has told the user why itself.
     if (!exported && !kind->exportFailed.text.empty())
-        ui::showError(kind->exportFailed.text, kind->exportFailed.title, m_context.windows.boxParent());
+        ui::showError(tbWriteFailedText(kind->exportFailed.text, why), kind->exportFailed.title,
+                      m_context.windows.boxParent());
     updateTitle();
 }
 

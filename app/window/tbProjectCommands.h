@@ -11,8 +11,9 @@
 //  - the save prompt offers Yes, No and Cancel; Yes saves where the project
 //    was opened from or last saved to (the save dialog asks for a project
 //    never saved), and a save that fails or is cancelled stops the command;
-//  - a failed save is told once, in the "Save" box; the project's own box
-//    with the system's reason only goes to the log;
+//  - a failed save is told once, in the "Save" box, with the project's own
+//    words (the file, the system's reason, that the file there is
+//    unchanged) under the box's; a failed export likewise in the kind's box;
 //  - a file that Open cannot read is refused before the current project
 //    goes, which stays open and untouched;
 //  - a failed New or Open closes its progress box and deletes the
@@ -42,6 +43,11 @@ struct tbCommandContext {
     // "TolvaneBuilder <version>".
     std::string applicationTitle;
 };
+
+// The "Save" box's text for a save that failed: its own words, then what
+// the project's writer said (the file, the system's reason, that the file
+// there is unchanged), one text a paragraph.
+std::string tbSaveFailedText(const std::vector<std::string>& details);
 
 // A project kind with the menu commands that start a project of it.
 struct tbKindCommands {

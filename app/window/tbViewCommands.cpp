@@ -2,6 +2,7 @@
 
 #include "app/shell/tbCameraCommands.h"
 #include "app/shell/tbCommandWindows.h"
+#include "app/shell/tbErrorBox.h"
 #include "app/shell/tbLauncher.h"
 #include "app/window/tbMenuIds.h"
 #include "app/shell/tbOptions.h"
@@ -122,10 +123,19 @@ void tbViewCommands::exportToExternalEditor() {
     const std::string path = m_context.windows.chooseFile(request);
     if (path.empty()) return;
     m_context.progress.show("Exporting image-file", kPleaseWait);
-    const bool exported = m_context.scheme.exportTexture(path, true);
+    bool exported = false;
+    std::vector<std::string> why;
+    {
+        // What the writer said goes under the command's words, in one box.
+        tbCollectedErrorBoxes collected;
+        exported = m_context.scheme.exportTexture(path, true);
+        why = collected.texts();
+    }
     m_context.progress.hide();
     if (!exported) {
-        ui::showError("There was a problem exporting the texture to " + path + ".\nPlease select another name.",
+        ui::showError(tbWriteFailedText("There was a problem exporting the texture to " + path +
+                                            ".\nPlease select another name.",
+                                        why),
                       "Export to external editor", m_context.windows.boxParent());
     }
 }

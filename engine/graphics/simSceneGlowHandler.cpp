@@ -134,36 +134,36 @@ void simSceneGlowHandler::render() {
 
     // Downsample the finished frame, then the bright parts into map 1.
     d->StretchRect(r->getBackBuffer(), nullptr, m_surfaces[0], nullptr, gfx::D3DTEXF_LINEAR);
-    bindTargets(m_surfaces[1], {});
-    clear(false, 0xFF000000u);
-    drawThrough("brightPassShader.fx", m_maps[0]);
+    {
+        OwnTargets targets(m_surfaces[1], {});
+        clear(false, 0xFF000000u);
+        drawThrough("brightPassShader.fx", m_maps[0]);
 
-    if (glowingItemsOn() && !m_glowItems.empty()) {
-        bindTargets(m_surfaces[1], m_depthSurface);
-        s->setState(simRenderState_blendMode, 0);
-        s->setState(simRenderState_alphaBlend, 1);
-        r->setTransform(1, nullptr);
-        s->setState(simRenderState_zWrite, 1);
-        s->setState(simRenderState_zFunction, gfx::D3DCMP_LESSEQUAL);
-        s->setState(simRenderState_backfaceCullMode, 0);
-        for (simSceneItem* item : m_glowItems) {
-            item->applyStates(simRenderState_material);
-            item->applyStates(simRenderState_texture0);
-            if (item->renderable) item->renderable->render(&item->world, &item->colour, m_glowEffect);
+        if (glowingItemsOn() && !m_glowItems.empty()) {
+            bindTargets(m_surfaces[1], m_depthSurface);
+            s->setState(simRenderState_blendMode, 0);
+            s->setState(simRenderState_alphaBlend, 1);
+            r->setTransform(1, nullptr);
+            s->setState(simRenderState_zWrite, 1);
+            s->setState(simRenderState_zFunction, gfx::D3DCMP_LESSEQUAL);
+            s->setState(simRenderState_backfaceCullMode, 0);
+            for (simSceneItem* item : m_glowItems) {
+                item->applyStates(simRenderState_material);
+                item->applyStates(simRenderState_texture0);
+                if (item->renderable) item->renderable->render(&item->world, &item->colour, m_glowEffect);
+            }
+            bindTargets(m_surfaces[1], {});
         }
+
+        // The separable blur: horizontal into map 0, vertical back into map 1.
+        bindTargets(m_surfaces[0], {});
+        clear(false, 0x00000000u);
+        drawThrough("glowblur_x.fx", m_maps[1]);
         bindTargets(m_surfaces[1], {});
+        clear(false, 0x00000000u);
+        drawThrough("glowblur_y.fx", m_maps[0]);
     }
-
-    // The separable blur: horizontal into map 0, vertical back into map 1.
-    bindTargets(m_surfaces[0], {});
-    clear(false, 0x00000000u);
-    drawThrough("glowblur_x.fx", m_maps[1]);
-    bindTargets(m_surfaces[1], {});
-    clear(false, 0x00000000u);
-    drawThrough("glowblur_y.fx", m_maps[0]);
-
     // Screen blend onto the frame: black adds nothing.
-    bindDefaultTargets();
     s->setState(simRenderState_blendMode, 1);
     r->drawRect(d3dx::Vector2(0.0f, 0.0f), d3dx::Vector2(backBufferWidth(), backBufferHeight()), 0xFFFFFFFFu,
                 m_maps[1]);

@@ -41,6 +41,17 @@ simTexture* ownedTexture(simTexture* texture);
 void bindTargets(gfx::SurfaceHandle target, gfx::SurfaceHandle depth);
 // The renderer's default render target and depth-stencil surface again.
 void bindDefaultTargets();
+
+// A pass's own targets, bound while it lives; the default targets are bound
+// again when it goes, on every way out, so a pass that throws does not leave
+// the frames after it drawing into the pass's surface.
+class OwnTargets {
+public:
+    OwnTargets(gfx::SurfaceHandle target, gfx::SurfaceHandle depth) { bindTargets(target, depth); }
+    ~OwnTargets() { bindDefaultTargets(); }
+    OwnTargets(const OwnTargets&) = delete;
+    OwnTargets& operator=(const OwnTargets&) = delete;
+};
 // Clears the bound target (and depth when asked) with depth 1.0, stencil 0.
 void clear(bool depth, uint32_t colour);
 

@@ -95,10 +95,11 @@ void simSceneReflector::create(uint32_t value) {
 
 void simSceneReflector::render() {
     if (!m_map || !hasSurfaces()) return;
-    bindTargets(m_renderSurface, m_depthSurface);
-    clear(true, 0x00000000u);
-    renderReflection();
-    bindDefaultTargets();
+    {
+        OwnTargets targets(m_renderSurface, m_depthSurface);
+        clear(true, 0x00000000u);
+        renderReflection();
+    }
     if (simRenderer* r = renderer()) r->setCameraViewport(g_graphics->getCurrentCamera());
 }
 

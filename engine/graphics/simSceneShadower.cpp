@@ -280,21 +280,21 @@ void simSceneShadower::renderShadowMap() {
     fitToCamera();
     fitLight();
     s->setState(simRenderState_texture2, m_shadowMap);
-    bindTargets(m_renderSurface, m_depthSurface);
-    clear(true, 0xFFFFFFFFu);
-    renderCasters();
+    {
+        OwnTargets targets(m_renderSurface, m_depthSurface);
+        clear(true, 0xFFFFFFFFu);
+        renderCasters();
 
-    // The border texels read as farthest depth, so that nothing outside the
-    // fitted area is shadowed.
-    s->setState(simRenderState_zFunction, gfx::D3DCMP_ALWAYS);
-    const float w = std::trunc(shadowMapWidth), h = std::trunc(shadowMapHeight);
-    using V = d3dx::Vector2;
-    r->drawLine2D(V(0, 0), V(w, 0), 0xFFFFFFFFu, nullptr);
-    r->drawLine2D(V(0, 0), V(0, h), 0xFFFFFFFFu, nullptr);
-    r->drawLine2D(V(w - 1, 0), V(w - 1, h), 0xFFFFFFFFu, nullptr);
-    r->drawLine2D(V(0, h - 1), V(w, h - 1), 0xFFFFFFFFu, nullptr);
-
-    bindDefaultTargets();
+        // The border texels read as farthest depth, so that nothing outside the
+        // fitted area is shadowed.
+        s->setState(simRenderState_zFunction, gfx::D3DCMP_ALWAYS);
+        const float w = std::trunc(shadowMapWidth), h = std::trunc(shadowMapHeight);
+        using V = d3dx::Vector2;
+        r->drawLine2D(V(0, 0), V(w, 0), 0xFFFFFFFFu, nullptr);
+        r->drawLine2D(V(0, 0), V(0, h), 0xFFFFFFFFu, nullptr);
+        r->drawLine2D(V(w - 1, 0), V(w - 1, h), 0xFFFFFFFFu, nullptr);
+        r->drawLine2D(V(0, h - 1), V(w, h - 1), 0xFFFFFFFFu, nullptr);
+    }
     if (const simCamera* camera = currentCamera()) {
         r->setTransform(2, &camera->getViewMatrix());
         r->setTransform(0, &camera->getProjectionMatrix());

@@ -169,9 +169,11 @@ TEST_F(GlTextureExchange, AReopenedProjectExportsOpaque) {
     project = std::make_unique<tbProject_model>();
     ASSERT_TRUE(project->open(file("scheme.tvp"))) << rig->engine.log();
     // Paint that left partial alpha in the drawing surface, as blended strokes do.
-    map().beginDrawing();
-    rig->device().Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0x80FF0000, 1.0f, 0);
-    map().endDrawing();
+    {
+        tbTextureMap::Drawing drawing(map());
+        rig->device().Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0x80FF0000, 1.0f, 0);
+        drawing.finish();
+    }
     for (const char* name : {"open.png", "open.tga", "open.dds", "open.bmp"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(project->exportTexture(file(name), false));
@@ -181,13 +183,16 @@ TEST_F(GlTextureExchange, AReopenedProjectExportsOpaque) {
 }
 
 TEST_F(GlTextureExchange, FailedWritesReportFalseAndLeaveNoFileBehind) {
+    // A file that cannot be written says so in a box with the reason, which
+    // the command that exported puts under its own words.
     EXPECT_FALSE(project->exportTexture(file("missing/scheme.png"), true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error exporting texture"});
+    boxes.clear();
 
     // The picture is written; its layout cannot replace a folder of that name.
     fs::create_directory(file("scheme_UVs.png"));
     EXPECT_FALSE(project->exportTexture(file("scheme.png"), true));
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error exporting UV mapping"});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error exporting texture", "Error exporting UV mapping"}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"scheme.png", "scheme_UVs.png"}));
     EXPECT_EQ(surface(map().getPaintSurface()).pixels, picture.pixels);
 }

@@ -224,3 +224,49 @@ TEST(ExportNames, SiteTextsLongerThanTheirFieldsAreRefused) {
             << answers.asked()[0].text;
     }
 }
+
+// Before the mend Export wrote over an export already stored without a
+// word, such as another project's scheme of the same model that the list
+// had chosen. Both kinds ask first, for a name typed or picked, and only
+// Yes lets the export go on.
+TEST(ExportNames, ExportingOverAStoredExportAsksFirst) {
+    testsupport::TempFolder settings;
+    std::filesystem::create_directories(settings.file("Schemes"));
+    std::filesystem::create_directories(settings.file("Flying sites/Meadow"));
+    settings.write("Schemes/Alpha#imageSlots.bmp", "b");
+    settings.write("Schemes/Beta#Red.bmp", "b");
+    const shell::ExportNamesModel scheme = shell::ExportNamesModel::scheme(settings.path() + "/", "Alpha");
+    const shell::ExportNamesModel site = shell::ExportNamesModel::flyingSite(settings.path() + "/");
+    struct Case {
+        const shell::ExportNamesModel& model;
+        const char* name;
+        const char* asks;  // the path asked about; null: no question
+        const char* title;
+    };
+    const Case cases[] = {
+        {scheme, "imageSlots", "Schemes/Alpha#imageSlots.bmp", "Export paint scheme"},
+        {scheme, "Red", nullptr, nullptr},  // another model's scheme of that name is not this export
+        {scheme, "New scheme", nullptr, nullptr},
+        {site, "Meadow", "Flying sites/Meadow", "Export flying site"},
+        {site, "Hill", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ui::MessageAnswer answer : {ui::MessageAnswer::no, ui::MessageAnswer::yes}) {
+            ui::ScriptedAnswers answers({answer});
+            const bool goesOn = c.model.confirmReplace(c.name);
+            if (!c.asks) {
+                EXPECT_TRUE(goesOn);
+                EXPECT_TRUE(answers.asked().empty());
+                continue;
+            }
+            EXPECT_EQ(goesOn, answer == ui::MessageAnswer::yes);
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].text,
+                      settings.path() + "/" + c.asks + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(answers.asked()[0].title, c.title);
+            EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::confirm);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(settings.file("Schemes/Alpha#imageSlots.bmp")));
+}

@@ -171,7 +171,8 @@ TEST(ExportWindows, SchemeDialogRefusesABadNameDeletesAndExportsAPickedName) {
     for (const char* name : {"Alpha#Red.bmp", "Alpha#Blue.bmp", "Beta#Green.bmp"}) settings.write(std::string("Schemes/") + name, "b");
     std::string name = "Re";
     CDlgExportScheme dialog(&name, settings.path() + "/", "Alpha", nullptr);
-    ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+    // Yes to Delete; then No and Yes to replacing the scheme double-clicked.
+    ui::ScriptedAnswers answers({ui::MessageAnswer::yes, ui::MessageAnswer::no, ui::MessageAnswer::yes});
     test::runModal(dialog, [&] {
         auto* list = dialog.control<wxListBox>(CDlgExportScheme::idList);
         auto* edit = dialog.control<wxTextCtrl>(CDlgExportScheme::idName);
@@ -188,9 +189,16 @@ TEST(ExportWindows, SchemeDialogRefusesABadNameDeletesAndExportsAPickedName) {
         ASSERT_EQ(list->GetCount(), 1u);
         EXPECT_EQ(edit->GetValue(), "Blue") << "the first remaining scheme";
         keepPhotograph(&dialog, "exportScheme");
+        // A stored scheme is replaced only after asking; No keeps the dialog.
+        chooseListBoxEntry(list, 0, wxEVT_LISTBOX_DCLICK);
+        EXPECT_TRUE(dialog.IsModal());
+        EXPECT_EQ(edit->GetValue(), "Blue");
+        EXPECT_EQ(answers.asked().back().text,
+                  settings.file("Schemes/Alpha#Blue.bmp") + " already exists.\nDo you want to replace it?");
         chooseListBoxEntry(list, 0, wxEVT_LISTBOX_DCLICK);
     });
     EXPECT_EQ(name, "Blue");
+    EXPECT_EQ(answers.asked().size(), 4u);
 }
 
 TEST(ExportWindows, FlyingSiteDialogExportsAllThreeTextsAndCancelEmptiesOnlyTheFileName) {

@@ -104,6 +104,7 @@ public:
     void purge() override { step("purge"); }
     void redraw() override { step("redraw"); }
     void afterFrame() override { step("after"); }
+    void recover() override { steps.push_back("recover"); }
 
     std::string throwIn;
     std::string what = "index out of range";
@@ -139,15 +140,20 @@ TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
         tbFrameDrive drive(frame, 10.0);
         std::vector<std::string> told;
         drive.setFailureHandler([&](const std::string& what) {
-            // Told after the frame is left: a box opened here may run ticks.
+            // Told after the frame is left and has recovered: a box opened
+            // here may run ticks.
             EXPECT_FALSE(drive.inFrame());
+            EXPECT_EQ(frame.steps.back(), "recover");
             told.push_back(what);
         });
         drive.start();
         const size_t logged = console.getHistory().size();
         for (int i = 0; i < 3; ++i) {
             clock.advance(10.0);
+            frame.steps.clear();
             EXPECT_TRUE(drive.tick()) << "frame " << i;
+            // The failed frame's device state is put back before anything else.
+            EXPECT_EQ(frame.steps.back(), "recover");
             EXPECT_FALSE(drive.inFrame());
             // The failed frame is timed like a finished one.
             EXPECT_FALSE(drive.due());
@@ -167,26 +173,57 @@ TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
     }
 }
 
-TEST(FrameDrive, EachDifferentFailureIsLoggedButTheUserIsToldOnlyOfTheFirst) {
+// Before the mend the user heard only of the very first failure, and the log
+// took a line each time the text changed, so two alternating failures wrote
+// one line a frame.
+TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
     testsupport::TempFolder folder;
     simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
     sys::ManualClock clock;
     ThrowingFrame frame;
     frame.throwIn = "redraw";
     tbFrameDrive drive(frame, 1.0);
-    int told = 0;
-    drive.setFailureHandler([&](const std::string&) { ++told; });
+    std::vector<std::string> told;
+    drive.setFailureHandler([&](const std::string& what) { told.push_back(what); });
     drive.start();
     const size_t logged = console.getHistory().size();
-    for (const char* what : {"first", "second", "second", "first"}) {
+    for (const char* what : {"first", "second", "first", "second", "first", "third"}) {
         frame.what = what;
         clock.advance(1.0);
         drive.tick();
     }
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(drive.failedFrames(), 6);
+    drive.logFailureCounts();
     const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
     EXPECT_EQ(lines, (std::vector<std::string>{"A frame failed: first\n", "A frame failed: second\n",
-                                               "A frame failed: first\n"}));
+                                               "A frame failed: third\n", "A frame failed 3 times in all: first\n",
+                                               "A frame failed 2 times in all: second\n"}));
+}
+
+// A text that differs every frame (a counter in it) is told a few times,
+// not once a frame.
+TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKinds) {
+    testsupport::TempFolder folder;
+    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
+    sys::ManualClock clock;
+    ThrowingFrame frame;
+    frame.throwIn = "update";
+    tbFrameDrive drive(frame, 1.0);
+    int told = 0;
+    drive.setFailureHandler([&](const std::string&) { ++told; });
+    drive.start();
+    for (int i = 0; i < 100; ++i) {
+        frame.what = "frame " + std::to_string(i);
+        clock.advance(1.0);
+        drive.tick();
+    }
+    EXPECT_EQ(told, 8);
+    EXPECT_EQ(drive.failedFrames(), 100);
+    const size_t logged = console.getHistory().size();
+    drive.logFailureCounts();
+    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    EXPECT_EQ(lines, std::vector<std::string>{"Frames failed 92 more times with other texts\n"});
 }
 
 }  // namespace

@@ -273,8 +273,9 @@ TEST(AtomicSave, ReplacesTheFileWhole) {
     std::string error;
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("a.txt"), "new", &error)) << error;
     EXPECT_EQ(folder.read("a.txt"), "new");
+    // The reason says what failed and why; the caller names the file.
     EXPECT_FALSE(tbSaveFileAtomically(folder.file("missing/a.txt"), "x", &error));
-    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_EQ(error, "a new file could not be made beside it: No such file or directory");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell/tbAtomicSave.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
@@ -361,6 +364,89 @@ TEST_F(SiteExportTest, MissingPicturesAreReportedByName) {
     EXPECT_NE(message.find("medium/meadow1.dds"), std::string::npos);
     EXPECT_NE(message.find("sky5.bmp"), std::string::npos);
     EXPECT_EQ(tbSiteExportMessage(tbSiteExportReport{true, {}, {}}), "");
+}
+
+// Temporary files of any name left in the folder.
+std::vector<std::string> temporariesUnder(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const std::string& file : filesUnder(folder))
+        if (file.find(".tmp") != std::string::npos) found.push_back(file);
+    return found;
+}
+
+// Before the mend the copies (the cube map's backup, the sound, the
+// spherical picture) emptied their target and deleted it when the copy
+// failed: a second export on a full disk lost the first export's sound while
+// the site file went on naming it. Each write of an export over an earlier
+// one fails in turn here; the file it would have replaced stays as it was.
+TEST_F(SiteExportTest, AFailedWriteOverAnEarlierExportKeepsTheEarlierFileWhole) {
+    struct Case {
+        const char* file;  // under the site folder
+        tbSaveFault::Step step;
+        int code;
+        bool exported;  // whether the site is exported all the same
+    };
+    const Case cases[] = {
+        {"wind.wav", tbSaveFault::Step::write, ENOSPC, true},
+        {"meadow.jpg", tbSaveFault::Step::create, EACCES, true},
+        {"meadowcubemap_copy.dds", tbSaveFault::Step::write, ENOSPC, true},
+        {"meadowcubemap.dds", tbSaveFault::Step::replace, EPERM, true},
+        {"meadow.tvf", tbSaveFault::Step::replace, EBUSY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(input.folder);
+        input.imageMode = 1;
+        temp.write("wind.wav", "RIFF the first wind");
+        temp.write("pano.jpg", "\xFF\xD8 the first picture");
+        input.ambientSound = temp.file("wind.wav");
+        input.sphereImage = temp.file("pano.jpg");
+        input.cubemap = cube(8, 0xFF112233);
+        ASSERT_TRUE(run().siteFileWritten);
+        input.cubemap = cube(8, 0xFF445566);
+        ASSERT_TRUE(run().siteFileWritten);  // now there is a backup to replace
+        const std::vector<uint8_t> earlier = fileBytes(site(c.file));
+
+        temp.write("wind.wav", "RIFF a longer second wind");
+        temp.write("pano.jpg", "\xFF\xD8 the second picture");
+        input.cubemap = cube(8, 0xFF778899);
+        tbSiteExportReport report;
+        {
+            tbSaveFault fault("/" + std::string(c.file), c.step, c.code);
+            report = run();
+        }
+        EXPECT_EQ(fileBytes(site(c.file)), earlier);
+        EXPECT_EQ(temporariesUnder(temp.path()), std::vector<std::string>());
+        EXPECT_EQ(report.siteFileWritten, c.exported);
+        const std::string message = tbSiteExportMessage(report);
+        EXPECT_NE(message.find(c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.code)), std::string::npos) << message;
+        EXPECT_EQ(message.find("The flying site was not exported.") == std::string::npos, c.exported) << message;
+        // The site file names only files that are there.
+        EXPECT_TRUE(fs::exists(site(tvf().data.ambientSoundName)));
+        EXPECT_TRUE(fs::exists(site(tvf().data.cubemapName)));
+    }
+}
+
+// A file the site file names that is not there at all after the export (a
+// first export on a full disk) makes the export fail, rather than leave a
+// site that names a sound it has not got.
+TEST_F(SiteExportTest, ASoundThatCannotBeCopiedOnTheFirstExportLeavesNoSiteFile) {
+    temp.write("wind.wav", "RIFF wind");
+    input.ambientSound = temp.file("wind.wav");
+    tbSiteExportReport report;
+    {
+        tbSaveFault fault("/wind.wav", tbSaveFault::Step::write, ENOSPC);
+        report = run();
+    }
+    EXPECT_FALSE(report.siteFileWritten);
+    const std::string message = tbSiteExportMessage(report);
+    EXPECT_NE(message.find("wind.wav"), std::string::npos) << message;
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    EXPECT_NE(message.find("The flying site was not exported."), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(site("meadow.tvf")));
+    EXPECT_FALSE(fs::exists(site("wind.wav")));
+    EXPECT_EQ(temporariesUnder(temp.path()), std::vector<std::string>());
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ tbProjectKind recordingKind(Script& script, int& made) {
     };
     kind.exportProject = [&script](tbProject& project, const std::string& folder) {
         script.add("export " + folder + "Schemes/" + project.getExportName());
+        // A failing writer says why in a box of its own, as the scheme's does.
+        if (!script.exportSucceeds) tbErrorBox("Error exporting texture", "cannot write " + project.getExportName());
         return script.exportSucceeds;
     };
     kind.exportProgress = {"Exporting project", "Please wait..."};
@@ -370,8 +372,10 @@ TEST_F(MainCommands, TheSavePromptSavesWhereTheProjectCameFromOrStops) {
         EXPECT_EQ(boxes.asked()[asked0].kind, ui::MessageBoxKind::question);
         if (!c.saveSucceeds) {
             EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Save current project", "Save"}));
+            // The project's own words (the file and why) stand under the box's.
             EXPECT_EQ(boxes.asked().back().text,
-                      "There was a problem opening the file for writing.\nPlease select another filename.");
+                      "There was a problem opening the file for writing.\nPlease select another filename.\n\n"
+                      "cannot create /p/old.tvp");
         }
         EXPECT_EQ(made, c.replaced ? 2 : 1);
         EXPECT_EQ(tools.mode(), tbToolState::kModeScheme);
@@ -466,8 +470,8 @@ TEST_F(MainCommands, OpenSelectsTheBrushAndSaveAppendsTheExtensionOnlyWhenMissin
     EXPECT_EQ(windows.requests.back().title, "Save Project");
     EXPECT_EQ(windows.requests.back().filters, std::vector<std::string>{"*.tvp"});
     EXPECT_EQ(windows.title, "TB 2.5a - d.tvp.bak (New scheme)");
-    // A failed save says so once, in the command's own box, and keeps the old
-    // path; the project's box with the reason only reaches the log.
+    // A failed save says so once, in the command's own box with the
+    // project's reason under its words, and keeps the old path.
     script.saveSucceeds = false;
     windows.files = {"/readonly/x.tvp"};
     const size_t before = boxes.asked().size();
@@ -475,6 +479,8 @@ TEST_F(MainCommands, OpenSelectsTheBrushAndSaveAppendsTheExtensionOnlyWhenMissin
     ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Save");
     EXPECT_EQ(boxes.asked().back().kind, ui::MessageBoxKind::error);
+    EXPECT_TRUE(boxes.asked().back().text.ends_with("\n\ncannot create /readonly/x.tvp"))
+        << boxes.asked().back().text;
     EXPECT_EQ(files.currentProjectPath(), "/p/d.tvp.bak");
     // The project's boxes reach the screen again after the save.
     tbErrorBox("Error opening project", "later");
@@ -519,9 +525,12 @@ TEST_F(MainCommands, ExportRunsTheKindsExportOrSaysWhy) {
     EXPECT_EQ(windows.title, "TB 2.5a - old.tvp (Red)");
     script.exportSucceeds = false;
     windows.names = {"Blue"};
+    const size_t before = boxes.asked().size();
     files.exportProject();
+    // One box: the writer's reason under the kind's words.
+    ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Export texture");
-    EXPECT_EQ(boxes.asked().back().text, "The texture was not written.");
+    EXPECT_EQ(boxes.asked().back().text, "The texture was not written.\n\ncannot write Blue");
     EXPECT_EQ(tbProject::current()->getExportName(), "Blue") << "a failed export keeps the entered name";
 }
 

@@ -10,13 +10,16 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbToolbarHost.h"
 #include "engine/core/simGlobals.h"
 #include "engine/graphics/simGraphics.h"
 #include "platform/ui/glViewCanvas.h"
+#include "platform/ui/messageBox.h"
 #include "tests/app/window/mainWindowOnDisplay.h"
 
 namespace {
@@ -135,6 +138,47 @@ TEST_F(MainWindow, StripBarsAndTheStatusLineFitTheWindow) {
             dlg.EndModal(wxID_OK);
         });
         EXPECT_EQ(steps.failure, "");
+        shutDown(dlg);
+    }
+}
+
+// Frames that throw leave the window running: each kind of failure is told
+// once, in a box shown after its frame, which advises saving under a new
+// name (the work may be damaged) rather than over the file saved before;
+// closing the window then ends the program as after any run (status 0).
+TEST_F(MainWindow, FailingFramesAreToldOnceAKindAndTheProgramEndsAsUsual) {
+    start("");
+    if (HasFatalFailure()) return;
+    {
+        CtolvaneBuilderDlg dlg(*app, windows);
+        windowtest::ModalSteps steps;
+        steps.periodMs = 10;
+        ui::ScriptedAnswers boxes;
+        int failures = 0;
+        steps.run(dlg, [&] {
+            if (dlg.framesDrawn() < 5) return;
+            if (failures == 0) {
+                app->setAfterFrame([&] {
+                    ++failures;
+                    throw std::runtime_error(failures % 2 ? "first kind" : "second kind");
+                });
+                return;
+            }
+            if (failures < 10 || boxes.asked().size() < 2) return;
+            app->setAfterFrame({});
+            dlg.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(steps.failure, "");
+        ASSERT_EQ(boxes.asked().size(), 2u);
+        for (const char* kind : {"first kind", "second kind"}) {
+            const auto told = std::find_if(boxes.asked().begin(), boxes.asked().end(), [&](const auto& box) {
+                return box.text.find(kind) != std::string::npos;
+            });
+            ASSERT_NE(told, boxes.asked().end()) << kind;
+            EXPECT_EQ(told->title, "The 3-D view failed");
+            EXPECT_NE(told->text.find("Save your work under a new name"), std::string::npos) << told->text;
+        }
+        EXPECT_FALSE(dlg.startFailed()) << "the program's exit status is 0";
         shutDown(dlg);
     }
 }

@@ -3,13 +3,18 @@
 // model picker, Save to a path typed into the file browser, quit; start the
 // program again, Open the saved file, and see its name in the title and the
 // model in the view. New shows the whole model clear of the toolbox and the
-// object bar, and so does View > Camera > Reset after a zoom. Every step
-// leaves a screenshot among the artefacts.
+// object bar, and so does View > Camera > Reset after a zoom. Export asks
+// before it replaces another scheme's bitmap. Every step leaves a
+// screenshot among the artefacts.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "tests/support/schemeSession.h"
 
@@ -123,6 +128,94 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
     const std::optional<int> second = run.quit();
     ASSERT_TRUE(second.has_value()) << "still running after Shift+Esc\n" << program.log();
     EXPECT_EQ(*second, 0) << program.log();
+}
+
+// The inode and the time of the last write: a file replaced by the export's
+// rename gets a new inode, whatever bytes it holds.
+std::string fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_ino) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The export-scheme dialog's size and its name edit, in dialog units.
+constexpr testsupport::DialogUnits kExportDialog{0, 0, 184, 249}, kExportNameEdit{7, 195, 170, 12};
+
+// Export one scheme as "imageSlots", then start a new scheme on the same
+// aircraft and export it under that name: before the mend the bitmap of the
+// first, another project's work, was replaced without a question. Now the
+// export asks, and No keeps the dialog open and the bitmap as it was.
+TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
+    ProgramHarness program("schemeExportReplace");
+    SchemeSession run(program);
+    run.writeSettings(", showSecondView = 0");
+    const std::string bitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#imageSlots.bmp";
+    const std::vector<std::string> exportMenu = {"Down", "Down", "Down", "Down", "Return"};
+    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
+    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+
+    ASSERT_TRUE(run.fileMenu(exportMenu, "3-fileExportMenu"));
+    unsigned long names = run.dialog("Export paint scheme");
+    ASSERT_TRUE(names) << program.log();
+    ASSERT_TRUE(run.clickControl(names, kExportDialog, kExportNameEdit));
+    ASSERT_TRUE(program.key("ctrl+a") && program.type("imageSlots"));
+    program.screenshot(names, "3b-exportNamed");
+    ASSERT_TRUE(program.key("Return") && run.waitClosed(names));
+    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap, 60000)) << program.log();
+    ASSERT_TRUE(run.waitGone("Exporting project"));
+    const std::string first = fileIdentity(bitmap);
+
+    // A new scheme of the same aircraft: its Export starts with its own
+    // scheme name, not with the stored scheme the list shows (which the list
+    // used to select, and so type, as it took the focus).
+    ASSERT_TRUE(run.newKestrelScheme("4", "alt+n")) << "title: " << run.title() << "\n" << program.log();
+    ASSERT_TRUE(run.fileMenu(exportMenu, "5-fileExportMenu"));
+    names = run.dialog("Export paint scheme");
+    ASSERT_TRUE(names) << program.log();
+    program.screenshot(names, "5a-exportDialogAtStart");
+    ASSERT_TRUE(program.key("Return") && run.waitClosed(names))
+        << "a question came: the dialog started with another name; see 5a-exportDialogAtStart.png";
+    const std::string ownBitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#New scheme.bmp";
+    EXPECT_TRUE(ProgramHarness::waitForFile(ownBitmap, 60000));
+    ASSERT_TRUE(run.waitGone("Exporting project"));
+    EXPECT_EQ(fileIdentity(bitmap), first);
+
+    // Exported under the other scheme's name.
+    ASSERT_TRUE(run.fileMenu(exportMenu, "5b-fileExportMenu"));
+    names = run.dialog("Export paint scheme");
+    ASSERT_TRUE(names) << program.log();
+    program.screenshot(names, "5b-exportDialog");
+    ASSERT_TRUE(run.clickControl(names, kExportDialog, kExportNameEdit));
+    ASSERT_TRUE(program.key("ctrl+a") && program.type("imageSlots") && program.key("Return"));
+    // The question comes over the dialog, under the dialog's title.
+    unsigned long question = 0;
+    EXPECT_TRUE(ProgramHarness::waitUntil(
+        [&] {
+            const auto shown = program.xdotool({"search", "--onlyvisible", "--name", "^Export paint scheme$"});
+            if (!shown) return false;
+            std::istringstream lines(*shown);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && std::stoul(line) != names) question = std::stoul(line);
+            return question != 0;
+        },
+        20000))
+        << "no question before replacing " << bitmap;
+    ASSERT_TRUE(question && program.focus(question));
+    program.screenshot(question, "6-replaceQuestion");
+    ASSERT_TRUE(program.key("alt+n"));
+    ASSERT_TRUE(run.waitClosed(question));
+    EXPECT_TRUE(program.display().windowRect(names)) << "No keeps the dialog open";
+    program.screenshot(names, "7-dialogKept");
+    EXPECT_EQ(fileIdentity(bitmap), first) << "the first scheme's bitmap was replaced";
+
+    ASSERT_TRUE(program.focus(names) && program.key("Escape") && run.waitClosed(names));
+    EXPECT_EQ(fileIdentity(bitmap), first);
+    // Saved, so the quit asks nothing.
+    ASSERT_TRUE(run.saveAs(program.documents() + "/second.tvp", "8")) << program.log();
+    const std::optional<int> status = run.quit();
+    ASSERT_TRUE(status.has_value()) << "still running after Shift+Esc\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
 }
 
 }  // namespace

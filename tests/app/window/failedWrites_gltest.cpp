@@ -1,0 +1,97 @@
+// Saves and exports that fail (a full disk, a folder without permission, a
+// file that refuses to be replaced) through the File menu's commands: one
+// box with the command's words and under them the file, the system's reason
+// and that the file there is unchanged; the earlier file byte for byte, and
+// no temporary file left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/tbAtomicSave.h"
+#include "platform/ui/messageBox.h"
+#include "tests/app/window/schemeCommandsOnGl.h"
+#include "tests/support/wholeFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FailedWrites : public windowtest::SchemeCommandsOnGl {
+protected:
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(documents.path()))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                found.push_back(entry.path().string());
+        return found;
+    }
+    // Paints a corner, so a write that went through would change the file.
+    void paintACorner(uint32_t colour) {
+        ASSERT_TRUE(map().writePixels({0, 0, 8, 8}, std::vector<uint32_t>(64, colour)));
+    }
+};
+
+// Before the mend the save box said only "There was a problem opening the
+// file for writing", the reason went to the log alone (on a full disk the
+// same disk), and the export box said no more than that it failed.
+TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile) {
+    ASSERT_TRUE(commands->run(tbMenu::newModelScheme));
+    ASSERT_NE(tbProject::current(), nullptr) << app->getStatusReason();
+    windows.file = documents.file("scheme.tvp");
+    windows.schemeName = "imageSlots";
+    const std::string bitmap = documents.file("Schemes/kestrel#imageSlots.bmp");
+    fs::create_directories(documents.file("Schemes"));
+    {
+        ui::ScriptedAnswers boxes({ui::MessageAnswer::yes, ui::MessageAnswer::yes});
+        ASSERT_TRUE(commands->run(tbMenu::save));
+        ASSERT_TRUE(commands->run(tbMenu::exportProject));
+    }
+    const std::vector<uint8_t> savedProject = testsupport::fileBytes(windows.file);
+    const std::vector<uint8_t> savedBitmap = testsupport::fileBytes(bitmap);
+    ASSERT_FALSE(savedBitmap.empty());
+    paintACorner(0xFFFF00FF);
+
+    struct Case {
+        tbSaveFault::Step step;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {tbSaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
+        {tbSaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
+        {tbSaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        // Yes to a question whether to replace the earlier bitmap.
+        ui::ScriptedAnswers boxes({ui::MessageAnswer::yes, ui::MessageAnswer::yes, ui::MessageAnswer::yes});
+        {
+            tbSaveFault fault("", c.step, c.code);
+            commands->run(tbMenu::save);
+            commands->run(tbMenu::exportProject);
+        }
+        std::vector<std::string> errors;
+        for (const ui::MessageBoxRequest& box : boxes.asked())
+            if (box.kind == ui::MessageBoxKind::error) errors.push_back(box.title + " / " + box.text);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[0], "Save / There was a problem opening the file for writing.\nPlease select another "
+                             "filename.\n\nThe project could not be saved to " +
+                                 windows.file + ":\n" + c.reason + "\nThe file that was there is unchanged.");
+        EXPECT_EQ(errors[1], "Export texture / There was a problem exporting the texture.\nPlease select another "
+                             "name.\n\nThe texture could not be exported to " +
+                                 bitmap + ":\n" + c.reason + "\nThe file that was there is unchanged.");
+        EXPECT_EQ(testsupport::fileBytes(windows.file), savedProject);
+        EXPECT_EQ(testsupport::fileBytes(bitmap), savedBitmap);
+        EXPECT_EQ(temporaries(), std::vector<std::string>());
+    }
+    // The work stays open and saves once the disk takes it again.
+    ui::ScriptedAnswers boxes({ui::MessageAnswer::yes});
+    ASSERT_TRUE(commands->run(tbMenu::save));
+    EXPECT_NE(testsupport::fileBytes(windows.file), savedProject);
+}
+
+}  // namespace
