@@ -51,7 +51,7 @@ const tbCameraPreset kStartCameraPresets[4] = {
      {0.52358335f, -0.785375f, 0.0f}},
     {"POV", {0, 160, 0}, 2.0f, 1.0f, 100000.0f, 2, tbCameraPreset::Rotation::angles, {0, tbCamera::kPi, 0}},
     {"Top-down", {0, -1000, 0}, 150.0f, 1.0f, 30000.0f, 0, tbCameraPreset::Rotation::yawPitchRoll,
-     {0, tbCamera::kHalfPi, 0}},
+     {0, tbCamera::kHalfPi, 0}, /*depthFollowsDistance*/ true},
 };
 
 const tbCameraPreset kResetCameraPresets[4] = {
@@ -146,7 +146,7 @@ void tbCamera::updateMatrices() {
         }
         float nearZ = 1.0f;
         if (m_projectionMode == kOrbit) {
-            if (m_name == "Top-down") {
+            if (m_preset && m_preset->depthFollowsDistance) {
                 m_near = std::max(m_distance - 12500.0f, 0.0f);
                 m_far = m_near + 25000.0f;
             }

@@ -33,6 +33,10 @@ struct tbCameraPreset {
     uint32_t projectionMode;
     Rotation rotationKind;
     d3dx::Vector3 rotation;  // (pitch, yaw, 0) for angles; (yaw, pitch, roll) for yawPitchRoll
+    // An orbit camera looking down on a whole flying site: its near and far
+    // planes move with its distance so the ground stays inside them. It is
+    // what the camera is, not its name, which the fixed views change.
+    bool depthFollowsDistance = false;
 };
 
 class tbCamera : public simCamera {

@@ -215,6 +215,31 @@ TEST_F(CameraTest, FixedViewsAndBackToTheSavedPerspective) {
     EXPECT_EQ(camera.orientationMode(), 0u);
 }
 
+// The top-down camera's near and far planes follow its distance whatever the
+// name in its corner: Top and then Perspective rename it, and a record
+// read into another camera may carry its name.
+TEST_F(CameraTest, TheTopDownDepthRangeFollowsTheCameraNotItsName) {
+    tbCamera topDown(kStartCameraPresets[3]);
+    topDown.setOrientationMode(3);
+    topDown.setOrientationMode(0);
+    EXPECT_EQ(topDown.getName(), "Perspective");
+    topDown.setDistance(20000.0f);
+    topDown.updateMatrices();
+    EXPECT_NEAR(topDown.getNearDistance(), 7500.0f, 1e-2f);
+    EXPECT_NEAR(topDown.getFarDistance(), 32500.0f, 1e-2f);
+
+    tbCamera named(kStartCameraPresets[3]);
+    tbCameraRecord record = named.toRecord();
+    tbCamera perspective(kStartCameraPresets[1]);
+    record.distance = 20000.0f;
+    record.nearZ = 0.1f;
+    record.farZ = 30000.0f;
+    ASSERT_TRUE(perspective.fromRecord(record));
+    EXPECT_EQ(perspective.getName(), "Top-down");
+    EXPECT_NEAR(perspective.getNearDistance(), 0.1f, 1e-6f);
+    EXPECT_NEAR(perspective.getFarDistance(), 30000.0f, 1e-2f);
+}
+
 TEST_F(CameraTest, ResetReallyResetsTheRotation) {
     tbCamera camera(kStartCameraPresets[1]);
     // The user turned the camera twice (the saved rotation is the first turn)
