@@ -189,7 +189,9 @@ void simGuiTextBox::render() {
     simGuiCanvas& canvas = simGuiCanvas::current();
     canvas.setClipRect(getX() + 2, getY() + 2, m_width - 4, m_height - 4);
     const float content = getContentHeight();
-    m_scrollBarVisible = content > h;
+    // A script may make a box of negative height: it shows nothing to
+    // scroll to, and the bar's sums over its height would not fit a pixel.
+    m_scrollBarVisible = h > 0.0f && content > h;
     clampScroll();
     drawLines();
     canvas.clearClipRect();

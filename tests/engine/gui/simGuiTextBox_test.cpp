@@ -165,6 +165,16 @@ TEST_F(GuiTextBoxTest, AThumbWithNoTrackIsNotDragged) {
     EXPECT_EQ(box()->getScrollOffset(), before);
 }
 
+TEST_F(GuiTextBoxTest, ABoxOfNegativeHeightHasNoScrollBar) {
+    bench.lua("createGuiTextBox('t', 100, 100, 200, -1000000, '', 'left', '')");
+    for (int i = 0; i < 10; ++i) bench.lua("simGuiTextBox_addLine('t', 'line', '')");
+    bench.render();
+    EXPECT_FALSE(box()->isScrollBarVisible());
+    bench.click(150, 110);
+    bench.wheel(true);
+    EXPECT_EQ(box()->getScrollOffset(), 0);
+}
+
 // Through the engine's own canvas, the clip is the device's scissor
 // rectangle, switched on for the lines and off again before the scroll bar.
 TEST_F(GuiTextBoxTest, TheEnginesCanvasClipsWithTheDevicesScissorRectangle) {
