@@ -106,6 +106,9 @@ int32_t commandInt(const std::vector<Token>& tokens, size_t i, int32_t fallback)
 
 void callScriptFunction(const std::vector<Token>& tokens) {
     lua_State* state = g_scriptManager->getState();
+    // A line may hold more arguments than the few stack slots Lua grants a
+    // host without asking; pushing past them writes past Lua's stack.
+    if (!lua_checkstack(state, static_cast<int>(tokens.size()))) return;
     const int top = lua_gettop(state);
     lua_getglobal(state, tokens[0].text.c_str());
     for (size_t i = 1; i < tokens.size(); ++i) {
