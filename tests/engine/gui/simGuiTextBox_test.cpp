@@ -50,6 +50,7 @@ TEST_F(GuiTextBoxTest, LinesWrapAtWordsToTheWidth) {
         {"aaaa  bbbb cc", {"aaaa  bbbb", "cc"}},              // a double space survives
         {"a\\n\\nb", {"a", "", "b"}},                          // paragraphs
         {"a\\n", {"a"}},
+        {"            ", {""}},                                // spaces alone, wider than the box
         {"", {""}},
     };
     for (const Case& c : cases) {
