@@ -108,4 +108,48 @@ void BM_RecordingSetRenderState(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordingSetRenderState);
 
+// An indexed draw of one mesh of 20,000 triangles out of a shared index
+// buffer of twice that, through the front's check of the indices it reads:
+// the range drawn again (its reach kept since the last write), or the buffer
+// written before every draw (the range scanned each time).
+void BM_RecordingIndexedDrawCheck(benchmark::State& state) {
+    const bool rewrite = state.range(0) != 0;
+    auto rec = std::make_shared<Recorder>();
+    rec->keepLog = false;
+    std::unique_ptr<Direct3D> d3d = makeRecordingDirect3D(rec);
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 64;
+    params.BackBufferHeight = 64;
+    std::unique_ptr<Device> device;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
+    constexpr std::uint32_t kVertices = 30000, kTriangles = 20000;
+    VertexBufferHandle vb;
+    device->CreateVertexBuffer(28 * kVertices, 0, kFvfScreenVertex, D3DPOOL_MANAGED, &vb);
+    IndexBufferHandle ib;
+    device->CreateIndexBuffer(2 * 6 * kTriangles, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib);
+    void* p = nullptr;
+    device->Lock(ib, 0, 0, &p, 0);
+    auto* indices = static_cast<std::uint16_t*>(p);
+    for (std::uint32_t i = 0; i < 6 * kTriangles; ++i) indices[i] = std::uint16_t((i * 7) % kVertices);
+    device->Unlock(ib);
+    device->SetFVF(kFvfScreenVertex);
+    device->SetStreamSource(0, vb, 0, 28);
+    device->SetIndices(ib);
+    device->BeginScene();
+    for (auto _ : state) {
+        if (rewrite) {
+            device->Lock(ib, 0, 2, &p, 0);
+            std::memset(p, 0, 2);
+            device->Unlock(ib);
+        }
+        benchmark::DoNotOptimize(
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kVertices, 3 * kTriangles, kTriangles));
+    }
+    device->EndScene();
+    device->Release(ib);
+    device->Release(vb);
+    state.SetLabel(rewrite ? "written before each draw" : "range drawn again");
+}
+BENCHMARK(BM_RecordingIndexedDrawCheck)->Arg(0)->Arg(1);
+
 }  // namespace

@@ -25,14 +25,11 @@ if(TARGET fuzz_tvq)
                  ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp
                  ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp ${tvq_sources})
 endif()
-# The GUI script target runs on the GUI test bench: the recording device and
-# the headless engine of the test support, whose one back-buffer helper
-# reports through GoogleTest.
+# The GUI script target runs on the GUI rig of the tests: the recording device
+# and the headless engine of the test support (not its GoogleTest parts).
 if(TARGET fuzz_guiScript)
-  find_package(GTest REQUIRED)
   target_sources(fuzz_guiScript PRIVATE
                  ${CMAKE_SOURCE_DIR}/tests/support/recordingGraphics.cpp ${CMAKE_SOURCE_DIR}/tests/support/headlessEngine.cpp
                  ${CMAKE_SOURCE_DIR}/tests/support/seriousErrorRecorder.cpp ${CMAKE_SOURCE_DIR}/tests/support/tempFolder.cpp
                  ${CMAKE_SOURCE_DIR}/tests/support/virtualWindowHost.cpp)
-  target_link_libraries(fuzz_guiScript PRIVATE GTest::gtest)
 endif()

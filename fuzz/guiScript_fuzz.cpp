@@ -1,6 +1,7 @@
 // Drives the GUI toolkit the way a script does: each input is a short script
-// of one call a line, run on a fresh headless engine (the GUI test bench on
-// the recording device, the engine's fonts in "globalResources").
+// of one call a line, run on one headless engine kept for the whole run (the
+// GUI rig on the recording device, the engine's fonts in "globalResources";
+// see guiScriptSession.h), put back to where it started after every input.
 //
 // A line is a command and its arguments, split at spaces; a double-quoted
 // argument may hold spaces, a `_` is the empty text, and any argument that
@@ -11,11 +12,15 @@
 //   `release [button]`, `wheel D` send input through the real mouse and
 //   keyboard; `frame MS` advances the clock and runs an engine update (the
 //   deferred deletions included); `render` runs the GUI pass.
+// - `image FILE [OPTIONS]` loads a texture from the session's images
+//   (icon.bmp, photo.jpg, frame.tga, button.png, tile.dds) into the current
+//   collection, under its file name, for images, icons and dialog icons.
 // Callbacks are function names or Lua text: the prelude defines a few that
 // destroy their own element, its dialog or the font collection from inside
 // the callback, and the Lua text of a quoted callback may call any of the
 // functions here. The prelude takes away what could leave the process or
-// the machine's files (os, io, loading, shutting down).
+// the machine's files (os, io, loading, shutting down). Each input's Lua work
+// is bounded, so an endless loop ends its own line, not the run.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -25,10 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/simResources.h"
-#include "engine/core/simSystemLinks.h"
-#include "engine/graphics/simFont.h"
-#include "tests/engine/gui/guiTestBench.h"
+#include "fuzz/guiScriptSession.h"
 
 namespace {
 
@@ -104,6 +106,9 @@ int32_t commandInt(const std::vector<Token>& tokens, size_t i, int32_t fallback)
 
 void callScriptFunction(const std::vector<Token>& tokens) {
     lua_State* state = g_scriptManager->getState();
+    // A line may hold more arguments than the few stack slots Lua grants a
+    // host without asking; pushing past them writes past Lua's stack.
+    if (!lua_checkstack(state, static_cast<int>(tokens.size()))) return;
     const int top = lua_gettop(state);
     lua_getglobal(state, tokens[0].text.c_str());
     for (size_t i = 1; i < tokens.size(); ++i) {
@@ -117,7 +122,8 @@ void callScriptFunction(const std::vector<Token>& tokens) {
     lua_settop(state, top);
 }
 
-void runLine(guitest::GuiBench& bench, const std::vector<Token>& tokens) {
+void runLine(guifuzz::GuiScriptSession& session, const std::vector<Token>& tokens) {
+    guitest::GuiRig& bench = session.gui();
     const std::string& command = tokens[0].text;
     if (scriptFunctions().count(command)) {
         callScriptFunction(tokens);
@@ -139,17 +145,17 @@ void runLine(guitest::GuiBench& bench, const std::vector<Token>& tokens) {
         bench.advance(std::isfinite(ms) ? std::clamp(ms, 0.0, kMaxFrameMs) : 16.0);
     } else if (command == "render") {
         bench.render();
+    } else if (command == "image" && tokens.size() > 1) {
+        session.loadImage(tokens[1].text, tokens.size() > 2 ? tokens[2].text : std::string());
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    guitest::GuiBench bench;
-    simLinkResourceSystem(systemLinks());  // after the bench's engine, which starts from no links
-    new simResources();
-    simCreateEngineFonts();
-    bench.lua(kPrelude);
+    static guifuzz::GuiScriptSession session(kPrelude);
+    guitest::GuiRig& bench = session.gui();
+    session.begin();
 
     const std::string script(reinterpret_cast<const char*>(data), size);
     size_t start = 0, lines = 0;
@@ -157,13 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t end = script.find('\n', start);
         const std::vector<Token> tokens =
             tokenise(script.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (!tokens.empty()) runLine(bench, tokens);
+        if (!tokens.empty()) runLine(session, tokens);
         start = end == std::string::npos ? script.size() : end + 1;
     }
     // The end of a script is two frames: what it left drawn and deleted.
     bench.render();
     bench.advance(16.0);
     bench.render();
-    delete g_resources;
+    session.reset();
     return 0;
 }

@@ -45,8 +45,7 @@ simResources::simResources() {
 simResources::~simResources() {
     log("Destroying resources system...");
     if (g_application) g_application->purgeSafeDeleteObjects(true);
-    std::vector<simResource*> all;
-    for (const auto& list : m_index) all.insert(all.end(), list.begin(), list.end());
+    const std::vector<simResource*> all = getResources();
     if (g_application) {
         for (simResource* resource : all) resource->safeDelete();
         g_application->purgeSafeDeleteObjects(true);
@@ -57,6 +56,12 @@ simResources::~simResources() {
     while (!m_collections.empty()) delete m_collections.front();
     g_resources = nullptr;
     log("done\n");
+}
+
+std::vector<simResource*> simResources::getResources() const {
+    std::vector<simResource*> all;
+    for (const auto& list : m_index) all.insert(all.end(), list.begin(), list.end());
+    return all;
 }
 
 void simLinkResourceSystem(simSystemLinks& links) {

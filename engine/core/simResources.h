@@ -87,6 +87,9 @@ public:
     // it must also have a holder entry (the null entry counts). Null when
     // there is none or no registry exists.
     static simResource* getResource(const std::string& name, bool heldOnly);
+    // Every indexed resource, by the first byte of its name, then in order of
+    // indexing.
+    std::vector<simResource*> getResources() const;
     // Kept by the resources themselves, at construction and destruction.
     void indexResource(simResource* resource);
     void unindexResource(simResource* resource);

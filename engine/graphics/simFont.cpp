@@ -141,12 +141,11 @@ void simFont::measureText(const std::string& text, int32_t count, gfx::RECT* out
     // A count past the text measures the text; any negative count all of it.
     const int32_t measured = count < 0 || count > length ? length : count;
     if (text.empty() || measured == 0 || !m_font) return;
-    const std::string shown = d3dx::Windows1252FromUtf8(text.data(), size_t(measured));
-    const d3dx::FontRect r = m_font->Measure(shown.data(), int32_t(shown.size()));
+    const d3dx::FontRect r = m_font->Measure(text.data(), measured);
     *out = gfx::RECT{r.left, r.top, r.right, r.bottom};
     // The measure leaves trailing spaces out: add them back, never walking
     // before the first character.
-    for (int32_t i = int32_t(shown.size()) - 1; i >= 0 && shown[size_t(i)] == ' '; --i)
+    for (int32_t i = measured - 1; i >= 0 && text[size_t(i)] == ' '; --i)
         out->right = int32_t(float(out->right) + m_spaceWidth);
 }
 
@@ -178,10 +177,8 @@ void simFont::draw(const std::string& text, const gfx::RECT& rect, uint32_t form
     const int32_t length = int32_t(text.size());
     const int32_t drawn = count < 0 || count > length ? length : count;
 
-    const std::string shown = d3dx::Windows1252FromUtf8(text.data(), size_t(drawn));
     std::vector<d3dx::GlyphQuad> quads;
-    m_font->Layout(shown.data(), int32_t(shown.size()), d3dx::FontRect{rect.left, rect.top, rect.right, rect.bottom},
-                   format, &quads);
+    m_font->Layout(text.data(), drawn, d3dx::FontRect{rect.left, rect.top, rect.right, rect.bottom}, format, &quads);
     if (quads.empty()) return;
     const uint32_t argb = colour.toARGB();
     std::vector<simScreenRect> glyphs;

@@ -14,9 +14,11 @@
 // inside a scene. Nothing is clipped. While a text batch is open
 // (simTextBatch.h) the glyphs wait in it and are drawn when it closes.
 //
-// Text is UTF-8 (names typed in the bars come so), drawn and measured as
-// the font's single bytes (d3dx::Windows1252FromUtf8): a character outside
-// Windows-1252 shows as "?". Counts are of the text's bytes.
+// Text is UTF-8 (names typed in the bars and in the GUI's edit boxes come
+// so), drawn and measured by its characters; a character the face lacks is
+// drawn from a face that has it (platform/d3dx/d3dxFont.h). Every text of
+// the engine, the GUI toolkit (through its canvas) and the application goes
+// this one way. Counts are of the text's bytes.
 //
 // Measuring gives the rectangle (0, 0, width, height) of a text; trailing
 // spaces, which the layout's measure leaves out, are added as space widths

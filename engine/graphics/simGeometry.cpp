@@ -122,7 +122,8 @@ void simGeometry::loadVertices(const geoFileVertexRun& vertices, bool managed) {
     }
     std::memcpy(memory, welded.vertices.data(), welded.vertices.size() * sizeof(simVertex));
     m_vertexBuffer->unlock();
-    m_indexBuffer = std::make_unique<simIndexBuffer>(welded.indices);
+    // The indices share the vertices' pool, and so their device-loss handling.
+    m_indexBuffer = std::make_unique<simIndexBuffer>(welded.indices, managed);
 
     // Growing the box by the vertices' extremes gives the box that growing
     // by every position would, without recomputing corners and sphere per

@@ -31,7 +31,8 @@ int64_t indicesPer(D3DPRIMITIVETYPE type, int64_t primitives) {
 
 }  // namespace
 
-simIndexBuffer::simIndexBuffer(const std::vector<uint32_t>& indices) {
+simIndexBuffer::simIndexBuffer(const std::vector<uint32_t>& indices, bool managed)
+    : simDeviceDependantObject(managed), m_managed(managed) {
     if (indices.empty() || !device()) return;
     m_wide = *std::max_element(indices.begin(), indices.end()) > UINT16_MAX;
     const size_t size = m_wide ? 4 : 2;
@@ -39,33 +40,63 @@ simIndexBuffer::simIndexBuffer(const std::vector<uint32_t>& indices) {
         utils::seriousError("simIndexBuffer - too many indices");
         return;
     }
-    const uint32_t bytes = uint32_t(indices.size() * size);
-    HRESULT result = device()->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, m_wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                                 D3DPOOL_MANAGED, &m_buffer);
-    if (FAILED(result)) {
-        utils::seriousError(simRendererFailureText("simIndexBuffer - index buffer creation failed: ", result));
+    m_bytes.resize(indices.size() * size);
+    if (m_wide) {
+        std::memcpy(m_bytes.data(), indices.data(), m_bytes.size());
+    } else {
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const auto narrow = uint16_t(indices[i]);
+            std::memcpy(m_bytes.data() + 2 * i, &narrow, 2);
+        }
+    }
+    std::string failure;
+    if (FAILED(upload(&failure))) {
+        utils::seriousError("simIndexBuffer - " + failure);
+        m_bytes.clear();
         return;
+    }
+    m_count = indices.size();
+    // A managed buffer is kept by the device; its bytes are not needed again.
+    if (m_managed) std::vector<uint8_t>().swap(m_bytes);
+}
+
+simIndexBuffer::~simIndexBuffer() {
+    if (m_buffer && device()) device()->Release(m_buffer);
+}
+
+HRESULT simIndexBuffer::upload(std::string* failure) {
+    HRESULT result = device()->CreateIndexBuffer(uint32_t(m_bytes.size()), D3DUSAGE_WRITEONLY,
+                                                 m_wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                                 m_managed ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT, &m_buffer);
+    if (FAILED(result)) {
+        *failure = simRendererFailureText("index buffer creation failed: ", result);
+        return result;
     }
     void* out = nullptr;
     result = device()->Lock(m_buffer, 0, 0, &out, 0);
     if (FAILED(result)) {
         device()->Release(m_buffer);
         m_buffer = IndexBufferHandle{};
-        utils::seriousError(simRendererFailureText("simIndexBuffer - index buffer lock failed: ", result));
-        return;
+        *failure = simRendererFailureText("index buffer lock failed: ", result);
+        return result;
     }
-    if (m_wide) {
-        std::memcpy(out, indices.data(), bytes);
-    } else {
-        auto* narrow = static_cast<uint16_t*>(out);
-        for (uint32_t index : indices) *narrow++ = uint16_t(index);
-    }
+    std::memcpy(out, m_bytes.data(), m_bytes.size());
     device()->Unlock(m_buffer);
-    m_count = indices.size();
+    return D3D_OK;
 }
 
-simIndexBuffer::~simIndexBuffer() {
-    if (m_buffer && device()) device()->Release(m_buffer);
+void simIndexBuffer::onDeviceReset() {
+    if (m_managed || !m_buffer || !device()) return;
+    device()->Release(m_buffer);
+    m_buffer = IndexBufferHandle{};
+}
+
+void simIndexBuffer::onDeviceRestore() {
+    // A buffer that kept its device buffer (a reset that did not reach it),
+    // or never had one, needs nothing.
+    if (m_managed || m_buffer || m_count == 0 || !device()) return;
+    std::string failure;
+    if (FAILED(upload(&failure))) simRendererSetStatus(false, "simIndexBuffer::onDeviceRestore - " + failure);
 }
 
 void simIndexBuffer::render(simVertexBuffer& vertices, D3DPRIMITIVETYPE type, int32_t primitiveCount,

@@ -151,7 +151,9 @@ void simGuiListBox::render() {
     const int32_t n = rowCount();
     if (m_firstRow < 0) m_firstRow = 0;
     if (n > visibleRows && m_firstRow + visibleRows > n) m_firstRow = n - visibleRows;
-    m_hasScrollBar = n > visibleRows;
+    // A list of a script's negative height shows no rows and has nothing to
+    // scroll through (its empty list would be the bar's whole length).
+    m_hasScrollBar = m_height > 0 && n > visibleRows;
 
     canvas.setClipRect(getX() + 2, getY() + 2, m_width - 4, m_height - 4);
     const int32_t picked = pickedRow();

@@ -1,5 +1,6 @@
 #include "engine/gui/simGuiSkin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -118,10 +119,14 @@ void buildScrollBarGeometry(float /*x1: the bar runs down the right edge*/, floa
     out.push_back(atlasPiece(x2 - 15, y1 + 17, x2 - 1, y2 - 17, 0xFFD9D9D9u, 496, 496, 512, 512));
 
     // The thumb, in whole pixels from the top of the track: never shorter
-    // than 32 pixels, and moved up to end at the track's end.
+    // than 32 pixels, and moved up to end at the track's end. Its ends are
+    // fractions of the track, taken into 0..1 (NaN as 0): a widget of a
+    // script's negative height, or with no content, works them out past the
+    // track, where they would not even convert to whole pixels.
+    const auto fraction = [](float f) { return f > 0.0f ? std::min(f, 1.0f) : 0.0f; };
     const int32_t length = static_cast<int32_t>((y2 - y1) - 32.0f);
-    int32_t a = static_cast<int32_t>(thumbStart * static_cast<float>(length));
-    int32_t b = static_cast<int32_t>(thumbEnd * static_cast<float>(length));
+    int32_t a = static_cast<int32_t>(fraction(thumbStart) * static_cast<float>(length));
+    int32_t b = static_cast<int32_t>(fraction(thumbEnd) * static_cast<float>(length));
     if (std::abs(b - a) < 32) b = a + 32;
     if (b > length) {
         const int32_t over = b - length;

@@ -61,7 +61,9 @@ std::vector<simGuiTextBoxLine> simGuiTextBox::wrapLine(const simGuiTextBoxLine& 
             continue;
         }
         // Each space ends a word, so a double space keeps an empty word and
-        // survives the refill; a word wider than the box stays whole.
+        // survives the refill; a word wider than the box stays whole. A
+        // paragraph of spaces alone, wider than the box, is one empty line.
+        const size_t piecesBefore = pieces.size();
         std::string current;
         size_t wordStart = 0;
         while (wordStart <= paragraph.size()) {
@@ -77,7 +79,7 @@ std::vector<simGuiTextBoxLine> simGuiTextBox::wrapLine(const simGuiTextBoxLine& 
                 current = word;
             }
         }
-        if (!current.empty()) addPiece(current);
+        if (!current.empty() || pieces.size() == piecesBefore) addPiece(current);
     }
     return pieces;
 }
@@ -189,7 +191,9 @@ void simGuiTextBox::render() {
     simGuiCanvas& canvas = simGuiCanvas::current();
     canvas.setClipRect(getX() + 2, getY() + 2, m_width - 4, m_height - 4);
     const float content = getContentHeight();
-    m_scrollBarVisible = content > h;
+    // A script may make a box of negative height: it shows nothing to
+    // scroll to, and the bar's sums over its height would not fit a pixel.
+    m_scrollBarVisible = h > 0.0f && content > h;
     clampScroll();
     drawLines();
     canvas.clearClipRect();

@@ -420,7 +420,9 @@ void simGuiTreeViewBox::render() {
     drawFrame(x, y, x + w, y + h, 2, white);
     clampScroll();
     const float content = totalContentHeight();
-    m_hasScrollBar = content > h;
+    // A tree of a script's negative height has nothing to scroll through
+    // (its content, maybe none, would be the bar's whole length).
+    m_hasScrollBar = h > 0.0f && content > h;
     m_rowWidth = m_hasScrollBar ? w - 16.0f : w;
 
     canvas.setClipRect(getX() + 2, getY() + 2, m_width - 4, m_height - 4);

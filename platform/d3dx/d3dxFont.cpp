@@ -31,14 +31,6 @@ std::uint32_t codePoint(std::uint8_t c) {
     return c;
 }
 
-// The byte of a Unicode character in Windows-1252; 0 when it has none.
-std::uint8_t windows1252Byte(std::uint32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return std::uint8_t(c);
-    for (std::uint8_t i = 0; i < 32; ++i)
-        if (kCp1252[i] == c) return std::uint8_t(0x80 + i);
-    return 0;
-}
-
 // The character of the sound UTF-8 sequence of two to four bytes at `p`
 // (`left` bytes there), and its length; a length of 0 when there is none.
 std::uint32_t decodeUtf8(const std::uint8_t* p, std::size_t left, std::size_t* length) {
@@ -58,17 +50,43 @@ std::uint32_t decodeUtf8(const std::uint8_t* p, std::size_t left, std::size_t* l
     return c;
 }
 
-// The font file for a family, weight and slant, by fontconfig's best match.
-bool matchFile(const FontDesc& desc, std::string* file, int* index, std::string* family) {
-    if (!FcInit()) return false;
+// The character at `p` (before `end`), moving `p` past it: a sound UTF-8
+// sequence gives its character, any other byte its Windows-1252 character,
+// so text already in single bytes reads as it always did.
+std::uint32_t nextCharacter(const char*& p, const char* end) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
+    std::size_t length = 0;
+    const std::uint32_t c = bytes[0] < 0x80 ? 0 : decodeUtf8(bytes, std::size_t(end - p), &length);
+    if (length == 0) {
+        ++p;
+        return codePoint(bytes[0]);
+    }
+    p += length;
+    return c;
+}
+
+// Whether the face has a glyph of its own for the character.
+bool faceHas(FT_Face face, std::uint32_t c) { return FT_Get_Char_Index(face, c) != 0; }
+
+// The pattern fontconfig matches for a family, weight and slant (null when
+// fontconfig cannot start); the caller destroys it.
+FcPattern* facePattern(const FontDesc& desc) {
+    if (!FcInit()) return nullptr;
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
+    if (!pattern) return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(desc.faceName.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, desc.weight >= 700 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, desc.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The font file for a family, weight and slant, by fontconfig's best match.
+bool matchFile(const FontDesc& desc, std::string* file, int* index, std::string* family) {
+    FcPattern* pattern = facePattern(desc);
+    if (!pattern) return false;
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -86,14 +104,69 @@ bool matchFile(const FontDesc& desc, std::string* file, int* index, std::string*
     return found;
 }
 
+// The file of the face fontconfig ranks first for a family, weight and
+// slant among those that have the character; false when none has it.
+bool fallbackFile(const FontDesc& desc, std::uint32_t c, std::string* file, int* index) {
+    FcPattern* pattern = facePattern(desc);
+    if (!pattern) return false;
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!sorted) return false;
+    bool found = false;
+    for (int i = 0; i < sorted->nfont && !found; ++i) {
+        FcCharSet* characters = nullptr;
+        FcChar8* path = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !FcCharSetHasChar(characters, c) || FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch)
+            continue;
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        found = true;
+    }
+    FcFontSetDestroy(sorted);
+    return found;
+}
+
 }  // namespace
 
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FT_F26Dot6 emSize = 0;  // the char size every face of the font is set to
+    // Faces opened for characters the font's own face lacks, by file and index.
+    struct Fallback {
+        std::string file;
+        int index = 0;
+        FT_Face face = nullptr;
+    };
+    std::vector<Fallback> fallbacks;
     ~Impl() {
+        for (Fallback& f : fallbacks) FT_Done_Face(f.face);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+    }
+    // The face to render a character from: the font's own when it has the
+    // character (or no other face has it, so that the font's own box shows),
+    // else the first face fontconfig offers that has it, at the same size.
+    FT_Face faceFor(const FontDesc& desc, std::uint32_t c) {
+        if (c < 0x20 || faceHas(face, c)) return face;
+        for (const Fallback& f : fallbacks)
+            if (faceHas(f.face, c)) return f.face;
+        std::string file;
+        int index = 0;
+        if (!fallbackFile(desc, c, &file, &index)) return face;
+        for (const Fallback& f : fallbacks)
+            if (f.file == file && f.index == index) return face;  // open already, and lacking it after all
+        FT_Face opened = nullptr;
+        if (FT_New_Face(library, file.c_str(), index, &opened) != 0) return face;
+        if (!FT_IS_SCALABLE(opened) || FT_Set_Char_Size(opened, 0, emSize, 72, 72) != 0) {
+            FT_Done_Face(opened);
+            return face;
+        }
+        FT_Select_Charmap(opened, FT_ENCODING_UNICODE);
+        fallbacks.push_back({file, index, opened});
+        return faceHas(opened, c) ? opened : face;
     }
 };
 
@@ -128,7 +201,8 @@ std::unique_ptr<Font> Font::Create(const FontDesc& desc, std::string* error) {
         return nullptr;
     }
     const double em = desc.height * double(face->units_per_EM) / (ascender + descender);
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64.0)), 72, 72) != 0) {
+    impl->emSize = FT_F26Dot6(std::lround(em * 64.0));
+    if (FT_Set_Char_Size(face, 0, impl->emSize, 72, 72) != 0) {
         if (error) *error = "font file cannot be scaled: " + file;
         return nullptr;
     }
@@ -147,13 +221,13 @@ Font::Font(const FontDesc& desc, std::unique_ptr<Impl> impl) : desc_(desc), impl
 
 Font::~Font() = default;
 
-const Font::Glyph& Font::glyph(std::uint8_t c) {
-    Glyph& g = glyphs_[c];
-    if (g.known) return g;
-    g.known = true;
+const Font::Glyph& Font::glyph(std::uint32_t c) {
+    const auto [known, inserted] = glyphs_.try_emplace(c);
+    Glyph& g = known->second;
+    if (!inserted) return g;
     ++rendered_;
-    const FT_Face face = impl_->face;
-    if (FT_Load_Char(face, codePoint(c), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return g;
+    const FT_Face face = impl_->faceFor(desc_, c);
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return g;
     const FT_GlyphSlot slot = face->glyph;
     g.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -221,8 +295,10 @@ void Font::grow() {
 std::int32_t Font::lineWidth(const char* begin, const char* end) {
     while (end > begin && end[-1] == ' ') --end;
     std::int32_t width = 0;
-    for (const char* p = begin; p < end; ++p)
-        if (*p != '\r') width += glyph(static_cast<std::uint8_t>(*p)).advance;
+    for (const char* p = begin; p < end;) {
+        const std::uint32_t c = nextCharacter(p, end);
+        if (c != '\r') width += glyph(c).advance;
+    }
     return width;
 }
 
@@ -243,24 +319,6 @@ FontRect Font::Measure(const char* text, std::int32_t count) {
     return rect;
 }
 
-std::string Windows1252FromUtf8(const char* text, std::size_t size) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < size;) {
-        std::size_t length = 0;
-        const std::uint32_t c = bytes[i] < 0x80 ? 0 : decodeUtf8(bytes + i, size - i, &length);
-        if (length == 0) {
-            out.push_back(char(bytes[i++]));
-            continue;
-        }
-        const std::uint8_t single = windows1252Byte(c);
-        out.push_back(single ? char(single) : '?');
-        i += length;
-    }
-    return out;
-}
-
 void Font::Layout(const char* text, std::int32_t count, const FontRect& rect, std::uint32_t format,
                   std::vector<GlyphQuad>* out) {
     out->clear();
@@ -271,9 +329,10 @@ void Font::Layout(const char* text, std::int32_t count, const FontRect& rect, st
         const char* stop = std::find(line, end, '\n');
         std::int32_t pen = rect.left;
         if (format & DT_CENTER) pen += (rect.right - rect.left - lineWidth(line, stop)) / 2;
-        for (const char* p = line; p < stop; ++p) {
-            if (*p == '\r') continue;
-            const Glyph& g = glyph(static_cast<std::uint8_t>(*p));
+        for (const char* p = line; p < stop;) {
+            const std::uint32_t c = nextCharacter(p, stop);
+            if (c == '\r') continue;
+            const Glyph& g = glyph(c);
             if (g.width > 0) {
                 GlyphQuad q;
                 q.x0 = pen + g.left;

@@ -12,8 +12,12 @@
 // glyphs keep their places). The device side uploads the atlas when its
 // version changes and draws the quads that `layout` gives, all in one batch.
 //
-// Text is single-byte (Windows-1252 for the printable range; other bytes map
-// to the same code point); "\n" breaks lines. Measuring follows DrawText with
+// Text is UTF-8; a byte that starts no sound UTF-8 sequence is read as its
+// Windows-1252 character, so single-byte text reads as before. A character
+// the face has no glyph for is rendered from the face fontconfig ranks first
+// for the same family, weight and slant among those that have it (opened
+// once, at the font's size, on the font's baseline); with none, the face's
+// own missing-glyph box shows. "\n" breaks lines. Measuring follows DrawText with
 // DT_CALCRECT: each line's width is the advance sum up to its last non-space
 // character (trailing spaces are left out); the height is the line count
 // times the cell height. Layout puts lines top down from the rectangle's
@@ -27,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace d3dx {
@@ -51,12 +56,6 @@ struct FontDesc {
 struct FontRect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
-
-// UTF-8 text as the font's single bytes: each character that Windows-1252
-// holds becomes its byte and any other character "?". A byte that starts no
-// sound UTF-8 sequence is kept as it is, so text that is single-byte already
-// comes through unchanged.
-std::string Windows1252FromUtf8(const char* text, std::size_t size);
 
 // One glyph to draw: the screen rectangle and its place in the atlas (pixels).
 struct GlyphQuad {
@@ -99,7 +98,6 @@ public:
 
 private:
     struct Glyph {
-        bool known = false;
         std::int32_t advance = 0;          // pixels
         std::int32_t left = 0, top = 0;    // bitmap offset from the pen, y up
         std::int32_t width = 0, height = 0;
@@ -108,7 +106,7 @@ private:
     struct Impl;
 
     Font(const FontDesc& desc, std::unique_ptr<Impl> impl);
-    const Glyph& glyph(std::uint8_t c);
+    const Glyph& glyph(std::uint32_t c);
     bool place(std::int32_t width, std::int32_t height, std::int32_t* x, std::int32_t* y);
     void grow();
     std::int32_t lineWidth(const char* begin, const char* end);
@@ -117,7 +115,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string file_, family_;
     std::int32_t ascent_ = 0;  // baseline below the cell top, pixels
-    Glyph glyphs_[256];
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;  // by character; entries never move
     FontAtlas atlas_;
     std::int32_t shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::uint32_t rendered_ = 0;

@@ -497,17 +497,21 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVer
     if (!inScene_) return misuse(call, "outside BeginScene/EndScene");
     const std::uint64_t indices = verticesFor(type, primitiveCount);
     if (indices == 0 || primitiveCount == 0) return misuse(call, "unsupported primitive type or no primitives");
-    const BufferRecord* ib = findBuffer(VertexBufferHandle{state_.indices.id}, true);
+    BufferRecord* ib = findBuffer(VertexBufferHandle{state_.indices.id}, true);
     if (!ib) return misuse(call, "no index buffer set");
     if (ib->locked) return misuse(call, "index buffer is locked");
     if ((startIndex + indices) * ib->indexSize > ib->length)
         return misuse(call, "draw reads past the end of the index buffer");
     const std::int64_t first = std::int64_t(baseVertexIndex) + minVertexIndex;
     if (numVertices == 0 || first < 0) return misuse(call, "vertex range outside the stream");
-    // The vertices the buffer's indices reach must lie in the stream too: the
+    // The vertices the drawn indices reach must lie in the stream too: the
     // declared range is the caller's word, the indices are what GL reads.
-    const std::int64_t lowest = std::int64_t(baseVertexIndex) + ib->lowestIndex;
-    const std::int64_t end = std::int64_t(baseVertexIndex) + ib->highestIndex + 1;
+    // Only the drawn ones: other meshes may share the buffer with indices
+    // into streams of their own.
+    const auto [lowestIndex, highestIndex] =
+        drawnIndexRange(*ib, startIndex, static_cast<std::uint32_t>(indices));
+    const std::int64_t lowest = std::int64_t(baseVertexIndex) + lowestIndex;
+    const std::int64_t end = std::int64_t(baseVertexIndex) + highestIndex + 1;
     if (lowest < 0) return misuse(call, "an index reaches before the start of the stream");
     if (FAILED(checkStream(call, std::uint64_t(std::min(first, lowest)),
                            std::uint64_t(std::max(first + numVertices, end)))))

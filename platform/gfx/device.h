@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/d3dTypes.h"
@@ -236,9 +237,13 @@ private:
     HRESULT lockBuffer(const char* call, VertexBufferHandle h, bool indices, std::uint32_t offset,
                        std::uint32_t size, void** out, std::uint32_t flags);
     HRESULT unlockBuffer(const char* call, VertexBufferHandle h, bool indices);
-    // Widens (or, for a write of the whole buffer, sets) an index buffer's
-    // index range from what the writer put in the locked range.
+    // Copies what the writer put in an index buffer's locked range and
+    // forgets the ranges drawn before.
     void noteIndicesWritten(BufferRecord& b);
+    // The lowest and highest of the `count` indices from `start` of an index
+    // buffer (the range lies inside it).
+    static std::pair<std::uint32_t, std::uint32_t> drawnIndexRange(BufferRecord& b, std::uint32_t start,
+                                                                   std::uint32_t count);
     // Checks that the stream holds vertices first .. end - 1 for a draw.
     HRESULT checkStream(const char* call, std::uint64_t first, std::uint64_t end) const;
     void trace(const char* call, std::initializer_list<std::uint64_t> args) const;

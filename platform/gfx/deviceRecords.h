@@ -1,6 +1,9 @@
 // What the device front keeps per resource (internal to platform/gfx).
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -30,11 +33,15 @@ struct Device::BufferRecord {
     bool lost = false;
     bool locked = false;
     std::uint32_t indexSize = 0;  // bytes per index (2 or 4) for an index buffer, 0 for a vertex buffer
-    // An index buffer's lowest and highest index value: of its last write of
-    // the whole buffer and every partial write since (a new buffer holds
-    // zeros). Found as the writer unlocks, so a draw checks the vertices its
-    // indices reach once, not index by index.
-    std::uint32_t lowestIndex = 0, highestIndex = 0;
+    // An index buffer's bytes as its writers left them (a new buffer holds
+    // zeros), copied as each writer unlocks, so that a draw checks the
+    // vertices its own indices reach, not those of other meshes sharing the
+    // buffer.
+    std::vector<std::uint8_t> indexCopy;
+    // The lowest and highest index of each range drawn since the last write,
+    // by first index (high half) and count (low half): a range drawn every
+    // frame is scanned once.
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> drawnRanges;
     // While locked for writing: where the writer writes, and the range's
     // place in the buffer (bytes).
     const void* lockedData = nullptr;

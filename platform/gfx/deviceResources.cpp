@@ -1,5 +1,6 @@
 // Device front: creating, locking, copying and releasing resources.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/gfx/device.h"
@@ -96,6 +97,7 @@ HRESULT Device::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, D3D
     if (length < indexSize) return misuse(call, "buffer smaller than one index");
     BufferRecord record{length, usage, 0, pool};
     record.indexSize = indexSize;
+    record.indexCopy.assign(length, 0);
     const VertexBufferHandle h = pools_->buffers.add(record);
     const HRESULT hr = backend_->createVertexBuffer(h.index(), length, usage);
     if (FAILED(hr)) {
@@ -334,26 +336,42 @@ HRESULT Device::lockBuffer(const char* call, VertexBufferHandle h, bool indices,
 
 namespace {
 
-// The lowest and highest of the `count` indices at `data`.
+// Ranges kept per index buffer before the record starts again: a caller
+// drawing ever new ranges costs a scan a draw, never unbounded memory.
+constexpr std::size_t kDrawnRangesKept = 256;
+
+// The lowest and highest of the `count` indices at `data` (count > 0).
 template <typename Index>
-std::pair<std::uint32_t, std::uint32_t> indexRange(const void* data, std::uint32_t count) {
-    const auto* first = static_cast<const Index*>(data);
-    const auto [lowest, highest] = std::minmax_element(first, first + count);
-    return {*lowest, *highest};
+std::pair<std::uint32_t, std::uint32_t> indexRange(const std::uint8_t* data, std::uint32_t count) {
+    Index lowest = 0, highest = 0;
+    std::memcpy(&lowest, data, sizeof(Index));
+    highest = lowest;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        Index value;
+        std::memcpy(&value, data + std::size_t(i) * sizeof(Index), sizeof(Index));
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    return {lowest, highest};
 }
 
 }  // namespace
 
 void Device::noteIndicesWritten(BufferRecord& b) {
     if (!b.lockedData) return;  // a vertex buffer, or indices only read
-    const std::uint32_t count = b.lockedBytes / b.indexSize;
-    if (count == 0) return;
-    const auto [lowest, highest] = b.indexSize == 2 ? indexRange<std::uint16_t>(b.lockedData, count)
-                                                    : indexRange<std::uint32_t>(b.lockedData, count);
-    // A partial write leaves the rest as it was: the range can only widen.
-    const bool whole = b.lockedOffset == 0 && count == b.length / b.indexSize;
-    b.lowestIndex = whole ? lowest : std::min(b.lowestIndex, lowest);
-    b.highestIndex = whole ? highest : std::max(b.highestIndex, highest);
+    std::memcpy(b.indexCopy.data() + b.lockedOffset, b.lockedData, b.lockedBytes);
+    b.drawnRanges.clear();
+}
+
+std::pair<std::uint32_t, std::uint32_t> Device::drawnIndexRange(BufferRecord& b, std::uint32_t start,
+                                                               std::uint32_t count) {
+    const std::uint64_t key = (std::uint64_t(start) << 32) | count;
+    if (const auto found = b.drawnRanges.find(key); found != b.drawnRanges.end()) return found->second;
+    const std::uint8_t* first = b.indexCopy.data() + std::size_t(start) * b.indexSize;
+    const auto range = b.indexSize == 2 ? indexRange<std::uint16_t>(first, count) : indexRange<std::uint32_t>(first, count);
+    if (b.drawnRanges.size() >= kDrawnRangesKept) b.drawnRanges.clear();
+    b.drawnRanges.emplace(key, range);
+    return range;
 }
 
 HRESULT Device::unlockBuffer(const char* call, VertexBufferHandle h, bool indices) {

@@ -1,13 +1,11 @@
 #include "tests/support/recordingGraphics.h"
 
-#include <gtest/gtest.h>
-
 #include "engine/core/simGlobals.h"
-#include "tests/support/backBufferPixels.h"
 
 namespace testsupport {
 
-RecordingGraphics::RecordingGraphics(RecordingGraphicsSettings settings, void (*prepare)(gfx::Recorder& recorder)) {
+RecordingGraphics::RecordingGraphics(RecordingGraphicsSettings settings, void (*prepare)(gfx::Recorder& recorder))
+    : engine(nullptr, settings.console) {
     if (prepare) prepare(*recorder);
     if (settings.onGl) {
         gfx::setDirect3DFactory(nullptr);
@@ -37,12 +35,6 @@ RecordingGraphics::~RecordingGraphics() {
 void RecordingGraphics::destroyGraphics() {
     delete m_graphics;
     m_graphics = nullptr;
-}
-
-std::vector<uint32_t> RecordingGraphics::backBufferPixels() {
-    std::vector<uint32_t> pixels;
-    EXPECT_EQ(readBackBuffer(renderer(), m_width, m_height, pixels), gfx::D3D_OK);
-    return pixels;
 }
 
 }  // namespace testsupport

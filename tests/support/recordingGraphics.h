@@ -33,6 +33,9 @@ struct RecordingGraphicsSettings {
     uint32_t style = 0;
     uint32_t windowState = 1;
     bool onGl = false;  // use the OpenGL adapter instead of the recording one
+    // Without the console nothing is logged and no diagnostic file grows:
+    // for a fuzz target that keeps one engine for millions of inputs.
+    bool console = true;
     // Makes the graphics system from its constructor's arguments (null: a
     // plain simGraphics); a test passes `makeGraphicsOf<Subclass>` to record
     // the hooks its subclass overrides.

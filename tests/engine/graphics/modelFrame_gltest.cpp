@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/graphics/geoFile.h"
+#include "engine/graphics/simIndexBuffer.h"
 #include "engine/graphics/simTexture.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "tests/engine/graphics/wholeFrameRig.h"
@@ -77,13 +78,14 @@ TEST_F(ModelFrame, TheSampleAircraftFromFourViewsMatchesItsGoldenImages) {
     }
 }
 
-// The sample aircraft is welded and drawn by index; across a lost device
-// and the reset after it, its vertex and index buffers come back whole and
-// it draws as its golden image shows it.
+// The sample aircraft is welded and drawn by index, its vertices and indices
+// in the default pool; across a lost device and the reset after it, both
+// buffers come back whole and it draws as its golden image shows it.
 TEST_F(ModelFrame, TheSampleAircraftDrawsTheSameAfterALostDeviceAndItsReset) {
     simGeometry* sparrow = loadModel("objects/aircraft/fixedWing/trainers/sparrow", "sparrow.geo");
     ASSERT_NE(sparrow, nullptr) << engine->log();
     ASSERT_NE(sparrow->getIndexBuffer(), nullptr) << "the model is not drawn by index";
+    ASSERT_FALSE(sparrow->getIndexBuffer()->isManaged()) << "the indices would not go through the loss";
     show(sparrow, "sparrow");
     lookFrom(sparrow->getBoundingBox(), {1.0f, 0.8f, 1.3f});
     frames();

@@ -113,6 +113,38 @@ TEST_F(IndexBuffer, EitherKindOfDrawMarksTheStencilOnlyWhileTheModeWrites) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A model's indices share its vertices' pool. In the default pool they go
+// through a lost device with the vertices: released before the reset (which
+// fails while any default-pool buffer lives), made again after it with the
+// same indices, and drawn by the device, which reads the drawn indices
+// afresh. A managed buffer is the device's own and left alone.
+TEST_F(IndexBuffer, ADefaultPoolBufferIsMadeAgainAfterALostDeviceAndDraws) {
+    std::string deviceLog;
+    setLogSink([&deviceLog](const std::string& line) { deviceLog += line; });
+    simVertexBuffer vertices(4, 52, simVertex::kFormat, true, false);
+    const std::vector<uint32_t> quad = {0, 1, 2, 0, 2, 3};
+    simIndexBuffer indices(quad, false);
+    EXPECT_EQ(lastCall("CreateIndexBuffer").args.back(), uint64_t(D3DPOOL_DEFAULT));
+    simIndexBuffer managed(quad);
+    const IndexBufferHandle managedHandle = managed.getBuffer();
+
+    rig.device().SimulateDeviceLoss();
+    rig.graphics().renderFrameDefault();  // Present notes the loss
+    rig.graphics().renderFrameDefault();  // the lost-device step resets and restores
+    ASSERT_TRUE(rig.state().isValid()) << deviceLog;
+    EXPECT_EQ(rig.device().State(indices.getBuffer()), ResourceState::Valid);
+    EXPECT_EQ(stored(indices), quad);
+    EXPECT_EQ(managed.getBuffer(), managedHandle);
+
+    rig.renderer().beginScene(false, false, false);
+    indices.render(vertices, D3DPT_TRIANGLELIST, 2);
+    rig.renderer().endScene(false, nullptr);
+    EXPECT_EQ(lastCall("DrawIndexedPrimitive").args, (std::vector<uint64_t>{D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2}));
+    EXPECT_EQ(deviceLog.find("DrawIndexedPrimitive"), std::string::npos) << deviceLog;
+    EXPECT_TRUE(errors().empty());
+    setLogSink(nullptr);
+}
+
 TEST_F(IndexBuffer, CreationFailureLeavesNoBufferAndReportsIt) {
     rig.recorder->failNext(Recorder::Failure::CreateVertexBuffer, D3DERR_OUTOFVIDEOMEMORY);
     simIndexBuffer buffer({0, 1, 2});

@@ -177,3 +177,13 @@ TEST_F(GuiListBoxTest, AThumbWithNoTrackIsNotDragged) {
     bench.render();
     EXPECT_EQ(shortList->getFirstRow(), before);
 }
+
+TEST_F(GuiListBoxTest, AListOfNegativeHeightHasNoScrollBar) {
+    for (const int rows : {0, 3}) {
+        bench.lua("destroyGuiElement('n') createGuiListBox('n', 100, 300, 200, -1000000, '', '')");
+        for (int i = 0; i < rows; ++i) bench.lua("gui_setText('n', 'r')");
+        bench.render();
+        EXPECT_FALSE(bench.find<simGuiListBox>("n")->hasScrollBar()) << rows;
+        bench.update();
+    }
+}

@@ -3,6 +3,7 @@
 // thumb rules, and nothing at all without a theme texture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/engine/gui/guiTestBench.h"
@@ -107,6 +108,10 @@ TEST_F(GuiSkinTest, ScrollBarThumbIsAtLeast32PixelsAndStaysInTheTrack) {
         {0.25f, 0.3f, 16 + 42, 16 + 42 + 32},  // too short: 32 pixels
         {0.95f, 1.0f, 16 + 168 - 32, 16 + 168},  // lengthened past the end: moved up
         {0.0f, 1.0f, 16, 16 + 168},
+        // Ends past the track (a widget of negative height) or NaN (no content).
+        {-3.0f, 5.0e4f, 16, 16 + 168},
+        {1.0e9f, 2.0e9f, 16 + 168 - 32, 16 + 168},
+        {std::nanf(""), std::nanf(""), 16, 16 + 32},
     };
     for (const Case& c : cases) {
         std::vector<simScreenRect> pieces;

@@ -50,6 +50,7 @@ TEST_F(GuiTextBoxTest, LinesWrapAtWordsToTheWidth) {
         {"aaaa  bbbb cc", {"aaaa  bbbb", "cc"}},              // a double space survives
         {"a\\n\\nb", {"a", "", "b"}},                          // paragraphs
         {"a\\n", {"a"}},
+        {"            ", {""}},                                // spaces alone, wider than the box
         {"", {""}},
     };
     for (const Case& c : cases) {
@@ -163,6 +164,16 @@ TEST_F(GuiTextBoxTest, AThumbWithNoTrackIsNotDragged) {
     // so that the drag is the thumb's alone.
     bench.drag(292, 95, 292, 300);
     EXPECT_EQ(box()->getScrollOffset(), before);
+}
+
+TEST_F(GuiTextBoxTest, ABoxOfNegativeHeightHasNoScrollBar) {
+    bench.lua("createGuiTextBox('t', 100, 100, 200, -1000000, '', 'left', '')");
+    for (int i = 0; i < 10; ++i) bench.lua("simGuiTextBox_addLine('t', 'line', '')");
+    bench.render();
+    EXPECT_FALSE(box()->isScrollBarVisible());
+    bench.click(150, 110);
+    bench.wheel(true);
+    EXPECT_EQ(box()->getScrollOffset(), 0);
 }
 
 // Through the engine's own canvas, the clip is the device's scissor

@@ -290,3 +290,14 @@ TEST_F(GuiTreeViewTest, LongLabelsAreCutToTheirRow) {
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0], std::string(27, 'x'));
 }
+
+TEST_F(GuiTreeViewTest, ATreeOfNegativeHeightHasNoScrollBar) {
+    for (const bool filled : {false, true}) {
+        bench.lua("destroyGuiElement('n') createGuiTreeViewBox('n', 100, 300, 200, -1000000, '', '')");
+        auto* negative = bench.find<simGuiTreeViewBox>("n");
+        if (filled) negative->getRoot()->addChild(negative->makeItem("A", nullptr, false));
+        bench.render();
+        EXPECT_FALSE(negative->hasScrollBar()) << filled;
+        bench.update();
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3dx/d3dxFont.h"
@@ -37,25 +38,58 @@ TEST(D3dxFont, ArialIsItsMetricTwinAndBoldIsABoldFace) {
     EXPECT_GT(width(*bold, "Tolvane"), width(*regular, "Tolvane"));
 }
 
-TEST(D3dxFont, Utf8TextBecomesTheFontsSingleBytes) {
+// Each quad of a one-line text, as its size.
+std::vector<std::pair<int32_t, int32_t>> glyphSizes(d3dx::Font& font, const std::string& text) {
+    std::vector<d3dx::GlyphQuad> quads;
+    font.Layout(text.data(), int32_t(text.size()), d3dx::FontRect{0, 0, 400, 40}, d3dx::DT_NOCLIP, &quads);
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (const d3dx::GlyphQuad& q : quads) sizes.emplace_back(q.x1 - q.x0, q.y1 - q.y0);
+    return sizes;
+}
+
+// Text is UTF-8; a byte that starts no sound sequence is its Windows-1252
+// character, so text already in single bytes reads as it did.
+TEST(D3dxFont, TextIsReadAsUtf8AndStrayBytesAsWindows1252) {
+    auto font = arial(20);
+    ASSERT_TRUE(font);
     const struct {
-        const char* utf8;
-        const char* single;
+        const char* text;
+        const char* utf8;  // the same characters in UTF-8
     } cases[] = {
-        {"Pylon 1", "Pylon 1"},
-        {"H\xC3\xA9li-Pad Z\xC3\xBCrich", "H\xE9li-Pad Z\xFCrich"},
-        {"\xE2\x82\xAC 5 \xE2\x80\x93 \xC5\x92", "\x80 5 \x96 \x8C"},  // from the 0x80 row
-        {"\xC5\x81\xC3\xB3""d\xC5\xBA", "?\xF3""d?"},                  // outside Windows-1252
-        {"\xF0\x9F\x9B\xA9!", "?!"},                                    // four bytes
-        {"caf\xE9", "caf\xE9"},                                          // single-byte already
-        {"\xC3", "\xC3"},                                                // cut short
-        {"\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},                    // overlong
-        {"\xED\xA0\x80", "\xED\xA0\x80"},                                  // a surrogate
+        {"H\xE9li-Pad Z\xFCrich", "H\xC3\xA9li-Pad Z\xC3\xBCrich"},
+        {"\x80 5 \x96 \x8C", "\xE2\x82\xAC 5 \xE2\x80\x93 \xC5\x92"},  // the 0x80 row
+        {"\xC3", "\xC3\x83"},                                           // cut short
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                // overlong
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},             // a surrogate
     };
     for (const auto& c : cases) {
-        const std::string in = c.utf8;
-        EXPECT_EQ(d3dx::Windows1252FromUtf8(in.data(), in.size()), c.single) << c.utf8;
+        EXPECT_EQ(width(*font, c.text), width(*font, c.utf8)) << c.utf8;
+        EXPECT_EQ(glyphSizes(*font, c.text), glyphSizes(*font, c.utf8)) << c.utf8;
     }
+    // Characters outside Windows-1252 are glyphs of their own, not "?".
+    glyphSizes(*font, "?");
+    const uint32_t rendered = font->renderedGlyphs();
+    glyphSizes(*font, "\xC5\x81\xCE\xA9");  // Polish and Greek
+    EXPECT_EQ(font->renderedGlyphs(), rendered + 2);
+    EXPECT_EQ(glyphSizes(*font, "\xC5\x81\xC3\xB3""d\xC5\xBA").size(), 4u);
+}
+
+// Liberation Sans has no snowman (U+2603); DejaVu Sans has. No face has
+// U+10FFFD (private use), which shows the font's own missing-glyph box.
+TEST(D3dxFont, ACharacterTheFaceLacksIsDrawnFromAFaceThatHasIt) {
+    auto font = arial(30);
+    ASSERT_TRUE(font);
+    const auto snowman = glyphSizes(*font, "\xE2\x98\x83");
+    const auto missing = glyphSizes(*font, "\xF4\x8F\xBF\xBD");
+    ASSERT_EQ(snowman.size(), 1u);
+    EXPECT_GT(snowman[0].first, 10);
+    EXPECT_NE(snowman, missing);
+    // The fallback's glyph sits on the font's baseline, at the font's size.
+    std::vector<d3dx::GlyphQuad> quads;
+    font->Layout("\xE2\x98\x83", 3, d3dx::FontRect{0, 0, 100, 30}, d3dx::DT_NOCLIP, &quads);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_LE(quads[0].y1, 30);
+    EXPECT_LT(quads[0].y1 - quads[0].y0, 30);
 }
 
 TEST(D3dxFont, HeightsOutsideTheRangeAreRefused) {

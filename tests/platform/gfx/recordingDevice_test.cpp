@@ -302,9 +302,11 @@ TEST_F(RecordingDeviceTest, IndexedDrawingIsRecordedAndChecksItsIndicesAndVertex
 }
 
 // The values an index buffer holds are checked against the vertices of the
-// stream, once per write of the buffer: a draw whose declared range fits
-// while an index reaches past the stream would read past the vertex buffer.
-TEST_F(RecordingDeviceTest, IndexedDrawsAreRefusedWhenAnIndexReachesOutsideTheStream) {
+// stream, for the indices a draw reads: a draw whose declared range fits
+// while an index reaches past the stream would read past the vertex buffer,
+// and indices the draw does not read (another mesh's, in a shared buffer)
+// are no concern of it.
+TEST_F(RecordingDeviceTest, IndexedDrawsAreRefusedWhenADrawnIndexReachesOutsideTheStream) {
     VertexBufferHandle vb;
     ASSERT_EQ(device->CreateVertexBuffer(28 * 4, 0, kFvfScreenVertex, D3DPOOL_MANAGED, &vb), D3D_OK);
     IndexBufferHandle narrow, wide;
@@ -319,40 +321,46 @@ TEST_F(RecordingDeviceTest, IndexedDrawsAreRefusedWhenAnIndexReachesOutsideTheSt
     device->SetFVF(kFvfScreenVertex);
     device->SetStreamSource(0, vb, 0, 28);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
-    auto draw = [this](IndexBufferHandle buffer, std::int32_t base, std::uint32_t minVertex, std::uint32_t vertices) {
-        EXPECT_EQ(device->SetIndices(buffer), D3D_OK);
-        return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, base, minVertex, vertices, 0, 1);
-    };
 
     const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
     const std::uint16_t shifted[6] = {1, 2, 3, 1, 3, 2};
-    const std::uint16_t farTriangle[6] = {0, 1, 2, 0, 2, 9};
+    // Two meshes in one buffer: the first triangle's for this 4-vertex
+    // stream, the second's for a longer stream of its own.
+    const std::uint16_t shared[6] = {0, 1, 2, 0, 2, 9};
     const std::uint16_t one[1] = {4};
     const std::uint32_t wideFar[3] = {0, 70000, 1};
     const std::uint32_t wideNear[3] = {0, 3, 1};
+    const auto none = [] {};
     struct Case {
         std::function<void()> fill;
         IndexBufferHandle buffer;
         std::int32_t base;
-        std::uint32_t minVertex, vertices;
+        std::uint32_t minVertex, vertices, startIndex, primitives;
         HRESULT result;
         const char* what;
     };
     const Case cases[] = {
-        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, D3D_OK, "indices inside the stream"},
-        {[&] { write(narrow, 0, shifted); }, narrow, -1, 1, 3, D3D_OK, "a base below zero lifted by the indices"},
-        {[&] { write(narrow, 0, farTriangle); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL,
-         "an index past the stream (in the triangle not drawn: the buffer counts)"},
-        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, D3D_OK, "the whole buffer written again narrows it"},
-        {[&] { write(narrow, 10, one); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL, "a partial write past the stream"},
-        {[&] { write(narrow, 0, quad, D3DLOCK_READONLY); }, narrow, 0, 0, 4, D3DERR_INVALIDCALL,
+        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, 0, 2, D3D_OK, "indices inside the stream"},
+        {[&] { write(narrow, 0, shifted); }, narrow, -1, 1, 3, 0, 2, D3D_OK, "a base below zero lifted by the indices"},
+        {[&] { write(narrow, 0, shared); }, narrow, 0, 0, 4, 0, 1, D3D_OK,
+         "a shared buffer: the other mesh's index past this stream is not drawn"},
+        {none, narrow, 0, 0, 4, 3, 1, D3DERR_INVALIDCALL, "a shared buffer: the drawn index past the stream"},
+        {none, narrow, 0, 0, 4, 0, 2, D3DERR_INVALIDCALL, "a range holding the index past the stream"},
+        {[&] { write(narrow, 0, quad); }, narrow, 0, 0, 4, 3, 1, D3D_OK, "the range drawn before, written again"},
+        {[&] { write(narrow, 10, one); }, narrow, 0, 0, 4, 3, 1, D3DERR_INVALIDCALL, "a partial write past the stream"},
+        {none, narrow, 0, 0, 4, 0, 1, D3D_OK, "the part the partial write left as it was"},
+        {[&] { write(narrow, 0, quad, D3DLOCK_READONLY); }, narrow, 0, 0, 4, 0, 2, D3DERR_INVALIDCALL,
          "a read-only lock changes nothing"},
-        {[&] { write(wide, 0, wideFar); }, wide, 0, 0, 4, D3DERR_INVALIDCALL, "a 32-bit index past the stream"},
-        {[&] { write(wide, 0, wideNear); }, wide, 0, 0, 4, D3D_OK, "32-bit indices inside the stream"},
+        {[&] { write(wide, 0, wideFar); }, wide, 0, 0, 4, 0, 1, D3DERR_INVALIDCALL, "a 32-bit index past the stream"},
+        {[&] { write(wide, 0, wideNear); }, wide, 0, 0, 4, 0, 1, D3D_OK, "32-bit indices inside the stream"},
     };
     for (const Case& c : cases) {
         c.fill();
-        EXPECT_EQ(draw(c.buffer, c.base, c.minVertex, c.vertices), c.result) << c.what;
+        EXPECT_EQ(device->SetIndices(c.buffer), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.minVertex, c.vertices, c.startIndex,
+                                               c.primitives),
+                  c.result)
+            << c.what;
     }
     EXPECT_NE(log.find("DrawIndexedPrimitive"), std::string::npos) << "a refused draw is named in the log";
 
