@@ -37,11 +37,11 @@ struct Device::BufferRecord {
     // zeros), copied as each writer unlocks, so that a draw checks the
     // vertices its own indices reach, not those of other meshes sharing the
     // buffer.
-    std::vector<std::uint8_t> indexCopy;
+    std::vector<std::uint8_t> indexCopy{};
     // The lowest and highest index of each range drawn since the last write,
     // by first index (high half) and count (low half): a range drawn every
     // frame is scanned once.
-    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> drawnRanges;
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> drawnRanges{};
     // While locked for writing: where the writer writes, and the range's
     // place in the buffer (bytes).
     const void* lockedData = nullptr;
