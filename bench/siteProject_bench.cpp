@@ -13,6 +13,8 @@
 //  - open of a site of 20 areas of the largest outline, each a star of deep
 //    notches (the triangulator's hardest shape), beside the same site with
 //    20 circles (goal: under 1 s).
+// The area opens go on until the first frame could draw: an area cuts its
+// outline when first drawn, not while the file is read.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,6 +69,18 @@ Engine& engine() {
     return e;
 }
 
+// Opens the site as far as its first frame: an area cuts its outline when it
+// is first drawn, not while the file is read. False when the site does not
+// open with `objects` objects.
+bool openUntilDrawn(const std::string& path, size_t objects) {
+    tbProject_flyingsite site;
+    if (!site.open(path) || site.getCollisionObjects().size() != objects) return false;
+    for (const auto& object : site.getCollisionObjects())
+        if (const auto* area = dynamic_cast<const tbCollisionObject_area*>(object.get()))
+            benchmark::DoNotOptimize(area->getTriangles().data());
+    return true;
+}
+
 void BM_OpenSite(benchmark::State& state) {
     Engine& e = engine();
     if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
@@ -102,10 +116,8 @@ void BM_OpenSiteWithAnArea(benchmark::State& state) {
     Engine& e = engine();
     if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
     const std::string path = combSite(size_t(state.range(0)));
-    for (auto _ : state) {
-        tbProject_flyingsite site;
-        if (!site.open(path) || site.getCollisionObjects().size() != 1) state.SkipWithError("the site did not open");
-    }
+    for (auto _ : state)
+        if (!openUntilDrawn(path, 1)) state.SkipWithError("the site did not open");
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenSiteWithAnArea)
@@ -143,10 +155,8 @@ void BM_OpenSiteWithTwentyAreas(benchmark::State& state) {
     Engine& e = engine();
     if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
     const std::string path = twentyAreasSite(state.range(0) == 1);
-    for (auto _ : state) {
-        tbProject_flyingsite site;
-        if (!site.open(path) || site.getCollisionObjects().size() != 20) state.SkipWithError("the site did not open");
-    }
+    for (auto _ : state)
+        if (!openUntilDrawn(path, 20)) state.SkipWithError("the site did not open");
     std::filesystem::remove(path);
 }
 // 1: stars, 0: circles.

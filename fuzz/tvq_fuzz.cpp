@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the flying-site project reader (.tvq), with the
 // collision objects' own record checks. Whatever reads must build every
 // object and position; the site written back from them must read again and
-// write the same bytes a second time. A small embedded water mask is decoded
-// as opening the site would.
+// write the same bytes a second time. An area cuts its outline only when it
+// is written, so each pass cuts each outline once, as an open and a save of
+// the program do. A small embedded water mask is decoded as opening the site
+// would.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "app/site/tbCollisionObject_area.h"
 
+#include <atomic>
+
 #include "app/site/tbSiteEditorSettings.h"
 #include "engine/core/utilsOutlineCrossing.h"
 #include "engine/graphics/manipulator.h"
@@ -12,6 +14,8 @@ constexpr float kMaterialAreaHeight = 1.0f;
 constexpr uint32_t kWallColour = 0x6400009Bu;
 constexpr uint32_t kAlphaSelected = 200, kAlphaPlain = 100;
 const d3dx::Vector3 kUp(0, 1, 0);
+
+std::atomic<uint64_t> g_outlinesCut{0};
 
 }  // namespace
 
@@ -47,7 +51,9 @@ tbCollisionObject_area::tbCollisionObject_area(tbReadArchive& in) : tbCollisionO
         }
     }
     configure();
-    if (in.ok()) buildGeometry();
+    // Cut when first drawn or saved: the project file's check reads every
+    // object only to see that its record is sound.
+    m_geometryDue = in.ok();
 }
 
 tbCollisionObject_area::tbCollisionObject_area(const tbCollisionObject_area& other)
@@ -57,7 +63,13 @@ tbCollisionObject_area::tbCollisionObject_area(const tbCollisionObject_area& oth
       m_turbulence(other.m_turbulence),
       m_thermals(other.m_thermals),
       m_triangles(other.m_triangles),
-      m_points(other.m_points) {
+      m_geometryDue(other.m_geometryDue),
+      m_points(other.m_points),
+      m_outline(other.m_outline),
+      m_cut(other.m_cut),
+      m_cutDone(other.m_cutDone),
+      m_crossingKnown(other.m_crossingKnown),
+      m_crossesItself(other.m_crossesItself) {
     configure();
 }
 
@@ -148,13 +160,27 @@ void tbCollisionObject_area::recentre() {
     outlineChanged();
 }
 
-void tbCollisionObject_area::buildGeometry() {
+void tbCollisionObject_area::buildGeometry() const {
+    m_geometryDue = false;
     if (m_points.size() < 3) return;
     makeTriangles(m_triangles, isSelected() ? kAlphaSelected : kAlphaPlain);
 }
 
+const std::vector<simTriangle3D>& tbCollisionObject_area::getTriangles() const {
+    if (m_geometryDue) buildGeometry();
+    return m_triangles;
+}
+
+uint64_t tbCollisionObject_area::outlinesCut() { return g_outlinesCut.load(std::memory_order_relaxed); }
+
 bool tbCollisionObject_area::crossesItself() const {
-    cutOutline();
+    if (!m_crossingKnown) {
+        m_crossingKnown = true;
+        std::vector<d3dx::Vector2> flat;
+        flat.reserve(m_points.size());
+        for (const d3dx::Vector3& p : m_points) flat.emplace_back(p.x, p.z);
+        m_crossesItself = utils::outlineCrossesItself(flat);
+    }
     return m_crossesItself;
 }
 
@@ -165,14 +191,12 @@ void tbCollisionObject_area::cutOutline() const {
     // coordinates far from the origin would lose the triangulator's
     // precision and its start rule, and give no triangles at all.
     m_outline.clear();
-    std::vector<d3dx::Vector2> flat;
-    for (const d3dx::Vector3& p : m_points) {
-        m_outline.emplace_back(p.x, p.z, 0.0f, 0.0f);
-        flat.emplace_back(p.x, p.z);
-    }
+    for (const d3dx::Vector3& p : m_points) m_outline.emplace_back(p.x, p.z, 0.0f, 0.0f);
     m_cut.clear();
-    if (m_points.size() >= 3) m_triangulator.triangulate(m_outline, &m_cut);
-    m_crossesItself = utils::outlineCrossesItself(flat);
+    if (m_points.size() >= 3) {
+        m_triangulator.triangulate(m_outline, &m_cut);
+        g_outlinesCut.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void tbCollisionObject_area::makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const {

@@ -9,7 +9,8 @@
 // y is kept but not used by the geometry), and after every edit the object
 // recentres itself on their mean, so the points stay small wherever the area
 // lies. The outline is triangulated from those relative points, once each
-// time they change: drawing and saving reuse the cut.
+// time they change and only when first needed: drawing and saving reuse the
+// cut, and an area read only to check its record is never cut.
 //
 // Record: the base record, then
 //   u32            sub-kind
@@ -86,12 +87,16 @@ public:
     void refreshGeometry();
     // Rebuilds the drawn triangles from the outline (nothing kept below 3
     // points).
-    void buildGeometry();
+    void buildGeometry() const;
     // Whether two edges of the outline cross: the fill then covers only part
     // of it. The points are kept as they are; the view says so beside the
-    // name.
+    // name. Known without cutting the outline.
     bool crossesItself() const;
-    const std::vector<simTriangle3D>& getTriangles() const { return m_triangles; }
+    // The drawn triangles; a read area builds them here when first asked.
+    const std::vector<simTriangle3D>& getTriangles() const;
+    // How many outlines every area together has cut so far: lets a test see
+    // that an outline is cut once per change, however often it is used.
+    static uint64_t outlinesCut();
 
     int32_t getHovered() const { return m_hovered; }
     int32_t getDragged() const { return m_dragged; }
@@ -107,10 +112,11 @@ private:
     std::string nameText() const;
     // The triangles of the outline in the colours of `alpha`.
     void makeTriangles(std::vector<simTriangle3D>& out, uint32_t alpha) const;
-    // Cuts the outline and checks it for crossings, when it changed since.
+    // Cuts the outline, when it changed since.
     void cutOutline() const;
-    // Every change of the points calls this: the next use cuts again.
-    void outlineChanged() { m_cutDone = false; }
+    // Every change of the points calls this: the next use cuts and checks
+    // for crossings again.
+    void outlineChanged() { m_cutDone = m_crossingKnown = false; }
     template <class A, class Self>
     static void transferTail(A& a, Self& self);
 
@@ -123,13 +129,16 @@ private:
     uint32_t m_subKind = subKind_material;
     uint8_t m_pressed = 0;
     float m_windSpeed = 0.0f, m_turbulence = 0.0f, m_thermals = 0.0f;
-    std::vector<simTriangle3D> m_triangles;
+    // The drawn triangles, and whether they are still to be built from a
+    // read outline.
+    mutable std::vector<simTriangle3D> m_triangles;
+    mutable bool m_geometryDue = false;
     std::vector<d3dx::Vector3> m_points;
     int32_t m_hovered = -1, m_dragged = -1, m_selected = -1;
     d3dx::Vector3 m_cachedPosition, m_cachedScale;
-    // The cut of the current points (relative to the position), and whether
-    // they cross; valid while m_cutDone.
+    // The cut of the current points (relative to the position), valid while
+    // m_cutDone, and whether they cross, valid while m_crossingKnown.
     mutable simPolygonTriangulator m_triangulator;
     mutable std::vector<d3dx::Vector4> m_outline, m_cut;
-    mutable bool m_cutDone = false, m_crossesItself = false;
+    mutable bool m_cutDone = false, m_crossingKnown = false, m_crossesItself = false;
 };

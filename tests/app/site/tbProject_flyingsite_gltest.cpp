@@ -401,6 +401,48 @@ TEST_F(GlFlyingSite, AreasWhoseOutlineCrossesItselfAreToldByName) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Cutting a large outline is the dearest part of an open: the file's check
+// builds every object without cutting any, and the opened site cuts each
+// area once, whether it is then drawn, told crossing or saved.
+TEST_F(GlFlyingSite, AnOpenCutsEachAreaOnceThroughItsFramesAndSave) {
+    site = newSite();
+    const auto area = [&](const std::string& name, const d3dx::Vector3& at,
+                          std::initializer_list<d3dx::Vector3> points) {
+        auto a = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_area, name, at);
+        for (const d3dx::Vector3& p : points) a->addPoint(p);
+        site->addCollisionObject(std::move(a));
+    };
+    // One at the origin, where the gizmo stands where the last frame left it.
+    area("Field", {0, 0, 0}, {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}});
+    area("Pond", {500, 0, 0}, {{0, 0, 0}, {100, 0, 100}, {100, 0, 0}, {0, 0, 100}});
+    area("Reeds", {0, 0, 500}, {{0, 0, 0}, {100, 0, 0}, {50, 0, 80}});
+    const std::string saved = save(*site, "areas.tvq");
+
+    uint64_t before = tbCollisionObject_area::outlinesCut();
+    tbFlyingSiteFileData file;
+    std::string reason;
+    ASSERT_TRUE(readFlyingSiteFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(),
+                                   tbCheckCollisionObjectRecord, file, reason))
+        << reason;
+    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 0u) << "the check alone";
+
+    before = tbCollisionObject_area::outlinesCut();
+    site = std::make_unique<tbProject_flyingsite>();
+    boxes.clear();
+    ASSERT_TRUE(site->open(temp.file("areas.tvq")));
+    EXPECT_EQ(boxes.size(), 1u) << "the pond crosses itself";
+    for (int frame = 0; frame < 2; ++frame)
+        for (const auto& object : site->getCollisionObjects()) {
+            object->drawBounds();
+            object->render();
+        }
+    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 3u) << "each drawn";
+    for (const auto& object : site->getCollisionObjects())
+        EXPECT_FALSE(dynamic_cast<const tbCollisionObject_area&>(*object).getTriangles().empty());
+    EXPECT_EQ(save(*site, "again.tvq"), saved);
+    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 3u) << "and saved";
+}
+
 TEST_F(GlFlyingSite, AMaskThatCannotBeReadOpensWhiteAndKeepsTheRest) {
     site = busySite();
     std::vector<uint8_t> bytes = bytesOf(save(*site, "busy.tvq"));
