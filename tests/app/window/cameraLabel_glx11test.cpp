@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/schemeSession.h"
@@ -16,6 +17,7 @@ namespace {
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
+using testsupport::changedInTheMiddle;
 using testsupport::kSessionBackdrop;
 using testsupport::near;
 using testsupport::rgbAt;
@@ -35,24 +37,10 @@ int labelWidth(const Picture& shot) {
     return right < 0 ? 0 : right - left + 1;
 }
 
-// Pixels of the view's middle that differ clearly between two pictures.
-int changedInTheMiddle(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height) return int(a.width * a.height);
-    int changed = 0;
-    for (uint32_t y = a.height / 4; y < a.height * 3 / 4; ++y)
-        for (uint32_t x = a.width / 4; x < a.width * 3 / 4; ++x) {
-            const testsupport::Rgb p = rgbAt(a, x, y), q = rgbAt(b, x, y);
-            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
-        }
-    return changed;
-}
-
 TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ProgramHarness program("cameraLabel");
     SchemeSession run(program);
-    run.writeSettings(", showSecondView = 0");
-    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
-    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+    ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture shot;
     ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, shot) && labelWidth(shot) > 0; }, 60000))
         << "no model and label; see 2-newScheme.png";
