@@ -41,7 +41,7 @@ int pixelsOffBackdrop(const Picture& picture) {
     return off;
 }
 
-int changedInTheMiddle(const Picture& a, const Picture& b) {
+int pixelsChangedInTheMiddle(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height) return int(a.width * a.height);
     int changed = 0;
     for (uint32_t y = a.height / 4; y < a.height * 3 / 4; ++y)

@@ -31,7 +31,7 @@ std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot);
 
 // Pixels of the view's middle (half the window each way) that differ clearly
 // between two pictures; every pixel when their sizes differ.
-int changedInTheMiddle(const Picture& a, const Picture& b);
+int pixelsChangedInTheMiddle(const Picture& a, const Picture& b);
 
 // A control's rectangle, or a dialog's size, in dialog units (the numbers of
 // the control tables).

@@ -17,9 +17,9 @@ namespace {
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
-using testsupport::changedInTheMiddle;
 using testsupport::kSessionBackdrop;
 using testsupport::near;
+using testsupport::pixelsChangedInTheMiddle;
 using testsupport::rgbAt;
 
 // The width in pixels of the light text in the view's bottom-right corner
@@ -68,7 +68,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         << "the label after New is " << labelWidth(again) << " wide, \"Perspective\" " << perspective
         << "; see 6-newAgain.png";
     program.screenshot(run.window(), "6-newAgain");
-    EXPECT_LT(changedInTheMiddle(shot, again), 40) << "New shows the model as the first New did";
+    EXPECT_LT(pixelsChangedInTheMiddle(shot, again), 40) << "New shows the model as the first New did";
 
     // Space over the view, below the model so that no brush cursor covers
     // it: the flat texture, named by its own camera.
@@ -81,7 +81,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
             texture = program.display().capture(run.window());
             textureLabel = labelWidth(texture);
             // "Texture" is wider than "Top" and narrower than "Perspective".
-            return changedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
+            return pixelsChangedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
                    textureLabel < perspective - 10;
         },
         20000))
@@ -96,7 +96,8 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ASSERT_TRUE(program.keyUp("Up"));
     ProgramHarness::waitUntil([] { return false; }, 500);
     const Picture zoomed = program.screenshot(run.window(), "8-textureViewAfterZoom");
-    EXPECT_LT(changedInTheMiddle(texture, zoomed), 40) << "the texture view moved; see 8-textureViewAfterZoom.png";
+    EXPECT_LT(pixelsChangedInTheMiddle(texture, zoomed), 40)
+        << "the texture view moved; see 8-textureViewAfterZoom.png";
 
     // Back in 3-D the view is the one left.
     ASSERT_TRUE(program.key("space"));
@@ -104,7 +105,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     EXPECT_TRUE(ProgramHarness::waitUntil(
         [&] {
             back = program.display().capture(run.window());
-            return std::abs(labelWidth(back) - perspective) <= 2 && changedInTheMiddle(again, back) < 40;
+            return std::abs(labelWidth(back) - perspective) <= 2 && pixelsChangedInTheMiddle(again, back) < 40;
         },
         20000))
         << "the 3-D view came back zoomed; see 9-back3D.png";

@@ -23,9 +23,9 @@ namespace {
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
-using testsupport::changedInTheMiddle;
 using testsupport::kSessionBackdrop;
 using testsupport::near;
+using testsupport::pixelsChangedInTheMiddle;
 using testsupport::pixelsOffBackdrop;
 using testsupport::rgbAt;
 
@@ -86,7 +86,8 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
         run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "Home", "Return"}, "4c-cameraResetMenu"));
     Picture reset;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return changedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; }, 20000))
+        [&] { return pixelsChangedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; },
+        20000))
         << "Reset did not frame the model as New did; see 4d-reset.png";
     program.screenshot(run.window(), "4d-reset");
     EXPECT_EQ(modelTouches(program, run, reset), "") << "see 4d-reset.png";
