@@ -56,6 +56,23 @@ struct GlBench {
     }
 };
 
+// A recording device over a small back buffer, its log not kept, so that
+// only the front's own work is measured.
+struct RecordingBench {
+    std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
+    std::unique_ptr<Direct3D> d3d;
+    std::unique_ptr<Device> device;
+
+    RecordingBench() {
+        rec->keepLog = false;
+        d3d = makeRecordingDirect3D(rec);
+        D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = 64;
+        params.BackBufferHeight = 64;
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
+    }
+};
+
 // Runs one draw per iteration after `change` and reports GL calls per draw.
 template <class Change>
 void drawLoop(benchmark::State& state, Change change) {
@@ -94,17 +111,11 @@ void BM_GlDrawFlippingShadeMode(benchmark::State& state) {
 BENCHMARK(BM_GlDrawFlippingShadeMode);
 
 void BM_RecordingSetRenderState(benchmark::State& state) {
-    auto rec = std::make_shared<Recorder>();
-    rec->keepLog = false;
-    std::unique_ptr<Direct3D> d3d = makeRecordingDirect3D(rec);
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 64;
-    std::unique_ptr<Device> device;
-    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
+    RecordingBench b;
+    Device* device = b.device.get();
     std::uint32_t v = 0;
     for (auto _ : state) device->SetRenderState(D3DRS_ZWRITEENABLE, (v ^= 1));
-    state.counters["deviceCalls"] = benchmark::Counter(double(rec->total()), benchmark::Counter::kAvgIterations);
+    state.counters["deviceCalls"] = benchmark::Counter(double(b.rec->total()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RecordingSetRenderState);
 
@@ -114,14 +125,8 @@ BENCHMARK(BM_RecordingSetRenderState);
 // written before every draw (the range scanned each time).
 void BM_RecordingIndexedDrawCheck(benchmark::State& state) {
     const bool rewrite = state.range(0) != 0;
-    auto rec = std::make_shared<Recorder>();
-    rec->keepLog = false;
-    std::unique_ptr<Direct3D> d3d = makeRecordingDirect3D(rec);
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 64;
-    std::unique_ptr<Device> device;
-    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &params, &device);
+    RecordingBench b;
+    Device* device = b.device.get();
     constexpr std::uint32_t kVertices = 30000, kTriangles = 20000;
     VertexBufferHandle vb;
     device->CreateVertexBuffer(28 * kVertices, 0, kFvfScreenVertex, D3DPOOL_MANAGED, &vb);

@@ -30,6 +30,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/eglContext.h"
+#include "tests/app/scheme/onePartModel.h"
 
 namespace {
 
@@ -72,13 +73,7 @@ std::unique_ptr<tbGeometry> gridModel(int cells, uint32_t size, tbToolState& too
             }
         }
     model->box.update();
-    model->buildTriangles();
-    auto root = std::make_unique<tbGeometryObject>(model.get());
-    auto part = std::make_unique<tbMeshPart>(root.get());
-    part->material = model->materials[0].get();
-    part->endVertex = uint32_t(model->vertices.size());
-    root->meshParts.push_back(std::move(part));
-    model->roots.push_back(std::move(root));
+    testsupport::finishAsOnePart(*model);
     // An empty picture block: the map is made at its size, black.
     auto map = std::make_unique<tbTextureMap>(model.get());
     std::vector<uint8_t> bmp(54, 0);

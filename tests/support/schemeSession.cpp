@@ -1,5 +1,7 @@
 #include "tests/support/schemeSession.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,21 @@ int pixelsOffBackdrop(const Picture& picture) {
         for (uint32_t x = picture.width / 3; x < picture.width * 2 / 3; ++x)
             if (!near(rgbAt(picture, x, y), kSessionBackdrop)) ++off;
     return off;
+}
+
+int pixelsChangedInTheMiddle(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return int(a.width * a.height);
+    int changed = 0;
+    for (uint32_t y = a.height / 4; y < a.height * 3 / 4; ++y)
+        for (uint32_t x = a.width / 4; x < a.width * 3 / 4; ++x)
+            changed += differsClearly(rgbAt(a, x, y), rgbAt(b, x, y));
+    return changed;
+}
+
+void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings) {
+    run.writeSettings(settings);
+    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
+    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
 }
 
 std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot) {

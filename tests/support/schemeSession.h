@@ -29,6 +29,10 @@ int pixelsOffBackdrop(const Picture& picture);
 // left and right edges.
 std::pair<int, int> modelSpanAcrossTheMiddle(const Picture& shot);
 
+// Pixels of the view's middle (half the window each way) that differ clearly
+// between two pictures; every pixel when their sizes differ.
+int pixelsChangedInTheMiddle(const Picture& a, const Picture& b);
+
 // A control's rectangle, or a dialog's size, in dialog units (the numbers of
 // the control tables).
 struct DialogUnits {
@@ -117,5 +121,10 @@ private:
     unsigned long window_ = 0;
     bool kestrelPicked_ = false;
 };
+
+// The first steps of most program tests, as fatal GoogleTest failures: the
+// settings written with `settings`, the program started (shot "1-started")
+// and a New scheme made on the trainer (shots "2-...").
+void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings);
 
 }  // namespace testsupport

@@ -44,6 +44,12 @@ inline bool near(const Rgb& colour, const Rgb& wanted) {
     return std::abs(colour.r - wanted.r) <= 2 && std::abs(colour.g - wanted.g) <= 2 && std::abs(colour.b - wanted.b) <= 2;
 }
 
+// More than a little apart over the three channels together: a change the
+// rounding of the software renderer and the display's colour depth cannot make.
+inline bool differsClearly(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+}
+
 // A window's place on the screen: its top-left corner and size, border excluded.
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -43,6 +43,7 @@
 #include "platform/win/virtualDesktop.h"
 #include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
+#include "tests/app/scheme/onePartModel.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -103,13 +104,7 @@ protected:
                 for (auto [y, z] : {std::pair{y0, z0}, {y1, z0}, {y1, z1}, {y0, z0}, {y1, z1}, {y0, z1}})
                     model->vertices.push_back(vertex(y, z));
             }
-        model->buildTriangles();
-        auto root = std::make_unique<tbGeometryObject>(model.get());
-        auto part = std::make_unique<tbMeshPart>(root.get());
-        part->material = model->materials[0].get();
-        part->endVertex = uint32_t(model->vertices.size());
-        root->meshParts.push_back(std::move(part));
-        model->roots.push_back(std::move(root));
+        testsupport::finishAsOnePart(*model);
         auto map = std::make_unique<tbTextureMap>(model.get());
         ASSERT_TRUE(map->open(size, size, imagesamples::bmp24(imagesamples::solid(size, size, kGrey))));
         model->setTextureMap(std::move(map));

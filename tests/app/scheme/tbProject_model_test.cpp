@@ -39,6 +39,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "tests/app/scheme/schemeModels.h"
+#include "tests/support/editor/quietCommandWindows.h"
 #include "tests/support/editor/viewCameraScene.h"
 #include "tests/support/imageSamples.h"
 #include "tests/support/modelResources.h"
@@ -523,22 +524,13 @@ TEST_F(ModelScheme, TheScenesFirstTwoCamerasTravelWithTheFile) {
 
 // The windows the scheme's record asks: the model picker and the
 // export-scheme dialog answer from a script.
-class PickingWindows : public tbCommandWindows {
+class PickingWindows : public testsupport::QuietCommandWindows {
 public:
     std::string pickModel() override { return model; }
-    std::string chooseFile(const tbFileRequest&) override { return {}; }
     std::string chooseSchemeName(const std::string& scheme, const std::string& model_) override {
         asked = scheme + " of " + model_;
         return name;
     }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
-    void showOptions() override {}
-    void setTitle(const std::string&) override {}
-    void quit() override {}
-    void showBar(tbBar) override {}
-    void refreshBrushBar() override {}
-    void exchangeToolSettings(bool) override {}
-    void resetToolbars() override {}
     std::string model, name, asked;
 };
 

@@ -35,6 +35,7 @@
 #include "tests/app/scheme/axisCube.h"
 #include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
+#include "tests/app/scheme/onePartModel.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -76,13 +77,7 @@ protected:
         model->materials.push_back(std::make_unique<tbMaterial>(model.get(), 0));
         model->materials[0]->paintFlag = 1;
         model->vertices = kCube.vertices();
-        model->buildTriangles();
-        auto root = std::make_unique<tbGeometryObject>(model.get());
-        auto part = std::make_unique<tbMeshPart>(root.get());
-        part->material = model->materials[0].get();
-        part->endVertex = uint32_t(model->vertices.size());
-        root->meshParts.push_back(std::move(part));
-        model->roots.push_back(std::move(root));
+        testsupport::finishAsOnePart(*model);
         auto map = std::make_unique<tbTextureMap>(model.get());
         ASSERT_TRUE(map->open(kCube.width(), kCube.height(),
                               imagesamples::bmp24(imagesamples::solid(kCube.width(), kCube.height(), kGrey))));

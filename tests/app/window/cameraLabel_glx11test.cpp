@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/schemeSession.h"
@@ -18,6 +19,7 @@ using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
 using testsupport::kSessionBackdrop;
 using testsupport::near;
+using testsupport::pixelsChangedInTheMiddle;
 using testsupport::rgbAt;
 
 // The width in pixels of the light text in the view's bottom-right corner
@@ -35,24 +37,10 @@ int labelWidth(const Picture& shot) {
     return right < 0 ? 0 : right - left + 1;
 }
 
-// Pixels of the view's middle that differ clearly between two pictures.
-int changedInTheMiddle(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height) return int(a.width * a.height);
-    int changed = 0;
-    for (uint32_t y = a.height / 4; y < a.height * 3 / 4; ++y)
-        for (uint32_t x = a.width / 4; x < a.width * 3 / 4; ++x) {
-            const testsupport::Rgb p = rgbAt(a, x, y), q = rgbAt(b, x, y);
-            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
-        }
-    return changed;
-}
-
 TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ProgramHarness program("cameraLabel");
     SchemeSession run(program);
-    run.writeSettings(", showSecondView = 0");
-    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
-    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+    ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture shot;
     ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, shot) && labelWidth(shot) > 0; }, 60000))
         << "no model and label; see 2-newScheme.png";
@@ -80,7 +68,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         << "the label after New is " << labelWidth(again) << " wide, \"Perspective\" " << perspective
         << "; see 6-newAgain.png";
     program.screenshot(run.window(), "6-newAgain");
-    EXPECT_LT(changedInTheMiddle(shot, again), 40) << "New shows the model as the first New did";
+    EXPECT_LT(pixelsChangedInTheMiddle(shot, again), 40) << "New shows the model as the first New did";
 
     // Space over the view, below the model so that no brush cursor covers
     // it: the flat texture, named by its own camera.
@@ -93,7 +81,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
             texture = program.display().capture(run.window());
             textureLabel = labelWidth(texture);
             // "Texture" is wider than "Top" and narrower than "Perspective".
-            return changedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
+            return pixelsChangedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
                    textureLabel < perspective - 10;
         },
         20000))
@@ -108,7 +96,8 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ASSERT_TRUE(program.keyUp("Up"));
     ProgramHarness::waitUntil([] { return false; }, 500);
     const Picture zoomed = program.screenshot(run.window(), "8-textureViewAfterZoom");
-    EXPECT_LT(changedInTheMiddle(texture, zoomed), 40) << "the texture view moved; see 8-textureViewAfterZoom.png";
+    EXPECT_LT(pixelsChangedInTheMiddle(texture, zoomed), 40)
+        << "the texture view moved; see 8-textureViewAfterZoom.png";
 
     // Back in 3-D the view is the one left.
     ASSERT_TRUE(program.key("space"));
@@ -116,7 +105,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     EXPECT_TRUE(ProgramHarness::waitUntil(
         [&] {
             back = program.display().capture(run.window());
-            return std::abs(labelWidth(back) - perspective) <= 2 && changedInTheMiddle(again, back) < 40;
+            return std::abs(labelWidth(back) - perspective) <= 2 && pixelsChangedInTheMiddle(again, back) < 40;
         },
         20000))
         << "the 3-D view came back zoomed; see 9-back3D.png";

@@ -29,6 +29,7 @@
 #include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
 #include "tests/app/scheme/schemeModels.h"
+#include "tests/support/editor/quietCommandWindows.h"
 #include "tests/support/imageSamples.h"
 #include "tests/support/modelResources.h"
 #include "tests/support/recordingGraphics.h"
@@ -38,7 +39,7 @@ namespace {
 using Bars = std::set<tbBar>;
 
 // The bars as the tool state and the commands leave them shown.
-class ShownBars : public tbToolStateView, public tbCommandWindows {
+class ShownBars : public tbToolStateView, public testsupport::QuietCommandWindows {
 public:
     // ---- tbToolStateView.
     void showModeBars(bool toolbox, bool flyingSiteToolbox, bool objectBar, bool hideStripBars) override {
@@ -56,15 +57,7 @@ public:
     // ---- tbCommandWindows.
     std::string pickModel() override { return "trainer"; }
     std::string chooseFile(const tbFileRequest&) override { return file; }
-    std::string chooseSchemeName(const std::string&, const std::string&) override { return {}; }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
-    void showOptions() override {}
-    void setTitle(const std::string&) override {}
-    void quit() override {}
     void showBar(tbBar bar) override { shown.insert(bar); }
-    void refreshBrushBar() override {}
-    void exchangeToolSettings(bool) override {}
-    void resetToolbars() override {}
 
     Bars shown;
     std::string file;  // what the file browser gives

@@ -18,24 +18,17 @@
 #include "app/window/tbMenuIds.h"
 #include "app/window/tbProjectCommands.h"
 #include "tests/app/scheme/editorOnGl.h"
+#include "tests/support/editor/quietCommandWindows.h"
 
 namespace windowtest {
 
 // The windows the File commands ask: the model picker, the file browser
 // and the export-scheme dialog answer from the test.
-class AnsweringWindows : public tbCommandWindows {
+class AnsweringWindows : public testsupport::QuietCommandWindows {
 public:
     std::string pickModel() override { return "kestrel"; }
     std::string chooseFile(const tbFileRequest&) override { return file; }
     std::string chooseSchemeName(const std::string&, const std::string&) override { return schemeName; }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
-    void showOptions() override {}
-    void setTitle(const std::string&) override {}
-    void quit() override {}
-    void showBar(tbBar) override {}
-    void refreshBrushBar() override {}
-    void exchangeToolSettings(bool) override {}
-    void resetToolbars() override {}
     std::string file;
     std::string schemeName;
 };

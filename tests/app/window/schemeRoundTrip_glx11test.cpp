@@ -25,6 +25,7 @@ using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
 using testsupport::kSessionBackdrop;
 using testsupport::near;
+using testsupport::pixelsChangedInTheMiddle;
 using testsupport::pixelsOffBackdrop;
 using testsupport::rgbAt;
 
@@ -56,27 +57,12 @@ std::string modelTouches(ProgramHarness& program, const SchemeSession& run, cons
     return "";
 }
 
-// Pixels of the view's middle that differ clearly between two pictures.
-int changedInTheMiddle(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height) return int(a.width * a.height);
-    int changed = 0;
-    for (uint32_t y = a.height / 4; y < a.height * 3 / 4; ++y)
-        for (uint32_t x = a.width / 4; x < a.width * 3 / 4; ++x) {
-            const testsupport::Rgb p = rgbAt(a, x, y), q = rgbAt(b, x, y);
-            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
-        }
-    return changed;
-}
-
 TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
     ProgramHarness program("schemeRoundTrip");
     const std::string saved = program.documents() + "/roundTrip.tvp";
     SchemeSession run(program);
-    run.writeSettings(", showSecondView = 0");  // nothing but the model in the view
-
-    // New model scheme on the bundled trainer.
-    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
-    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+    // New model scheme on the bundled trainer, with nothing but the model in the view.
+    ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture made;
     EXPECT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, made); }, 60000))
         << "the view shows no model; see " << program.artefacts() << "/4-newScheme.png";
@@ -100,7 +86,8 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
         run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "Home", "Return"}, "4c-cameraResetMenu"));
     Picture reset;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return changedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; }, 20000))
+        [&] { return pixelsChangedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; },
+        20000))
         << "Reset did not frame the model as New did; see 4d-reset.png";
     program.screenshot(run.window(), "4d-reset");
     EXPECT_EQ(modelTouches(program, run, reset), "") << "see 4d-reset.png";

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "tests/support/schemeSession.h"
 
@@ -27,8 +26,7 @@ Span changedColumns(const Picture& a, const Picture& b, uint32_t top, uint32_t b
     Span span;
     for (uint32_t x = 0; x < std::min(a.width, b.width); ++x)
         for (uint32_t y = top; y < std::min({bottom, a.height, b.height}); ++y) {
-            const testsupport::Rgb p = rgbAt(a, x, y), q = rgbAt(b, x, y);
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) <= 60) continue;
+            if (!testsupport::differsClearly(rgbAt(a, x, y), rgbAt(b, x, y))) continue;
             if (span.first < 0) span.first = int(x);
             span.last = int(x);
             break;
@@ -39,9 +37,7 @@ Span changedColumns(const Picture& a, const Picture& b, uint32_t top, uint32_t b
 TEST(Program, TheSecondViewShowsWholeBesideTheToolbox) {
     ProgramHarness program("secondView");
     SchemeSession run(program);
-    run.writeSettings(", showSecondView = 0");
-    ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
-    ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
+    ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture without;
     ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, without); }, 60000));
     program.screenshot(run.window(), "4-withoutSecondView");

@@ -34,6 +34,7 @@
 #include "platform/d3dx/d3dxMath.h"
 #include "platform/ui/messageBox.h"
 #include "tests/app/shell/editorOnGl.h"
+#include "tests/support/editor/quietCommandWindows.h"
 #include "tests/support/wholeFile.h"
 
 namespace {
@@ -42,24 +43,14 @@ constexpr int32_t kCollision = 10, kPositions = 11;
 const d3dx::Vector3 kHangarAt(300, 0, 1200), kStartAt(0, 0, 900);
 
 // The file browser answers with the paths given, in turn; nothing else is asked.
-class FileWindows : public tbCommandWindows {
+class FileWindows : public testsupport::QuietCommandWindows {
 public:
-    std::string pickModel() override { return {}; }
     std::string chooseFile(const tbFileRequest&) override {
         if (files.empty()) return {};
         std::string path = files.front();
         files.erase(files.begin());
         return path;
     }
-    std::string chooseSchemeName(const std::string&, const std::string&) override { return {}; }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
-    void showOptions() override {}
-    void setTitle(const std::string&) override {}
-    void quit() override {}
-    void showBar(tbBar) override {}
-    void refreshBrushBar() override {}
-    void exchangeToolSettings(bool) override {}
-    void resetToolbars() override {}
 
     std::vector<std::string> files;
 };
