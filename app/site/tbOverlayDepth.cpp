@@ -1,7 +1,10 @@
 #include "app/site/tbOverlayDepth.h"
 
+#include <bit>
+
 #include "app/shell/tbDevice.h"
 #include "engine/graphics/simRenderer.h"
+#include "platform/gfx/device.h"
 
 namespace {
 
@@ -11,16 +14,30 @@ constexpr uint32_t kProjection = 0;
 
 tbOverlayDepth::tbOverlayDepth() {
     if (simRenderer* renderer = tbRenderer()) renderer->getTransform(kProjection, &m_base);
+    if (gfx::Device* device = tbDevice()) device->GetRenderState(gfx::D3DRS_SLOPESCALEDEPTHBIAS, &m_baseSlopeBias);
 }
 
-tbOverlayDepth::~tbOverlayDepth() { draw(Layer::surface); }
+tbOverlayDepth::~tbOverlayDepth() {
+    if (!m_layer) return;
+    if (simRenderer* renderer = tbRenderer()) renderer->setTransform(kProjection, &m_base);
+    setSlopeBias(m_baseSlopeBias);
+}
 
 void tbOverlayDepth::draw(Layer layer) {
     simRenderer* renderer = tbRenderer();
-    if (!renderer || layer == m_layer) return;
+    if (!renderer || m_layer == layer) return;
     m_layer = layer;
     const d3dx::Matrix projection = biased(m_base, layer);
     renderer->setTransform(kProjection, &projection);
+    setSlopeBias(std::bit_cast<uint32_t>(slopeBias(layer)));
+}
+
+float tbOverlayDepth::slopeBias(Layer layer) {
+    return layer == Layer::water ? 2.0f : layer == Layer::surface ? 1.0f : 0.0f;
+}
+
+void tbOverlayDepth::setSlopeBias(uint32_t bits) const {
+    if (gfx::Device* device = tbDevice()) device->SetRenderState(gfx::D3DRS_SLOPESCALEDEPTHBIAS, bits);
 }
 
 d3dx::Matrix tbOverlayDepth::biased(const d3dx::Matrix& projection, Layer layer) {

@@ -3,16 +3,27 @@
 // height map lying at the same height, and both win over the water at that
 // height, instead of flickering against each other where they meet.
 //
-// The device has no depth bias, so the projection carries one: every depth
-// of an overlay, after the division by w, comes a constant share of the
-// depth range nearer the eye, every depth of the water as much farther. In
-// clip space that is z' = z -/+ bias x w, the same for perspective and
+// Two offsets do it. The projection carries a constant one: every depth of an
+// overlay, after the division by w, comes a constant share of the depth
+// range nearer the eye, every depth of the water as much farther. In clip
+// space that is z' = z -/+ bias x w, the same for perspective and
 // orthographic projections. The share is four steps of a 24-bit depth
-// buffer: more than lines and triangles through the same points differ by,
-// and little enough that nothing shows through a surface lying above it
-// where the view's depth is coarse (the view from above keeps its near
-// plane close to the eye).
+// buffer: more than two triangles through the same points differ by, and
+// little enough that nothing shows through a surface lying above it where
+// the view's depth is coarse (the view from above keeps its near plane close
+// to the eye).
+//
+// A line takes its depth where it passes, not at the pixel's centre as the
+// triangle under it does, and on ground seen at a grazing angle the depth
+// changes by hundreds of such steps from one pixel to the next: the grid's
+// lines would tear on the ground and the water at their height whatever the
+// constant. So the surfaces' and the water's triangles are also pushed back
+// by their own depth slope (the device's slope-scaled depth bias, which
+// lines do not take), the water twice as far as the surfaces.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "platform/d3dx/d3dxMathTypes.h"
 
@@ -25,7 +36,8 @@ public:
     // Takes the renderer's projection as the surfaces' one; the others are
     // biased from it. Nothing changes until `draw` says which layer follows.
     tbOverlayDepth();
-    // The renderer's projection as it was.
+    // The renderer's projection and the device's slope-scaled bias as they
+    // were.
     ~tbOverlayDepth();
     tbOverlayDepth(const tbOverlayDepth&) = delete;
     tbOverlayDepth& operator=(const tbOverlayDepth&) = delete;
@@ -34,8 +46,14 @@ public:
 
     // `projection` with a layer's bias.
     static d3dx::Matrix biased(const d3dx::Matrix& projection, Layer layer);
+    // How many times its steepest depth change per pixel a layer's triangles
+    // are pushed back.
+    static float slopeBias(Layer layer);
 
 private:
+    void setSlopeBias(uint32_t bits) const;
+
     d3dx::Matrix m_base;
-    Layer m_layer = Layer::surface;
+    uint32_t m_baseSlopeBias = 0;
+    std::optional<Layer> m_layer;  // none until the first `draw`
 };

@@ -1,5 +1,6 @@
 // The fixed raster state of the OpenGL device (depth, blend, cull, colour
-// mask, stencil, multisampling, clip plane) as one packed 128-bit key.
+// mask, stencil, multisampling, clip plane) as one packed 128-bit key, with
+// the depth bias of filled triangles beside it as Direct3D's two floats.
 //
 // The draw path packs the Direct3D render states into a key, compares it
 // with the key last applied (old ^ new) and issues GL calls only for the
@@ -15,7 +16,11 @@ namespace gfx {
 
 struct RasterKey {
     std::uint64_t lo = 0, hi = 0;
-    friend bool operator==(RasterKey a, RasterKey b) { return a.lo == b.lo && a.hi == b.hi; }
+    // D3DRS_SLOPESCALEDEPTHBIAS and D3DRS_DEPTHBIAS, as their float bits.
+    std::uint32_t slopeBias = 0, depthBias = 0;
+    friend bool operator==(RasterKey a, RasterKey b) {
+        return a.lo == b.lo && a.hi == b.hi && a.slopeBias == b.slopeBias && a.depthBias == b.depthBias;
+    }
 };
 
 // Packs the render states that map to fixed GL state.

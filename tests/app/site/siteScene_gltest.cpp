@@ -639,6 +639,39 @@ TEST_F(SiteFrames, GroundOverlaysWinOverAPlaneAtTheirHeight) {
     }
 }
 
+// From the pilot's eye the ground is seen at a grazing angle, where its depth
+// changes far more from one pixel to the next than the layers' constant
+// offsets: the grid's lines lying on the water, and on a plane over the
+// water, at their own height keep as many of their pixels as on the bare
+// ground instead of tearing into dots.
+TEST_F(SiteFrames, TheGridStaysWholeOnTheWaterAndAPlaneAtItsHeight) {
+    // A pixel of a line: clearly brighter than the ground two rows above and
+    // below it. Only the lower half, where the grid lies, is counted.
+    auto linePixels = [&](const std::vector<uint32_t>& picture) {
+        int count = 0;
+        for (int y = int(height) / 2; y < int(height) - 2; ++y)
+            for (int x = 0; x < int(width); ++x) {
+                const int b = brightness(at(picture, x, y));
+                count += b > brightness(at(picture, x, y - 2)) + 60 && b > brightness(at(picture, x, y + 2)) + 60;
+            }
+        return count;
+    };
+    use(kCollision, 0);
+    frames();
+    const int bare = linePixels(pixels());
+    ASSERT_GT(bare, int(width));
+
+    site->setWaterEnabled(true);
+    frames();
+    EXPECT_GT(linePixels(pixels()), bare * 9 / 10) << "on the water";
+
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Field", d3dx::Vector3(0, 0, 500), d3dx::Vector3(),
+                                                 d3dx::Vector3(1000, 1, 1000)));
+    frames();
+    EXPECT_GT(linePixels(pixels()), bare * 9 / 10) << "on a plane over the water";
+}
+
 // A shape drawn through its own world matrix and culling just before a
 // marker, both in the view from above at every zoom step: the marker's flag
 // still stands on its point.
