@@ -121,7 +121,6 @@ enum D3DRENDERSTATETYPE : std::uint32_t {
     D3DRS_CCW_STENCILZFAIL = 187,
     D3DRS_CCW_STENCILPASS = 188,
     D3DRS_CCW_STENCILFUNC = 189,
-    D3DRS_DEPTHBIAS = 195,  // float bits, in units of the depth range
 };
 constexpr std::uint32_t kRenderStateCount = 210;
 

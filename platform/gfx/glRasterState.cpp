@@ -87,7 +87,6 @@ RasterKey packRasterKey(const DeviceState& s) {
     // The write mask applies whether or not the test is on (Clear ignores it).
     k.hi |= put(rs[D3DRS_STENCILWRITEMASK] & 0xFF, kStencilWriteMask);
     k.slopeBias = rs[D3DRS_SLOPESCALEDEPTHBIAS];
-    k.depthBias = rs[D3DRS_DEPTHBIAS];
     return k;
 }
 
@@ -95,7 +94,7 @@ void RasterStateCache::apply(RasterKey key, bool force) {
     force = force || !valid_;
     const std::uint64_t lo = force ? ~0ull : key.lo ^ applied_.lo;
     const std::uint64_t hi = force ? ~0ull : key.hi ^ applied_.hi;
-    const bool bias = force || key.slopeBias != applied_.slopeBias || key.depthBias != applied_.depthBias;
+    const bool bias = force || key.slopeBias != applied_.slopeBias;
     if (!(lo | hi) && !bias) return;
     const std::uint64_t k = key.lo;
 
@@ -138,12 +137,11 @@ void RasterStateCache::apply(RasterKey key, bool force) {
     if (hi & kStencilHiWriteGroup) GFX_GL(glStencilMask(static_cast<GLuint>(field(key.hi, kStencilWriteMask, 8))));
     if (bias) {
         // Direct3D adds the slope times the triangle's steepest depth change
-        // per pixel plus the bias, in units of the depth range, to each
-        // triangle's depths (lines and points take none); GL counts the
-        // constant in steps of the 24-bit depth buffer.
-        const float slope = std::bit_cast<float>(key.slopeBias), constant = std::bit_cast<float>(key.depthBias);
-        enable(GL_POLYGON_OFFSET_FILL, slope != 0.0f || constant != 0.0f);
-        GFX_GL(glPolygonOffset(slope, constant * float(1 << 24)));
+        // per pixel to each filled triangle's depths; lines and points take
+        // none, as in GL.
+        const float slope = std::bit_cast<float>(key.slopeBias);
+        enable(GL_POLYGON_OFFSET_FILL, slope != 0.0f);
+        GFX_GL(glPolygonOffset(slope, 0.0f));
     }
     applied_ = key;
     valid_ = true;

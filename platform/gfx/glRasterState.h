@@ -1,6 +1,7 @@
 // The fixed raster state of the OpenGL device (depth, blend, cull, colour
 // mask, stencil, multisampling, clip plane) as one packed 128-bit key, with
-// the depth bias of filled triangles beside it as Direct3D's two floats.
+// the slope-scaled depth bias of filled triangles beside it as Direct3D's
+// float.
 //
 // The draw path packs the Direct3D render states into a key, compares it
 // with the key last applied (old ^ new) and issues GL calls only for the
@@ -16,10 +17,10 @@ namespace gfx {
 
 struct RasterKey {
     std::uint64_t lo = 0, hi = 0;
-    // D3DRS_SLOPESCALEDEPTHBIAS and D3DRS_DEPTHBIAS, as their float bits.
-    std::uint32_t slopeBias = 0, depthBias = 0;
+    // D3DRS_SLOPESCALEDEPTHBIAS, as its float bits.
+    std::uint32_t slopeBias = 0;
     friend bool operator==(RasterKey a, RasterKey b) {
-        return a.lo == b.lo && a.hi == b.hi && a.slopeBias == b.slopeBias && a.depthBias == b.depthBias;
+        return a.lo == b.lo && a.hi == b.hi && a.slopeBias == b.slopeBias;
     }
 };
 

@@ -67,7 +67,6 @@ constexpr Entry kRenderStates[] = {
     {D3DRS_CCW_STENCILZFAIL, {"D3DRS_CCW_STENCILZFAIL", StateKind::StencilOp, D3DSTENCILOP_KEEP}},
     {D3DRS_CCW_STENCILPASS, {"D3DRS_CCW_STENCILPASS", StateKind::StencilOp, D3DSTENCILOP_KEEP}},
     {D3DRS_CCW_STENCILFUNC, {"D3DRS_CCW_STENCILFUNC", StateKind::Cmp, D3DCMP_ALWAYS}},
-    {D3DRS_DEPTHBIAS, {"D3DRS_DEPTHBIAS", StateKind::Any, 0}},
 };
 
 constexpr Entry kStageStates[] = {

@@ -1,6 +1,9 @@
 // The OpenGL device's features beyond the basic conventions: effect
 // programs, compressed and cube textures, fixed-function lighting, fog, clip
-// plane and stage blending, multisampling, state diffing and device loss.
+// plane and stage blending, depth bias, multisampling, state diffing and
+// device loss.
+#include <bit>
+
 #include "tests/platform/gfx/glDeviceFixture.h"
 
 namespace gfx::gltest {
@@ -135,6 +138,29 @@ TEST_F(GlDeviceTest, UnchangedStatesIssueNoGlCalls) {
     EXPECT_EQ(glCalls() - first, 3 * perRepeat + 1) << "one glDepthMask";
 }
 
+// A triangle pushed back by its own depth slope loses to the same triangle
+// drawn without the bias, however steep it is, and wins again once the bias
+// is taken off.
+TEST_F(GlDeviceTest, SlopeScaledDepthBiasPushesFilledTrianglesBack) {
+    auto steepQuad = [&](D3DCOLOR colour) {
+        // Depth from 0.1 at the left edge to 0.9 at the right: 0.05 a pixel.
+        draw<ScreenVertex>(D3DPT_TRIANGLELIST,
+                           {{0, 0, 0.1f, 10, colour, 0, 0}, {16, 0, 0.9f, 10, colour, 1, 0},
+                            {16, 16, 0.9f, 10, colour, 1, 1}, {0, 0, 0.1f, 10, colour, 0, 0},
+                            {16, 16, 0.9f, 10, colour, 1, 1}, {0, 16, 0.1f, 10, colour, 0, 1}},
+                           2);
+    };
+    clear(kBlack);
+    steepQuad(kRed);
+    const float one = 1.0f;
+    device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, std::bit_cast<std::uint32_t>(one));
+    steepQuad(kGreen);
+    for (std::uint32_t x : {1u, 8u, 14u}) EXPECT_EQ(pixel(x, 8), kRed) << x;
+    device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, 0);
+    steepQuad(kBlue);
+    for (std::uint32_t x : {1u, 8u, 14u}) EXPECT_EQ(pixel(x, 8), kBlue) << "no bias: equal depths pass again " << x;
+}
+
 TEST_F(GlDeviceTest, LinearVertexFogBlendsTowardsTheFogColour) {
     device->SetRenderState(D3DRS_ZENABLE, 0);
     device->SetRenderState(D3DRS_FOGENABLE, 1);
@@ -241,8 +267,12 @@ TEST(GlDeviceMultisampled, DrawsResolvesAndCopiesTheBackBuffer) {
 // The GL state that the raster key sets, as GL reports it.
 std::vector<GLint> rasterSnapshot() {
     std::vector<GLint> v;
-    for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_STENCIL_TEST, GL_MULTISAMPLE, GL_CLIP_DISTANCE0})
+    for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_STENCIL_TEST, GL_MULTISAMPLE, GL_CLIP_DISTANCE0,
+                       GL_POLYGON_OFFSET_FILL})
         v.push_back(glIsEnabled(cap));
+    GLfloat offsetFactor = 0;
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &offsetFactor);
+    v.push_back(GLint(offsetFactor * 16));
     for (GLenum q : {GL_DEPTH_FUNC, GL_DEPTH_WRITEMASK, GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_CULL_FACE_MODE,
                      GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL,
                      GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS, GL_STENCIL_BACK_FUNC,
@@ -271,6 +301,7 @@ TEST_F(GlDeviceTest, DiffedStateEqualsStateAppliedInFull) {
         {D3DRS_MULTISAMPLEANTIALIAS, 0},     {D3DRS_CLIPPLANEENABLE, 1},       {D3DRS_STENCILWRITEMASK, 0x0F},
         {D3DRS_TWOSIDEDSTENCILMODE, 0},      {D3DRS_STENCILENABLE, 0},         {D3DRS_CULLMODE, D3DCULL_CCW},
         {D3DRS_ZENABLE, 0},                  {D3DRS_COLORWRITEENABLE, 0xF},    {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SLOPESCALEDEPTHBIAS, 0x40000000 /* 2.0f */}, {D3DRS_SLOPESCALEDEPTHBIAS, 0},
     };
     for (const Step& step : steps) {
         device->SetRenderState(step.state, step.value);
