@@ -10,6 +10,17 @@ namespace {
 
 constexpr uint32_t kProjection = 0;
 
+// How many times its steepest depth change per pixel a layer's triangles are
+// pushed back.
+float slopeBias(tbOverlayDepth::Layer layer) {
+    using Layer = tbOverlayDepth::Layer;
+    return layer == Layer::water ? 2.0f : layer == Layer::surface ? 1.0f : 0.0f;
+}
+
+void setSlopeBias(uint32_t bits) {
+    if (gfx::Device* device = tbDevice()) device->SetRenderState(gfx::D3DRS_SLOPESCALEDEPTHBIAS, bits);
+}
+
 }  // namespace
 
 tbOverlayDepth::tbOverlayDepth() {
@@ -30,14 +41,6 @@ void tbOverlayDepth::draw(Layer layer) {
     const d3dx::Matrix projection = biased(m_base, layer);
     renderer->setTransform(kProjection, &projection);
     setSlopeBias(std::bit_cast<uint32_t>(slopeBias(layer)));
-}
-
-float tbOverlayDepth::slopeBias(Layer layer) {
-    return layer == Layer::water ? 2.0f : layer == Layer::surface ? 1.0f : 0.0f;
-}
-
-void tbOverlayDepth::setSlopeBias(uint32_t bits) const {
-    if (gfx::Device* device = tbDevice()) device->SetRenderState(gfx::D3DRS_SLOPESCALEDEPTHBIAS, bits);
 }
 
 d3dx::Matrix tbOverlayDepth::biased(const d3dx::Matrix& projection, Layer layer) {

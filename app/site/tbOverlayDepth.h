@@ -46,13 +46,8 @@ public:
 
     // `projection` with a layer's bias.
     static d3dx::Matrix biased(const d3dx::Matrix& projection, Layer layer);
-    // How many times its steepest depth change per pixel a layer's triangles
-    // are pushed back.
-    static float slopeBias(Layer layer);
 
 private:
-    void setSlopeBias(uint32_t bits) const;
-
     d3dx::Matrix m_base;
     uint32_t m_baseSlopeBias = 0;
     std::optional<Layer> m_layer;  // none until the first `draw`
