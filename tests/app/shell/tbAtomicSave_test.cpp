@@ -1,11 +1,20 @@
 // Saves and copies through a temporary file: a write that fails at any step
-// keeps the file that was there byte for byte and leaves nothing behind,
-// and the temporaries of a save that was killed go with the next save.
+// keeps the file that was there byte for byte and leaves nothing behind;
+// the new file keeps what the user set up around the old one (its mode,
+// owner, links, the files beside it); the temporaries of a save that was
+// killed go with the next save.
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbSaveTemporary.h"
+#include "tests/support/saveFault.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,27 +35,19 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// A process id that no process has any more.
-pid_t goneProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // Before the mend a copy emptied its target first and deleted it when the
 // copy failed, so a full disk lost the file that was there.
 TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
     struct Case {
-        tbSaveFault::Step step;
+        testsupport::SaveFault::Step step;
         int code;
         const char* reason;
     };
     const Case cases[] = {
-        {tbSaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
-        {tbSaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
-        {tbSaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
+        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
+        {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
+        {testsupport::SaveFault::Step::sync, EIO, "it could not be written: Input/output error"},
+        {testsupport::SaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
     };
     testsupport::TempFolder folder;
     folder.write("source.wav", "RIFF the new sound, longer than the old");
@@ -56,7 +57,7 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
         folder.write("copied.wav", "RIFF the old sound");
         std::string saveError, copyError;
         {
-            tbSaveFault fault("", c.step, c.code);
+            testsupport::SaveFault fault("", c.step, c.code);
             EXPECT_FALSE(tbSaveFileAtomically(folder.file("saved.txt"), "the new text", &saveError));
             EXPECT_FALSE(tbCopyFileAtomically(folder.file("source.wav"), folder.file("copied.wav"), &copyError));
         }
@@ -68,7 +69,7 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
     }
     // A fault names the files it hits by their ending; the others are written.
     {
-        tbSaveFault fault(".wav", tbSaveFault::Step::write, ENOSPC);
+        testsupport::SaveFault fault(".wav", testsupport::SaveFault::Step::write, ENOSPC);
         EXPECT_TRUE(tbSaveFileAtomically(folder.file("saved.txt"), "the new text"));
         EXPECT_FALSE(tbCopyFileAtomically(folder.file("source.wav"), folder.file("copied.wav")));
     }
@@ -82,18 +83,218 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
     EXPECT_EQ(folder.read("copied.wav"), "RIFF the new sound, longer than the old");
 }
 
-// Before the mend a save killed half-way left "<target>.tmp<pid>", up to the
-// project's size, for good.
-TEST(AtomicSave, TheNextSaveRemovesTemporariesWhoseProcessIsGone) {
+// Before the mend every "<target>.tmp<digits>" whose number was not a live
+// process went before a save: a user's dated copy among them. Now only the
+// writer's own hidden temporaries go, and only those no save holds.
+TEST(AtomicSave, TheNextSaveRemovesOnlyTheWritersOwnAbandonedTemporaries) {
     testsupport::TempFolder folder;
-    const std::string gone = "project.tvp.tmp" + std::to_string(goneProcess());
-    const std::string running = "project.tvp.tmp1";  // init: that save may still be going on
-    for (const std::string& name : {gone, running, std::string("other.tvp.tmp99999999"),
-                                    std::string("project.tvp.tmpnotanumber")})
+    const std::string abandoned = std::string(kSaveTemporaryPrefix) + "a1b2c3";
+    const std::string held = std::string(kSaveTemporaryPrefix) + "x9y8z7";
+    for (const std::string& name : {abandoned, held, std::string("good.tvp.tmp20240101"),
+                                    std::string("good.tvp.tmp1"), std::string(".tolvane-savings")})
         folder.write(name, "half a project");
-    ASSERT_TRUE(tbSaveFileAtomically(folder.file("project.tvp"), "the project"));
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"other.tvp.tmp99999999", "project.tvp",
-                                                                "project.tvp.tmp1", "project.tvp.tmpnotanumber"}));
+    // Another save, perhaps in another process or container, still writes it.
+    const int holder = ::open(folder.file(held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("good.tvp"), "the project"));
+    ::close(holder);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{held, ".tolvane-savings", "good.tvp",
+                                                                "good.tvp.tmp1", "good.tvp.tmp20240101"}));
+}
+
+// The temporary's name does not grow with the target's: a target whose name
+// is as long as the system allows saves (before the mend "<name>.tmp<pid>"
+// was too long for any name past about 244 bytes).
+TEST(AtomicSave, ATargetWithTheLongestNameSaves) {
+    testsupport::TempFolder folder;
+    const std::string name(NAME_MAX, 'n');
+    std::string error;
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file(name), "long", &error)) << error;
+    EXPECT_EQ(folder.read(name), "long");
+    folder.write("source", "copied");
+    ASSERT_TRUE(tbCopyFileAtomically(folder.file("source"), folder.file(name), &error)) << error;
+    EXPECT_EQ(folder.read(name), "copied");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{name, "source"}));
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Before the mend the new file was made 0644 whatever the old one's mode.
+TEST(AtomicSave, TheNewFileKeepsTheOldOnesPermissionsOwnerAndGroup) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("private.tvq");
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        folder.write("private.tvq", "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+        ASSERT_TRUE(tbSaveFileAtomically(path, "new"));
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+        EXPECT_EQ(folder.read("private.tvq"), "new");
+    }
+    // A new file gets what open(2) would give it.
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("fresh.tvq"), "new"));
+    ::umask(mask);
+    EXPECT_EQ(statOf(folder.file("fresh.tvq")).st_mode & 07777, 0640u);
+}
+
+// Before the mend the link became a plain file with the new bytes and the
+// file it named kept the old ones; a hard-linked file's other names kept
+// the old bytes.
+TEST(AtomicSave, LinksAreWrittenThroughAndKept) {
+    testsupport::TempFolder folder;
+    fs::create_directories(folder.file("synced"));
+    folder.write("synced/real.tvq", "old");
+    fs::create_symlink("synced/real.tvq", folder.file("projects-link"));  // relative, as users make them
+    fs::create_directories(folder.file("Projects"));
+    fs::create_symlink(folder.file("projects-link"), folder.file("Projects/link.tvq"));  // a link to a link
+    folder.write("hard.tvq", "old");
+    fs::create_hard_link(folder.file("hard.tvq"), folder.file("Projects/hard.tvq"));
+    const ino_t hardInode = statOf(folder.file("hard.tvq")).st_ino;
+
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("Projects/link.tvq"), "new through the links"));
+    EXPECT_TRUE(fs::is_symlink(folder.file("Projects/link.tvq")));
+    EXPECT_EQ(fs::read_symlink(folder.file("projects-link")), "synced/real.tvq");
+    EXPECT_EQ(folder.read("synced/real.tvq"), "new through the links");
+
+    folder.write("source", "copied over both names, longer than the old bytes");
+    ASSERT_TRUE(tbCopyFileAtomically(folder.file("source"), folder.file("Projects/hard.tvq")));
+    EXPECT_EQ(folder.read("hard.tvq"), "copied over both names, longer than the old bytes");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("hard.tvq"), "short"));
+    EXPECT_EQ(folder.read("Projects/hard.tvq"), "short");
+    EXPECT_EQ(statOf(folder.file("Projects/hard.tvq")).st_ino, hardInode);
+    EXPECT_EQ(statOf(folder.file("hard.tvq")).st_nlink, 2u);
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"Projects", "hard.tvq", "projects-link", "source", "synced"}));
+    EXPECT_EQ(namesIn(folder.file("Projects")), (std::vector<std::string>{"hard.tvq", "link.tvq"}));
+}
+
+// A hard-linked file is rewritten in place; when that fails, at any step,
+// its old bytes are whole under every name and nothing is left beside it.
+TEST(AtomicSave, AFailedRewriteOfAHardLinkedFileKeepsTheOldBytes) {
+    using Step = testsupport::SaveFault::Step;
+    struct Case {
+        Step step;
+        int code;
+        int passFirst;  // 1: the copy of the old bytes is made, the rewrite fails
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Step::replace, EPERM, 0, "the new file could not take the old one's place: Operation not permitted"},
+        {Step::write, ENOSPC, 0, "it could not be written: No space left on device"},
+        {Step::write, ENOSPC, 1, "it could not be written: No space left on device"},
+        {Step::sync, EIO, 1, "it could not be written: Input/output error"},
+    };
+    testsupport::TempFolder folder;
+    folder.write("hard.tvq", "the old bytes");
+    fs::create_hard_link(folder.file("hard.tvq"), folder.file("other.tvq"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        {
+            testsupport::SaveFault fault("", c.step, c.code, c.passFirst);
+            EXPECT_FALSE(tbSaveFileAtomically(folder.file("hard.tvq"), "the new bytes, longer than the old", &error));
+        }
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(folder.read("hard.tvq"), "the old bytes");
+        EXPECT_EQ(folder.read("other.tvq"), "the old bytes");
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+    }
+}
+
+// A save through a link to a private file beside a user's own copy keeps
+// all three as they were but for the new bytes.
+TEST(AtomicSave, ASaveThroughALinkToAPrivateFileKeepsEverythingButTheBytes) {
+    testsupport::TempFolder folder;
+    fs::create_directories(folder.file("elsewhere"));
+    folder.write("elsewhere/good.tvp", "old");
+    ASSERT_EQ(::chmod(folder.file("elsewhere/good.tvp").c_str(), 0600), 0);
+    fs::create_symlink(folder.file("elsewhere/good.tvp"), folder.file("link.tvp"));
+    folder.write("elsewhere/good.tvp.tmp20240101", "the user's copy");
+    folder.write("link.tvp.tmp20240101", "the user's other copy");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("link.tvp"), "new"));
+    EXPECT_EQ(folder.read("elsewhere/good.tvp"), "new");
+    EXPECT_EQ(statOf(folder.file("elsewhere/good.tvp")).st_mode & 07777, 0600u);
+    EXPECT_TRUE(fs::is_symlink(folder.file("link.tvp")));
+    EXPECT_EQ(folder.read("elsewhere/good.tvp.tmp20240101"), "the user's copy");
+    EXPECT_EQ(folder.read("link.tvp.tmp20240101"), "the user's other copy");
+    EXPECT_EQ(namesIn(folder.file("elsewhere")), (std::vector<std::string>{"good.tvp", "good.tvp.tmp20240101"}));
+}
+
+// The temporary is readable by its owner only while it is written, and is
+// never made through a link or over an existing file.
+TEST(AtomicSave, TheTemporaryIsPrivateAndNew) {
+    testsupport::TempFolder folder;
+    folder.write("public.txt", "old");
+    ASSERT_EQ(::chmod(folder.file("public.txt").c_str(), 0644), 0);
+    struct Seen : tbSaveCalls {
+        tbSaveCalls* previous = tbSetSaveCalls(this);
+        ~Seen() override { tbSetSaveCalls(previous); }
+        int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
+            this->flags = flags;
+            this->mode = mode;
+            this->name = name;
+            return previous->create(target, folder, name, flags, mode, fd);
+        }
+        int sync(const std::string& target, int fd) override {
+            struct stat st {};
+            ::fstat(fd, &st);
+            modeWhileWritten = st.st_mode & 07777;
+            return previous->sync(target, fd);
+        }
+        int flags = 0;
+        mode_t mode = 0, modeWhileWritten = 0;
+        std::string name;
+    } seen;
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("public.txt"), "new"));
+    const int wanted = O_CREAT | O_EXCL | O_NOFOLLOW;
+    EXPECT_EQ(seen.flags & wanted, wanted);
+    EXPECT_EQ(seen.mode, 0600u);
+    EXPECT_EQ(seen.modeWhileWritten, 0600u);
+    EXPECT_EQ(seen.name.rfind(kSaveTemporaryPrefix, 0), 0u) << seen.name;
+    EXPECT_EQ(seen.name.size(), std::string(kSaveTemporaryPrefix).size() + 6);
+    EXPECT_EQ(statOf(folder.file("public.txt")).st_mode & 07777, 0644u);
+}
+
+// A read-only file system for one test (root may mount one; elsewhere the
+// test is skipped).
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const std::string& at) : m_at(at) {
+        fs::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyMount() {
+        if (m_mounted) ::umount(m_at.c_str());
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+// Before the mend a save into a folder that was not made (the start could
+// not make the projects folder on a read-only file system) said only "No
+// such file or directory"; now the folder is made, or its own reason told.
+TEST(AtomicSave, AMissingFolderIsMadeOrItsReasonTold) {
+    testsupport::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("Projects/a.tvq"), "made", &error)) << error;
+    EXPECT_EQ(folder.read("Projects/a.tvq"), "made");
+
+    ReadOnlyMount readOnly(folder.file("TolvaneSim"));
+    if (!readOnly.mounted()) GTEST_SKIP() << "no read-only file system can be mounted here";
+    EXPECT_FALSE(tbSaveFileAtomically(folder.file("TolvaneSim/Projects/a.tvq"), "x", &error));
+    EXPECT_EQ(error, "its folder could not be made: Read-only file system");
 }
 
 }  // namespace

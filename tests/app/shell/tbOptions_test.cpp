@@ -274,8 +274,8 @@ TEST(AtomicSave, ReplacesTheFileWhole) {
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("a.txt"), "new", &error)) << error;
     EXPECT_EQ(folder.read("a.txt"), "new");
     // The reason says what failed and why; the caller names the file.
-    EXPECT_FALSE(tbSaveFileAtomically(folder.file("missing/a.txt"), "x", &error));
-    EXPECT_EQ(error, "a new file could not be made beside it: No such file or directory");
+    EXPECT_FALSE(tbSaveFileAtomically(folder.file("a.txt/b.txt"), "x", &error));
+    EXPECT_EQ(error, "a new file could not be made beside it: Not a directory");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/shell/tbAtomicSave.h"
+#include "tests/support/saveFault.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
@@ -382,16 +383,16 @@ std::vector<std::string> temporariesUnder(const std::string& folder) {
 TEST_F(SiteExportTest, AFailedWriteOverAnEarlierExportKeepsTheEarlierFileWhole) {
     struct Case {
         const char* file;  // under the site folder
-        tbSaveFault::Step step;
+        testsupport::SaveFault::Step step;
         int code;
         bool exported;  // whether the site is exported all the same
     };
     const Case cases[] = {
-        {"wind.wav", tbSaveFault::Step::write, ENOSPC, true},
-        {"meadow.jpg", tbSaveFault::Step::create, EACCES, true},
-        {"meadowcubemap_copy.dds", tbSaveFault::Step::write, ENOSPC, true},
-        {"meadowcubemap.dds", tbSaveFault::Step::replace, EPERM, true},
-        {"meadow.tvf", tbSaveFault::Step::replace, EBUSY, false},
+        {"wind.wav", testsupport::SaveFault::Step::write, ENOSPC, true},
+        {"meadow.jpg", testsupport::SaveFault::Step::create, EACCES, true},
+        {"meadowcubemap_copy.dds", testsupport::SaveFault::Step::write, ENOSPC, true},
+        {"meadowcubemap.dds", testsupport::SaveFault::Step::replace, EPERM, true},
+        {"meadow.tvf", testsupport::SaveFault::Step::replace, EBUSY, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -412,7 +413,7 @@ TEST_F(SiteExportTest, AFailedWriteOverAnEarlierExportKeepsTheEarlierFileWhole) 
         input.cubemap = cube(8, 0xFF778899);
         tbSiteExportReport report;
         {
-            tbSaveFault fault("/" + std::string(c.file), c.step, c.code);
+            testsupport::SaveFault fault("/" + std::string(c.file), c.step, c.code);
             report = run();
         }
         EXPECT_EQ(fileBytes(site(c.file)), earlier);
@@ -436,7 +437,7 @@ TEST_F(SiteExportTest, ASoundThatCannotBeCopiedOnTheFirstExportLeavesNoSiteFile)
     input.ambientSound = temp.file("wind.wav");
     tbSiteExportReport report;
     {
-        tbSaveFault fault("/wind.wav", tbSaveFault::Step::write, ENOSPC);
+        testsupport::SaveFault fault("/wind.wav", testsupport::SaveFault::Step::write, ENOSPC);
         report = run();
     }
     EXPECT_FALSE(report.siteFileWritten);

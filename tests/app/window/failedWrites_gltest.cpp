@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/tbAtomicSave.h"
+#include "tests/support/saveFault.h"
 #include "platform/ui/messageBox.h"
 #include "tests/app/window/schemeCommandsOnGl.h"
 #include "tests/support/wholeFile.h"
@@ -56,21 +57,21 @@ TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile)
     paintACorner(0xFFFF00FF);
 
     struct Case {
-        tbSaveFault::Step step;
+        testsupport::SaveFault::Step step;
         int code;
         const char* reason;
     };
     const Case cases[] = {
-        {tbSaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
-        {tbSaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
-        {tbSaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
+        {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
+        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
+        {testsupport::SaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         // Yes to a question whether to replace the earlier bitmap.
         ui::ScriptedAnswers boxes({ui::MessageAnswer::yes, ui::MessageAnswer::yes, ui::MessageAnswer::yes});
         {
-            tbSaveFault fault("", c.step, c.code);
+            testsupport::SaveFault fault("", c.step, c.code);
             commands->run(tbMenu::save);
             commands->run(tbMenu::exportProject);
         }
