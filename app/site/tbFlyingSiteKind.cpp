@@ -1,5 +1,7 @@
 #include "app/site/tbFlyingSiteKind.h"
 
+#include <memory>
+
 #include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbToolState.h"
@@ -14,6 +16,20 @@ constexpr int32_t kToolPanorama = 8;
 // The record's procedures get the projects its own factory made.
 tbProject_flyingsite& site(tbProject& project) { return static_cast<tbProject_flyingsite&>(project); }
 const tbProject_flyingsite& site(const tbProject& project) { return static_cast<const tbProject_flyingsite&>(project); }
+
+// The names the Export dialog edits.
+struct SiteNames {
+    std::string fileName, name, description;
+
+    static SiteNames of(const tbProject_flyingsite& s) {
+        return {s.getExportName(), s.getSiteName(), s.getSiteDescription()};
+    }
+    void applyTo(tbProject_flyingsite& s) const {
+        s.setExportName(fileName);
+        s.setSiteName(name);
+        s.setSiteDescription(description);
+    }
+};
 
 }  // namespace
 
@@ -39,17 +55,22 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
     kind.toolbox = tbToolbox::flyingSite;
     kind.newTool = kToolPanorama;
     kind.openTool = kToolPanorama;
-    kind.chooseExportNames = [](tbProject& project, tbCommandWindows& windows) {
+    // What the Export dialog chose becomes the project's only with the export:
+    // a failed one puts the earlier names back, so the window title and the
+    // next Save name the export that exists.
+    auto earlier = std::make_shared<SiteNames>();
+    kind.chooseExportNames = [earlier](tbProject& project, tbCommandWindows& windows) {
         tbProject_flyingsite& s = site(project);
-        std::string fileName = s.getExportName(), name = s.getSiteName(), description = s.getSiteDescription();
-        if (!windows.chooseSiteNames(fileName, name, description)) return false;
-        s.setExportName(fileName);
-        s.setSiteName(name);
-        s.setSiteDescription(description);
+        SiteNames chosen = SiteNames::of(s);
+        if (!windows.chooseSiteNames(chosen.fileName, chosen.name, chosen.description)) return false;
+        *earlier = SiteNames::of(s);
+        chosen.applyTo(s);
         return true;
     };
-    kind.exportProject = [](tbProject& project, const std::string& settingsFolder) {
-        return site(project).exportScenery(settingsFolder + "Flying sites/" + project.getExportName());
+    kind.exportProject = [earlier](tbProject& project, const std::string& settingsFolder) {
+        if (site(project).exportScenery(settingsFolder + "Flying sites/" + project.getExportName())) return true;
+        earlier->applyTo(site(project));
+        return false;
     };
     kind.exportProgress = {"Exporting project", kSiteWait};
     // The export tells its failures itself, with their reasons, in one box.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/site/tbStagedFiles.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/utilsStrings.h"
 #include "platform/sys/files.h"
@@ -12,29 +13,26 @@ namespace {
 
 bool hasSound(const std::string& path) { return !path.empty() && path != "[none]"; }
 
-// One export's writing: files go through the atomic save, and what cannot
-// be written is noted by its name under the site folder.
+// One export's writing: every file is staged through the atomic save and
+// put in place with the rest only when the site file is staged too; what
+// cannot be written is noted by its name under the site folder.
 class SiteWriter {
 public:
     SiteWriter(const tbSiteExportInput& input, tbSiteExportReport& report)
-        : names(input.folder, input.exportName), m_report(report) {}
+        : names(input.folder, input.exportName), files(names.folder()), m_report(report) {}
 
-    bool makeFolder(const std::string& folder) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (!error && sys::isDirectory(folder)) return true;
-        m_folderError = "The folder " + folder + " could not be made: " +
-                        (error ? error.message() : std::string("a file of that name is in the way"));
-        return false;
+    // Stages `bytes` as the new file at `path`; false with the reason in `error`.
+    bool stageBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return files.stage(
+            path, [&](const std::string& staged, std::string* e) { return tbSaveFileAtomically(staged, text, e); },
+            error);
     }
-    const std::string& folderError() const { return m_folderError; }
 
     bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::string error;
-        if (tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                 &error))
-            return true;
-        missing(path, error);
+        if (stageBytes(path, bytes, &error)) return true;
+        notWritten(path, error);
         return false;
     }
 
@@ -42,7 +40,7 @@ public:
         std::vector<uint8_t> file;
         const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Dds, image);
         if (!result.ok()) {
-            missing(path, result.reason);
+            notWritten(path, result.reason);
             return false;
         }
         return write(path, file);
@@ -54,22 +52,34 @@ public:
         std::error_code same;
         if (std::filesystem::equivalent(source, target, same)) return true;
         std::string error;
-        if (tbCopyFileAtomically(source, target, &error)) return true;
-        missing(target, error);
+        if (files.stage(
+                target, [&](const std::string& staged, std::string* e) { return tbCopyFileAtomically(source, staged, e); },
+                &error))
+            return true;
+        notWritten(target, error);
         return false;
     }
 
-    void missing(const std::string& path, const std::string& reason) {
-        const std::string& folder = names.folder();
-        const bool inside = path.compare(0, folder.size(), folder) == 0 && path.size() > folder.size();
-        m_report.missing.push_back((inside ? path.substr(folder.size() + 1) : path) + ": " + reason);
+    // A file that could not be written: missing from the site, unless an
+    // earlier export's stays in its place.
+    void notWritten(const std::string& path, const std::string& reason) {
+        (sys::isRegularFile(path) ? m_report.kept : m_report.missing).push_back(underFolder(path) + ": " + reason);
     }
 
+    // Whether the site folder holds `path` once the export is in place.
+    bool willHold(const std::string& path) const { return files.isStaged(path) || sys::isRegularFile(path); }
+
     const tbSiteExportNames names;
+    tbStagedFiles files;
 
 private:
+    std::string underFolder(const std::string& path) const {
+        const std::string& folder = names.folder();
+        const bool inside = path.compare(0, folder.size(), folder) == 0 && path.size() > folder.size();
+        return inside ? path.substr(folder.size() + 1) : path;
+    }
+
     tbSiteExportReport& m_report;
-    std::string m_folderError;
 };
 
 void writeHighSet(SiteWriter& out, const tbSiteFaces& faces, const std::function<void(float)>& progress) {
@@ -96,7 +106,7 @@ void writeMediumSet(SiteWriter& out, const tbSiteFaces& faces, bool fromHighSet,
     }
     tbSiteMediumSet(faces, [&](int slot, const d3dx::ImageResult& result, const d3dx::Image& face) {
         if (result.ok()) out.writeImage(out.names.medium(slot), face);
-        else out.missing(out.names.medium(slot), result.reason);
+        else out.notWritten(out.names.medium(slot), result.reason);
         written(slot);
     });
 }
@@ -105,7 +115,7 @@ void writeIcon(SiteWriter& out, const d3dx::Image& slot0) {
     d3dx::Image icon;
     const d3dx::ImageResult result = tbSiteIcon(slot0, &icon);
     if (result.ok()) out.writeImage(out.names.icon(), icon);
-    else out.missing(out.names.icon(), result.reason);
+    else out.notWritten(out.names.icon(), result.reason);
 }
 
 void writeCubemap(SiteWriter& out, const d3dx::Image& cubemap) {
@@ -114,11 +124,18 @@ void writeCubemap(SiteWriter& out, const d3dx::Image& cubemap) {
     if (!out.writeImage(out.names.cubemap(), cubemap)) simLog("ERROR: Cubemap not exported\n");
 }
 
-std::vector<uint8_t> bitmapFile(SiteWriter& out, const d3dx::Image& image, const char* what) {
+std::vector<uint8_t> bitmapFile(tbSiteExportReport& report, const d3dx::Image& image, const char* what) {
     std::vector<uint8_t> file;
     const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Bmp, image);
-    if (!result.ok()) out.missing(what, result.reason);
+    if (!result.ok()) report.missing.push_back(std::string(what) + ": " + result.reason);
     return file;
+}
+
+// The export fails without changing the site folder: `report` gets why.
+tbSiteExportReport& failed(tbSiteExportReport& report, std::string why) {
+    report.failure = std::move(why);
+    simLog("ERROR: " + report.failure + "\n");
+    return report;
 }
 
 }  // namespace
@@ -130,20 +147,15 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     const tbSiteExportNames& names = out.names;
     simLog("[tbProject_flyingsite::exportScenery-" + input.folder + " >> ");
     progress(5);
-    if (!out.makeFolder(names.folder())) {
-        report.failure = out.folderError();
-        simLog("ERROR: " + report.failure + "\n");
-        return report;
-    }
+    std::string error;
+    if (!out.files.open(error)) return failed(report, error);
 
     tbSiteTvfData site = input.site;
     site.imageMode = input.imageMode;
     site.imageNames.clear();
-    // Every export makes both picture folders, whatever its panorama; in
-    // cube mode the pictures of a folder that cannot be made are reported
-    // one by one.
-    out.makeFolder(names.mediumFolder());
-    out.makeFolder(names.highFolder());
+    // Every export makes both picture folders, whatever its panorama.
+    out.files.addFolder(names.mediumFolder());
+    out.files.addFolder(names.highFolder());
     if (input.imageMode == 0) {
         const bool high = tbSiteHasHighSet(input.faces);
         if (high) writeHighSet(out, input.faces, progress);
@@ -153,37 +165,36 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
         for (int slot = 0; slot < kSiteExportSlots; ++slot)
             site.imageNames.push_back(tbSiteHasImage(input.faces[slot]) ? names.tvfFaceName(slot) : kSiteNoImage);
     } else if (input.imageMode == 1) {
-        const bool copied = !input.sphereImage.empty() &&
-                            out.copy(input.sphereImage, names.sphereCopy(input.sphereImage));
+        // A copy that fails names the earlier export's picture it keeps.
+        const std::string copy = input.sphereImage.empty() ? std::string() : names.sphereCopy(input.sphereImage);
+        const bool copied = !copy.empty() && (out.copy(input.sphereImage, copy) || out.willHold(copy));
         site.imageNames.push_back(copied ? names.tvfSphereName(input.sphereImage) : kSiteNoImage);
     }
     if (tbSiteHasImage(input.cubemap)) writeCubemap(out, input.cubemap);
-    // Copied before the site file that names it: a copy that fails keeps
-    // the sound an earlier export left, and with none there the site is not
-    // exported, rather than naming a sound that is missing.
+    // A cube map or sound that could not be written leaves the earlier
+    // export's in place; with none there the site is not exported, rather
+    // than naming a file it has not got.
     if (hasSound(input.ambientSound)) out.copy(input.ambientSound, names.sound(input.ambientSound));
     for (const std::string& named :
          {tbSiteHasImage(input.cubemap) ? names.cubemap() : std::string(),
           hasSound(input.ambientSound) ? names.sound(input.ambientSound) : std::string()}) {
-        if (named.empty() || sys::isRegularFile(named)) continue;
-        report.failure = "The file " + named + " that the site file names could not be written.";
-        simLog("ERROR: " + report.failure + "\n");
-        return report;
+        if (!named.empty() && !out.willHold(named))
+            return failed(report, "The file " + named + " that the site file names could not be written.");
     }
 
     progress(95);
     simLog(names.siteFile() + "...");
     site.cubemapName = names.tvfCubemapName();
     site.blackBitmap = tbSiteBlackBitmap();
-    if (site.waterEnabled) site.waterMaskBitmap = bitmapFile(out, input.waterMask, "the water mask");
+    if (site.waterEnabled) site.waterMaskBitmap = bitmapFile(report, input.waterMask, "the water mask");
     site.ambientSoundName = hasSound(input.ambientSound) ? utils::getFileName(input.ambientSound) : std::string();
-    std::string error;
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
-    if (!tbSaveFileAtomically(names.siteFile(),
-                              std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &error)) {
-        report.failure = "The site file " + names.siteFile() + " could not be written: " + error;
-        simLog("ERROR: " + report.failure + "\n");
-        return report;
+    // Staged last and so put in place last.
+    if (!out.stageBytes(names.siteFile(), file, &error))
+        return failed(report, "The site file " + names.siteFile() + " could not be written: " + error);
+    if (!out.files.commit(error)) {
+        report.folderKept = out.files.restored();
+        return failed(report, error);
     }
     report.siteFileWritten = true;
     simLog("-tbProject_flyingsite::exportScenery]\n");
@@ -193,11 +204,22 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
 
 std::string tbSiteExportMessage(const tbSiteExportReport& report) {
     std::string text;
-    if (!report.siteFileWritten) text = report.failure + "\nThe flying site was not exported.";
-    if (!report.missing.empty()) {
+    const auto list = [&text](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty()) return;
         if (!text.empty()) text += "\n\n";
-        text += "These images and files are missing from the flying site:";
-        for (const std::string& line : report.missing) text += "\n" + line;
+        text += heading;
+        for (const std::string& line : lines) text += "\n" + line;
+    };
+    if (report.siteFileWritten) {
+        list("These images and files are missing from the flying site:", report.missing);
+        list("These files could not be written; the flying site keeps the ones an earlier export left:",
+             report.kept);
+        return text;
     }
+    text = report.failure + "\nThe flying site was not exported.";
+    if (report.folderKept) text += " No file was changed.";
+    std::vector<std::string> notWritten = report.missing;
+    notWritten.insert(notWritten.end(), report.kept.begin(), report.kept.end());
+    list("These images and files could not be written either:", notWritten);
     return text;
 }

@@ -3,18 +3,19 @@
 // `tbProject_flyingsite::exportScenery` reads the site's textures back into
 // that record and hands it here.
 //
-// What it writes is named in tbSiteExportNames.h. Every file is
-// written beside its target and renamed over it once complete, so a failure
-// never leaves half a file. The site file is written last of the pictures:
-// when it cannot be written the export fails with the reason and no .tvf is
-// left; a folder that cannot be made fails before anything is written.
+// What it writes is named in tbSiteExportNames.h. The export changes the
+// site folder all at once or not at all (tbStagedFiles.h): every new file is
+// written aside first, and only once the site file is written too are they
+// put in place together, each replacing the earlier export's; when putting
+// them in place fails half-way, the earlier files return. So a failed export
+// leaves every file of the earlier export as it was, and a first export that
+// fails leaves no folder behind.
+//
 // Pictures that cannot be read or written do not stop the export: they are
-// collected and reported by name, while the site file still names them. The
-// cube map and the ambient sound are written before the site file, and when
-// either is then not there at all the export fails without a site file:
-// the site would name a file it lost. Copies (the cube map's backup, the
-// sound, the spherical picture) go through a temporary file too, so a
-// failed copy keeps what an earlier export left.
+// collected and reported by name, while the site file still names them; an
+// earlier export's file of that name stays (reported as kept, not missing).
+// The cube map and the ambient sound likewise, but when either is then not
+// there at all the export fails: the site would name a file it has not got.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,11 @@ struct tbSiteExportReport {
     bool siteFileWritten = false;
     std::string failure;               // why the site file was not written
     std::vector<std::string> missing;  // one line per picture or file left out
+    // One line per file not written whose earlier export stays in its place.
+    std::vector<std::string> kept;
+    // When not written: whether the folder is as before (false only when an
+    // earlier file could not be put back, as `failure` tells).
+    bool folderKept = true;
 };
 
 // Writes the site. `progress` gets percentages 0..100 between the steps.

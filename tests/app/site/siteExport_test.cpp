@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
-#include "app/shell/tbAtomicSave.h"
-#include "tests/support/saveFault.h"
+#include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/folderTree.h"
 #include "tests/support/imageSamples.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/wholeFile.h"
@@ -50,6 +50,8 @@ d3dx::Image cube(uint32_t size, uint32_t argb) {
 }
 
 using testsupport::fileBytes;
+using testsupport::folderTree;
+using Tree = std::map<std::string, std::string>;
 
 // Every regular file under the folder, sorted.
 std::vector<std::string> filesUnder(const std::string& folder) {
@@ -109,7 +111,10 @@ protected:
 
     tbSiteExportReport run() {
         progress.clear();
-        return tbExportSite(input, [this](float p) { progress.push_back(p); });
+        return tbExportSite(input, [this](float p) {
+            progress.push_back(p);
+            if (onProgress) onProgress(p);
+        });
     }
 
     std::string site(const std::string& name) const { return input.folder + "/" + name; }
@@ -124,6 +129,7 @@ protected:
     testsupport::TempFolder temp;
     tbSiteExportInput input;
     std::vector<float> progress;
+    std::function<void(float)> onProgress;  // what else happens meanwhile
 };
 
 TEST_F(SiteExportTest, AFourThousandFaceGivesTheHighSetAsHeldAndAMediumSetAtTwoThousand) {
@@ -304,13 +310,16 @@ TEST_F(SiteExportTest, AFolderThatCannotBeMadeFailsBeforeAnythingIsWritten) {
     EXPECT_EQ(filesUnder(temp.path()), std::vector<std::string>{temp.file("Flying sites")});
 }
 
-TEST_F(SiteExportTest, ASiteFileThatCannotBeWrittenFailsAndLeavesNoPartOfIt) {
-    fs::create_directories(site("meadow.tvf"));  // in the way of the rename
+TEST_F(SiteExportTest, ASiteFileThatCannotBeWrittenFailsAndChangesNothing) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    fs::create_directories(site("meadow.tvf"));  // no file can take its name
     const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_NE(report.failure.find("meadow.tvf could not be written"), std::string::npos) << report.failure;
-    for (const std::string& file : filesUnder(input.folder))
-        EXPECT_EQ(file, site("meadowicon.dds")) << "only the icon, no temporary file";
+    EXPECT_NE(report.failure.find("meadow.tvf could not be written: a folder of that name is in the way"),
+              std::string::npos)
+        << report.failure;
+    EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"meadow", "<folder>"}, {"meadow/meadow.tvf", "<folder>"}}))
+        << "not the pictures either, nor anything staged";
 }
 
 // The single picture of a spherical panorama is copied as name.ext and the
@@ -364,39 +373,18 @@ TEST_F(SiteExportTest, MissingPicturesAreReportedByName) {
     EXPECT_NE(message.find("missing"), std::string::npos);
     EXPECT_NE(message.find("medium/meadow1.dds"), std::string::npos);
     EXPECT_NE(message.find("sky5.bmp"), std::string::npos);
-    EXPECT_EQ(tbSiteExportMessage(tbSiteExportReport{true, {}, {}}), "");
+    tbSiteExportReport whole;
+    whole.siteFileWritten = true;
+    EXPECT_EQ(tbSiteExportMessage(whole), "");
 }
 
-// Temporary files of any name left in the folder.
-std::vector<std::string> temporariesUnder(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const std::string& file : filesUnder(folder))
-        if (file.find(".tmp") != std::string::npos) found.push_back(file);
-    return found;
-}
-
-// Before the mend the copies (the cube map's backup, the sound, the
-// spherical picture) emptied their target and deleted it when the copy
-// failed: a second export on a full disk lost the first export's sound while
-// the site file went on naming it. Each write of an export over an earlier
-// one fails in turn here; the file it would have replaced stays as it was.
-TEST_F(SiteExportTest, AFailedWriteOverAnEarlierExportKeepsTheEarlierFileWhole) {
-    struct Case {
-        const char* file;  // under the site folder
-        testsupport::SaveFault::Step step;
-        int code;
-        bool exported;  // whether the site is exported all the same
-    };
-    const Case cases[] = {
-        {"wind.wav", testsupport::SaveFault::Step::write, ENOSPC, true},
-        {"meadow.jpg", testsupport::SaveFault::Step::create, EACCES, true},
-        {"meadowcubemap_copy.dds", testsupport::SaveFault::Step::write, ENOSPC, true},
-        {"meadowcubemap.dds", testsupport::SaveFault::Step::replace, EPERM, true},
-        {"meadow.tvf", testsupport::SaveFault::Step::replace, EBUSY, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        fs::remove_all(input.folder);
+// An export over an earlier one that cannot write one of its copies keeps
+// the earlier file, says so (it is not missing: the site has it), and the
+// site is exported: its file names only files that are there.
+TEST_F(SiteExportTest, ACopyThatFailsOverAnEarlierExportKeepsTheEarlierFileAndSaysSo) {
+    for (const char* file : {"wind.wav", "meadow.jpg"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(temp.file("Flying sites"));
         input.imageMode = 1;
         temp.write("wind.wav", "RIFF the first wind");
         temp.write("pano.jpg", "\xFF\xD8 the first picture");
@@ -404,50 +392,126 @@ TEST_F(SiteExportTest, AFailedWriteOverAnEarlierExportKeepsTheEarlierFileWhole) 
         input.sphereImage = temp.file("pano.jpg");
         input.cubemap = cube(8, 0xFF112233);
         ASSERT_TRUE(run().siteFileWritten);
-        input.cubemap = cube(8, 0xFF445566);
-        ASSERT_TRUE(run().siteFileWritten);  // now there is a backup to replace
-        const std::vector<uint8_t> earlier = fileBytes(site(c.file));
+        const std::string earlier = temp.read("Flying sites/meadow/" + std::string(file));
 
-        temp.write("wind.wav", "RIFF a longer second wind");
-        temp.write("pano.jpg", "\xFF\xD8 the second picture");
-        input.cubemap = cube(8, 0xFF778899);
-        tbSiteExportReport report;
-        {
-            testsupport::SaveFault fault("/" + std::string(c.file), c.step, c.code);
-            report = run();
-        }
-        EXPECT_EQ(fileBytes(site(c.file)), earlier);
-        EXPECT_EQ(temporariesUnder(temp.path()), std::vector<std::string>());
-        EXPECT_EQ(report.siteFileWritten, c.exported);
+        input.cubemap = cube(8, 0xFF445566);
+        fs::remove(std::string(file) == "wind.wav" ? input.ambientSound : input.sphereImage);
+        const tbSiteExportReport report = run();
+        ASSERT_TRUE(report.siteFileWritten) << report.failure;
+        EXPECT_EQ(temp.read("Flying sites/meadow/" + std::string(file)), earlier);
+        EXPECT_EQ(report.missing, std::vector<std::string>());
+        ASSERT_EQ(report.kept.size(), 1u);
+        EXPECT_EQ(report.kept[0].rfind(std::string(file) + ": ", 0), 0u) << report.kept[0];
         const std::string message = tbSiteExportMessage(report);
-        EXPECT_NE(message.find(c.file), std::string::npos) << message;
-        EXPECT_NE(message.find(std::strerror(c.code)), std::string::npos) << message;
-        EXPECT_EQ(message.find("The flying site was not exported.") == std::string::npos, c.exported) << message;
-        // The site file names only files that are there.
+        EXPECT_EQ(message.find("missing"), std::string::npos) << message;
+        EXPECT_NE(message.find("keeps the ones an earlier export left"), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
         EXPECT_TRUE(fs::exists(site(tvf().data.ambientSoundName)));
-        EXPECT_TRUE(fs::exists(site(tvf().data.cubemapName)));
+        EXPECT_EQ(tvf().data.imageNames, std::vector<std::string>{"meadow.jpg"});
+        EXPECT_NE(fileBytes(site("meadowcubemap.dds")), fileBytes(site("meadowcubemap_copy.dds")))
+            << "the rest is exported";
     }
 }
 
-// A file the site file names that is not there at all after the export (a
-// first export on a full disk) makes the export fail, rather than leave a
-// site that names a sound it has not got.
-TEST_F(SiteExportTest, ASoundThatCannotBeCopiedOnTheFirstExportLeavesNoSiteFile) {
+// A file that cannot take its place when the set is put in place (here a
+// folder made there meanwhile) fails the export, and every file put in place
+// before it is taken back: the earlier export stays as it was, byte for byte,
+// with nothing beside it.
+TEST_F(SiteExportTest, AFileThatCannotBePutInPlaceLeavesTheEarlierExportAsItWas) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    input.faces[2] = dxt1Face(64, kRed565, kGrey565);
+    input.cubemap = cube(8, 0xFF112233);
     temp.write("wind.wav", "RIFF wind");
     input.ambientSound = temp.file("wind.wav");
-    tbSiteExportReport report;
-    {
-        testsupport::SaveFault fault("/wind.wav", testsupport::SaveFault::Step::write, ENOSPC);
-        report = run();
-    }
+    ASSERT_TRUE(run().siteFileWritten);
+    input.cubemap = cube(8, 0xFF445566);
+    ASSERT_TRUE(run().siteFileWritten);
+    Tree expected = folderTree(temp.file("Flying sites"));
+
+    input.faces[0] = dxt1Face(64, kGrey565, kRed565);
+    input.faces[2] = {};
+    input.faces[4] = dxt1Face(64, kGrey565, kRed565);
+    input.cubemap = cube(8, 0xFF778899);
+    input.site.siteName = "Meadow in rain";
+    temp.write("rain.wav", "RIFF rain");
+    input.ambientSound = temp.file("rain.wav");
+    onProgress = [this](float p) {
+        if (p != 95) return;
+        fs::create_directories(site("rain.wav"));
+        temp.write("Flying sites/meadow/rain.wav/a", "in the way");
+    };
+    const tbSiteExportReport report = run();
+    EXPECT_FALSE(report.siteFileWritten);
+    expected["meadow/rain.wav"] = "<folder>";
+    expected["meadow/rain.wav/a"] = "in the way";
+    EXPECT_EQ(folderTree(temp.file("Flying sites")), expected);
+    const std::string message = tbSiteExportMessage(report);
+    EXPECT_NE(message.find("rain.wav could not be put in place: a folder of that name is in the way"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
+}
+
+// A first export that fails leaves nothing behind: not the site folder, nor
+// the folder of flying sites it made for it, nor a picture folder.
+TEST_F(SiteExportTest, AFirstExportThatFailsLeavesNoFolder) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    input.ambientSound = temp.file("wind.wav");  // not there
+    const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
     const std::string message = tbSiteExportMessage(report);
-    EXPECT_NE(message.find("wind.wav"), std::string::npos) << message;
-    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    EXPECT_NE(message.find("wind.wav that the site file names could not be written"), std::string::npos) << message;
+    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
     EXPECT_NE(message.find("The flying site was not exported."), std::string::npos) << message;
-    EXPECT_FALSE(fs::exists(site("meadow.tvf")));
-    EXPECT_FALSE(fs::exists(site("wind.wav")));
-    EXPECT_EQ(temporariesUnder(temp.path()), std::vector<std::string>());
+    EXPECT_EQ(folderTree(temp.path()), Tree());
+}
+
+// The longest name the export dialog takes exports for real: every file is
+// written under its full name and reads back whole.
+TEST_F(SiteExportTest, TheLongestAcceptedNameExportsEveryFile) {
+    const std::string s(shell::kSiteFileNameMaxBytes, 'n');
+    input.folder = temp.file("Flying sites/" + s);
+    input.exportName = s;
+    input.faces[0] = dxt1Face(4096, kRed565, kGrey565);
+    input.faces[5] = dxt1Face(64, kRed565, kGrey565);
+    input.cubemap = cube(8, 0xFF112233);
+    temp.write("wind.wav", "RIFF wind");
+    input.ambientSound = temp.file("wind.wav");
+    tbSiteExportReport report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    // Again, for the cube map's backup.
+    input.faces = {};
+    input.cubemap = cube(8, 0xFF445566);
+    report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(report.missing, std::vector<std::string>());
+
+    const std::string pictures[] = {"high/" + s + "#high3.dds", "high/" + s + "#high2.dds", "medium/" + s + "3.dds",
+                                    "medium/" + s + "2.dds",    s + "icon.dds",           s + "cubemap.dds",
+                                    s + "cubemap_copy.dds"};
+    std::vector<std::string> expected(std::begin(pictures), std::end(pictures));
+    expected.insert(expected.end(), {s + ".tvf", "wind.wav"});
+    EXPECT_EQ(filesUnder(input.folder), relativeFiles(expected));
+    for (const std::string& picture : pictures) {
+        d3dx::ImageInfo info;
+        const bool cubeMap = picture.find("cubemap") != std::string::npos;
+        EXPECT_FALSE(load(site(picture), &info, cubeMap).surfaces.empty()) << picture.substr(s.size());
+    }
+    EXPECT_EQ(temp.read("Flying sites/" + s + "/wind.wav"), "RIFF wind");
+    const sitetest::ReadTvf r = sitetest::readTvf(fileBytes(site(s + ".tvf")), objectRecordSize);
+    ASSERT_TRUE(r.whole);
+    EXPECT_EQ(r.data.cubemapName, s + "cubemap.dds");
+    EXPECT_EQ(r.data.ambientSoundName, "wind.wav");
+
+    // The spherical picture's copy, with the longest extension it takes.
+    temp.write("pano.jpeg", "\xFF\xD8 picture");
+    input.imageMode = 1;
+    input.sphereImage = temp.file("pano.jpeg");
+    report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(temp.read("Flying sites/" + s + "/" + s + ".jpeg"), "\xFF\xD8 picture");
+    EXPECT_EQ(sitetest::readTvf(fileBytes(site(s + ".tvf")), objectRecordSize).data.imageNames,
+              std::vector<std::string>{s + ".jpeg"});
 }
 
 }  // namespace

@@ -851,8 +851,9 @@ TEST_F(FlyingSiteCommands, ExportNeedsTheDefaultPositionThenTheSitesNames) {
     EXPECT_EQ(windows.title, "TB 2.5a - mine.tvq (field)");
 }
 
-// A failed export is told once, by the site, with its reason: the site
-// folder cannot be made where no settings folder exists.
+// A failed export is told once, by the site, with its reason (the site
+// folder cannot be made where no settings folder exists), and leaves the
+// project's names as they were.
 TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
     tbProjectCommands elsewhere{{windows, tools, progress, editing, "/proc/no such folder/", "TB 2.5a"},
                                 {{tbMenu::newFlyingSite, tbMenu::openFlyingSite, tbFlyingSiteKind(progress)}}};
@@ -865,6 +866,10 @@ TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
     ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Export flying site");
     EXPECT_NE(boxes.asked().back().text.find("could not be made"), std::string::npos) << boxes.asked().back().text;
+    // The names chosen for it go with it: the title and the next Save keep
+    // the export that exists.
+    EXPECT_EQ(tbProject::current()->getExportName(), "");
+    EXPECT_EQ(windows.title, "TB 2.5a");
 }
 
 // Without a device (or on one that refuses the 2048 x 2048 mask texture) the
