@@ -35,11 +35,7 @@ constexpr const char* kMultipleInstances = "simApplication_multipleProgramInstan
 // standard error (a start from a terminal or `make run` would otherwise end
 // without a word) and ends as a success: the user has their editor.
 void tellOfTheRunningEditor(const ui::WxWindowSystem& windows) {
-    if (windows.otherInstanceWasAsked()) {
-        std::fprintf(stderr, "TolvaneBuilder is already running on this display: brought it to the front.\n");
-    } else {
-        std::fprintf(stderr, "TolvaneBuilder is already running on this display (it is still starting).\n");
-    }
+    std::fprintf(stderr, "%s\n", windows.laterStartNotice("TolvaneBuilder").c_str());
 }
 
 class TolvaneBuilderWxApp : public wxApp {

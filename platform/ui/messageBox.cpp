@@ -1,11 +1,9 @@
 #include "platform/ui/messageBox.h"
 
-#include <wx/msgdlg.h>
-
 #include <algorithm>
 
+#include "platform/ui/messageDialog.h"
 #include "platform/ui/toolWindow.h"
-#include "platform/ui/uiText.h"
 
 namespace ui {
 namespace {
@@ -16,14 +14,7 @@ ScriptedAnswers* g_script = nullptr;
 
 MessageAnswer askUser(const MessageBoxRequest& request, wxWindow* parent) {
     if (g_script) return g_script->answer(request);
-    long style = wxOK | wxICON_ERROR;
-    switch (request.kind) {
-        case MessageBoxKind::confirm: style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING; break;
-        case MessageBoxKind::question: style = wxYES_NO | wxCANCEL | wxICON_WARNING; break;
-        case MessageBoxKind::notice: style = wxOK; break;
-        case MessageBoxKind::error: break;
-    }
-    wxMessageDialog box(parent, ui::wxText(breakLongRuns(request.text)), ui::wxText(request.title), style);
+    MessageDialog box(parent, request);
     const int result = box.ShowModal();
     raiseShownToolWindows();
     switch (result) {

@@ -34,7 +34,8 @@ struct MessageBoxRequest {
     MessageBoxKind kind = MessageBoxKind::error;
 };
 
-// Shows the box modally over `parent` (the active window when null) and gives
+// Shows the box modally over `parent` (the active window when null; see
+// messageDialog.h for its size and place) and gives
 // the answer: yes or no for a confirmation, yes, no or cancel for a
 // question (closing the box cancels), ok for an error box or a notice. The
 // tool windows shown before the box float over the main window again after.

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -51,9 +52,11 @@ public:
     // system: a later start's request restores, shows and raises the
     // program's top window.
     bool activateOtherInstance(const std::string& title) override;
-    // After activateOtherInstance found another instance: whether it took
-    // the request to come to the front.
-    bool otherInstanceWasAsked() const { return instance_ && instance_->otherWasAsked(); }
+    // After activateOtherInstance found another instance: what this start
+    // tells its terminal about it (SingleInstance::laterStartNotice).
+    std::string laterStartNotice(const std::string& program) const {
+        return instance_ ? instance_->laterStartNotice(program) : std::string();
+    }
 
 private:
     win::WindowSystem* previous_ = nullptr;

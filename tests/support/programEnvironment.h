@@ -1,7 +1,7 @@
 // How a test or a benchmark starts the built program: the program beside the
 // calling one, on a given display, with a fresh home folder of its own (HOME
-// and the XDG folders, so its settings, documents and single-instance lock
-// never meet the user's or another run's).
+// and the XDG folders, so its settings and documents never meet the user's
+// or another run's).
 #pragma once
 
 #include <string>

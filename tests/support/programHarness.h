@@ -17,9 +17,9 @@
 //   EXPECT_TRUE(program.waitForFile(program.settingsFile()));
 //
 // Each harness gives the program a fresh home folder (HOME and the XDG
-// folders, so its settings, documents and single-instance lock are its own),
-// the test's environment otherwise (GDK_BACKEND=x11, software GL, sanitizer
-// options), and the display of its own. Artefacts (the screenshots as PNG
+// folders, so its settings and documents are its own), the test's
+// environment otherwise (GDK_BACKEND=x11, software GL, sanitizer options),
+// and the display of its own (so is its single-instance guard). Artefacts (the screenshots as PNG
 // and the program's output as program.log) go to
 // <build>/bin/test-artefacts/<name>/, emptied when the harness starts.
 //

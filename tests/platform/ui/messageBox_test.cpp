@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/messageBox.h"
+#include "platform/ui/messageDialog.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ TEST(MessageBoxText, NoLineOfTheShownTextIsLongerThanTheLimit) {
         longestRun = std::max(longestRun, run);
     }
     EXPECT_EQ(longestRun, ui::kLongestUnbrokenRun);
+}
+
+// A box stands centred over its window, or over the screen without one, and
+// is moved inside the screen's work area wherever that puts it.
+TEST(MessageBoxPlace, CentredOverItsWindowAndKeptOnTheScreen) {
+    const wxRect area(0, 30, 1280, 994);
+    const wxRect window(100, 100, 800, 600);
+    const wxRect nearRightEdge(1100, 900, 300, 200);
+    const wxRect offTopLeft(-900, -900, 400, 200);
+    const struct {
+        const char* situation;
+        wxSize box;
+        const wxRect* over;
+        wxPoint placed;
+    } cases[] = {
+        {"over its window", {400, 200}, &window, {300, 300}},
+        {"no window: on the screen", {400, 200}, nullptr, {440, 427}},
+        {"window near the screen's edge", {400, 200}, &nearRightEdge, {880, 824}},
+        {"window off the screen's top-left", {400, 200}, &offTopLeft, {0, 30}},
+        {"taller than the screen: top kept", {400, 2000}, &window, {300, 30}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::messageBoxPosition(c.box, c.over, area), c.placed) << c.situation;
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The window of a message box (messageBox.h): an icon by kind, the text and
+// the kind's buttons, in a box that always fits on the screen and stands
+// over the window it belongs to.
+//
+// The text wraps at words (a long path or name is broken first, see
+// breakLongRuns) to a width the screen has room for; a text taller than two
+// thirds of the screen scrolls inside the box, so the buttons stay in view.
+// The box is centred over its main window when one is shown, else on the
+// screen, and moved inside the screen's work area wherever that puts it.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/gdicmn.h>
+
+#include "platform/ui/messageBox.h"
+
+namespace ui {
+
+class MessageDialog : public wxDialog {
+public:
+    // Over `parent`, else over the window a modal box goes over (the active
+    // one), else over none.
+    MessageDialog(wxWindow* parent, const MessageBoxRequest& request);
+
+    // The window the box stands over, or null when it stands on the screen alone.
+    wxWindow* over() const { return over_; }
+
+private:
+    void addButtons(MessageBoxKind kind);
+
+    wxWindow* over_ = nullptr;
+};
+
+// Where a box of `size` goes: centred over `over` (null: over `area`), then
+// moved into `area` (the work area of the screen it is on), its top-left
+// corner kept inside when it is larger.
+wxPoint messageBoxPosition(const wxSize& size, const wxRect* over, const wxRect& area);
+
+}  // namespace ui

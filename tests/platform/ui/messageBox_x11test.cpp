@@ -1,0 +1,89 @@
+// A message box as the user sees it, on a screen of 1280x1024: whatever its
+// text (a settings path thousands of characters long), the box and its OK
+// button lie within the screen, centred over the main window when one is
+// shown and over the screen when none is (a box at exit, its window closed).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+
+#include <string>
+
+#include "platform/ui/messageBox.h"
+#include "platform/ui/messageDialog.h"
+#include "tests/support/ui/wxTestApp.h"
+
+namespace {
+
+struct ShownBox {
+    wxRect box;
+    wxRect okButton;
+};
+
+// Shows an error box with `text` over `parent` and answers it with OK once
+// it is on the screen; where the box and its OK button were.
+ShownBox showAndAnswer(const std::string& text, wxWindow* parent = nullptr) {
+    ShownBox shown;
+    wxTheApp->CallAfter([&shown] {
+        ui::MessageDialog* box = nullptr;
+        test::pumpEventsUntil([&] {
+            box = test::findShownWindow<ui::MessageDialog>();
+            return box && box->IsShownOnScreen();
+        });
+        if (!box) return;
+        shown.box = box->GetScreenRect();
+        auto* ok = wxDynamicCast(box->FindWindow(wxID_OK), wxButton);
+        if (!ok) return box->EndModal(wxID_CANCEL);
+        shown.okButton = ok->GetScreenRect();
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(click);
+    });
+    ui::showError(text, "Save settings", parent);
+    return shown;
+}
+
+wxRect screenArea() { return wxDisplay(0u).GetClientArea(); }
+
+int centreX(const wxRect& r) { return r.x + r.width / 2; }
+int centreY(const wxRect& r) { return r.y + r.height / 2; }
+
+// Before the mend the native box grew with its text: a long settings path
+// made it taller than the screen, its OK button out of sight, and with no
+// window to stand over it stood at the screen's top-left.
+TEST(MessageBoxOnScreen, AHugeTextStaysWithinTheScreenCentredWhenNoWindowIsShown) {
+    ASSERT_TRUE(test::startWx());
+    const std::string path = "/home/user/" + std::string(4000, 'd') + "/tolvaneBuilderSettings.sim";
+    const ShownBox shown = showAndAnswer("The settings could not be saved to\n" + path + "\nFile name too long");
+    ASSERT_FALSE(shown.box.IsEmpty()) << "no box was shown";
+    const wxRect area = screenArea();
+    EXPECT_TRUE(area.Contains(shown.box)) << "box " << shown.box.x << "," << shown.box.y << " "
+                                          << shown.box.width << "x" << shown.box.height;
+    EXPECT_TRUE(area.Contains(shown.okButton));
+    EXPECT_NEAR(centreX(shown.box), centreX(area), 2);
+    EXPECT_NEAR(centreY(shown.box), centreY(area), 2);
+}
+
+TEST(MessageBoxOnScreen, ABoxStandsCentredOverTheShownMainWindow) {
+    ASSERT_TRUE(test::startWx());
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main window", wxPoint(620, 500), wxSize(560, 420));
+    main->Show();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return main->IsShownOnScreen(); }));
+    const wxRect window = main->GetScreenRect();
+    const ShownBox shown = showAndAnswer("The project could not be saved.", main);
+    ASSERT_FALSE(shown.box.IsEmpty()) << "no box was shown";
+    EXPECT_NEAR(centreX(shown.box), centreX(window), 2);
+    EXPECT_NEAR(centreY(shown.box), centreY(window), 2);
+
+    // Closed (hidden), it is no window to stand over: the box goes on the screen.
+    main->Hide();
+    const ShownBox afterClose = showAndAnswer("The settings could not be saved.");
+    EXPECT_NEAR(centreX(afterClose.box), centreX(screenArea()), 2);
+    EXPECT_NEAR(centreY(afterClose.box), centreY(screenArea()), 2);
+    main->Destroy();
+    test::pumpEventsUntil([] { return false; }, 50);
+}
+
+}  // namespace
