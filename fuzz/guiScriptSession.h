@@ -7,21 +7,35 @@
 // images in the settings folder that the `image` line loads. After every
 // input `reset` puts back what a script can change (the GUI's systems with
 // every element, the collections and resources, the clipboard, Lua's
-// globals and library tables) and then checks that nothing is left behind;
-// anything left is reported and the process aborts, which the fuzzer counts
-// as a finding, since a later input would run on another engine than the
-// first.
+// globals and library tables) and then checks that the engine is as the
+// session found it once made: the same resources, "globalResources" holding
+// the same fonts, and each font's glyph cache (the GUI's own font's too)
+// holding the same glyphs. Anything left is reported and the process
+// aborts, which the fuzzer counts as a finding, since a later input would
+// run on another engine than the first. (The toolkit draws through the
+// rig's recording canvas, which renders no glyph; an engine font whose cache
+// grew all the same is made anew, like one a script deleted.)
 //
-// Each input's Lua work is bounded: a count hook raises an error once the
-// input has run its instruction budget (an endless loop ends the callback or
-// line that runs it, and the script goes on with every Lua call ending at
-// once), and Lua's allocations are capped, so a string grown without end
-// fails inside Lua instead of exhausting the process.
+// Each input's Lua work is bounded, in instructions and in time:
+// - a count hook raises an error once the input has run its instruction
+//   budget or its time (an endless loop ends the callback or line that runs
+//   it, and the script goes on with every Lua call ending at once);
+// - work inside Lua's C library runs no instruction the hook could count.
+//   The pattern functions backtrack (`string.find(s, 'a-a-a-a-b')` over a
+//   string of 16K bytes runs for hours), so each call is charged its worst
+//   case against the budget before it runs, and refused when that is more
+//   than is left; other library work is at most linear in its strings, which
+//   the allocation cap below keeps small, so the time checked by the hook
+//   bounds it;
+// - Lua's allocations are capped, in all and in one block, so a string grown
+//   without end fails inside Lua instead of exhausting the process.
 #pragma once
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +52,7 @@
 #include "engine/graphics/simFont.h"
 #include "engine/graphics/simTexture.h"
 #include "engine/gui/simGuiClipboard.h"
+#include "platform/d3dx/d3dxFont.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "tests/engine/gui/guiRig.h"
 
@@ -172,8 +187,12 @@ public:
     // Lua instructions one input may run, and how often the hook counts.
     static constexpr int kInstructionBudget = 100000;
     static constexpr int kHookEvery = 1000;
-    // Bytes Lua may hold at once, prelude and all.
+    // Time one input's Lua work may take, for the work the budget cannot
+    // see: far more than any input within its budget needs.
+    static constexpr std::chrono::milliseconds kLuaTime{500};
+    // Bytes Lua may hold at once, prelude and all, and in one block.
     static constexpr long long kLuaMemoryCap = 64LL << 20;
+    static constexpr size_t kLuaBlockCap = 1 << 20;
     // The images the `image` line loads, by file name.
     static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>>& imageFiles() {
         static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>> files = {
@@ -190,8 +209,8 @@ public:
         m_previousSink = utils::setSeriousErrorSink([](const std::string&, const std::string&) {});
         new simResources();
         simTexture::registerLoaders(*g_resources);
-        simCreateEngineFonts();
-        m_fonts = liveFonts();
+        makeFonts();
+        m_guiFontGlyphs = glyphsOf(m_gui.font.get());
         writeImages();
         simGuiClipboard::install(&m_clipboard);
 
@@ -201,6 +220,7 @@ public:
         m_allocator = lua_getallocf(state, &m_allocatorData);
         m_luaBytes = lua_gc(state, LUA_GCCOUNT, 0) * 1024LL + lua_gc(state, LUA_GCCOUNTB, 0);
         lua_setallocf(state, &cappedAlloc, this);
+        chargePatternFunctions(state);
         if (luaL_dostring(state, prelude) != 0) fail(lua_tostring(state, -1));
         lua_settop(state, 0);
         m_lua = std::make_unique<LuaSnapshot>(state);
@@ -217,8 +237,11 @@ public:
 
     guitest::GuiRig& gui() { return m_gui; }
 
-    // Before each input: a fresh instruction budget.
-    void begin() { s_hooksLeft = kInstructionBudget / kHookEvery; }
+    // Before each input: a fresh instruction budget and time.
+    void begin() {
+        s_stepsLeft = kInstructionBudget;
+        s_deadline = std::chrono::steady_clock::now() + kLuaTime;
+    }
 
     // Loads one of the images (or any file a script names that is not one:
     // the miss is part of what is tried) from the settings folder into the
@@ -234,17 +257,13 @@ public:
         g_resources->setCollection("");
         const bool fontsWhole = fontsIntact();
         for (simResource* resource : g_resources->getResources()) {
-            if (!fontsWhole || !isFont(resource)) resource->safeDelete();
+            if (!fontsWhole || !std::binary_search(m_fonts.begin(), m_fonts.end(), resource)) resource->safeDelete();
         }
         for (const std::string& name : collectionNames()) {
             if (name != "globalResources") g_resources->destroyCollection(name);
         }
         app.purgeSafeDeleteObjects(true);
-        if (!fontsWhole) {
-            simCreateEngineFonts();
-            app.purgeSafeDeleteObjects(true);
-            m_fonts = liveFonts();
-        }
+        if (!fontsWhole) makeFonts();
         m_clipboard.text.clear();
         m_lua->restore();
         check();
@@ -257,20 +276,36 @@ private:
         return settings;
     }
 
-    static bool isFont(simResource* resource) { return dynamic_cast<simFont*>(resource) != nullptr; }
-
-    // The fonts in the index, in address order.
-    static std::vector<simResource*> liveFonts() {
-        std::vector<simResource*> fonts;
-        for (simResource* resource : g_resources->getResources())
-            if (isFont(resource)) fonts.push_back(resource);
-        std::sort(fonts.begin(), fonts.end());
-        return fonts;
+    // The resources in the index, in address order.
+    static std::vector<simResource*> liveResources() {
+        std::vector<simResource*> resources = g_resources->getResources();
+        std::sort(resources.begin(), resources.end());
+        return resources;
+    }
+    // The glyphs a font has rendered (0 for none or one without a face).
+    static uint32_t glyphsOf(const simResource* resource) {
+        const auto* font = dynamic_cast<const simFont*>(resource);
+        return font && font->hasFont() ? font->getFont()->renderedGlyphs() : 0;
+    }
+    std::vector<uint32_t> glyphCounts() const {
+        std::vector<uint32_t> counts;
+        for (const simResource* font : m_fonts) counts.push_back(glyphsOf(font));
+        return counts;
+    }
+    // The engine's fonts, made anew: what the session holds from then on is
+    // what it started with.
+    void makeFonts() {
+        simCreateEngineFonts();
+        m_gui.rig.engine.app().purgeSafeDeleteObjects(true);
+        m_fonts = liveResources();
+        m_glyphs = glyphCounts();
     }
     // Whether the engine's fonts are all still indexed (so not freed), none
-    // is let go and "globalResources" still holds each of them.
+    // is let go, "globalResources" still holds each of them and their glyph
+    // caches hold what they held when made.
     bool fontsIntact() const {
-        if (liveFonts() != m_fonts) return false;
+        const std::vector<simResource*> live = liveResources();
+        if (!std::includes(live.begin(), live.end(), m_fonts.begin(), m_fonts.end())) return false;
         const simCollectionItem* global = g_resources->getCollection("globalResources");
         if (!global) return false;
         for (simResource* font : m_fonts) {
@@ -278,7 +313,7 @@ private:
             if (font->isMarkedForDeletion() || std::find(items.begin(), items.end(), font) == items.end())
                 return false;
         }
-        return true;
+        return glyphCounts() == m_glyphs;
     }
     static std::vector<std::string> collectionNames() {
         std::vector<std::string> names;
@@ -303,8 +338,8 @@ private:
 
     // What a clean engine holds: no element, no pending deletion, the one
     // collection "globalResources" holding the engine's fonts and nothing
-    // else indexed, no current collection, an empty Lua stack and Lua's
-    // tables as the prelude left them.
+    // else indexed, the fonts' glyph caches as made, no current collection,
+    // an empty Lua stack and Lua's tables as the prelude left them.
     void check() {
         std::string left;
         if (g_guiElementManager->elementCount() != 0)
@@ -318,7 +353,9 @@ private:
         std::sort(items.begin(), items.end());
         if (!std::equal(items.begin(), items.end(), m_fonts.begin(), m_fonts.end()))
             left += "other items in globalResources; ";
-        if (liveFonts() != m_fonts || g_resources->getResources().size() != 4) left += "other resources; ";
+        if (liveResources() != m_fonts) left += "other resources; ";
+        if (glyphCounts() != m_glyphs || glyphsOf(m_gui.font.get()) != m_guiFontGlyphs)
+            left += "other glyphs in the fonts' caches; ";
         if (!g_resources->getCollectionName().empty()) left += "a current collection; ";
         if (lua_gettop(g_scriptManager->getState()) != 0) left += "values on the Lua stack; ";
         if (m_lua && !m_lua->matches()) left += "changed Lua globals; ";
@@ -330,13 +367,58 @@ private:
         std::abort();
     }
 
-    static void countHook(lua_State* state, lua_Debug*) {
-        if (--s_hooksLeft < 0) luaL_error(state, "the input's instruction budget is spent");
+    [[noreturn]] static void spent(lua_State* state) {
+        s_stepsLeft = -1;
+        luaL_error(state, "the input's instruction budget is spent");
+        std::abort();  // luaL_error does not return
     }
+    static void countHook(lua_State* state, lua_Debug*) {
+        s_stepsLeft -= kHookEvery;
+        if (s_stepsLeft < 0 || std::chrono::steady_clock::now() > s_deadline) spent(state);
+    }
+
+    // The most steps a pattern function can take on a subject of `subject`
+    // bytes: from each start, every repetition item (and `%b`, `%f` and
+    // back-references, counted by their `%`) may try each length of the
+    // rest, so the work grows as the subject's length to the power of their
+    // number.
+    static double patternSteps(size_t subject, const char* pattern, size_t length) {
+        const double items = static_cast<double>(std::count_if(pattern, pattern + length, [](char c) {
+            return c == '*' || c == '+' || c == '-' || c == '?' || c == '%';
+        }));
+        return std::pow(static_cast<double>(subject) + 1.0, items + 1.0) * (static_cast<double>(length) + 1.0);
+    }
+    // string.find, match, gmatch and gsub as the scripts see them: the
+    // library's function (the upvalue) once its worst case is paid for.
+    static int chargedPatternCall(lua_State* state) {
+        if (lua_isstring(state, 1) && lua_isstring(state, 2)) {
+            size_t subject = 0, length = 0;
+            lua_tolstring(state, 1, &subject);
+            const char* pattern = lua_tolstring(state, 2, &length);
+            const double steps = patternSteps(subject, pattern, length);
+            if (!(steps <= static_cast<double>(s_stepsLeft))) spent(state);
+            s_stepsLeft -= static_cast<long long>(steps);
+        }
+        lua_pushvalue(state, lua_upvalueindex(1));
+        lua_insert(state, 1);
+        lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+        return lua_gettop(state);
+    }
+    static void chargePatternFunctions(lua_State* state) {
+        lua_getglobal(state, "string");
+        for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+            lua_getfield(state, -1, name);
+            lua_pushcclosure(state, &chargedPatternCall, 1);
+            lua_setfield(state, -2, name);
+        }
+        lua_pop(state, 1);
+    }
+
     static void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
         auto* session = static_cast<GuiScriptSession*>(data);
         const long long held = session->m_luaBytes - static_cast<long long>(block ? oldSize : 0);
-        if (newSize > oldSize && held + static_cast<long long>(newSize) > kLuaMemoryCap) return nullptr;
+        if (newSize > oldSize && (newSize > kLuaBlockCap || held + static_cast<long long>(newSize) > kLuaMemoryCap))
+            return nullptr;
         void* moved = session->m_allocator(session->m_allocatorData, block, oldSize, newSize);
         if (moved || newSize == 0) session->m_luaBytes = held + static_cast<long long>(newSize);
         return moved;
@@ -349,9 +431,12 @@ private:
     guitest::GuiRig m_gui;
     utils::SeriousErrorSink m_previousSink;
     FuzzClipboard m_clipboard;
-    std::vector<simResource*> m_fonts;  // in address order
+    std::vector<simResource*> m_fonts;  // the session's resources, all fonts, in address order
+    std::vector<uint32_t> m_glyphs;      // the glyphs each had rendered once made
+    uint32_t m_guiFontGlyphs = 0;        // the glyphs the GUI's own font had rendered at the start
     std::unique_ptr<LuaSnapshot> m_lua;
-    static inline int s_hooksLeft = 0;
+    static inline long long s_stepsLeft = 0;
+    static inline std::chrono::steady_clock::time_point s_deadline;
 };
 
 }  // namespace guifuzz
