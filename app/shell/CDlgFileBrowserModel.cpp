@@ -9,6 +9,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/folders.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/uiText.h"
 
 namespace shell {
 namespace {
@@ -49,6 +50,25 @@ const char* const kHiddenName =
 std::string fileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// `path` when something stands there. Otherwise, when its name holds U+FFFD
+// as a name that is not UTF-8 shows, the entry of its folder whose name
+// shows that way (of several, the first in the list's order): the user
+// typed the name as the list shows it, and meant that file.
+std::string entryShownAs(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::error_code error;
+    if (slash == std::string::npos || std::filesystem::exists(path, error)) return path;
+    const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+    if (name.find("\xEF\xBF\xBD") == std::string::npos) return path;
+    std::string found;
+    std::filesystem::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        if (ui::validUtf8(entry) == name && (found.empty() || lessWithoutCase(entry, found))) found = std::move(entry);
+    }
+    return found.empty() ? path : folder + found;
 }
 
 }  // namespace
@@ -135,7 +155,7 @@ FileBrowserModel::FileBrowserModel(std::string* result, const std::vector<std::s
 }
 
 void FileBrowserModel::open() {
-    editText_ = *result_;
+    editText_ = givenText_ = *result_;
     currentFolder_ = startFolder_;
     fillLookIn();
     chooseLookIn(selectedLookIn_);
@@ -228,22 +248,36 @@ void FileBrowserModel::click(const std::vector<int>& selected) {
         if (index < 0 || index >= static_cast<int>(rows_.size())) continue;
         result_->clear();
         if (rows_[index].folder) continue;
-        editText_ = rows_[index].name;
+        editText_ = givenText_ = rows_[index].name;
         *result_ = rows_[index].path;
     }
 }
 
 void FileBrowserModel::typed(const std::string& text) {
-    editText_ = text;
-    if (text.empty()) result_->clear();
-    else if (text[0] == '/') *result_ = text;
-    else *result_ = joinPath(currentFolder_, text);
+    editText_ = text == ui::validUtf8(givenText_) ? givenText_ : text;
+    if (editText_.empty()) result_->clear();
+    else if (editText_[0] == '/') *result_ = editText_;
+    else *result_ = joinPath(currentFolder_, editText_);
+}
+
+bool FileBrowserModel::hasOfferedExtension(const std::string& name) const {
+    const auto matches = [&name](const std::string& entry) {
+        const std::vector<std::string> patterns = splitFilterPatterns(entry);
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&](const std::string& p) { return matchesPattern(name, p); });
+    };
+    return matches(fileTypeFilter()) ||
+           std::any_of(fileTypes_.begin(), fileTypes_.end(),
+                       [&](const std::string& entry) { return entry != kAllFiles && matches(entry); });
 }
 
 bool FileBrowserModel::ok() {
     std::string& result = *result_;
     if (result.empty()) return false;
-    if (!saveMode_) return sys::isRegularFile(result);
+    if (!saveMode_) {
+        result = entryShownAs(result);
+        return sys::isRegularFile(result);
+    }
     // A name ending in '/', ".", ".." or any other start with '.' would give a
     // hidden file that no browser of the program lists.
     if (const std::string name = fileNameOf(result); name.empty() || name[0] == '.') {
@@ -251,13 +285,11 @@ bool FileBrowserModel::ok() {
         return false;
     }
     const std::vector<std::string> patterns = splitFilterPatterns(fileTypeFilter());
-    const bool hasExtension = std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
-        return p == "*.*" || matchesPattern(fileNameOf(result), p);
-    });
-    if (!hasExtension && !patterns.empty()) {
+    if (!patterns.empty() && !hasOfferedExtension(fileNameOf(result))) {
         const std::string extension = extensionOfPattern(patterns.front());
         if (!extension.empty()) result += "." + extension;
     }
+    result = entryShownAs(result);
     std::error_code error;
     if (!std::filesystem::exists(result, error)) return true;
     return ui::confirmed(result + " already exists.\nDo you want to replace it?", "Save As");

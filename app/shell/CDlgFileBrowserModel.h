@@ -82,13 +82,20 @@ public:
     bool doubleClick(const std::vector<int>& selected);
     // Rows clicked: a file becomes the result and the edit's text.
     void click(const std::vector<int>& selected);
-    // The edit changed: the result is the text below the current folder, or
-    // the text itself when it is an absolute path.
+    // The edit changed to `text`, as the edit shows it: the result is the
+    // text below the current folder, or the text itself when it is an
+    // absolute path. A name that is not UTF-8 shows with U+FFFD in place of
+    // its odd bytes; while the edit holds what the program put there (the
+    // default name, a clicked row's name) as shown, that name keeps its
+    // bytes, and what the user edits is UTF-8.
     void typed(const std::string& text);
 
     // ---- Ending. True when the dialog ends. In save mode a name that is
     // empty or begins with '.' is refused with a message (the file would be
-    // hidden), before the type's extension is added.
+    // hidden); a name with the extension of any offered type keeps it, which
+    // chooses that type, and any other gets the selected type's. A name
+    // that names no file but shows as a file of its folder does (typed as
+    // the list shows it) is that file, so a save over it asks first.
     bool ok();
     void cancel();
     // The Delete key on the selected rows: after confirmation (full path
@@ -106,6 +113,7 @@ private:
     void refresh(bool refillLookIn);
     void fillLookIn();
     const std::string& fileTypeFilter() const;
+    bool hasOfferedExtension(const std::string& name) const;
 
     std::string* result_;
     std::vector<std::string> fileTypes_;
@@ -113,6 +121,8 @@ private:
     std::string startFolder_;
     std::string currentFolder_;
     std::string editText_;
+    // The text the program last put in the edit, as bytes.
+    std::string givenText_;
     bool saveMode_;
     std::vector<FileRow> rows_;
     std::vector<LookInEntry> lookIn_;

@@ -151,7 +151,12 @@ TEST_F(FileBrowserFolder, SaveModeAddsTheTypesExtensionAndAsksBeforeReplacing) {
     } cases[] = {
         {"new", 0, {}, "new.bmp", true, false},
         {"new.BMP", 0, {}, "new.BMP", true, false},
-        {"new.bmp", 1, {}, "new.bmp.png", true, false},
+        // A typed extension of an offered type chooses that type, in any case.
+        {"new.bmp", 1, {}, "new.bmp", true, false},
+        {"ext.png", 0, {}, "ext.png", true, false},
+        {"ext.PNG", 0, {}, "ext.PNG", true, false},
+        {"ext.tga", 0, {}, "ext.tga.bmp", true, false},
+        {"a.bmp", 1, {ui::MessageAnswer::no}, "a.bmp", false, true},
         {"new", 2, {}, "new", true, false},
         {"a", 0, {ui::MessageAnswer::no}, "a.bmp", false, true},
         {"a.bmp", 0, {ui::MessageAnswer::yes}, "a.bmp", true, true},
@@ -202,6 +207,71 @@ TEST_F(FileBrowserFolder, SaveModeRefusesNamesThatWouldMakeAHiddenFile) {
         EXPECT_EQ(result, folder.file(typed) + ".bmp") << typed;
         EXPECT_TRUE(answers.asked().empty()) << typed;
     }
+}
+
+// A file name from elsewhere that is not UTF-8 ("caf\xE9.tvq", Latin-1) shows
+// with U+FFFD in the list and the edit, and the edit gives back what it shows.
+namespace {
+const std::string kLatin1Name = "caf\xE9.tvq", kShownName = "caf\xEF\xBF\xBD.tvq";
+}  // namespace
+
+// A name the user leaves as shown keeps its bytes, even when it was typed
+// over and back; a name typed as an entry shows is that entry, so saving
+// over it asks first; an edited name is written as typed, in UTF-8.
+TEST_F(FileBrowserFolder, ANameShownWithReplacementCharactersKeepsItsBytesUnlessEdited) {
+    folder.write(kLatin1Name, "old");
+    const struct Case {
+        const char* how;
+        std::vector<std::string> typed;  // after a click on the file's row
+        bool clicked;
+        std::string result;
+        bool asked;
+    } cases[] = {
+        {"a letter typed and deleted", {kShownName + "x", kShownName}, true, kLatin1Name, true},
+        {"the extension deleted, added again by the save", {"caf\xEF\xBF\xBD"}, true, kLatin1Name, true},
+        {"typed by hand as the list shows it", {kShownName}, false, kLatin1Name, true},
+        {"edited", {"caf\xC3\xA9.tvq"}, true, "caf\xC3\xA9.tvq", false},
+        {"edited around the odd character", {"caf\xEF\xBF\xBD 2.tvq"}, true, "caf\xEF\xBF\xBD 2.tvq", false},
+    };
+    for (const Case& c : cases) {
+        ui::ScriptedAnswers answers({ui::MessageAnswer::no});
+        std::string result;
+        shell::FileBrowserModel model(&result, {"*.tvq"}, folder.path(), true);
+        model.open();
+        ASSERT_EQ(rowNames(model), (Strings{"Alpha/", "zeta/", kLatin1Name}));
+        if (c.clicked) model.click({2});
+        for (const std::string& text : c.typed) model.typed(text);
+        EXPECT_EQ(model.ok(), !c.asked) << c.how;
+        EXPECT_EQ(result, folder.file(c.result)) << c.how;
+        ASSERT_EQ(answers.asked().size(), c.asked ? 1u : 0u) << c.how;
+        if (c.asked) {
+            EXPECT_EQ(answers.asked()[0].text, folder.file(kLatin1Name) + " already exists.\nDo you want to replace it?");
+        }
+    }
+
+    // Opening: the file the row names, however the edit went.
+    std::string result;
+    shell::FileBrowserModel opening(&result, {"*.tvq"}, folder.path(), false);
+    opening.open();
+    opening.click({2});
+    opening.typed(kShownName + "x");
+    opening.typed(kShownName);
+    EXPECT_TRUE(opening.ok());
+    EXPECT_EQ(result, folder.file(kLatin1Name));
+}
+
+// The default name the caller gives (a project's own name, from an older
+// file) is kept as bytes too while the edit shows it unchanged.
+TEST_F(FileBrowserFolder, AnUneditedDefaultNameKeepsItsBytes) {
+    ui::ScriptedAnswers answers;
+    std::string result = kLatin1Name;
+    shell::FileBrowserModel model(&result, {"*.tvq"}, folder.path(), true);
+    model.open();
+    model.typed(kShownName + "x");
+    model.typed(kShownName);
+    EXPECT_TRUE(model.ok());
+    EXPECT_EQ(result, folder.file(kLatin1Name));
+    EXPECT_TRUE(answers.asked().empty()) << "no such file yet";
 }
 
 TEST_F(FileBrowserFolder, DeleteRemovesTheSelectedRowsFileAfterShowingItsPath) {
