@@ -109,4 +109,40 @@ void BM_Star(benchmark::State& state) {
 }
 BENCHMARK(BM_Star)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The same outline moved: float geometry far from the origin rounds more
+// coarsely, and the cells the triangulator looks in must still be few.
+Outline moved(Outline outline, float dx, float dy) {
+    for (d3dx::Vector4& p : outline) {
+        p.x += dx;
+        p.y += dy;
+    }
+    return outline;
+}
+
+void BM_CircleMoved(benchmark::State& state) {
+    const float by = static_cast<float>(state.range(0));
+    triangulateOutline(state, moved(ring(1000, 5000.0), by, state.range(1) ? by : 0.0f));
+}
+BENCHMARK(BM_CircleMoved)
+    ->ArgNames({"x", "alsoY"})
+    ->Args({1000000, 0})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A small round area with one point drawn far out: nearly every point lies
+// in the one corner of the outline's box, as when a point of an area is
+// dragged far away (the area is cut again on every step of the drag).
+void BM_ClusterAndFarPoint(benchmark::State& state) {
+    Outline outline;
+    const int points = static_cast<int>(state.range(0));
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2.0 * M_PI * i / points;
+        outline.push_back(d3dx::Vector4{static_cast<float>(5.0 * std::cos(angle)),
+                                        static_cast<float>(5.0 * std::sin(angle)), 0.0f, 0.0f});
+    }
+    outline.insert(outline.begin() + 1, d3dx::Vector4{10000.0f, 10000.0f, 0.0f, 0.0f});
+    triangulateOutline(state, outline);
+}
+BENCHMARK(BM_ClusterAndFarPoint)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
