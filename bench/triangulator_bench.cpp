@@ -46,11 +46,11 @@ Outline clippedOutline() {
 
 // Points around a centre; every other point at innerRadius, so that an inner
 // radius below the outer one gives a gear of sharp teeth.
-Outline ring(int points, double innerRadius) {
+Outline ring(int points, double innerRadius, double outerRadius = 5000.0) {
     Outline outline;
     for (int i = 0; i < points; ++i) {
         const double angle = 2.0 * M_PI * i / points;
-        const double radius = i % 2 == 0 ? 5000.0 : innerRadius;
+        const double radius = i % 2 == 0 ? outerRadius : innerRadius;
         const float x = static_cast<float>(radius * std::cos(angle));
         const float y = static_cast<float>(radius * std::sin(angle));
         outline.push_back(d3dx::Vector4{x, y, 0.0f, 0.0f});
@@ -109,24 +109,22 @@ void BM_Star(benchmark::State& state) {
 }
 BENCHMARK(BM_Star)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// The same outline moved: float geometry far from the origin rounds more
-// coarsely, and the cells the triangulator looks in must still be few.
-Outline moved(Outline outline, float dx, float dy) {
+// A round area two metres across (areas are drawn in centimetres), at the
+// origin and moved far from it: float geometry far out rounds coarsely, and
+// the cells the triangulator looks in must still be few.
+void BM_RoundAreaAt(benchmark::State& state) {
+    Outline outline = ring(1000, 100.0, 100.0);
     for (d3dx::Vector4& p : outline) {
-        p.x += dx;
-        p.y += dy;
+        p.x += static_cast<float>(state.range(0));
+        p.y += static_cast<float>(state.range(1));
     }
-    return outline;
+    triangulateOutline(state, outline);
 }
-
-void BM_CircleMoved(benchmark::State& state) {
-    const float by = static_cast<float>(state.range(0));
-    triangulateOutline(state, moved(ring(1000, 5000.0), by, state.range(1) ? by : 0.0f));
-}
-BENCHMARK(BM_CircleMoved)
-    ->ArgNames({"x", "alsoY"})
+BENCHMARK(BM_RoundAreaAt)
+    ->ArgNames({"x", "y"})
+    ->Args({0, 0})
     ->Args({1000000, 0})
-    ->Args({10000000, 1})
+    ->Args({10000000, 10000000})
     ->Unit(benchmark::kMillisecond);
 
 // A small round area with one point drawn far out: nearly every point lies
