@@ -46,11 +46,11 @@ Outline clippedOutline() {
 
 // Points around a centre; every other point at innerRadius, so that an inner
 // radius below the outer one gives a gear of sharp teeth.
-Outline ring(int points, double innerRadius) {
+Outline ring(int points, double innerRadius, double outerRadius = 5000.0) {
     Outline outline;
     for (int i = 0; i < points; ++i) {
         const double angle = 2.0 * M_PI * i / points;
-        const double radius = i % 2 == 0 ? 5000.0 : innerRadius;
+        const double radius = i % 2 == 0 ? outerRadius : innerRadius;
         const float x = static_cast<float>(radius * std::cos(angle));
         const float y = static_cast<float>(radius * std::sin(angle));
         outline.push_back(d3dx::Vector4{x, y, 0.0f, 0.0f});
@@ -108,5 +108,39 @@ void BM_Star(benchmark::State& state) {
     triangulateOutline(state, ring(static_cast<int>(state.range(0)), 500.0));
 }
 BENCHMARK(BM_Star)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A round area two metres across (areas are drawn in centimetres), at the
+// origin and moved far from it: float geometry far out rounds coarsely, and
+// the cells the triangulator looks in must still be few.
+void BM_RoundAreaAt(benchmark::State& state) {
+    Outline outline = ring(1000, 100.0, 100.0);
+    for (d3dx::Vector4& p : outline) {
+        p.x += static_cast<float>(state.range(0));
+        p.y += static_cast<float>(state.range(1));
+    }
+    triangulateOutline(state, outline);
+}
+BENCHMARK(BM_RoundAreaAt)
+    ->ArgNames({"x", "y"})
+    ->Args({0, 0})
+    ->Args({1000000, 0})
+    ->Args({10000000, 10000000})
+    ->Unit(benchmark::kMillisecond);
+
+// A small round area with one point drawn far out: nearly every point lies
+// in the one corner of the outline's box, as when a point of an area is
+// dragged far away (the area is cut again on every step of the drag).
+void BM_ClusterAndFarPoint(benchmark::State& state) {
+    Outline outline;
+    const int points = static_cast<int>(state.range(0));
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2.0 * M_PI * i / points;
+        outline.push_back(d3dx::Vector4{static_cast<float>(5.0 * std::cos(angle)),
+                                        static_cast<float>(5.0 * std::sin(angle)), 0.0f, 0.0f});
+    }
+    outline.insert(outline.begin() + 1, d3dx::Vector4{10000.0f, 10000.0f, 0.0f, 0.0f});
+    triangulateOutline(state, outline);
+}
+BENCHMARK(BM_ClusterAndFarPoint)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,8 +26,17 @@ public:
     };
 
     // Lays about `cells` cells (at least one) over the bounds, which every
-    // shape held or asked about lies in, and forgets all items.
+    // shape held or asked about lies in, and forgets all items. Cells are
+    // placed from the bounds' corner and sized from their extent; fewer are
+    // laid where cells that many would be narrow beside the rounding of
+    // float geometry at the bounds' distance from the origin.
     void reset(const Bounds& bounds, std::uint32_t cells);
+
+    // Whether the items held crowd a few cells, so that an item meets a good
+    // part of all the others in its own cell (nearly all points in one
+    // corner of the box): asking about the cells then costs more than
+    // scanning every item, which a grid of one cell does.
+    bool crowded() const;
 
     // Holds the item in every cell the shape passes through. A shape is one
     // point, a segment of two, or a triangle of three, with all its inside.

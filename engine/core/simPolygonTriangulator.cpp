@@ -106,16 +106,27 @@ void simPolygonTriangulator::buildGrids() {
         bounds.maxX = std::max(bounds.maxX, node.position.x);
         bounds.maxY = std::max(bounds.maxY, node.position.y);
     }
+    const auto layNodes = [&](std::uint32_t cells) {
+        m_nodeGrid.reset(bounds, cells);
+        for (NodeIndex i = 0; i < m_ring.size(); ++i) {
+            m_nodeGrid.insert(i, &m_ring[i].position, 1);
+        }
+    };
     // About one node per cell: the neighbourhood of a triangle holds a few.
     // A small outline (the shape fill cuts thousands of six-point ones) is
-    // quicker scanned whole, as one cell.
-    const auto cells = m_ring.size() < kSmallOutline ? 1u : static_cast<std::uint32_t>(m_ring.size());
-    m_nodeGrid.reset(bounds, cells);
+    // quicker scanned whole, as one cell; so is one whose nodes crowd a few
+    // cells (a small area with one point dragged far out), where a tried
+    // triangle would meet most nodes, edges and triangles in its cells anyway.
+    auto cells = m_ring.size() < kSmallOutline ? 1u : static_cast<std::uint32_t>(m_ring.size());
+    layNodes(cells);
+    if (m_nodeGrid.crowded()) {
+        cells = 1;
+        layNodes(cells);
+    }
     m_outlineGrid.reset(bounds, cells);
     m_triangleEdgeGrid.reset(bounds, cells);
     for (NodeIndex i = 0; i < m_ring.size(); ++i) {
         const d3dx::Vector2 edge[2] = {m_ring[i].position, m_ring[m_ring[i].next].position};
-        m_nodeGrid.insert(i, edge, 1);
         m_outlineGrid.insert(i, edge, 2);
     }
     m_firstTriangle.assign(m_ring.size(), kNoTriangle);

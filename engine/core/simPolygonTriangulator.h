@@ -14,10 +14,11 @@
 // edges and triangles near it, through grids of cells laid over the outline,
 // and the free points are ranked by distance only as far as the search goes.
 // The answers are those of testing everything, so the triangles are too. A
-// round outline then costs about in step with its points; one whose long
-// edges and triangles crowd a few cells (a star of deep notches, where many
-// long chords run side by side) still costs more, though far less than
-// testing everything.
+// round outline then costs far less than testing everything, wherever it
+// lies; one whose long edges and triangles crowd a few cells (a star of deep
+// notches, where many long chords run side by side) gains less. One whose
+// points crowd a few cells (a small area with one point far out) is tested
+// whole, as a small one is, since its cells would hold nearly everything.
 //
 // One object may triangulate any number of outlines, one after the other;
 // each call forgets the previous outline. The object keeps its storage, so a

@@ -8,6 +8,29 @@
 #include "engine/core/utilsGeometry2D.h"
 
 namespace utils {
+namespace {
+
+// Whether the outline comes back to a point it has left: two passes through
+// one point cross there (a bow-tie whose two lobes meet in a corner), or at
+// least touch, which the triangulator fills no better. A point repeated at
+// once, the last point on the first included, is one corner.
+bool passesAPointTwice(const std::vector<d3dx::Vector2>& outline) {
+    std::vector<d3dx::Vector2> corners;
+    for (const d3dx::Vector2& p : outline) {
+        if (corners.empty() || !(corners.back() == p)) {
+            corners.push_back(p);
+        }
+    }
+    while (corners.size() > 1 && corners.back() == corners.front()) {
+        corners.pop_back();
+    }
+    std::sort(corners.begin(), corners.end(), [](const d3dx::Vector2& a, const d3dx::Vector2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    return std::adjacent_find(corners.begin(), corners.end()) != corners.end();
+}
+
+}  // namespace
 
 bool outlineCrossesItself(const std::vector<d3dx::Vector2>& outline) {
     const auto count = static_cast<std::uint32_t>(outline.size());
@@ -19,6 +42,9 @@ bool outlineCrossesItself(const std::vector<d3dx::Vector2>& outline) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             return false;
         }
+    }
+    if (passesAPointTwice(outline)) {
+        return true;
     }
     simCellGrid::Bounds bounds{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
     for (const d3dx::Vector2& p : outline) {
@@ -45,7 +71,7 @@ bool outlineCrossesItself(const std::vector<d3dx::Vector2>& outline) {
             const d3dx::Vector2& s = outline[j];
             const d3dx::Vector2& e = outline[next(j)];
             // Edges that share an end point meet there by design: neighbours
-            // in the outline, or two passes through one point.
+            // in the outline (two passes through one point are told above).
             if (s == p || s == q || e == p || e == q) {
                 return false;
             }

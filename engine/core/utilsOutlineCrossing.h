@@ -10,8 +10,10 @@
 namespace utils {
 
 // True when two edges of the closed outline (x, y of each point; the last
-// point joins the first) that share no end point meet, a touch included.
-// Edges of zero length, and edges lying along one another, meet nothing.
+// point joins the first) that share no end point meet, a touch included, or
+// when the outline passes through one of its points again later. A point
+// repeated at once is one point; edges of zero length, and edges lying along
+// one another, meet nothing.
 bool outlineCrossesItself(const std::vector<d3dx::Vector2>& outline);
 
 }  // namespace utils

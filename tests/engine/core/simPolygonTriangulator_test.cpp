@@ -428,6 +428,9 @@ TEST(PolygonTriangulator, KeepsItsExactTriangles) {
         {"star300", 298, 18225948564353655611ull},
         {"spiral400", 398, 2780937360074798678ull},
         {"combWithRuns", 49, 11376451830402862907ull},
+        {"roundAreaFarOut", 998, 17966781212601740753ull},
+        {"roundAreaFarther", 559, 9787138552338017843ull},
+        {"clusterAndFarPoint", 999, 2983386932501686479ull},
     };
     std::vector<NamedOutline> shapes = outlines();
     shapes.push_back({"wavyRing200", wavyRing(200, 0, 0)});
@@ -438,6 +441,13 @@ TEST(PolygonTriangulator, KeepsItsExactTriangles) {
     shapes.push_back({"star300", starOutline(300, 500.0, 5000.0)});
     shapes.push_back({"spiral400", spiralOutline(400)});
     shapes.push_back({"combWithRuns", combWithRuns()});
+    // Far out, where float geometry rounds by a good part of a small area,
+    // and a small area with one point far out, which crowds the cells.
+    shapes.push_back({"roundAreaFarOut", circle(1000, 100.0f, 1e6f, 0.0f)});
+    shapes.push_back({"roundAreaFarther", circle(1000, 100.0f, 1e7f, 1e7f)});
+    Outline cluster = circle(1000, 5.0f, 0.0f, 0.0f);
+    cluster.insert(cluster.begin() + 1, d3dx::Vector4{10000.0f, 10000.0f, 0.0f, 0.0f});
+    shapes.push_back({"clusterAndFarPoint", cluster});
     ASSERT_EQ(shapes.size(), std::size(cases));
     for (const Case& c : cases) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),

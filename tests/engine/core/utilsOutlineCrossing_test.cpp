@@ -44,7 +44,12 @@ TEST(OutlineCrossing, TellsOutlinesThatCrossThemselves) {
         {"runsInLineAndRepeatedPoints",
          outlineOf({{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 0}}), false},
         {"pointOnAnotherEdge", outlineOf({{0, 0}, {4, 0}, {4, 2}, {2, 0}, {0, 2}}), true},
-        {"loopThroughOnePoint", outlineOf({{0, 0}, {2, 1}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}), false},
+        // Two passes through one point: the lobes of a bow-tie cross in a
+        // shared corner, and two loops touch there.
+        {"bowTieThroughOnePoint", outlineOf({{0, 0}, {2, 1}, {4, 2}, {4, 0}, {2, 1}, {0, 2}}), true},
+        {"loopsTouchingInOnePoint", outlineOf({{0, 0}, {2, 1}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}), true},
+        {"spikeOutAndBack", outlineOf({{0, 0}, {2, 0}, {3, 1}, {2, 0}, {2, 2}, {0, 2}}), true},
+        {"closedOnItsFirstPoint", outlineOf({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}), false},
         {"star1000", star(1000), false},
         {"star1000Tangled", starWithATangle, true},
         {"threePoints", outlineOf({{0, 0}, {1, 0}, {0, 1}}), false},
