@@ -20,16 +20,14 @@ void showChecked(ui::TemplateDialog& bar, int id, bool checked) {
 
 void showText(ui::TemplateDialog& bar, int id, const std::string& text) {
     auto* box = bar.control<wxTextCtrl>(id);
-    // Compared as shown: a name that is not UTF-8 never equals the box's text
-    // byte for byte, and setting it again would move the user's caret.
-    if (const wxString shown = ui::wxText(text); box && box->GetValue() != shown) box->ChangeValue(shown);
+    if (box && box->GetValue().utf8_string() != text) box->ChangeValue(ui::wxText(text));
 }
 
 void showChoices(ui::TemplateDialog& bar, int id, const std::vector<std::string>& names, int selection) {
     auto* list = bar.control<wxComboBox>(id);
     if (!list) return;
     bool same = list->GetCount() == names.size();
-    for (size_t i = 0; same && i < names.size(); ++i) same = list->GetString(unsigned(i)) == ui::wxText(names[i]);
+    for (size_t i = 0; same && i < names.size(); ++i) same = list->GetString(unsigned(i)).utf8_string() == names[i];
     if (!same) {
         list->Clear();
         for (const std::string& name : names) list->Append(ui::wxText(name));
