@@ -17,12 +17,10 @@ void PositionsBarModel::listSelected(int index) {
 }
 
 void PositionsBarModel::nameEdited(const std::string& text) {
-    if (!selected_ || text == selected_->getName()) return;
-    if (!selected_->setName(text)) {
-        if (tell_) tell_(kSiteNameTooLongMessage);
-    } else {
-        list_.rename(selected_, selected_->getName());
-    }
+    if (!selected_) return;
+    const tbSiteNameEntry entry = tbEnterSiteName(*selected_, text, tell_);
+    if (entry == tbSiteNameEntry::unchanged) return;
+    if (entry == tbSiteNameEntry::renamed) list_.rename(selected_, selected_->getName());
     name_ = selected_->getName();
     notify(changed);
 }

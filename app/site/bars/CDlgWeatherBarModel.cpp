@@ -31,10 +31,10 @@ void WeatherBarModel::listSelected(int index) {
 }
 
 void WeatherBarModel::nameEdited(const std::string& text) {
-    if (!selected_ || text == selected_->getName()) return;
-    if (!selected_->setName(text)) {
-        if (tell_) tell_(kSiteNameTooLongMessage);
-    } else {
+    if (!selected_) return;
+    const tbSiteNameEntry entry = tbEnterSiteName(*selected_, text, tell_);
+    if (entry == tbSiteNameEntry::unchanged) return;
+    if (entry == tbSiteNameEntry::renamed) {
         list_.rename(selected_, selected_->getName());
         if (renamedElsewhere) renamedElsewhere(selected_);
     }

@@ -24,16 +24,14 @@ void ObjectEditorModel::nameEdited(const std::string& text) {
 }
 
 void ObjectEditorModel::rename(tbCollisionObject& edited, const std::string& text) {
-    if (text == kNoneSelected || text == edited.getName()) return;
-    if (!edited.setName(text)) {
-        if (tell_) tell_(kSiteNameTooLongMessage);
-        name_ = edited.getName();
-        notify(changed);
-        return;
+    if (text == kNoneSelected) return;
+    const tbSiteNameEntry entry = tbEnterSiteName(edited, text, tell_);
+    if (entry == tbSiteNameEntry::unchanged) return;
+    name_ = edited.getName();
+    if (entry == tbSiteNameEntry::renamed) {
+        bar_.renamed(&edited);
+        if (bar_.renamedElsewhere) bar_.renamedElsewhere(&edited);
     }
-    name_ = text;
-    bar_.renamed(&edited);
-    if (bar_.renamedElsewhere) bar_.renamedElsewhere(&edited);
     notify(changed);
 }
 

@@ -128,6 +128,30 @@ TEST_F(ProjectsFolder, FileBrowserSavesATypedNameWithTheTypesExtensionAndCancelE
     EXPECT_EQ(result, "");
 }
 
+// A file named in Latin-1 shows with U+FFFD in the list and the edit. A
+// letter typed in the edit and deleted again saves over that file, after the
+// replace question, never beside it under a look-alike name.
+TEST_F(ProjectsFolder, FileBrowserSavesOverANameThatIsNotUtf8WhenItsEditIsUndone) {
+    folder.write("caf\xE9.tvp", "old");
+    const wxString shown = wxString::FromUTF8("caf\xEF\xBF\xBD.tvp");
+    ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+    std::string result;
+    CFileBrowserDlg save(&result, {"*.tvp"}, folder.path(), "Save Project", "Save", true, nullptr);
+    test::runModal(save, [&] {
+        auto* list = save.control<wxListCtrl>(CFileBrowserDlg::idFileList);
+        ASSERT_EQ(list->GetItemText(1), shown);
+        selectRow(list, 1);
+        auto* edit = save.control<wxTextCtrl>(CFileBrowserDlg::idFileName);
+        EXPECT_EQ(edit->GetValue(), shown);
+        edit->AppendText("x");
+        edit->Remove(edit->GetLastPosition() - 1, edit->GetLastPosition());
+        save.clickButton(CFileBrowserDlg::idOk);
+    });
+    EXPECT_EQ(result, folder.file("caf\xE9.tvp"));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, result + " already exists.\nDo you want to replace it?");
+}
+
 TEST(ModelPickerWindow, OnlyAModelCanBeChosen) {
     ASSERT_TRUE(test::startWx());
     testsupport::TempFolder root;

@@ -6,6 +6,7 @@
 // objects read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "app/site/tbCollisionObject_skyline.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
+#include "app/site/tbSiteNames.h"
 #include "tests/app/site/siteObjectFixture.h"
 #include "tests/support/tempFolder.h"
 
@@ -283,6 +285,57 @@ TEST_F(SiteBars, RenamingChangesTheNameInEveryListAtItsPlace) {
     EXPECT_NE(told[1].find("at most 63 bytes"), std::string::npos) << told[1];
     bars.weather.nameEdited(accented.substr(0, 62));  // 31 letters fit
     EXPECT_EQ(wind->getName(), accented.substr(0, 62));
+}
+
+// Every bar's name box under one rule. A name from an older file that is not
+// UTF-8 shows with U+FFFD; leaving the box unedited keeps its bytes. A name
+// that is empty or only spaces is refused with a message, the old name kept;
+// what the user types is taken as UTF-8.
+TEST_F(SiteBars, EveryNameBoxKeepsAnUneditedNameAndRefusesABlankOne) {
+    const std::string old = "Caf\xE9", shown = "Caf\xEF\xBF\xBD", typed = "Caf\xC3\xA9 du lac";
+    tbCollisionObject_primitive* runway = plane(old);
+    tbCollisionObject_area* wind = windArea(old);
+    tbFlyingSitePosition* pad = position(old, 1);
+    struct Box {
+        const char* bar;
+        std::function<void()> select;
+        std::function<void(const std::string&)> enter;
+        std::function<std::string()> name;
+        std::function<std::string()> text;  // the model's text for the box
+        std::function<std::vector<std::string>()> listed;
+    } boxes[] = {
+        {"object editor", [&] { bars.collision.selectObject(runway); },
+         [&](const std::string& t) { bars.primitiveEditor.nameEdited(t); }, [&] { return runway->getName(); },
+         [&] { return bars.primitiveEditor.nameText(); }, [&] { return names(bars.collision.list()); }},
+        {"weather bar", [&] { bars.weather.selectArea(wind); },
+         [&](const std::string& t) { bars.weather.nameEdited(t); }, [&] { return wind->getName(); },
+         [&] { return bars.weather.nameText(); }, [&] { return names(bars.weather.list()); }},
+        {"positions bar", [&] { bars.positions.selectPosition(pad); },
+         [&](const std::string& t) { bars.positions.nameEdited(t); }, [&] { return pad->getName(); },
+         [&] { return bars.positions.nameText(); }, [&] { return names(bars.positions.list()); }},
+    };
+    for (const Box& box : boxes) {
+        told.clear();
+        box.select();
+        ASSERT_EQ(box.text(), old) << box.bar;
+        box.enter(shown);
+        EXPECT_EQ(box.name(), old) << box.bar << ": the name is kept when the box only lost the focus";
+        EXPECT_TRUE(told.empty()) << box.bar;
+        for (const char* blank : {"", " ", "   "}) {
+            told.clear();
+            box.enter(blank);
+            EXPECT_EQ(box.name(), old) << box.bar << " '" << blank << "'";
+            EXPECT_EQ(box.text(), old) << box.bar << ": the box shows the old name again";
+            EXPECT_EQ(told, std::vector<std::string>{kSiteNameBlankMessage}) << box.bar << " '" << blank << "'";
+        }
+        told.clear();
+        box.enter(typed);
+        EXPECT_EQ(box.name(), typed) << box.bar;
+        EXPECT_EQ(box.text(), typed) << box.bar;
+        const std::vector<std::string> listed = box.listed();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), typed), listed.end()) << box.bar;
+        EXPECT_TRUE(told.empty()) << box.bar;
+    }
 }
 
 // A name typed into the editor, then a click in the view selects another

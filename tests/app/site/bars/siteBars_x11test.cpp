@@ -25,6 +25,7 @@
 #include "app/site/tbCollisionObject_primitive.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
+#include "app/site/tbSiteNames.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/ui/inputPreFilter.h"
 #include "tests/app/site/siteObjectFixture.h"
@@ -357,5 +358,34 @@ TEST_F(SiteBarWindows, EnterInAnEditorsNameBoxAppliesTheName) {
     test::pumpEventsUntil([runway] { return runway->getName() == "Strip"; }, 2000);
     EXPECT_EQ(runway->getName(), "Strip");
     EXPECT_EQ(wxWindow::FindFocus(), name);
+    for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
+}
+
+// A name from an older file that is not UTF-8 shows with U+FFFD in the
+// editor's box and the bar's list. Tabbing through the box keeps the name's
+// bytes; a box emptied and left is refused with a message and shows the old
+// name again.
+TEST_F(SiteBarWindows, LeavingANameBoxUneditedKeepsTheNameAndABlankNameIsRefused) {
+    const std::string old = "Caf\xE9";
+    const wxString shown = wxString::FromUTF8("Caf\xEF\xBF\xBD");
+    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
+    auto* runway =
+        object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, old, {}, {}, {10, 1, 10}));
+    bars->collision.selectObject(runway);
+    auto* name = primitive->control<wxTextCtrl>(1017);
+    EXPECT_EQ(name->GetValue(), shown);
+    EXPECT_EQ(bar->control<wxComboBox>(1143)->GetString(0), shown);
+
+    test::leave(name);
+    EXPECT_EQ(runway->getName(), old);
+    EXPECT_TRUE(told.empty());
+
+    test::type(name, "");
+    test::leave(name);
+    EXPECT_EQ(runway->getName(), old);
+    EXPECT_EQ(told, std::vector<std::string>{kSiteNameBlankMessage});
+    EXPECT_EQ(name->GetValue(), shown);
+    EXPECT_EQ(bar->control<wxComboBox>(1143)->GetString(0), shown);
     for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
 }
