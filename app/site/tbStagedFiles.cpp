@@ -1,6 +1,7 @@
 #include "app/site/tbStagedFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -59,6 +61,30 @@ void syncFolder(const std::string& folder) {
 
 std::string systemReason(int code) { return std::strerror(code); }
 
+// A staging folder is ".tolvane-export-" and six letters of mkdtemp's.
+constexpr std::string_view kStagingPrefix = ".tolvane-export-";
+constexpr size_t kStagingNameSize = kStagingPrefix.size() + 6;
+
+// Each set holds a lock on its staging folder while it lives (the kernel
+// drops it with the process): a staging folder whose lock can be taken was
+// left by an export that was killed, and goes with everything in it.
+void removeAbandonedStaging(const std::string& parent) {
+    std::vector<fs::path> abandoned;
+    std::error_code error;
+    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == kStagingNameSize && name.compare(0, kStagingPrefix.size(), kStagingPrefix) == 0)
+            abandoned.push_back(it->path());
+    }
+    for (const fs::path& folder : abandoned) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::error_code ignored;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(folder, ignored);
+        ::close(fd);
+    }
+}
+
 // Why no file can take `target`'s name; empty when one can: nothing is
 // there (`there.st_mode` 0), or a file or a link that may be moved aside.
 std::string inTheWay(const std::string& target, struct stat& there) {
@@ -79,16 +105,21 @@ tbStagedFiles::~tbStagedFiles() {
         std::error_code ignored;
         fs::remove_all(m_staging, ignored);
     }
+    if (m_lock >= 0) ::close(m_lock);
     if (!m_committed) removeFolders(m_openMade);
 }
 
 bool tbStagedFiles::open(std::string& error) {
     if (!makeFolders(m_folder, m_openMade, error)) return false;
-    std::string name = fs::path(parentOf(m_folder)).append(".tolvane-export-XXXXXX").string();
+    const std::string parent = parentOf(m_folder);
+    removeAbandonedStaging(parent);
+    std::string name = fs::path(parent).append(std::string(kStagingPrefix) + "XXXXXX").string();
     if (!::mkdtemp(name.data())) {
         error = "The folder " + name + " could not be made: " + systemReason(errno);
         return false;
     }
+    m_lock = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock >= 0) ::flock(m_lock, LOCK_EX | LOCK_NB);
     m_staging = name;
     return true;
 }
@@ -137,18 +168,21 @@ bool tbStagedFiles::place(Staged& file, std::string& error) {
 }
 
 void tbStagedFiles::rollBack(std::string& error) {
-    std::vector<std::string> lost;
+    std::vector<const Staged*> lost;
     for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
         if (file->placed && !file->movedAside) ::unlink(file->target.c_str());
-        if (file->movedAside && ::rename(file->aside.c_str(), file->target.c_str()) != 0)
-            lost.push_back(file->target + " (now " + file->aside + ")");
+        if (file->movedAside && ::rename(file->aside.c_str(), file->target.c_str()) != 0) lost.push_back(&*file);
         file->placed = file->movedAside = false;
     }
     removeFolders(m_commitMade);
     if (lost.empty()) return;
+    // Kept under a name the clean-up of abandoned staging folders passes by.
     m_keepStaging = true;
-    error += "\nThese earlier files could not be put back and are kept aside:";
-    for (const std::string& line : lost) error += "\n" + line;
+    std::string kept = m_staging + "-kept";
+    if (::rename(m_staging.c_str(), kept.c_str()) != 0) kept = m_staging;
+    error += "\nThese earlier files could not be put back; they are kept in " + kept + ":";
+    for (const Staged* file : lost)
+        error += "\n" + fs::path(file->aside).filename().string() + " (" + file->target + ")";
 }
 
 bool tbStagedFiles::commit(std::string& error) {

@@ -18,7 +18,10 @@
 // earlier files after a commit, the new ones after a failure), and, unless
 // the commit succeeded, the folders the set made to hold it (only while
 // empty). Only when an earlier file could not be put back is the staging
-// folder kept, with that file in it, and the commit's error says where.
+// folder kept, renamed "<staging>-kept" with that file in it, and the
+// commit's error says where. The set holds a lock (flock) on its staging
+// folder while it lives; `open` removes the staging folders beside its own
+// whose lock it can take, which an export that was killed left behind.
 #pragma once
 
 #include <functional>
@@ -73,6 +76,7 @@ private:
     std::vector<std::string> m_folders;     // made by the commit when missing
     std::vector<std::string> m_openMade;    // folders open made, outermost first
     std::vector<std::string> m_commitMade;  // folders commit made, outermost first
+    int m_lock = -1;  // the staging folder, locked while the set lives
     int m_next = 0;
     bool m_committed = false;
     bool m_keepStaging = false;

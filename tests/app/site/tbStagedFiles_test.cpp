@@ -4,8 +4,12 @@
 #include "app/site/tbStagedFiles.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +180,31 @@ TEST_F(StagedFilesTest, AnUncommittedSetRemovesOnlyTheFoldersItMade) {
         ASSERT_TRUE(files.open(error)) << error;
     }
     EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"other", "<folder>"}, {"other/x", "the user's"}}));
+}
+
+// A staging folder an export left when it was killed goes with the next
+// set's opening; one whose set still runs (it holds the lock), one kept
+// with earlier files in it and anything else stay.
+TEST_F(StagedFilesTest, OpeningRemovesTheStagingFoldersOfKilledExportsOnly) {
+    for (const char* name : {".tolvane-export-Ab12Cd", ".tolvane-export-Ef34Gh", ".tolvane-export-Ij56Kl-kept",
+                             ".tolvane-export-notes", "tolvane-export-Mn78Op"}) {
+        fs::create_directories(temp.file(std::string("sites/") + name));
+        temp.write(std::string("sites/") + name + "/n0", "staged");
+    }
+    const int running = ::open(temp.file("sites/.tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    {
+        tbStagedFiles files(temp.file("sites/meadow"));
+        std::string error;
+        ASSERT_TRUE(files.open(error)) << error;
+    }
+    ::close(running);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp.file("sites")))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".tolvane-export-Ef34Gh", ".tolvane-export-Ij56Kl-kept",
+                                              ".tolvane-export-notes", "tolvane-export-Mn78Op"}));
 }
 
 TEST_F(StagedFilesTest, AFolderThatCannotBeMadeIsToldByName) {
