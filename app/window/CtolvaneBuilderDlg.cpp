@@ -47,6 +47,7 @@
 #include "platform/gfx/glDevice.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/toolWindow.h"
 #include "platform/ui/uiText.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
@@ -216,8 +217,10 @@ int CtolvaneBuilderDlg::ShowModal() {
     Show();
     wxGUIEventLoop loop;
     modalLoop_ = &loop;
+    onMoveOrSize();
     const int result = loop.Run();
     modalLoop_ = nullptr;
+    ui::hideToolWindowsOf(this);
     Hide();
     return result;
 }
@@ -515,6 +518,11 @@ void CtolvaneBuilderDlg::recordPlacement() {
 }
 
 void CtolvaneBuilderDlg::onMoveOrSize() {
+    // Sizing the window before it is on the screen (its placement restored,
+    // or the toolkit laying it out while showing it) has no screen to
+    // measure against: the toolkit cannot map a window not yet realised and
+    // complains on the terminal. ShowModal does this once the window is up.
+    if (!IsModal()) return;
     layoutToolbars();
     recordPlacement();
     placeSecondView();

@@ -1,5 +1,7 @@
 #include "platform/ui/messageBox.h"
 
+#include <wx/weakref.h>
+
 #include <algorithm>
 
 #include "platform/ui/messageDialog.h"
@@ -15,7 +17,11 @@ ScriptedAnswers* g_script = nullptr;
 MessageAnswer askUser(const MessageBoxRequest& request, wxWindow* parent) {
     if (g_script) return g_script->answer(request);
     MessageDialog box(parent, request);
+    // The keyboard goes back to the window the box stood over: with no
+    // window manager nobody else gives it back once the box is gone.
+    const wxWeakRef<wxWindow> over = box.over();
     const int result = box.ShowModal();
+    if (over && over->IsShown()) over->Raise();
     raiseShownToolWindows();
     switch (result) {
         case wxID_YES: return MessageAnswer::yes;

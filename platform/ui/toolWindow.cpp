@@ -55,4 +55,11 @@ void raiseShownToolWindows() {
     }
 }
 
+void hideToolWindowsOf(const wxWindow* mainWindow) {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* tool = dynamic_cast<ToolWindow*>(window);
+        if (tool && tool->GetParent() == mainWindow) tool->Hide();
+    }
+}
+
 }  // namespace ui

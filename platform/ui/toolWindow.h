@@ -47,4 +47,9 @@ private:
 // modal dialog runs nothing moves: a box over it raised the dialog.
 void raiseShownToolWindows();
 
+// Hides the tool windows of `mainWindow`: a main window that closes takes
+// its bars with it (hidden, not destroyed: the application still owns
+// them), so nothing of it stays on the screen beside a box shown at exit.
+void hideToolWindowsOf(const wxWindow* mainWindow);
+
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -138,6 +139,73 @@ TEST_F(MainWindow, StripBarsAndTheStatusLineFitTheWindow) {
             dlg.EndModal(wxID_OK);
         });
         EXPECT_EQ(steps.failure, "");
+        shutDown(dlg);
+    }
+}
+
+// What wx logs while it lives (its debug lines included), instead of the terminal.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous_(wxLog::SetActiveTarget(this)), previousLevel_(wxLog::GetLogLevel()) {
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
+    ~CapturedLog() override {
+        wxLog::SetActiveTarget(previous_);
+        wxLog::SetLogLevel(previousLevel_);
+    }
+    std::string text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { text += message.ToStdString() + "\n"; }
+
+private:
+    wxLog* previous_;
+    wxLogLevel previousLevel_;
+};
+
+// Before the mend every start wrote two toolkit lines ("ClientToScreen
+// cannot work when toplevel window is not shown") on the terminal: sizing
+// the window to its saved placement laid the bars out against a window not
+// yet on the screen.
+TEST_F(MainWindow, OpensWithoutAToolkitComplaint) {
+    start("options = {windowPos_x = 40, windowPos_y = 40, windowSize_x = 900, windowSize_y = 700, maximised = 0}\n");
+    if (HasFatalFailure()) return;
+    CapturedLog log;
+    {
+        CtolvaneBuilderDlg dlg(*app, windows);
+        windowtest::ModalSteps steps;
+        steps.periodMs = 10;
+        steps.run(dlg, [&] {
+            if (dlg.framesDrawn() >= 5) dlg.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(steps.failure, "");
+        shutDown(dlg);
+    }
+    EXPECT_EQ(log.text.find("ClientToScreen"), std::string::npos) << log.text;
+}
+
+// Before the mend the bars stayed on the screen after their window closed,
+// and a box at exit (settings that could not be saved) stood beside them.
+TEST_F(MainWindow, ItsBarsGoWhenItCloses) {
+    start("");
+    if (HasFatalFailure()) return;
+    {
+        CtolvaneBuilderDlg dlg(*app, windows);
+        wxWindow* bar = nullptr;
+        windowtest::ModalSteps steps;
+        steps.periodMs = 10;
+        steps.run(dlg, [&] {
+            if (dlg.framesDrawn() < 5) return;
+            bar = dlg.toolbars().window(tbBar::brushBar);
+            dlg.toolbars().show(tbBar::brushBar);
+            if (!bar || !test::pumpEventsUntil([&] { return bar->IsShownOnScreen(); }, 3000)) steps.failure = "no bar";
+            dlg.EndModal(wxID_OK);
+        });
+        ASSERT_EQ(steps.failure, "");
+        test::pumpEventsUntil([] { return false; }, 100);
+        for (const wxWindow* window : wxTopLevelWindows)
+            EXPECT_FALSE(window->IsShownOnScreen()) << "still shown: " << window->GetLabel() << " "
+                                                    << window->GetClassInfo()->GetClassName();
         shutDown(dlg);
     }
 }
