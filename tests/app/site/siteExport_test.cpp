@@ -371,7 +371,7 @@ TEST_F(SiteExportTest, MissingPicturesAreReportedByName) {
 std::vector<std::string> temporariesUnder(const std::string& folder) {
     std::vector<std::string> found;
     for (const std::string& file : filesUnder(folder))
-        if (file.find("/.tolvane-") != std::string::npos) found.push_back(file);
+        if (file.find(".tmp") != std::string::npos) found.push_back(file);
     return found;
 }
 
