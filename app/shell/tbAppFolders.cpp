@@ -1,7 +1,16 @@
 #include "app/shell/tbAppFolders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include "app/shell/tbAtomicSave.h"
 
 bool tbCreateAppDataFolders(const std::string& simulatorFolder, std::string* error) {
     bool allMade = true;
@@ -47,6 +56,33 @@ std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::strin
         return tbUnwritableFolder{folder.lexically_normal().string(), reason};
     }
     return std::nullopt;
+}
+
+bool tbCanSaveIn(const std::string& folder, std::string* reason) {
+    // Longer than the name of any file the editor saves in its folders.
+    static constexpr const char kProbe[] = "/.tolvane-save-check-0123456789";
+    static constexpr std::string_view kBytes = "TolvaneBuilder checks that it can save here.\n";
+    const std::string path = folder + kProbe;
+    std::string error;
+    const tbSaveFailureWatch watch;
+    if (!tbSaveFileAtomically(path, kBytes, &error)) {
+        // The system's reason alone: the box names the folder.
+        if (reason) *reason = watch.first() && watch.first()->code ? std::strerror(watch.first()->code) : error;
+        return false;
+    }
+    // Read back by its full path, as the editor reads its files.
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    const int readCode = in.is_open() ? 0 : errno;
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Removed by its name in the folder: its full path may be too long.
+    if (const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); opened >= 0) {
+        ::unlinkat(opened, kProbe + 1, 0);
+        ::close(opened);
+    }
+    if (back == kBytes) return true;
+    if (reason) *reason = std::strerror(readCode ? readCode : EIO);
+    return false;
 }
 
 std::string tbUnwritableFolderText(const tbUnwritableFolder& problem) {

@@ -22,9 +22,16 @@ struct tbUnwritableFolder {
     std::string reason;
 };
 
-// Whether a file can be made in a folder, with the system's reason when not
-// (sys::canCreateFileIn; tests give their own).
+// Whether files can be saved in a folder, with the system's reason when not
+// (tbCanSaveIn; tests give their own).
 using tbFolderWriteCheck = std::function<bool(const std::string& folder, std::string* reason)>;
+
+// Whether the editor's saves will work in `folder`: saves a small file there
+// through the file writer, reads it back by its full path and removes it. A
+// full disk, a read-only folder or a path too long for a file of the
+// editor's (the probe's name is longer than any the editor gives its own
+// files there) fails it, with the system's reason.
+bool tbCanSaveIn(const std::string& folder, std::string* reason);
 
 // The first of the folders above that cannot be written to, after
 // tbCreateAppDataFolders: a folder that could not be made is told by the

@@ -24,7 +24,6 @@
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/gfx/device.h"
-#include "platform/sys/files.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ CtolvaneBuilderApp::CtolvaneBuilderApp(tbProgress::BoxFactory progressBoxes)
     std::string error;
     if (getStatusSuccess() && !tbCreateAppDataFolders(getSettingsFolder(), &error)) simLog("ERROR: " + error + "\n");
     if (getStatusSuccess()) {
-        if (const auto problem = tbFindUnwritableAppDataFolder(getSettingsFolder(), sys::canCreateFileIn))
+        if (const auto problem = tbFindUnwritableAppDataFolder(getSettingsFolder(), tbCanSaveIn))
             m_unwritableFolderText = tbUnwritableFolderText(*problem);
     }
     g_app = this;

@@ -1,5 +1,6 @@
 #include "app/window/tbProjectCommands.h"
 
+#include <cstring>
 #include <utility>
 
 #include "app/shell/tbCameraCommands.h"
@@ -19,8 +20,14 @@ constexpr const char* kSaveFailed = "There was a problem opening the file for wr
 
 }  // namespace
 
-std::string tbSaveFailedText(const std::vector<std::string>& details) {
-    return tbWriteFailedText(kSaveFailed, details);
+std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const std::vector<std::string>& details) {
+    const std::string reason = failure && failure->code ? std::string(": ") + std::strerror(failure->code) : "";
+    std::string words = kSaveFailed;
+    if (failure && failure->step == tbSaveStep::write)
+        words = "There was a problem writing the file" + reason + ".\nThe project was not saved.";
+    else if (failure && failure->step == tbSaveStep::replace)
+        words = "There was a problem replacing the old file with the new one" + reason + ".\nThe project was not saved.";
+    return tbWriteFailedText(words, details);
 }
 
 tbProjectCommands::tbProjectCommands(tbCommandContext context, std::vector<tbKindCommands> kinds)
@@ -74,17 +81,20 @@ bool tbProjectCommands::saveTo(tbProject& project, const std::string& path) {
     m_context.progress.show("Saving project", kPleaseWait);
     bool saved = false;
     std::vector<std::string> why;
+    std::optional<tbSaveFailure> failure;
     {
         // The project's own boxes (the file, the system's reason, whether
         // the file there is unchanged) go under the command's words in one
         // box: the log may sit on the very disk that is full.
         tbCollectedErrorBoxes collected;
+        const tbSaveFailureWatch watch;
         saved = project.save(path);
         why = collected.texts();
+        failure = watch.first();
     }
     m_context.progress.hide();
     if (!saved) {
-        ui::showError(tbSaveFailedText(why), "Save", m_context.windows.boxParent());
+        ui::showError(tbSaveFailedText(failure, why), "Save", m_context.windows.boxParent());
         return false;
     }
     m_path = path;

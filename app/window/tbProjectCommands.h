@@ -22,9 +22,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbProjectKind.h"
 
 class tbCommandWindows;
@@ -46,8 +48,11 @@ struct tbCommandContext {
 
 // The "Save" box's text for a save that failed: its own words, then what
 // the project's writer said (the file, the system's reason, that the file
-// there is unchanged), one text a paragraph.
-std::string tbSaveFailedText(const std::vector<std::string>& details);
+// there is unchanged), one text a paragraph. The words lead with the step
+// that failed: another file name helps only when the file could not be made
+// (or the step is not known); a full disk or an old file that cannot be
+// replaced is told as such, with the system's reason.
+std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const std::vector<std::string>& details);
 
 // A project kind with the menu commands that start a project of it.
 struct tbKindCommands {

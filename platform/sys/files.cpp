@@ -41,18 +41,6 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool canCreateFileIn(const std::string& folder, std::string* error) {
-    std::string name = folder + "/.writeCheckXXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(name.c_str());
-    return true;
-}
-
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               std::string* error) {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);

@@ -17,11 +17,6 @@ bool isDirectory(const std::string& path);
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               std::string* error = nullptr);
 
-// Whether a file can be made in `folder`: makes a temporary one there and
-// removes it again. False with the system's reason in `error` (a read-only
-// folder or file system, a full disk, a folder that does not exist).
-bool canCreateFileIn(const std::string& folder, std::string* error = nullptr);
-
 // The full path of the running executable (from /proc/self/exe); empty when
 // it cannot be read.
 std::string executablePath();

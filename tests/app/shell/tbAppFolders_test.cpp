@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <tuple>
 
-#include "platform/sys/files.h"
+#include "tests/support/saveFault.h"
 #include "tests/support/tempFolder.h"
 
 TEST(AppDataFolders, AreMadeWhenMissingAndKeptWhenPresent) {
@@ -72,7 +75,7 @@ TEST(AppDataFolders, TheFirstFolderThatCannotBeWrittenIsNamedWithTheSystemsReaso
     // A file where a folder belongs.
     std::filesystem::remove_all(simulator + "/Schemes");
     home.write("Documents/TolvaneSim/Schemes", "not a folder");
-    problem = tbFindUnwritableAppDataFolder(simulator, sys::canCreateFileIn);
+    problem = tbFindUnwritableAppDataFolder(simulator, tbCanSaveIn);
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->folder, simulator + "/Schemes");
     EXPECT_EQ(problem->reason, "Not a directory");
@@ -81,11 +84,46 @@ TEST(AppDataFolders, TheFirstFolderThatCannotBeWrittenIsNamedWithTheSystemsReaso
 TEST(AppDataFolders, TheWriteCheckLeavesNothingAndGivesTheSystemsReason) {
     testsupport::TempFolder home;
     std::string reason;
-    EXPECT_TRUE(sys::canCreateFileIn(home.path(), &reason)) << reason;
+    EXPECT_TRUE(tbCanSaveIn(home.path(), &reason)) << reason;
     EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the check's file was left behind";
-    EXPECT_FALSE(sys::canCreateFileIn(home.file("missing"), &reason));
-    EXPECT_EQ(reason, "No such file or directory");
     home.write("file", "x");
-    EXPECT_FALSE(sys::canCreateFileIn(home.file("file"), &reason));
+    EXPECT_FALSE(tbCanSaveIn(home.file("file"), &reason));
     EXPECT_EQ(reason, "Not a directory");
+}
+
+// Before the mend the check made an empty file, which a full disk allows,
+// so a full disk was first told when the settings could not be saved at exit.
+TEST(AppDataFolders, TheWriteCheckWritesAsTheWriterDoes) {
+    testsupport::TempFolder home;
+    using Step = testsupport::SaveFault::Step;
+    for (const auto& [step, code, why] : {std::tuple{Step::write, ENOSPC, "No space left on device"},
+                                          std::tuple{Step::sync, EIO, "Input/output error"}}) {
+        std::string reason;
+        {
+            testsupport::SaveFault fault("", step, code);
+            EXPECT_FALSE(tbCanSaveIn(home.path(), &reason));
+        }
+        EXPECT_EQ(reason, why);
+        EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    }
+}
+
+// Before the mend the check made a file with a name shorter than the
+// writer's temporaries in its folder, so a settings folder whose path left
+// room for the check's file but not for the settings file passed, and the
+// settings were never saved.
+TEST(AppDataFolders, AFolderWhosePathLeavesNoRoomForTheEditorsFilesIsTold) {
+    testsupport::TempFolder home;
+    // The settings folder's path leaves room for 20 more bytes.
+    const size_t settingsLength = PATH_MAX - 1 - 20;
+    std::string simulator = home.path();
+    while (simulator.size() + 1 + 200 + 1 < settingsLength - 9) simulator += "/" + std::string(200, 'd');
+    simulator += "/" + std::string(settingsLength - 9 - simulator.size() - 1, 'e');
+    ASSERT_TRUE(tbCreateAppDataFolders(simulator));
+    ASSERT_EQ((simulator + "/Settings").size(), settingsLength);
+    const auto problem = tbFindUnwritableAppDataFolder(simulator, tbCanSaveIn);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, simulator + "/Settings");
+    EXPECT_EQ(problem->reason, "File name too long");
+    EXPECT_TRUE(std::filesystem::is_empty(simulator + "/Settings")) << "the check's file was left behind";
 }

@@ -222,8 +222,10 @@ TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(engine.settings.file("Settings"))) ++files;
     EXPECT_EQ(files, 1) << "the temporary is removed";
 
-    // The folder cannot take a new file at all.
+    // The folder cannot take a new file at all: a file stands where it
+    // belongs (a folder that is only missing is made again).
     std::filesystem::remove_all(engine.settings.file("Settings"));
+    engine.settings.write("Settings", "not a folder");
     EXPECT_FALSE(options.save(tbOptions::kFileName));
 }
 

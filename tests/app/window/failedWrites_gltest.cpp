@@ -26,7 +26,7 @@ protected:
     std::vector<std::string> temporaries() const {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(documents.path()))
-            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            if (entry.path().filename().string().rfind(".tolvane-", 0) == 0)
                 found.push_back(entry.path().string());
         return found;
     }
@@ -38,7 +38,9 @@ protected:
 
 // Before the mend the save box said only "There was a problem opening the
 // file for writing", the reason went to the log alone (on a full disk the
-// same disk), and the export box said no more than that it failed.
+// same disk), and the export box said no more than that it failed; later it
+// still led with those words and "select another filename" when the file
+// was made but the disk was full or the old file could not be replaced.
 TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile) {
     ASSERT_TRUE(commands->run(tbMenu::newModelScheme));
     ASSERT_NE(tbProject::current(), nullptr) << app->getStatusReason();
@@ -60,11 +62,17 @@ TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile)
         testsupport::SaveFault::Step step;
         int code;
         const char* reason;
+        const char* saveWords;  // the Save box's own words lead with the step that failed
     };
     const Case cases[] = {
-        {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
-        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
-        {testsupport::SaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
+        {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device",
+         "There was a problem writing the file: No space left on device.\nThe project was not saved."},
+        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied",
+         "There was a problem opening the file for writing.\nPlease select another filename."},
+        {testsupport::SaveFault::Step::replace, EPERM,
+         "the new file could not take the old one's place: Operation not permitted",
+         "There was a problem replacing the old file with the new one: Operation not permitted.\nThe project was "
+         "not saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -79,8 +87,7 @@ TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile)
         for (const ui::MessageBoxRequest& box : boxes.asked())
             if (box.kind == ui::MessageBoxKind::error) errors.push_back(box.title + " / " + box.text);
         ASSERT_EQ(errors.size(), 2u);
-        EXPECT_EQ(errors[0], "Save / There was a problem opening the file for writing.\nPlease select another "
-                             "filename.\n\nThe project could not be saved to " +
+        EXPECT_EQ(errors[0], std::string("Save / ") + c.saveWords + "\n\nThe project could not be saved to " +
                                  windows.file + ":\n" + c.reason + "\nThe file that was there is unchanged.");
         EXPECT_EQ(errors[1], "Export texture / There was a problem exporting the texture.\nPlease select another "
                              "name.\n\nThe texture could not be exported to " +
