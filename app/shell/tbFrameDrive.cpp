@@ -29,7 +29,13 @@ bool tbFrameDrive::tick() {
     m_stopwatch.reset();
     m_stopwatch.start();
     m_inFrame = false;
-    if (failure.empty()) return true;
+    if (failure.empty()) {
+        m_failureWaitMs = 0.0;
+        tellStatus({});
+        return true;
+    }
+    m_failureWaitMs = m_failureWaitMs == 0.0 ? kFirstFailureWaitMs
+                                             : std::min(2.0 * m_failureWaitMs, kLongestFailureWaitMs);
     // What recovering throws is logged like the frame's own failure; the
     // next frame recovers again should it be needed.
     try {
@@ -40,6 +46,7 @@ bool tbFrameDrive::tick() {
         simLog("Recovering from a failed frame failed\n");
     }
     noteFailure(failure);
+    tellStatus(failure);
     return true;
 }
 
@@ -50,23 +57,42 @@ void tbFrameDrive::runSteps() {
     m_frame.afterFrame();
 }
 
+namespace {
+
+// Whether a count is one the log is told of as it grows: 1, 10, 100, ...
+bool isPowerOfTen(long count) {
+    while (count >= 10 && count % 10 == 0) count /= 10;
+    return count == 1;
+}
+
+}  // namespace
+
 void tbFrameDrive::noteFailure(const std::string& what) {
     ++m_failedFrames;
     const auto known = std::find_if(m_failureKinds.begin(), m_failureKinds.end(),
                                     [&](const FailureKind& kind) { return kind.what == what; });
     if (known != m_failureKinds.end()) {
-        ++known->count;
+        if (isPowerOfTen(++known->count))
+            simLog("A frame failed " + std::to_string(known->count) + " times so far: " + what + "\n");
         return;
     }
     // A text that changes every frame (a counter in it) would still flood:
-    // past a few kinds the rest are only counted.
+    // past a few kinds the rest are counted together.
     if (m_failureKinds.size() == kToldKinds) {
-        ++m_otherFailures;
+        if (isPowerOfTen(++m_otherFailures))
+            simLog("Frames with other texts failed: " + std::to_string(m_otherFailures) + " so far, the latest: " +
+                   what + "\n");
         return;
     }
     m_failureKinds.push_back({what, 1});
     simLog("A frame failed: " + what + "\n");
     if (m_onFailure) m_onFailure(what);
+}
+
+void tbFrameDrive::tellStatus(const std::string& failing) {
+    if (failing == m_toldStatus) return;
+    m_toldStatus = failing;
+    if (m_onStatus) m_onStatus(failing);
 }
 
 void tbFrameDrive::logFailureCounts() const {
@@ -78,8 +104,8 @@ void tbFrameDrive::logFailureCounts() const {
 }
 
 double tbFrameDrive::msUntilDue() const {
-    if (m_inFrame) return m_thresholdMs;
-    const double left = m_thresholdMs - m_stopwatch.getElapsed();
+    if (m_inFrame) return waitMs();
+    const double left = waitMs() - m_stopwatch.getElapsed();
     // A reading that does not compare runs the frame at once, as in tick.
     return left > 0.0 ? left : 0.0;
 }

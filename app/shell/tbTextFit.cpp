@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/sys/utf8.h"
+
 std::string tbFitText(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
-    size_t n = maxBytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
+    return text.substr(0, utf8::boundaryAtOrBefore(text, maxBytes));
 }
-
-namespace {
-
-bool continues(const std::string& text, size_t at) {
-    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-}
-
-}  // namespace
 
 tbFittedEdit tbFitEdit(const std::string& before, const std::string& after, size_t maxBytes) {
     if (after.size() <= maxBytes) return {after, after.size()};
@@ -23,10 +15,10 @@ tbFittedEdit tbFitEdit(const std::string& before, const std::string& after, size
     const size_t shorter = std::min(before.size(), after.size());
     size_t head = 0;
     while (head < shorter && before[head] == after[head]) ++head;
-    while (head > 0 && continues(after, head)) --head;
+    head = utf8::boundaryAtOrBefore(after, head);
     size_t tail = 0;
     while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
-    while (tail > 0 && continues(after, after.size() - tail)) --tail;
+    tail = after.size() - utf8::boundaryAtOrAfter(after, after.size() - tail);
     if (head + tail > maxBytes) {
         const std::string cut = tbFitText(after, maxBytes);
         return {cut, cut.size()};

@@ -2,14 +2,17 @@
 //
 // The fields hold UTF-8 bytes, and editors count characters, so a text too
 // long for its field is cut at a character boundary: a field never ends in
-// half a character, which would read back as a damaged text.
+// half a character, which would read back as a damaged text. The characters
+// are those of the program's one UTF-8 reader (platform/sys/utf8.h), each
+// malformed subpart one of them, so a cut never splits what the caret and
+// the font take as one.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 // The longest start of `text` of at most `maxBytes` bytes that ends on a
-// character boundary (the byte after it is not a UTF-8 continuation byte).
+// character boundary.
 std::string tbFitText(const std::string& text, size_t maxBytes);
 
 // A box's text after an edit, brought back within `maxBytes`: the bytes

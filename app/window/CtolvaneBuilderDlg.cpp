@@ -250,7 +250,8 @@ wxWindow* CtolvaneBuilderDlg::makeStatusLine() {
 void CtolvaneBuilderDlg::placeStatusText() {
     const wxSize size = statusLine_->GetParent()->GetClientSize();
     const int width = std::max(size.x - 2 * kStatusInset, 0);
-    statusLine_->SetLabel(ui::wxText(statusPlain_));
+    statusLine_->SetLabel(
+        ui::wxText(frameFailure_.empty() ? statusPlain_ : "Drawing the 3-D view is failing: " + frameFailure_));
     if (width > 0) statusLine_->Wrap(width);
     const int height = statusLine_->GetBestSize().y;
     statusLine_->SetSize(kStatusInset, (size.y - height) / 2, width, height);
@@ -391,6 +392,10 @@ std::string CtolvaneBuilderDlg::startEngine() {
     app_.setViewWindows(&pointer_);
     app_.setAfterFrame([this] { afterFrame(); });
     app_.frameDrive().setFailureHandler([this](const std::string& what) { tellFrameFailure(what); });
+    app_.frameDrive().setStatusHandler([this](const std::string& failing) {
+        frameFailure_ = failing;
+        placeStatusText();
+    });
     view_->setExposeHandler([this] { app_.requestRedraw(); });
     app_.initialise();
     inputFeeder_ = std::make_unique<ui::ViewInputFeeder>(windows_, [this](const win::MSG& message) {
@@ -606,6 +611,7 @@ bool CtolvaneBuilderDlg::prepareEngineShutdown() {
     app_.setViewWindows(nullptr);
     app_.setAfterFrame({});
     app_.frameDrive().setFailureHandler({});
+    app_.frameDrive().setStatusHandler({});
     app_.frameDrive().logFailureCounts();
     view_->setExposeHandler({});
     return view_->makeCurrent();

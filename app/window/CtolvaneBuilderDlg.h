@@ -130,7 +130,8 @@ private:
     wxMenuBar* makeMenuBar();
     // The bottom frame with the status line inside it.
     wxWindow* makeStatusLine();
-    // The status text wrapped to the line's width and centred in its frame.
+    // The status text (while frames fail, what fails, in its place) wrapped
+    // to the line's width and centred in its frame.
     void placeStatusText();
     void onFrameTimer(wxTimerEvent&);
     void onMaximiseTimer(wxTimerEvent&);
@@ -164,6 +165,7 @@ private:
     wxWindow* topStrip_ = nullptr;
     wxStaticText* statusLine_ = nullptr;
     std::string statusPlain_ = "STATUS BAR";  // as set, before wrapping
+    std::string frameFailure_;                // what the frames fail with; empty while they draw
     // The menu bar's menus by title; the menu bar owns them.
     std::vector<std::pair<std::string, wxMenu*>> menus_;
     wxEventLoopBase* modalLoop_ = nullptr;

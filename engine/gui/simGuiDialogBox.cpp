@@ -8,6 +8,7 @@
 #include "engine/graphics/simWindow.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiElementManager.h"
+#include "platform/sys/utf8.h"
 
 namespace {
 
@@ -61,10 +62,8 @@ void simGuiDialogBox::shortenTitle() {
     for (int i = 0; i < kMaxTitleCuts; ++i) {
         const float right = canvas.measureText(font, shortened ? m_title + "..." : m_title).x;
         if (m_title.size() <= 1 || right <= static_cast<float>(m_width - 10)) break;
-        // Whole UTF-8 code points go, never half of one.
-        size_t cut = m_title.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(m_title[cut]) & 0xC0) == 0x80) --cut;
-        m_title.erase(cut);
+        // Whole characters go, never half of one.
+        m_title.erase(utf8::boundaryAtOrBefore(m_title, m_title.size() - 1));
         shortened = true;
     }
     if (shortened) m_title += "...";

@@ -1,8 +1,9 @@
 // simGuiEditBox: a one-line text field.
 //
 // A click (released on the hovered box) or Tab from another box starts
-// editing: keys and characters change an edit buffer at a caret (a code-point
-// index into UTF-8 text), Enter or a click elsewhere commits the buffer to
+// editing: keys and characters change an edit buffer at a caret (a character
+// index into UTF-8 text, as simGuiUtf8.h counts characters: the glyphs the
+// font draws), Enter or a click elsewhere commits the buffer to
 // the text and reports the change once, Esc drops it. Numbers only (integer
 // or decimal, clamped to a range and reformatted), password masking, a
 // units suffix, cut/copy/paste through the GUI clipboard and Tab/Shift+Tab
@@ -85,7 +86,7 @@ private:
     bool m_allSelected = false;
     bool m_password = false;
     double m_rangeLow = 0.0, m_rangeHigh = 0.0;  // both 0: no clamping
-    int32_t m_caret = 0;                          // code points into the buffer
+    int32_t m_caret = 0;                          // characters into the buffer
     utils::Timer m_repeatTimer;
     utils::Timer m_editTimer;
     utils::Timer m_caretTimer;

@@ -1,6 +1,8 @@
-// UTF-8 text by code point, for the edit box's caret and the shown text.
-// Malformed bytes count as one code point each, so every index stays inside
-// the text.
+// UTF-8 text by character, for the edit box's caret and the shown text, in
+// the toolkit's whole-number indices. The characters are those of the
+// program's one UTF-8 reader (platform/sys/utf8.h), which the font draws by
+// too: each malformed subpart is one character, so the caret steps over
+// exactly the glyphs drawn and every index stays inside the text.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/sys/utf8.h"
+
 namespace d3dx {
 
 namespace {
@@ -19,50 +21,12 @@ constexpr std::int32_t kMaxAtlasSize = 4096;
 constexpr std::int32_t kMaxHeight = 1024;
 constexpr std::int32_t kGlyphPadding = 1;  // empty texels between glyphs, so filtering never bleeds
 
-// Windows-1252 bytes 0x80..0x9F as Unicode (0: unassigned, drawn as the byte).
-constexpr std::uint16_t kCp1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-std::uint32_t codePoint(std::uint8_t c) {
-    if (c >= 0x80 && c < 0xA0 && kCp1252[c - 0x80]) return kCp1252[c - 0x80];
-    return c;
-}
-
-// The character of the sound UTF-8 sequence of two to four bytes at `p`
-// (`left` bytes there), and its length; a length of 0 when there is none.
-std::uint32_t decodeUtf8(const std::uint8_t* p, std::size_t left, std::size_t* length) {
-    *length = 0;
-    const std::size_t n = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
-                        : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
-    if (n == 0 || n > left) return 0;
-    std::uint32_t c = p[0] & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        c = c << 6 | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are no characters.
-    const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
-    *length = n;
-    return c;
-}
-
-// The character at `p` (before `end`), moving `p` past it: a sound UTF-8
-// sequence gives its character, any other byte its Windows-1252 character,
-// so text already in single bytes reads as it always did.
+// The character at `p` (before `end`), moving `p` past it, as the
+// program's one UTF-8 reader reads it.
 std::uint32_t nextCharacter(const char*& p, const char* end) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
-    std::size_t length = 0;
-    const std::uint32_t c = bytes[0] < 0x80 ? 0 : decodeUtf8(bytes, std::size_t(end - p), &length);
-    if (length == 0) {
-        ++p;
-        return codePoint(bytes[0]);
-    }
-    p += length;
-    return c;
+    const utf8::Character c = utf8::decode(std::string_view(p, std::size_t(end - p)), 0);
+    p += c.length;
+    return c.codePoint;
 }
 
 // Whether the face has a glyph of its own for the character.

@@ -12,8 +12,9 @@
 // glyphs keep their places). The device side uploads the atlas when its
 // version changes and draws the quads that `layout` gives, all in one batch.
 //
-// Text is UTF-8; a byte that starts no sound UTF-8 sequence is read as its
-// Windows-1252 character, so single-byte text reads as before. A character
+// Text is UTF-8, read by the program's one reader (platform/sys/utf8.h):
+// each malformed subpart is drawn as one U+FFFD, as the GUI's caret steps
+// over it. A character
 // the face has no glyph for is rendered from the face fontconfig ranks first
 // for the same family, weight and slant among those that have it (opened
 // once, at the font's size, on the font's baseline); with none, the face's

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/sys/utf8.h"
 #include "platform/ui/messageDialog.h"
 #include "platform/ui/toolWindow.h"
 
@@ -35,15 +36,18 @@ std::string breakLongRuns(const std::string& text, size_t longest) {
     std::string out;
     out.reserve(text.size() + text.size() / std::max<size_t>(longest, 1));
     size_t run = 0;
-    for (const char c : text) {
-        const bool continues = (static_cast<unsigned char>(c) & 0xC0) == 0x80;  // inside a UTF-8 character
+    for (size_t at = 0; at < text.size();) {
+        // A break goes between characters, never inside one.
+        const size_t length = utf8::decode(text, at).length;
+        const char c = text[at];
         if (c == ' ' || c == '\n' || c == '\t') {
             run = 0;
-        } else if (!continues && run++ == longest) {
+        } else if (run++ == longest) {
             out += '\n';
             run = 1;
         }
-        out += c;
+        out.append(text, at, length);
+        at += length;
     }
     return out;
 }

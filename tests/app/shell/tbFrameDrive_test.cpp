@@ -14,6 +14,9 @@
 
 namespace {
 
+// Past the longest wait after failed frames: the next tick runs a frame.
+constexpr double kPastAnyWait = tbFrameDrive::kLongestFailureWaitMs + 1.0;
+
 class RecordingFrame : public tbFrameDrive::Frame {
 public:
     void update() override {
@@ -149,7 +152,7 @@ TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
         drive.start();
         const size_t logged = console.getHistory().size();
         for (int i = 0; i < 3; ++i) {
-            clock.advance(10.0);
+            clock.advance(kPastAnyWait);
             frame.steps.clear();
             EXPECT_TRUE(drive.tick()) << "frame " << i;
             // The failed frame's device state is put back before anything else.
@@ -166,7 +169,7 @@ TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
         // Once the step stops throwing, whole frames run again.
         frame.throwIn.clear();
         frame.steps.clear();
-        clock.advance(10.0);
+        clock.advance(kPastAnyWait);
         EXPECT_TRUE(drive.tick());
         EXPECT_EQ(frame.steps, (std::vector<std::string>{"update", "purge", "redraw", "after"}));
         EXPECT_EQ(drive.failedFrames(), 3);
@@ -189,7 +192,7 @@ TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
     const size_t logged = console.getHistory().size();
     for (const char* what : {"first", "second", "first", "second", "first", "third"}) {
         frame.what = what;
-        clock.advance(1.0);
+        clock.advance(kPastAnyWait);
         drive.tick();
     }
     EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "third"}));
@@ -202,8 +205,9 @@ TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
 }
 
 // A text that differs every frame (a counter in it) is told a few times,
-// not once a frame.
-TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKinds) {
+// not once a frame; before the mend the texts past the eighth never reached
+// the log.
+TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKindsAndTheRestLoggedAsTheyGrow) {
     testsupport::TempFolder folder;
     simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
     sys::ManualClock clock;
@@ -213,17 +217,94 @@ TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKinds) {
     int told = 0;
     drive.setFailureHandler([&](const std::string&) { ++told; });
     drive.start();
+    const size_t logged = console.getHistory().size();
     for (int i = 0; i < 100; ++i) {
         frame.what = "frame " + std::to_string(i);
-        clock.advance(1.0);
+        clock.advance(kPastAnyWait);
         drive.tick();
     }
     EXPECT_EQ(told, 8);
     EXPECT_EQ(drive.failedFrames(), 100);
-    const size_t logged = console.getHistory().size();
+    std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[7], "A frame failed: frame 7\n");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+              (std::vector<std::string>{"Frames with other texts failed: 1 so far, the latest: frame 8\n",
+                                        "Frames with other texts failed: 10 so far, the latest: frame 17\n"}));
+    const size_t beforeEnd = console.getHistory().size();
     drive.logFailureCounts();
-    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    lines.assign(console.getHistory().begin() + long(beforeEnd), console.getHistory().end());
     EXPECT_EQ(lines, std::vector<std::string>{"Frames failed 92 more times with other texts\n"});
+}
+
+// Before the mend the count of a failure that kept coming reached the log
+// only when the program ended in order: a crash or a kill lost it.
+TEST(FrameDrive, TheCountOfAFailureReachesTheLogAsItGrows) {
+    testsupport::TempFolder folder;
+    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
+    sys::ManualClock clock;
+    ThrowingFrame frame;
+    frame.throwIn = "redraw";
+    tbFrameDrive drive(frame, 1.0);
+    drive.start();
+    const size_t logged = console.getHistory().size();
+    for (int i = 0; i < 150; ++i) {
+        clock.advance(kPastAnyWait);
+        EXPECT_TRUE(drive.tick());
+    }
+    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"A frame failed: index out of range\n",
+                                               "A frame failed 10 times so far: index out of range\n",
+                                               "A frame failed 100 times so far: index out of range\n"}));
+}
+
+// Before the mend a failed frame was timed like a drawn one, but it presents
+// nothing, so the display did not pace it: on a display-paced view a step
+// that threw every frame ran about 600 times a second, and only the first
+// failure's box said anything.
+TEST(FrameDrive, FramesThatKeepFailingRunNoFasterThanTheDisplayBackOffAndAreToldInTheStatus) {
+    sys::ManualClock clock;
+    ThrowingFrame frame;
+    frame.throwIn = "redraw";
+    tbFrameDrive drive(frame, tbFrameDrive::kPacedThresholdMs);
+    std::vector<std::string> status;
+    drive.setStatusHandler([&](const std::string& failing) { status.push_back(failing); });
+    drive.start();
+    // The host's 1 ms timer, for ten seconds.
+    std::vector<int> attempts;
+    for (int ms = 1; ms <= 10000; ++ms) {
+        clock.advance(1.0);
+        if (drive.tick()) attempts.push_back(ms);
+    }
+    ASSERT_GE(attempts.size(), 2u);
+    EXPECT_LE(attempts.size(), 10u * 60u) << "no more attempts than a 60 Hz display's frames";
+    for (size_t i = 1; i < attempts.size(); ++i) {
+        const int gap = attempts[i] - attempts[i - 1];
+        EXPECT_GE(gap, tbFrameDrive::kFirstFailureWaitMs) << "attempt " << i;
+        EXPECT_LE(gap, tbFrameDrive::kLongestFailureWaitMs + 1.0) << "attempt " << i;
+        if (i > 1) {
+            EXPECT_GE(gap, attempts[i - 1] - attempts[i - 2]) << "the wait never shrinks while frames fail";
+        }
+    }
+    EXPECT_NEAR(attempts.back() - attempts[attempts.size() - 2], tbFrameDrive::kLongestFailureWaitMs, 1.0);
+    EXPECT_LE(attempts.size(), 20u) << "backed off to one attempt a second";
+    EXPECT_EQ(status, std::vector<std::string>{"index out of range"}) << "told once while the text stays";
+
+    // A frame that runs whole clears the status and ends the backing off.
+    frame.throwIn.clear();
+    clock.advance(kPastAnyWait);
+    EXPECT_TRUE(drive.tick());
+    EXPECT_EQ(status, (std::vector<std::string>{"index out of range", ""}));
+    clock.advance(2.0);
+    EXPECT_TRUE(drive.tick()) << "frames run at the threshold again";
+
+    // A new failure waits one refresh again, and says so.
+    frame.throwIn = "after";
+    frame.what = "lost the device";
+    clock.advance(2.0);
+    EXPECT_TRUE(drive.tick());
+    EXPECT_DOUBLE_EQ(drive.msUntilDue(), tbFrameDrive::kFirstFailureWaitMs);
+    EXPECT_EQ(status, (std::vector<std::string>{"index out of range", "", "lost the device"}));
 }
 
 }  // namespace

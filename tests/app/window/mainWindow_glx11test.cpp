@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -213,7 +214,9 @@ TEST_F(MainWindow, ItsBarsGoWhenItCloses) {
 // Frames that throw leave the window running: each kind of failure is told
 // once, in a box shown after its frame, which advises saving under a new
 // name (the work may be damaged) rather than over the file saved before;
-// closing the window then ends the program as after any run (status 0).
+// the status line says that drawing fails while it does, and shows its own
+// text again once a frame draws; closing the window then ends the program
+// as after any run (status 0).
 TEST_F(MainWindow, FailingFramesAreToldOnceAKindAndTheProgramEndsAsUsual) {
     start("");
     if (HasFatalFailure()) return;
@@ -222,10 +225,19 @@ TEST_F(MainWindow, FailingFramesAreToldOnceAKindAndTheProgramEndsAsUsual) {
         windowtest::ModalSteps steps;
         steps.periodMs = 10;
         ui::ScriptedAnswers boxes;
+        // The status line's text, unwrapped.
+        auto statusText = [&] {
+            const auto* line = dynamic_cast<wxStaticText*>(dlg.FindWindow(CtolvaneBuilderDlg::idStatusLine));
+            std::string text = line ? line->GetLabel().utf8_string() : std::string();
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            return text;
+        };
         int failures = 0;
+        std::string statusBefore, statusWhileFailing;
         steps.run(dlg, [&] {
             if (dlg.framesDrawn() < 5) return;
             if (failures == 0) {
+                statusBefore = statusText();
                 app->setAfterFrame([&] {
                     ++failures;
                     throw std::runtime_error(failures % 2 ? "first kind" : "second kind");
@@ -233,10 +245,18 @@ TEST_F(MainWindow, FailingFramesAreToldOnceAKindAndTheProgramEndsAsUsual) {
                 return;
             }
             if (failures < 10 || boxes.asked().size() < 2) return;
-            app->setAfterFrame({});
+            if (statusWhileFailing.empty()) {
+                statusWhileFailing = statusText();
+                app->setAfterFrame({});
+                return;
+            }
+            if (statusText() != statusBefore) return;  // until a frame runs whole
             dlg.EndModal(wxID_OK);
         });
         EXPECT_EQ(steps.failure, "");
+        EXPECT_NE(statusWhileFailing.find("Drawing the 3-D view is failing: "), std::string::npos)
+            << statusWhileFailing;
+        EXPECT_NE(statusWhileFailing.find(" kind"), std::string::npos) << statusWhileFailing;
         ASSERT_EQ(boxes.asked().size(), 2u);
         for (const char* kind : {"first kind", "second kind"}) {
             const auto told = std::find_if(boxes.asked().begin(), boxes.asked().end(), [&](const auto& box) {

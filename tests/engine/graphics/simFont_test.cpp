@@ -83,17 +83,18 @@ TEST_F(SimFontTest, CountsPastTheTextAndAllSpaceTextsStayInsideTheText) {
 }
 
 // Names typed in the bars are UTF-8: "H\u00e9li" is four characters wide,
-// as its single-byte form is, not the five of "H\u00c3\u00a9li"; drawn, its
-// "\u00e9" is the one glyph of that letter, not two.
+// not the five of "H\u00c3\u00a9li"; drawn, its "\u00e9" is the one glyph of
+// that letter, not two. A byte that is no UTF-8 is one replacement
+// character, as the GUI's caret counts it.
 TEST_F(SimFontTest, Utf8TextIsMeasuredAndDrawnByItsCharacters) {
-    measure("\xE9");  // renders the single-byte letter's glyph
+    measure("\xC3\xA9");  // renders the letter's glyph
     const uint32_t before = font->getFont()->renderedGlyphs();
     rig.renderer().beginScene(true, true, true);
     font->drawText("\xC3\xA9", 0, 0, white());
     rig.renderer().endSceneWithoutPresent();
     EXPECT_EQ(font->getFont()->renderedGlyphs(), before) << "drawn as two letters";
-    EXPECT_EQ(measure("H\xC3\xA9li-Pad Z\xC3\xBCrich").right, measure("H\xE9li-Pad Z\xFCrich").right);
     EXPECT_LT(measure("H\xC3\xA9li").right, measure("H\xC3\x83\xC2\xA9li").right);
+    EXPECT_EQ(measure("H\xE9li-Pad Z\xFCrich").right, measure("H\xEF\xBF\xBDli-Pad Z\xEF\xBF\xBDrich").right);
 }
 
 TEST_F(SimFontTest, AStringIsOneDrawCallAndGlyphsAreRenderedOnce) {

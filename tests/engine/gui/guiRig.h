@@ -35,6 +35,7 @@
 #include "engine/gui/simGuiElement.h"
 #include "engine/gui/simGuiElementManager.h"
 #include "engine/gui/simGuiSkin.h"
+#include "engine/gui/simGuiUtf8.h"
 #include "platform/sys/clock.h"
 #include "tests/support/recordingGraphics.h"
 
@@ -89,10 +90,8 @@ public:
     d3dx::Vector2 measureText(simFont* font, const std::string& text) override {
         if (!font) return {0, 0};
         readFont(*font);
-        float codePoints = 0;
-        for (const unsigned char c : text)
-            if ((c & 0xC0) != 0x80) ++codePoints;
-        return {codePoints * kGlyphWidth, kLineHeight};
+        // One glyph a character, as the font and the caret count them.
+        return {float(guiUtf8::length(text)) * kGlyphWidth, kLineHeight};
     }
     void drawText(simFont* font, const std::string& text, float x, float y, const simColour& colour,
                   bool centred) override {

@@ -47,26 +47,28 @@ std::vector<std::pair<int32_t, int32_t>> glyphSizes(d3dx::Font& font, const std:
     return sizes;
 }
 
-// Text is UTF-8; a byte that starts no sound sequence is its Windows-1252
-// character, so text already in single bytes reads as it did.
-TEST(D3dxFont, TextIsReadAsUtf8AndStrayBytesAsWindows1252) {
+// Text is UTF-8, read by the program's one reader: each malformed subpart
+// draws one replacement character (U+FFFD), as the GUI's caret steps over it.
+TEST(D3dxFont, TextIsReadAsUtf8AndEachMalformedSubpartAsOneReplacement) {
     auto font = arial(20);
     ASSERT_TRUE(font);
+    const std::string bad = "\xEF\xBF\xBD";
     const struct {
-        const char* text;
-        const char* utf8;  // the same characters in UTF-8
+        std::string text;
+        std::string utf8;  // the characters drawn, in UTF-8
     } cases[] = {
-        {"H\xE9li-Pad Z\xFCrich", "H\xC3\xA9li-Pad Z\xC3\xBCrich"},
-        {"\x80 5 \x96 \x8C", "\xE2\x82\xAC 5 \xE2\x80\x93 \xC5\x92"},  // the 0x80 row
-        {"\xC3", "\xC3\x83"},                                           // cut short
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                // overlong
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},             // a surrogate
+        {"H\xC3\xA9li-Pad Z\xC3\xBCrich", "H\xC3\xA9li-Pad Z\xC3\xBCrich"},
+        {"H\xE9li-Pad Z\xFCrich", "H" + bad + "li-Pad Z" + bad + "rich"},  // Latin-1 bytes
+        {"\xC3", bad},                                                     // cut short
+        {"\xE2\x86" "a", bad + "a"},                                         // cut short: one subpart
+        {"\xC0\xAF", bad + bad},                                              // overlong
+        {"\xED\xA0\x80", bad + bad + bad},                                    // a surrogate
     };
     for (const auto& c : cases) {
         EXPECT_EQ(width(*font, c.text), width(*font, c.utf8)) << c.utf8;
         EXPECT_EQ(glyphSizes(*font, c.text), glyphSizes(*font, c.utf8)) << c.utf8;
     }
-    // Characters outside Windows-1252 are glyphs of their own, not "?".
+    // Characters beyond Latin-1 are glyphs of their own, not "?".
     glyphSizes(*font, "?");
     const uint32_t rendered = font->renderedGlyphs();
     glyphSizes(*font, "\xC5\x81\xCE\xA9");  // Polish and Greek

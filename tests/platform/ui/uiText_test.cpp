@@ -11,7 +11,7 @@ namespace {
 
 const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
 
-TEST(UiText, EveryByteOutsideAWellFormedCharacterIsReplacedAndTheRestKept) {
+TEST(UiText, EachMalformedSubpartIsReplacedOnceAndTheRestKept) {
     const struct {
         const char* name;
         std::string text;
@@ -21,7 +21,7 @@ TEST(UiText, EveryByteOutsideAWellFormedCharacterIsReplacedAndTheRestKept) {
          "Caf\xC3\xA9 \xE2\x86\x91 \xF0\x9F\x9B\xA9.tvp"},
         {"a Latin-1 byte", "/home/u/caf\xE9.tvp", "/home/u/caf" + kBad + ".tvp"},
         {"a stray continuation byte", "a\x80z", "a" + kBad + "z"},
-        {"a sequence cut by the end", "ab\xE2\x86", "ab" + kBad + kBad},
+        {"a sequence cut by the end: one maximal subpart", "ab\xE2\x86", "ab" + kBad},
         {"a sequence cut by an ASCII byte", "\xE2" "a", kBad + "a"},
         {"an overlong slash", "\xC0\xAF", kBad + kBad},
         {"an overlong three-byte form", "\xE0\x80\xAF", kBad + kBad + kBad},
