@@ -58,9 +58,9 @@ Vector2 normalised(const Vector2& v) {
 }  // namespace
 
 manipulator::manipulator(bool translate, const Vector3* position, bool rotate, const Vector3* rotation, bool scale,
-                         const Vector3* scaleValue)
+                         const Vector3* scaleValue, manipulatorContainer* container)
     : simObject(false, true, false, false),
-      m_container(manipulatorContainer::current()),
+      m_container(container),
       m_translateEnabled(translate ? 1 : 0),
       m_rotateEnabled(rotate ? 1 : 0),
       m_scaleEnabled(scale ? 1 : 0) {
@@ -76,7 +76,7 @@ manipulator::manipulator(bool translate, const Vector3* position, bool rotate, c
 }
 
 manipulator::~manipulator() {
-    // The container it joined, not whichever is current now.
+    // The container it belongs to, not whichever is current now.
     if (m_container) m_container->remove(this);
 }
 
