@@ -160,6 +160,21 @@ TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWay) {
     EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
 }
 
+// The ring turns as seen in the view it was drawn and picked in, whichever
+// camera is current when the mouse moves: a frame of the program ends with
+// another of the scene's cameras current.
+TEST_F(ManipulatorDrags, ARingTurnsAsSeenInTheViewItWasDrawnIn) {
+    testsupport::TestCamera behind({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
+                                   1000.0f);
+    source.applyCamera(&behind);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
+    m.rotateAxes[0] = 0.0f;
+    run({{Op::draw}});
+    source.applyCamera(&camera);  // in front of the ring
+    run(dragFrom(471, 229, 400, 400));
+    EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
+}
+
 TEST_F(ManipulatorDrags, TheYRingOfALevelCameraLiesEdgeOn) {
     // The ring faces along the camera's up: it is seen edge-on, as a line
     // through the centre, and does not stand in for the z ring.
