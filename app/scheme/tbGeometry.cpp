@@ -5,6 +5,7 @@
 #include "app/scheme/tbGeometryTool_projectImage.h"
 #include "app/scheme/tbGeometryTool_shape.h"
 #include "app/scheme/tbGeometryUndo.h"
+#include "app/scheme/tbProject_model.h"
 #include "app/shell/tbSceneCameras.h"
 #include "app/scheme/tbTextureMap.h"
 #include "engine/core/simApplication.h"
@@ -21,13 +22,15 @@ tbGeometry::tbGeometry(tbProject_model* owner)
     m_projectImageTool = std::make_unique<tbGeometryTool_projectImage>(this);
     m_undo->setShapeHistory(m_shapeTool.get());
     for (auto& gizmo : m_selectionGizmos) {
-        gizmo = std::make_unique<manipulator>(true, nullptr, true, nullptr, true, nullptr);
+        gizmo = std::make_unique<manipulator>(true, nullptr, true, nullptr, true, nullptr, gizmoHolder());
         gizmo->visible = gizmo->enabled = 0;
     }
     stopwatch.reset();
     stopwatch.start();
     simLog("-tbGeometry]");
 }
+
+manipulatorContainer* tbGeometry::gizmoHolder() const { return m_owner; }
 
 tbGeometry::~tbGeometry() {
     simLog("~tbGeometry-");

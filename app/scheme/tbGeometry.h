@@ -30,6 +30,7 @@
 #include "engine/core/utilsTimer.h"
 
 class manipulator;
+class manipulatorContainer;
 class simColour;
 class simTexture;
 class tbGeometryUndo;
@@ -238,6 +239,9 @@ public:
     void setProgressSink(std::function<void(float)> sink) { m_progress = std::move(sink); }
 
     tbProject_model* getOwner() const { return m_owner; }
+    // The container the model's gizmos (the selection's, the tools') belong
+    // to: the owning project's, or none for a model without a project.
+    manipulatorContainer* gizmoHolder() const;
     const std::string& getModelPath() const { return m_modelPath; }
 
     simBoundingBox box;

@@ -53,7 +53,8 @@ tbGeometryTool_projectImage::tbGeometryTool_projectImage(tbGeometry* owner) : m_
     for (int slot = 0; slot < kSlots; ++slot) {
         sizes[slot] = {kStartSize, kStartSize, kStartSize};
         planeSizes[slot] = planeSizeOf(slot, sizes[slot]);
-        auto gizmo = std::make_unique<manipulator>(true, &positions[slot], true, &rotations[slot], true, &sizes[slot]);
+        auto gizmo = std::make_unique<manipulator>(true, &positions[slot], true, &rotations[slot], true, &sizes[slot],
+                                                   owner->gizmoHolder());
         gizmo->positionTarget = &positions[slot];
         gizmo->rotationTarget = &rotations[slot];
         gizmo->scaleTarget = &sizes[slot];

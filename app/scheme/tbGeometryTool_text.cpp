@@ -103,14 +103,15 @@ tbGeometryTool_text::tbGeometryTool_text(tbGeometry* owner) : m_owner(owner) {
     for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
         Placement& p = m_planes[axis];
         p.scale = kPlaneScale;
-        p.gizmo = std::make_unique<manipulator>(true, &p.position, true, &p.rotation, true, &p.scale);
+        p.gizmo = std::make_unique<manipulator>(true, &p.position, true, &p.rotation, true, &p.scale,
+                                                owner->gizmoHolder());
         restrictTo(*p.gizmo, int(axis / 2));
         placeGizmo(p);
     }
     m_placement.position = kCentreOfTexture;
     m_placement.scale = kTextureViewScale;
     m_placement.gizmo = std::make_unique<manipulator>(true, &m_placement.position, true, &m_placement.rotation, true,
-                                                      &m_placement.scale);
+                                                      &m_placement.scale, owner->gizmoHolder());
     restrictTo(*m_placement.gizmo, 2);
     placeGizmo(m_placement);
     showManipulators(false, 0);

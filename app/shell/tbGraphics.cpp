@@ -57,8 +57,9 @@ void tbGraphics::renderFrameDefault() {
         renderer->getState()->setState(kStateDepthWrite, 1);
         renderer->getState()->setState(kStateDepthFunction, kDepthLessEqual);
         project->render();
+        // The project's own gizmos, over its scene.
+        project->drawAll();
     }
-    if (manipulatorContainer* container = manipulatorContainer::current()) container->drawAll();
     drawCameraName();
     renderer->endSceneWithoutPresent();
 }

@@ -155,24 +155,27 @@ void tbCollisionObject::enableManipulator(bool enabled) {
 }
 
 void tbCollisionObject::activate() {
-    if (manipulatorContainer* container = manipulatorContainer::current())
-        container->selected = m_manipulator.get();
+    if (manipulatorContainer* container = gizmoHolder()) container->selected = m_manipulator.get();
 }
 
 void tbCollisionObject::deactivate() {
-    manipulatorContainer* container = manipulatorContainer::current();
+    manipulatorContainer* container = gizmoHolder();
     if (container && container->selected == m_manipulator.get()) container->selected = nullptr;
 }
 
 bool tbCollisionObject::isSelected() const {
-    const manipulatorContainer* container = manipulatorContainer::current();
-    return container && m_manipulator && container->selected == m_manipulator.get();
+    const manipulatorContainer* container = gizmoHolder();
+    return container && container->selected == m_manipulator.get();
 }
 
 bool tbCollisionObject::isManipulatorBusy() const {
-    const manipulatorContainer* container = manipulatorContainer::current();
+    const manipulatorContainer* container = gizmoHolder();
     return m_manipulator &&
            ((container && container->active == m_manipulator.get()) || m_manipulator->isDragging());
+}
+
+manipulatorContainer* tbCollisionObject::gizmoHolder() const {
+    return m_manipulator ? m_manipulator->getContainer() : nullptr;
 }
 
 bool tbCollisionObject::mouseGateOpen() { return !g_application || g_application->acceptsMouseInput(); }

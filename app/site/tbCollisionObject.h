@@ -40,6 +40,7 @@
 #include "platform/d3dx/d3dxMathTypes.h"
 
 class manipulator;
+class manipulatorContainer;
 struct simInputEvent;
 
 class tbCollisionObject {
@@ -127,7 +128,9 @@ public:
     // world = scaling(scale) x rotation matrix x translation(position).
     void updateWorldMatrix();
 
-    // ---- Selection through the current manipulator container.
+    // ---- Selection through the container the manipulator belongs to: the
+    // site's once the site holds the object, none before (nothing is then
+    // selected).
     manipulator* getManipulator() const { return m_manipulator.get(); }
     // Shows the object's manipulator, drawn and picked, or hides it. It
     // stays hidden while the object is not visible, and always for a kind
@@ -193,6 +196,8 @@ private:
     // scaling, linked to position, angles, scale and the rotation matrix,
     // labelled with the name, its callbacks pointing here.
     void makeManipulator();
+    // The container the manipulator belongs to, or null.
+    manipulatorContainer* gizmoHolder() const;
     // The base record's fields in order, for the reading and the writing
     // archive alike (Self is const when writing).
     template <class A, class Self>

@@ -114,7 +114,7 @@ void tbFlyingSitePosition::setPosition(const d3dx::Vector3& position) {
 }
 
 void tbFlyingSitePosition::activate() {
-    if (manipulatorContainer* container = manipulatorContainer::current())
+    if (manipulatorContainer* container = m_manipulator ? m_manipulator->getContainer() : nullptr)
         container->selected = m_manipulator.get();
 }
 

@@ -53,8 +53,8 @@ public:
     void setPosition(const d3dx::Vector3& position);
     const d3dx::Vector3& getAngles() const { return m_angles; }
     manipulator* getManipulator() const { return m_manipulator.get(); }
-    // Makes the position's manipulator the selected one of the current
-    // container.
+    // Makes the position's manipulator the selected one of the container it
+    // belongs to (the site's once the site holds the position).
     void activate();
 
     // A red heading arrow 100 units long and a yellow circle of radius 150.

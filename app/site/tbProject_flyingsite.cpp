@@ -41,9 +41,9 @@ simColour white() { return simColour::fromARGB(0xFFFFFFFF); }
 
 simScene* scene() { return g_graphics ? dynamic_cast<simScene*>(g_graphics->getScene()) : nullptr; }
 
-std::unique_ptr<manipulator> makeManipulator(bool translate, d3dx::Vector3* position, bool rotate,
-                                             d3dx::Vector3* rotation, const std::string& label) {
-    auto m = std::make_unique<manipulator>(translate, position, rotate, rotation, false, nullptr);
+std::unique_ptr<manipulator> makeManipulator(manipulatorContainer* site, bool translate, d3dx::Vector3* position,
+                                             bool rotate, d3dx::Vector3* rotation, const std::string& label) {
+    auto m = std::make_unique<manipulator>(translate, position, rotate, rotation, false, nullptr, site);
     m->positionTarget = position;
     m->rotationTarget = rotation;
     if (!label.empty()) m->setLabel(label, white());
@@ -68,11 +68,11 @@ tbProject_flyingsite::tbProject_flyingsite() {
     m_waterMask = std::make_unique<tbWaterMask>();
 
     m_panoramaManipulator =
-        makeManipulator(true, &m_panoramaPosition, true, &m_panoramaRotation, "Pano orientation");
+        makeManipulator(this, true, &m_panoramaPosition, true, &m_panoramaRotation, "Pano orientation");
     m_panoramaManipulator->matrixTarget = &m_panoramaOrientation;
 
     const d3dx::Vector3 helperStart(0, 0, 600), unitScale(1, 1, 1);
-    m_distanceHelper = std::make_unique<manipulator>(true, &helperStart, false, nullptr, true, &unitScale);
+    m_distanceHelper = std::make_unique<manipulator>(true, &helperStart, false, nullptr, true, &unitScale, this);
     m_distanceHelper->setLabel("Distance helper", white());
     m_distanceHelper->labelMode = 3;
     std::copy_n(std::begin({1.0f, 0.0f, 1.0f}), 3, m_distanceHelper->translateAxes);
@@ -84,9 +84,9 @@ tbProject_flyingsite::tbProject_flyingsite() {
     setCollection("");
     m_previewGeometry = dynamic_cast<simGeometry*>(simResources::getResource("shinySphere.geo", false));
 
-    m_previewManipulator = makeManipulator(true, &m_previewPosition, false, nullptr, "");
-    m_sunManipulator = makeManipulator(true, &m_sunPosition, false, nullptr, "Sun position");
-    m_waterManipulator = makeManipulator(true, &m_waterPosition, false, nullptr, "Water");
+    m_previewManipulator = makeManipulator(this, true, &m_previewPosition, false, nullptr, "");
+    m_sunManipulator = makeManipulator(this, true, &m_sunPosition, false, nullptr, "Sun position");
+    m_waterManipulator = makeManipulator(this, true, &m_waterPosition, false, nullptr, "Water");
     m_waterManipulator->labelMode = 3;
     // The water editor's "Enabled" may still show the last site's water.
     if (tbSiteBars* bars = tbCurrentSiteBars()) {
@@ -94,7 +94,7 @@ tbProject_flyingsite::tbProject_flyingsite() {
         bars->showWaterEnabled(false);
     }
 
-    m_windManipulator = makeManipulator(true, &m_windPosition, true, &m_windRotation, "Global wind");
+    m_windManipulator = makeManipulator(this, true, &m_windPosition, true, &m_windRotation, "Global wind");
     std::copy_n(std::begin({1.0f, 1.0f, 0.0f}), 3, m_windManipulator->rotateAxes);
     std::copy_n(std::begin({0.0f, 0.0f, 1.0f}), 3, m_windManipulator->scaleAxes);
 
@@ -294,8 +294,8 @@ void tbProject_flyingsite::onDeviceRestore() {
 
 void tbProject_flyingsite::addCollisionObject(std::unique_ptr<tbCollisionObject> object) {
     if (!object) return;
-    // Its gizmo is the site's from now on, whichever container was current
-    // when it was built: a file's objects are built before the site exists.
+    // Its gizmo is the site's from now on: an object is built belonging to
+    // no container (a file's objects are built before the site exists).
     adopt(object->getManipulator());
     m_collisionObjects.push_back(std::move(object));
     simRequestRedraw();

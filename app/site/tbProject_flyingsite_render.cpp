@@ -457,8 +457,8 @@ void tbProject_flyingsite::renderCollisionTool() {
     depth.draw(tbOverlayDepth::Layer::water);
 
     if (m_waterEnabled) {
-        const manipulatorContainer* container = manipulatorContainer::current();
-        if (s_drawingProject && leftButtonDown() && waterEditing && !(container && container->active) &&
+        // The site's own gizmos: one under the cursor keeps the brush off.
+        if (s_drawingProject && leftButtonDown() && waterEditing && !active &&
             m_paintStopwatch.getElapsed() > kPaintIntervalMs) {
             m_paintStopwatch.reset();
             m_paintStopwatch.start();

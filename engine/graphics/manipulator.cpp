@@ -58,9 +58,9 @@ Vector2 normalised(const Vector2& v) {
 }  // namespace
 
 manipulator::manipulator(bool translate, const Vector3* position, bool rotate, const Vector3* rotation, bool scale,
-                         const Vector3* scaleValue)
+                         const Vector3* scaleValue, manipulatorContainer* container)
     : simObject(false, true, false, false),
-      m_container(manipulatorContainer::current()),
+      m_container(container),
       m_translateEnabled(translate ? 1 : 0),
       m_rotateEnabled(rotate ? 1 : 0),
       m_scaleEnabled(scale ? 1 : 0) {
@@ -76,7 +76,7 @@ manipulator::manipulator(bool translate, const Vector3* position, bool rotate, c
 }
 
 manipulator::~manipulator() {
-    // The container it joined, not whichever is current now.
+    // The container it belongs to, not whichever is current now.
     if (m_container) m_container->remove(this);
 }
 
@@ -356,10 +356,12 @@ void manipulator::dragRotate(const Vector2& cursorPoint) {
     if (axis < 0 || axis > 2) return;
     float angle = std::atan2(cursorPoint.x - m_screenCentre.x, cursorPoint.y - m_screenCentre.y);
     float pressAngle = std::atan2(m_pressCursor.x - m_screenCentre.x, m_pressCursor.y - m_screenCentre.y);
-    Vector3 forward, up;
-    cameraAxes(&forward, &up);
-    // A ring seen from behind turns the other way under the cursor.
-    const float facing = std::clamp(d3dx::Vec3Dot(&forward, &kAxisUnits[axis]), -1.0f, 1.0f);
+    // A ring seen from behind turns the other way under the cursor. Seen
+    // through the view it was drawn and picked in: the camera current when
+    // the mouse moves may be another (a frame ends with each of the scene's
+    // cameras made current in turn), and one looking along another axis
+    // would turn the ring against the mouse from one side of the model.
+    const float facing = std::clamp(d3dx::Vec3Dot(&m_cameraForward, &kAxisUnits[axis]), -1.0f, 1.0f);
     if (std::fabs(std::acos(facing)) > utils::kHalfPi) {
         angle = -angle;
         pressAngle = -pressAngle;

@@ -17,12 +17,13 @@
 // with what is on the screen; a manipulator that was never drawn, or whose
 // position lay beyond the far plane at its last draw, takes no events.
 //
-// Containers: a manipulator joins the current `manipulatorContainer` when it
-// is made and remembers it; it leaves that same container when it is
-// destroyed, whichever container is current by then, unless another container
-// has taken it in since (`manipulatorContainer::adopt`). The container tells
-// which manipulator has the mouse (`active`) and which was last pressed
-// (`selected`); the owner destroys its manipulators, the container never does.
+// Containers: a manipulator belongs to the `manipulatorContainer` its owner
+// names when it is made, or to none; whichever container is current decides
+// nothing. A container can take it in later (`manipulatorContainer::adopt`),
+// and it leaves the container it belongs to when it is destroyed. Until it
+// belongs to one it takes no events. The container tells which manipulator
+// has the mouse (`active`) and which was last pressed (`selected`); the owner
+// destroys its manipulators, the container never does.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +60,11 @@ public:
     static constexpr float kMinScaleFactor = 0.001f;
     static constexpr int kRingSegments = 32;
 
-    // Joins the current container (see the top). The three vectors (null:
-    // zero, and one for the scale) are read once; they are not targets.
+    // Joins `container` when there is one (see the top). The three vectors
+    // (null: zero, and one for the scale) are read once; they are not
+    // targets.
     manipulator(bool translate, const d3dx::Vector3* position, bool rotate, const d3dx::Vector3* rotation,
-                bool scale, const d3dx::Vector3* scaleValue);
+                bool scale, const d3dx::Vector3* scaleValue, manipulatorContainer* container = nullptr);
     // Leaves its container; when it was the container's active or selected
     // one, that member becomes null.
     ~manipulator() override;
@@ -111,8 +113,8 @@ public:
     const std::vector<d3dx::Vector2>& getRingScreenPoints(int axis) const { return m_ringScreen[axis]; }
     int getHoveredAxis(int mode) const { return m_hovered[mode]; }
     int getDraggedAxis(int mode) const { return m_dragged[mode]; }
-    // The container it joined or was last taken into; null once that
-    // container is gone.
+    // The container it was made in or last taken into; null when there was
+    // none, or once that container is gone.
     manipulatorContainer* getContainer() const { return m_container; }
     // The text beside the centre for the label mode (empty: no label).
     std::string getLabelText() const;

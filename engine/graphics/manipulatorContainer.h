@@ -5,19 +5,22 @@
 // and which was pressed last (`selected`, until it is deselected). Only one
 // manipulator of a container takes events while another is active.
 //
-// The current container: every container becomes current when it is made, so
-// new manipulators join the newest one (the engine application's own, or the
-// open project's). When a container goes, the container current before it
-// becomes current again (simManipulatorContainerStack.h); a container that is
-// not current leaves without disturbing the current one. Manipulators that
-// are still listed when their container goes are let go of, not deleted:
-// their owners delete them later, and they then touch no container.
+// The current container: every container becomes current when it is made
+// (the engine application's own, or the open project's). When a container
+// goes, the container current before it becomes current again
+// (simManipulatorContainerStack.h); a container that is not current leaves
+// without disturbing the current one. Being current says whose input is live
+// and what the frame draws; it says nothing about which manipulators belong
+// where. Manipulators that are still listed when their container goes are let
+// go of, not deleted: their owners delete them later, and they then touch no
+// container.
 //
-// Taking in: a manipulator joins whichever container is current when it is
-// made, which need not be the one of whatever comes to hold its owner (a
-// file's objects are built before the project that opens them exists). The
-// holder takes the manipulator in (`adopt`), and from then on the manipulator
-// belongs to it as if made there.
+// Belonging: a manipulator belongs to the container its owner names when it
+// is made, or to none. Whatever comes to hold an owner made without one (a
+// file's objects are built before the site that opens them exists) takes
+// the manipulator in (`adopt`), and from then on the manipulator belongs to
+// it as if made there. Every question about a manipulator (is it selected,
+// is it busy) is asked of the container it belongs to.
 #pragma once
 
 #include <list>

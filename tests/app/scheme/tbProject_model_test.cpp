@@ -23,6 +23,7 @@
 #include "app/shell/tbErrorBox.h"
 #include "app/scheme/tbMaterial.h"
 #include "engine/graphics/manipulator.h"
+#include "engine/graphics/manipulatorContainer.h"
 #include "app/scheme/tbGeometryTool_text.h"
 #include "app/scheme/tbGeometryTool_projectImage.h"
 #include "app/shell/tbProgress.h"
@@ -203,20 +204,28 @@ TEST_F(ModelScheme, SaveOpenSaveGivesTheSameBytes) {
 }
 
 // The gizmos of an opened scheme (the projected images', the text's) are the
-// scheme's own: drawn and picked with it.
+// scheme's own: drawn and picked with it, even when another container is
+// current while the scheme reads its file and makes its text tool.
 TEST_F(ModelScheme, AnOpenedSchemesGizmosAreItsOwn) {
     project = newScheme();
     ASSERT_TRUE(project->save(path("gizmos.tvp")));
     project.reset();
     project = std::make_unique<tbProject_model>();
+    manipulatorContainer other;
+    ASSERT_EQ(manipulatorContainer::current(), &other);
     ASSERT_TRUE(project->open(path("gizmos.tvp"))) << rig.engine.log();
     tbGeometry& model = *project->getModel();
+    const auto& drawn = project->getManipulators();
+    auto isTheSchemes = [&](const manipulator* gizmo) {
+        return gizmo->getContainer() == project.get() && std::find(drawn.begin(), drawn.end(), gizmo) != drawn.end();
+    };
     for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
-        EXPECT_EQ(model.projectImageTool().gizmo(slot).getContainer(), project.get()) << "projection " << slot;
+        EXPECT_TRUE(isTheSchemes(&model.projectImageTool().gizmo(slot))) << "projection " << slot;
     tbGeometryTool_text& text = model.textTool();
-    EXPECT_EQ(text.placement().gizmo->getContainer(), project.get());
+    EXPECT_TRUE(isTheSchemes(text.placement().gizmo.get()));
     for (uint32_t axis = 0; axis < 6; ++axis)
-        EXPECT_EQ(text.plane(axis).gizmo->getContainer(), project.get()) << "text plane " << axis;
+        EXPECT_TRUE(isTheSchemes(text.plane(axis).gizmo.get())) << "text plane " << axis;
+    EXPECT_TRUE(other.getManipulators().empty());
 }
 
 // A model texture other than the paint texture belongs to the opened

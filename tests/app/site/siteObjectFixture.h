@@ -114,6 +114,12 @@ public:
         e.keyState = simKeyState_released;
         return e;
     }
+    // The stage holds the object's gizmo, as a site does, and selects it.
+    template <class Held>
+    void select(Held& object) {
+        container.adopt(object.getManipulator());
+        object.activate();
+    }
     // A left click over the ground point, the mouse still between press and
     // release.
     void clickOver(tbCollisionObject& object, float x, float z) {

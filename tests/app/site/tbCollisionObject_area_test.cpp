@@ -20,7 +20,7 @@ class AreaEditing : public ::testing::Test, public SiteStage {
 protected:
     std::unique_ptr<Area> selectedArea(Area::SubKind kind = Area::subKind_area, d3dx::Vector3 at = {0, 0, 0}) {
         auto area = std::make_unique<Area>(kind, "New area", at);
-        area->activate();
+        select(*area);
         return area;
     }
     // Three clicks: points at (0, 0), (200, 0), (200, 200).
@@ -60,7 +60,7 @@ TEST_F(AreaEditing, NothingWithoutTheEditToggleOrSelection) {
     area->deactivate();
     clickOver(*area, 0, 0);
     EXPECT_TRUE(area->getPoints().empty());
-    area->activate();
+    select(*area);
     area->setVisible(false);
     clickOver(*area, 0, 0);
     EXPECT_TRUE(area->getPoints().empty());

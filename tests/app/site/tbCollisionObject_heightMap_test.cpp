@@ -19,7 +19,7 @@ protected:
     // 11 cells a side over 1000 units: cell (r, c) lies at
     // (1000 r / 11 - 500, 1000 c / 11 - 500); (5, 5) is nearest the centre.
     HeightMapBrush() : map("h", {0, 0, 0}, {0, 0, 0}, {1000, 1, 1000}, 11) {
-        map.activate();
+        select(map);
         map.setBrushPoint(map.cell(5, 5).world);
         clock.advance(HeightMap::kStrokeIntervalMs);
     }
@@ -110,7 +110,7 @@ TEST_F(HeightMapBrush, TheBrushPointIsTakenOnTheMapWhereverItLies) {
     } cases[] = {{0, {0, 0, 0}}, {250, {0, 0, 0}}, {-500, {0, 0, 0}}, {250, {0, 0.7f, 0}}};
     for (const auto& c : cases) {
         HeightMap raised("h", {0, c.height, 0}, c.angles, {1000, 1, 1000}, 11);
-        raised.activate();
+        select(raised);
         moveOver(120, -40);
         raised.onEvent(move());
         const float along = (500.0f - c.height) / 500.0f;

@@ -14,7 +14,7 @@ constexpr uint32_t kDelete = 46;
 
 class SkylineEditing : public ::testing::Test, public sitetest::SiteStage {
 protected:
-    SkylineEditing() { skyline.activate(); }
+    SkylineEditing() { select(skyline); }
     // A click and then the mouse moved to screen height y to set the height.
     void putPost(float x, float z, int raiseTo) {
         clickOver(skyline, x, z);
@@ -119,7 +119,7 @@ TEST_F(SkylineEditing, ADragEndsHoweverTheButtonComesUp) {
     sitetest::GatedApplication application;
     for (const bool releaseSeen : {true, false}) {
         Skyline line("s");
-        line.activate();
+        select(line);
         clickOver(line, 0, 0);
         clickOver(line, 0, 0);  // fixed at zero height
         ASSERT_EQ(line.getPoints().size(), 1u);

@@ -40,7 +40,8 @@ TEST_F(SiteObjects, SelectionCallbacksTellTheBars) {
 
 TEST_F(SiteObjects, ActivateAndDeactivateSelectThroughTheContainer) {
     tbCollisionObject_marker a("a", {}), b("b", {});
-    a.activate();
+    container.adopt(b.getManipulator());
+    select(a);
     EXPECT_TRUE(a.isSelected());
     EXPECT_EQ(container.selected, a.getManipulator());
     b.deactivate();  // not b's: untouched
@@ -102,6 +103,7 @@ TEST_F(SiteObjects, ScaleLinksKeepSpheresRoundAndCylindersCircular) {
         const Primitive original(c.shape, "p", {0, 0, 0}, {0, 0, 0}, {2, 4, 3});
         const std::unique_ptr<tbCollisionObject> copy = original.clone({0, 0, 0});
         manipulator& m = *copy->getManipulator();
+        container.adopt(&m);  // held, as a site holds what is pasted
         keyboard.onKey(win::VK_SHIFT, 1);
         m.draw(nullptr);
         const d3dx::Vector2 centre = m.getScreenCentre(), handle = m.getScaleHandleScreen(c.dragged);
@@ -159,7 +161,7 @@ TEST_F(SiteObjects, PositionLabelsAxesAndBars) {
     EXPECT_EQ(bars.position, &position);
     position.onDeselected(nullptr, 0);
     EXPECT_EQ(bars.position, nullptr);
-    position.activate();
+    select(position);
     EXPECT_EQ(container.selected, position.getManipulator());
 }
 
@@ -195,6 +197,7 @@ TEST_F(SiteObjects, ACentreDragFromAboveKeepsTheHeight) {
     for (const float y : {0.0f, 12.5f}) {
         Primitive cube(Primitive::shape_cube, "c", {30, y, -40}, {0, 0, 0}, {1, 1, 1});
         manipulator& m = *cube.getManipulator();
+        container.adopt(&m);
         m.draw(nullptr);
         const d3dx::Vector2 centre = m.getScreenCentre();
         auto send = [&](simInputEvent e) {

@@ -4,6 +4,7 @@
 // brush's point on the water plane at its own height.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/site/tbCollisionObject.h"
@@ -157,4 +158,53 @@ TEST_F(SiteInput, ExportNeedsAFixedWingPositionNamedExactlyDefault1) {
     EXPECT_EQ(message,
               "You must add at least the \"default 1\" starting position for fixed-wing models or your scenery will "
               "not load correctly in Tolvane.");
+}
+
+// Objects and positions made while another project's container is current
+// (a second window's, a file being read) are the site's: they are listed,
+// drawn and selected with the site, a press on the gizmo is picked through
+// the site's container, and the other container learns of none of it.
+TEST_F(SiteInput, GizmosMadeWhileAnotherContainerIsCurrentAreTheSites) {
+    manipulatorContainer other;
+    ASSERT_EQ(manipulatorContainer::current(), &other);
+    bars.setChecked(Toggle::plane, true);
+    bars.setChecked(Toggle::newPosition, true);
+    clickOver(100, -200);
+    ASSERT_EQ(site->getCollisionObjects().size(), 1u);
+    ASSERT_EQ(site->getPositions().size(), 1u);
+    tbCollisionObject& plane = *site->getCollisionObjects().front();
+    tbFlyingSitePosition& start = *site->getPositions().front();
+    for (manipulator* gizmo : {plane.getManipulator(), start.getManipulator()}) {
+        EXPECT_EQ(gizmo->getContainer(), site.get());
+        const auto& drawn = site->getManipulators();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), gizmo), drawn.end());
+    }
+    EXPECT_TRUE(other.getManipulators().empty());
+
+    plane.activate();
+    EXPECT_TRUE(plane.isSelected());
+    EXPECT_EQ(site->selected, plane.getManipulator());
+    start.activate();
+    EXPECT_EQ(site->selected, start.getManipulator());
+    EXPECT_FALSE(plane.isSelected());
+    plane.deactivate();  // not the selected one: the position stays selected
+    EXPECT_EQ(site->selected, start.getManipulator());
+    EXPECT_EQ(other.selected, nullptr);
+
+    // A press on the plane's gizmo, drawn through the stage's camera.
+    manipulator& gizmo = *plane.getManipulator();
+    gizmo.draw(nullptr);
+    ASSERT_TRUE(gizmo.isOnScreen());
+    stage.moveTo(int(gizmo.getScreenCentre().x), int(gizmo.getScreenCentre().y));
+    simInputEvent move = stage.move(), press = stage.button(simMouseButton_left, simButtonState_pressed),
+                  release = stage.button(simMouseButton_left, simButtonState_released);
+    gizmo.onEvent(&move);
+    gizmo.onEvent(&press);
+    EXPECT_EQ(site->active, &gizmo);
+    EXPECT_EQ(site->selected, &gizmo);
+    EXPECT_TRUE(plane.isSelected());
+    EXPECT_TRUE(plane.isManipulatorBusy());
+    EXPECT_EQ(other.active, nullptr);
+    EXPECT_EQ(other.selected, nullptr);
+    gizmo.onEvent(&release);
 }

@@ -16,7 +16,9 @@ bool lists(const manipulatorContainer& container, const manipulator* member) {
     return false;
 }
 
-manipulator* newManipulator() { return new manipulator(true, nullptr, false, nullptr, false, nullptr); }
+manipulator* newManipulator(manipulatorContainer* container = nullptr) {
+    return new manipulator(true, nullptr, false, nullptr, false, nullptr, container);
+}
 
 TEST(ManipulatorContainers, TheNewestIsCurrentAndAnOlderOneLeavesWithoutClearingIt) {
     auto* older = new manipulatorContainer();
@@ -38,11 +40,28 @@ TEST(ManipulatorContainers, WhenTheNewestGoesTheOneBeforeIsCurrentAgain) {
     EXPECT_EQ(g_manipulatorContainer, &older);
 }
 
+// Whichever container is current, a manipulator belongs to the one its owner
+// names, or to none.
+TEST(ManipulatorContainers, AManipulatorBelongsToTheContainerItIsMadeInNotTheCurrentOne) {
+    manipulatorContainer named;
+    manipulatorContainer current;
+    ASSERT_EQ(manipulatorContainer::current(), &current);
+    manipulator* held = newManipulator(&named);
+    manipulator* loose = newManipulator();
+    EXPECT_EQ(held->getContainer(), &named);
+    EXPECT_TRUE(lists(named, held));
+    EXPECT_EQ(loose->getContainer(), nullptr);
+    EXPECT_TRUE(current.getManipulators().empty());
+    delete held;
+    delete loose;
+    EXPECT_TRUE(named.getManipulators().empty());
+}
+
 TEST(ManipulatorContainers, AManipulatorLeavesTheContainerItJoined) {
     manipulatorContainer older;
-    manipulator* early = newManipulator();
+    manipulator* early = newManipulator(&older);
     auto* newer = new manipulatorContainer();
-    manipulator* late = newManipulator();
+    manipulator* late = newManipulator(newer);
     EXPECT_TRUE(lists(older, early));
     EXPECT_TRUE(lists(*newer, late));
     EXPECT_EQ(early->getContainer(), &older);
@@ -67,10 +86,10 @@ TEST(ManipulatorContainers, AManipulatorLeavesTheContainerItJoined) {
 // (that container gone), and the first container's end no longer reaches it.
 TEST(ManipulatorContainers, ATakenInManipulatorBelongsToTheContainerThatTookIt) {
     auto* gone = new manipulatorContainer();
-    manipulator* orphan = newManipulator();
+    manipulator* orphan = newManipulator(gone);
     delete gone;
     auto* first = new manipulatorContainer();
-    manipulator* held = newManipulator();
+    manipulator* held = newManipulator(first);
     first->selected = held;
     first->active = held;
 
@@ -105,6 +124,7 @@ TEST(ManipulatorContainers, ALinkedApplicationMakesAndDestroysItsOwnContainer) {
 }
 
 TEST(ManipulatorContainers, AManipulatorMadeWithoutAContainerTakesNoEvents) {
+    manipulatorContainer current;
     manipulator* alone = newManipulator();
     EXPECT_EQ(alone->getContainer(), nullptr);
     alone->onEvent(nullptr);

@@ -49,7 +49,7 @@ TEST_F(ManipulatorDrawing, EachModeAppendsItsHandles) {
         {"scale", false, false, true, false, 0, 2, 6},
     };
     for (const Case& c : cases) {
-        manipulator m(c.translate, nullptr, c.rotate, nullptr, c.scale, nullptr);
+        manipulator m(c.translate, nullptr, c.rotate, nullptr, c.scale, nullptr, &container);
         if (c.selected) container.selected = &m;
         simPrimitiveBatch batch;
         m.draw(&batch);
@@ -62,7 +62,7 @@ TEST_F(ManipulatorDrawing, EachModeAppendsItsHandles) {
 }
 
 TEST_F(ManipulatorDrawing, RingPickPointsMatchTheDrawnRings) {
-    manipulator m(false, nullptr, true, nullptr, false, nullptr);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
     m.rotateAxes[1] = 0.0f;
     simPrimitiveBatch batch;
     m.draw(&batch);
@@ -78,9 +78,9 @@ TEST_F(ManipulatorDrawing, RingPickPointsMatchTheDrawnRings) {
 }
 
 TEST_F(ManipulatorDrawing, TheDrawAllPassDrawsOneBatchAndPutsTheDepthStatesBack) {
-    manipulator first(true, nullptr, false, nullptr, false, nullptr);
+    manipulator first(true, nullptr, false, nullptr, false, nullptr, &container);
     const Vector3 away(3, 0, 0);
-    manipulator second(true, &away, false, nullptr, false, nullptr);
+    manipulator second(true, &away, false, nullptr, false, nullptr, &container);
     second.visible = 0;
     rig.recorder->clear();
     container.drawAll();

@@ -92,7 +92,7 @@ TEST_F(ManipulatorDrags, ScriptedMouseSequencesMoveTurnAndScale) {
          {2, -1, 0}, origin, unit},
     };
     for (const DragCase& c : cases) {
-        manipulator m(c.modes.translate, nullptr, c.modes.rotate, nullptr, c.modes.scale, nullptr);
+        manipulator m(c.modes.translate, nullptr, c.modes.rotate, nullptr, c.modes.scale, nullptr, &container);
         Vector3 position, rotation, scale;
         m.positionTarget = &position;
         m.rotationTarget = &rotation;
@@ -120,7 +120,7 @@ TEST_F(ManipulatorDrags, ScriptedMouseSequencesMoveTurnAndScale) {
 // (10 pixels a unit).
 TEST_F(ManipulatorDrags, ACentreScaleDragFeelsTheSameAtEveryZoom) {
     for (const float z : {-8.0f, 0.0f, 20.0f}) {
-        manipulator m(false, nullptr, false, nullptr, true, nullptr);
+        manipulator m(false, nullptr, false, nullptr, true, nullptr, &container);
         m.setPosition(Vector3(0, 0, z));
         m.setScale(Vector3(1, 1, 1));
         run({{Op::draw}});
@@ -130,7 +130,7 @@ TEST_F(ManipulatorDrags, ACentreScaleDragFeelsTheSameAtEveryZoom) {
 }
 
 TEST_F(ManipulatorDrags, AFreeMoveKeepsALockedAxis) {
-    manipulator m(true, nullptr, false, nullptr, false, nullptr);
+    manipulator m(true, nullptr, false, nullptr, false, nullptr, &container);
     m.translateAxes[1] = 0.0f;
     run({{Op::draw}});
     run(dragFrom(400, 300, 460, 330));
@@ -139,7 +139,7 @@ TEST_F(ManipulatorDrags, AFreeMoveKeepsALockedAxis) {
 
 TEST_F(ManipulatorDrags, LinkedScaleAxesFollowTheDraggedOne) {
     const Vector3 start(1, 2, 3);
-    manipulator m(false, nullptr, false, nullptr, true, &start);
+    manipulator m(false, nullptr, false, nullptr, true, &start, &container);
     m.linkScaleAxes(0, 1);
     m.linkScaleAxes(0, 2);
     run({{Op::draw}});
@@ -153,9 +153,24 @@ TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWay) {
     testsupport::TestCamera behind({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
                                    1000.0f);
     source.applyCamera(&behind);
-    manipulator m(false, nullptr, true, nullptr, false, nullptr);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
     m.rotateAxes[0] = 0.0f;
     run({{Op::draw}});
+    run(dragFrom(471, 229, 400, 400));
+    EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
+}
+
+// The ring turns as seen in the view it was drawn and picked in, whichever
+// camera is current when the mouse moves: a frame of the program ends with
+// another of the scene's cameras current.
+TEST_F(ManipulatorDrags, ARingTurnsAsSeenInTheViewItWasDrawnIn) {
+    testsupport::TestCamera behind({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
+                                   1000.0f);
+    source.applyCamera(&behind);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
+    m.rotateAxes[0] = 0.0f;
+    run({{Op::draw}});
+    source.applyCamera(&camera);  // in front of the ring
     run(dragFrom(471, 229, 400, 400));
     EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
 }
@@ -163,7 +178,7 @@ TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWay) {
 TEST_F(ManipulatorDrags, TheYRingOfALevelCameraLiesEdgeOn) {
     // The ring faces along the camera's up: it is seen edge-on, as a line
     // through the centre, and does not stand in for the z ring.
-    manipulator m(false, nullptr, true, nullptr, false, nullptr);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
     run({{Op::draw}});
     const auto& ring = m.getRingScreenPoints(1);
     ASSERT_FALSE(ring.empty());
@@ -197,7 +212,7 @@ private:
 TEST_F(ManipulatorDrags, ARightHandedCameraDragsTheSameWay) {
     RightHandedCamera rightHanded;
     source.applyCamera(&rightHanded);
-    manipulator mover(true, nullptr, false, nullptr, false, nullptr);
+    manipulator mover(true, nullptr, false, nullptr, false, nullptr, &container);
     run({{Op::draw}});
     run(dragFrom(500, 300, 560, 300));
     expectNear(mover.getPosition(), Vector3(2, 0, 0), "position", "x handle");
@@ -209,14 +224,14 @@ TEST_F(ManipulatorDrags, ARightHandedCameraDragsTheSameWay) {
 TEST_F(ManipulatorDrags, ARightHandedCameraTurnsTheFacingRing) {
     RightHandedCamera rightHanded;
     source.applyCamera(&rightHanded);
-    manipulator turner(false, nullptr, true, nullptr, false, nullptr);
+    manipulator turner(false, nullptr, true, nullptr, false, nullptr, &container);
     run({{Op::draw}});
     run(dragFrom(471, 229, 400, 400));
     EXPECT_NEAR(turner.getRotation().z, -3.0f * kHalfPi / 2.0f, 2e-3f);
 }
 
 TEST_F(ManipulatorDrags, ANeverDrawnManipulatorIgnoresEvents) {
-    manipulator m(true, nullptr, false, nullptr, false, nullptr);
+    manipulator m(true, nullptr, false, nullptr, false, nullptr, &container);
     run(dragFrom(400, 300, 460, 330));
     expectNear(m.getPosition(), Vector3(0, 0, 0), "position", "never drawn");
     EXPECT_FALSE(m.isOnScreen());
@@ -224,7 +239,7 @@ TEST_F(ManipulatorDrags, ANeverDrawnManipulatorIgnoresEvents) {
 
 TEST_F(ManipulatorDrags, AManipulatorBeyondTheFarPlaneIsOffScreen) {
     const Vector3 far(0, 0, 5000);
-    manipulator m(true, &far, false, nullptr, false, nullptr);
+    manipulator m(true, &far, false, nullptr, false, nullptr, &container);
     run({{Op::draw}});
     EXPECT_FALSE(m.isOnScreen());
 }
@@ -233,14 +248,14 @@ TEST_F(ManipulatorDrags, AManipulatorBeyondTheFarPlaneIsOffScreen) {
 // (the flying site's sun seen from a camera placed on it).
 TEST_F(ManipulatorDrags, AManipulatorAtTheCameraIsOffScreen) {
     const Vector3 atCamera(0, 0, -10);
-    manipulator m(true, &atCamera, false, nullptr, false, nullptr);
+    manipulator m(true, &atCamera, false, nullptr, false, nullptr, &container);
     run({{Op::draw}});
     EXPECT_FALSE(m.isOnScreen());
 }
 
 TEST_F(ManipulatorDrags, AnEndOnAxisIsNotPickedButTheCentreIs) {
     // The z handle projects onto the centre; the press there takes the centre.
-    manipulator m(true, nullptr, false, nullptr, false, nullptr);
+    manipulator m(true, nullptr, false, nullptr, false, nullptr, &container);
     run({{Op::draw}, {Op::move, 400, 300}});
     EXPECT_EQ(m.getHoveredAxis(manipulator::mode_translate), manipulator::kCentre);
     m.translateAxes[0] = 0.0f;
@@ -250,7 +265,7 @@ TEST_F(ManipulatorDrags, AnEndOnAxisIsNotPickedButTheCentreIs) {
 }
 
 TEST_F(ManipulatorDrags, TheHoverFollowsTheHandleUnderTheCursor) {
-    manipulator m(true, nullptr, false, nullptr, false, nullptr);
+    manipulator m(true, nullptr, false, nullptr, false, nullptr, &container);
     const std::pair<Step, int> cases[] = {
         {{Op::move, 497, 301}, 0},
         {{Op::move, 391, 209}, 1},
@@ -289,8 +304,8 @@ protected:
         drawAll();
     }
 
-    manipulator first{true, nullptr, false, nullptr, false, nullptr};
-    manipulator second{true, nullptr, false, nullptr, false, nullptr};
+    manipulator first{true, nullptr, false, nullptr, false, nullptr, &container};
+    manipulator second{true, nullptr, false, nullptr, false, nullptr, &container};
     Calls calls;
 };
 
@@ -347,7 +362,7 @@ TEST_F(ManipulatorSelection, WhileOneHasTheMouseTheOtherIgnoresEvents) {
 }
 
 TEST_F(ManipulatorSelection, DestroyingTheSelectedManipulatorLeavesNoSelection) {
-    auto* third = new manipulator(true, nullptr, false, nullptr, false, nullptr);
+    auto* third = new manipulator(true, nullptr, false, nullptr, false, nullptr, &container);
     const Vector3 right(5, 5, 0);
     third->setPosition(right);
     third->draw(nullptr);
@@ -364,7 +379,7 @@ TEST_F(ManipulatorSelection, DestroyingTheSelectedManipulatorLeavesNoSelection) 
 
 TEST(Manipulator, SettersWriteTargetsAndTheMatrixWithoutCallbacks) {
     manipulatorContainer container;
-    manipulator m(true, nullptr, true, nullptr, true, nullptr);
+    manipulator m(true, nullptr, true, nullptr, true, nullptr, &container);
     Calls calls;
     m.setCallback(manipulator::callback_changed, record<3>, &calls);
     d3dx::Matrix matrix;
@@ -386,7 +401,7 @@ TEST(Manipulator, SettersWriteTargetsAndTheMatrixWithoutCallbacks) {
 TEST(Manipulator, LabelTextFollowsTheLabelMode) {
     manipulatorContainer container;
     const Vector3 at(1.25f, -2, 3.5f);
-    manipulator m(true, &at, false, nullptr, false, nullptr);
+    manipulator m(true, &at, false, nullptr, false, nullptr, &container);
     simColour colour;
     m.setLabel("Pano orientation", colour);
     const std::pair<int, std::string> cases[] = {

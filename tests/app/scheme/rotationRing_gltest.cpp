@@ -1,0 +1,169 @@
+// The rotation ring of the image tool's slots and the text tool's planes,
+// dragged as a modeller drags it: the view turned to the slot's own camera
+// (+X Left, -X Right, +Y Top, -Y Bottom, +Z Front, -Z Back), Ctrl held so
+// the ring shows, and the mouse messages sent into the editor's window with
+// a frame drawn after each, as the window does. A clockwise drag on the
+// screen turns the placement clockwise as that camera sees it, on every
+// slot of both tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/scheme/tbGeometry.h"
+#include "app/scheme/tbGeometryTool_projectImage.h"
+#include "app/scheme/tbGeometryTool_text.h"
+#include "app/scheme/tbImageProjection.h"
+#include "app/scheme/tbProject_model.h"
+#include "app/scheme/tbToolSettings.h"
+#include "app/shell/tbCamera.h"
+#include "engine/core/simGlobals.h"
+#include "engine/graphics/manipulator.h"
+#include "engine/graphics/simGraphics.h"
+#include "engine/graphics/simScene.h"
+#include "platform/d3dx/d3dxMath.h"
+#include "platform/win/winMessages.h"
+#include "tests/app/shell/editorOnGl.h"
+#include "tests/support/imageSamples.h"
+
+namespace {
+
+using V3 = d3dx::Vector3;
+using V2 = d3dx::Vector2;
+
+constexpr int32_t kProjectImageTool = 5, kTextTool = 6;
+constexpr float kDegrees = 3.14159265f / 180.0f;
+// The drag's sweep around the ring, clockwise on the screen.
+constexpr float kSweep = 40.0f;
+
+struct SlotCase {
+    int slot;
+    const char* name;
+    uint32_t camera;  // the camera's orientation mode
+};
+const SlotCase kSlots[] = {
+    {0, "+X Left", 5}, {1, "-X Right", 6}, {2, "+Y Top", 3}, {3, "-Y Bottom", 4}, {4, "+Z Front", 1}, {5, "-Z Back", 2},
+};
+
+class RotationRing : public apptest::EditorOnGl {
+protected:
+    void SetUp() override {
+        startEditor(640, 480, tbToolState::kModeScheme);
+        if (HasFatalFailure()) return;
+        project = new tbProject_model();
+        ASSERT_TRUE(project->onNew("sparrow")) << app->getStatusReason();
+        project->refresh();
+        image = documents.path() + "/red.bmp";
+        const std::vector<uint8_t> bytes = imagesamples::bmp24(imagesamples::solid(8, 8, 0xFFFF0000u));
+        std::ofstream(image, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void TearDown() override {
+        viewCamera().setOrientationMode(0);
+        delete project;
+        stopEditor();
+    }
+
+    tbGeometry& model() { return *project->getModel(); }
+    tbCamera& viewCamera() {
+        return *dynamic_cast<tbCamera*>(dynamic_cast<simScene*>(g_graphics->getScene())->getCamera(1));
+    }
+    // Two frames of the editor's, as its frame drive runs them.
+    void frames() {
+        for (int i = 0; i < 2; ++i) {
+            app->update();
+            app->purgeSafeDeleteObjects(false);
+            app->redraw();
+        }
+    }
+    void message(win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
+        app->windowProc(app->getWindow(), message, wParam, lParam, false);
+    }
+    void moveTo(const V2& at) {
+        message(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(int(std::lround(at.x)), int(std::lround(at.y))));
+        frames();
+    }
+
+    // With Ctrl held, the ring of `axis` pressed at its point nearest the
+    // top of the screen and dragged clockwise by kSweep degrees around the
+    // gizmo's centre, a frame after every message.
+    void dragRingClockwise(manipulator& gizmo, int axis) {
+        message(win::WM_KEYDOWN, win::VK_CONTROL);
+        frames();
+        ASSERT_TRUE(gizmo.isOnScreen());
+        const V2 centre = gizmo.getScreenCentre();
+        const std::vector<V2>& ring = gizmo.getRingScreenPoints(axis);
+        ASSERT_FALSE(ring.empty()) << "no ring shows with Ctrl held";
+        V2 top = ring.front();
+        for (const V2& p : ring)
+            if (p.y < top.y) top = p;
+        const V2 fromCentre = top - centre;
+        const float radius = d3dx::Vec2Length(&fromCentre);
+        ASSERT_GT(radius, 30.0f) << "the ring is seen edge-on";
+        // Measured clockwise from straight up (the screen's y runs down).
+        const float start = std::atan2(fromCentre.x, -fromCentre.y);
+        moveTo(top);
+        message(win::WM_LBUTTONDOWN);
+        frames();
+        ASSERT_EQ(gizmo.getDraggedAxis(manipulator::mode_rotate), axis) << "the press did not take the ring";
+        for (int step = 1; step <= 4; ++step) {
+            const float a = start + kSweep * kDegrees * float(step) / 4.0f;
+            moveTo(centre + V2(std::sin(a), -std::cos(a)) * radius);
+        }
+        message(win::WM_LBUTTONUP);
+        message(win::WM_KEYUP, win::VK_CONTROL);
+        frames();
+    }
+
+    // How far the projection's image is turned clockwise, in degrees, as the
+    // camera in orientation `mode` sees it: the turn of the image's top edge
+    // (left to right) from the camera's right.
+    float clockwiseTurnSeen(const tbProjection& projection, uint32_t mode) {
+        viewCamera().setOrientationMode(mode);
+        const d3dx::Matrix& v = viewCamera().getViewMatrix();
+        const V3 right{v._11, v._21, v._31}, up{v._12, v._22, v._32};
+        const V3 edge = tbImageProjection::planePoint(projection, {1, 0}) - tbImageProjection::planePoint(projection, {0, 0});
+        return std::atan2(-d3dx::Vec3Dot(&edge, &up), d3dx::Vec3Dot(&edge, &right)) / kDegrees;
+    }
+
+    tbProject_model* project = nullptr;
+    std::string image;
+};
+
+TEST_F(RotationRing, AClockwiseDragTurnsAnImageClockwiseAsItsSlotsCameraSeesIt) {
+    app->tools().setTool(kProjectImageTool);
+    for (const SlotCase& c : kSlots) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
+            model().toolSettings.projectionSlots[size_t(slot)].show = 0;
+        model().loadProjectionImage(c.slot, image);
+        tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(c.slot)];
+        settings.show = 1;
+        model().toolSettings.projectionSlot = uint32_t(c.slot);
+        tbGeometryTool_projectImage& tool = model().projectImageTool();
+        EXPECT_NEAR(clockwiseTurnSeen(tool.projectionOf(c.slot, settings), c.camera), 0.0f, 0.5f);
+        viewCamera().setOrientationMode(c.camera);
+        frames();
+        ASSERT_NO_FATAL_FAILURE(dragRingClockwise(tool.gizmo(c.slot), c.slot / 2));
+        EXPECT_NEAR(clockwiseTurnSeen(tool.projectionOf(c.slot, settings), c.camera), kSweep, 3.0f);
+    }
+}
+
+TEST_F(RotationRing, AClockwiseDragTurnsTheTextClockwiseAsItsAxissCameraSeesIt) {
+    app->tools().setTool(kTextTool);
+    tbGeometryTool_text& text = model().textTool();
+    for (const SlotCase& c : kSlots) {
+        SCOPED_TRACE(c.name);
+        model().toolSettings.textListSelection = uint32_t(c.slot);
+        const uint32_t axis = uint32_t(c.slot);
+        EXPECT_NEAR(clockwiseTurnSeen(text.projectionFor(axis), c.camera), 0.0f, 0.5f);
+        viewCamera().setOrientationMode(c.camera);
+        frames();
+        ASSERT_NO_FATAL_FAILURE(dragRingClockwise(*text.plane(axis).gizmo, c.slot / 2));
+        EXPECT_NEAR(clockwiseTurnSeen(text.projectionFor(axis), c.camera), kSweep, 3.0f);
+    }
+}
+
+}  // namespace
