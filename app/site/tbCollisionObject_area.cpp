@@ -1,7 +1,5 @@
 #include "app/site/tbCollisionObject_area.h"
 
-#include <atomic>
-
 #include "app/site/tbSiteEditorSettings.h"
 #include "engine/core/utilsOutlineCrossing.h"
 #include "engine/graphics/manipulator.h"
@@ -15,7 +13,7 @@ constexpr uint32_t kWallColour = 0x6400009Bu;
 constexpr uint32_t kAlphaSelected = 200, kAlphaPlain = 100;
 const d3dx::Vector3 kUp(0, 1, 0);
 
-std::atomic<uint64_t> g_outlinesCut{0};
+void (*g_cutObserver)() = nullptr;
 
 }  // namespace
 
@@ -171,7 +169,7 @@ const std::vector<simTriangle3D>& tbCollisionObject_area::getTriangles() const {
     return m_triangles;
 }
 
-uint64_t tbCollisionObject_area::outlinesCut() { return g_outlinesCut.load(std::memory_order_relaxed); }
+void tbCollisionObject_area::setCutObserver(void (*observer)()) { g_cutObserver = observer; }
 
 bool tbCollisionObject_area::crossesItself() const {
     if (!m_crossingKnown) {
@@ -195,7 +193,7 @@ void tbCollisionObject_area::cutOutline() const {
     m_cut.clear();
     if (m_points.size() >= 3) {
         m_triangulator.triangulate(m_outline, &m_cut);
-        g_outlinesCut.fetch_add(1, std::memory_order_relaxed);
+        if (g_cutObserver) g_cutObserver();
     }
 }
 

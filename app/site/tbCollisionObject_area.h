@@ -94,9 +94,10 @@ public:
     bool crossesItself() const;
     // The drawn triangles; a read area builds them here when first asked.
     const std::vector<simTriangle3D>& getTriangles() const;
-    // How many outlines every area together has cut so far: lets a test see
-    // that an outline is cut once per change, however often it is used.
-    static uint64_t outlinesCut();
+    // Whom every area tells after it cut its outline; none unless set. Lets
+    // a test see that an outline is cut once per change, however often it is
+    // used, without the program counting anything.
+    static void setCutObserver(void (*observer)());
 
     int32_t getHovered() const { return m_hovered; }
     int32_t getDragged() const { return m_dragged; }

@@ -14,7 +14,13 @@ constexpr uint32_t kProjection = 0;
 // pushed back.
 float slopeBias(tbOverlayDepth::Layer layer) {
     using Layer = tbOverlayDepth::Layer;
-    return layer == Layer::water ? 2.0f : layer == Layer::surface ? 1.0f : 0.0f;
+    switch (layer) {
+    case Layer::water: return 3.0f;
+    case Layer::plane: return 2.0f;
+    case Layer::surface: return 1.0f;
+    case Layer::overlay: break;
+    }
+    return 0.0f;
 }
 
 void setSlopeBias(uint32_t bits) {
@@ -44,7 +50,10 @@ void tbOverlayDepth::draw(Layer layer) {
 }
 
 d3dx::Matrix tbOverlayDepth::biased(const d3dx::Matrix& projection, Layer layer) {
-    const float pull = layer == Layer::overlay ? kBias : layer == Layer::water ? -kBias : 0.0f;
+    const float pull = layer == Layer::overlay ? kBias
+                       : layer == Layer::water ? -2.0f * kBias
+                       : layer == Layer::plane ? -kBias
+                                               : 0.0f;
     // Row vectors: clip z is the third column, w the fourth.
     d3dx::Matrix m = projection;
     m._13 -= pull * m._14;

@@ -1,13 +1,15 @@
 // tbOverlayDepth: what the site draws on the ground (the grid, cursors,
 // areas and skylines, markers, positions, winds) wins over a plane or a
 // height map lying at the same height, and both win over the water at that
-// height, instead of flickering against each other where they meet.
+// height, instead of flickering against each other where they meet. Among
+// the surfaces, a height map and the shapes win over a plane in the same
+// place: the shaped ground is what a user expects to see where both lie.
 //
 // Two offsets do it. The projection carries a constant one: every depth of an
 // overlay, after the division by w, comes a constant share of the depth
-// range nearer the eye, every depth of the water as much farther. In clip
-// space that is z' = z -/+ bias x w, the same for perspective and
-// orthographic projections. The share is four steps of a 24-bit depth
+// range nearer the eye, every depth of a plane as much farther, and of the
+// water twice as much. In clip space that is z' = z -/+ bias x w, the same
+// for perspective and orthographic projections. The share is four steps of a 24-bit depth
 // buffer: more than two triangles through the same points differ by, and
 // little enough that nothing shows through a surface lying above it where
 // the view's depth is coarse (the view from above keeps its near plane close
@@ -19,7 +21,12 @@
 // lines would tear on the ground and the water at their height whatever the
 // constant. So the surfaces' and the water's triangles are also pushed back
 // by their own depth slope (the device's slope-scaled depth bias, which
-// lines do not take), the water twice as far as the surfaces.
+// lines do not take).
+//
+// Each layer lies the constant and one slope behind the one above it: the
+// other surfaces at no constant and one slope, a plane at one constant and
+// two slopes, the water at two and three. A step of half that let the
+// plane's and the water's huge triangles, clipped at the eye, fight again.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +37,9 @@
 class tbOverlayDepth {
 public:
     static constexpr float kBias = 1.0f / float(1 << 22);
-    // The water under the surfaces, the surfaces, the overlays over both.
-    enum class Layer { water, surface, overlay };
+    // The water under the surfaces, the collision plane, the other surfaces
+    // (height maps and shapes), the overlays over all.
+    enum class Layer { water, plane, surface, overlay };
 
     // Takes the renderer's projection as the surfaces' one; the others are
     // biased from it. Nothing changes until `draw` says which layer follows.

@@ -13,6 +13,7 @@
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbSecondView.h"
 #include "app/site/tbCollisionObject.h"
+#include "app/site/tbCollisionObject_primitive.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbInView.h"
 #include "app/site/tbOverlayDepth.h"
@@ -145,10 +146,14 @@ void drawIfInView(tbCollisionObject& object) {
     object.render();
 }
 
-// Planes, shapes and height maps are the site's surfaces; everything else
-// an object draws lies on them or marks a place (tbOverlayDepth.h).
-bool isSurface(const tbCollisionObject& object) {
-    return object.getType() == tbCollisionObject::type_primitive || object.getType() == tbCollisionObject::type_heightMap;
+// Planes, shapes and height maps are the site's surfaces, a plane under the
+// others; everything else an object draws lies on them or marks a place
+// (tbOverlayDepth.h).
+tbOverlayDepth::Layer depthLayer(const tbCollisionObject& object) {
+    using Layer = tbOverlayDepth::Layer;
+    if (const auto* primitive = dynamic_cast<const tbCollisionObject_primitive*>(&object))
+        return primitive->getShape() == tbCollisionObject_primitive::shape_plane ? Layer::plane : Layer::surface;
+    return object.getType() == tbCollisionObject::type_heightMap ? Layer::surface : Layer::overlay;
 }
 
 // The reflection cube map as the state cache binds textures, for as long as
@@ -487,7 +492,7 @@ void tbProject_flyingsite::renderCollisionTool() {
     }
 
     for (const auto& object : m_collisionObjects) {
-        depth.draw(isSurface(*object) ? tbOverlayDepth::Layer::surface : tbOverlayDepth::Layer::overlay);
+        depth.draw(depthLayer(*object));
         drawIfInView(*object);
     }
     depth.draw(tbOverlayDepth::Layer::overlay);

@@ -805,6 +805,47 @@ TEST_F(SiteFrames, ClickMadePositionIsSelectedNotHoldingTheMouse) {
     EXPECT_EQ(container->active, nullptr);
 }
 
+// A collision plane and an untouched height map at one height, over water
+// at that height, seen from the pilot's eye: the height map is drawn over the
+// plane everywhere it lies, at every turn of the camera, never the plane
+// alone in wedges that change with each small turn.
+TEST_F(SiteFrames, AHeightMapOverAPlaneAtItsHeightDrawsTheSameEverywhere) {
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Ground", d3dx::Vector3(), d3dx::Vector3(),
+                                                 d3dx::Vector3(1, 1, 1)));
+    site->addCollisionObject(std::make_unique<tbCollisionObject_heightMap>(
+        "Field", d3dx::Vector3(0, 0, -700), d3dx::Vector3(), d3dx::Vector3(1000, 1, 1000), 4));
+    site->setWaterEnabled(true);
+    use(kCollision, 0);
+    tbCamera* pilot = dynamic_cast<tbCamera*>(camera(2));
+    // The pilot looks along -z, a little down. Points of the height map away
+    // from its lines and the site's grid, and one of the plane beyond it.
+    std::vector<d3dx::Vector3> onMap;
+    for (float x : {-150.0f, -50.0f, 150.0f})
+        for (float z : {-550.0f, -650.0f, -850.0f, -1050.0f, -1150.0f}) onMap.push_back({x, 0, z});
+    const d3dx::Vector3 planeAlone(50, 0, -1350);
+    std::vector<uint32_t> seen;
+    for (int turn = 0; turn < 8; ++turn) {
+        pilot->setRotation({0.1f + 0.004f * float(turn), 0.01f * float(turn), 0});
+        frames();
+        const std::vector<uint32_t> picture = pixels();
+        auto colourAt = [&](const d3dx::Vector3& point) {
+            const d3dx::Vector2 s = through(2, point);
+            const bool inView = s.x >= 0 && s.y >= 0 && s.x < width && s.y < height;
+            EXPECT_TRUE(inView) << point.x << ", " << point.z;
+            return inView ? at(picture, int(s.x), int(s.y)) : 0u;
+        };
+        const uint32_t plane = colourAt(planeAlone);
+        for (const d3dx::Vector3& point : onMap) {
+            const uint32_t c = colourAt(point);
+            EXPECT_FALSE(near(c, plane, 4)) << "turn " << turn << " at " << point.x << ", " << point.z << std::hex
+                                            << ": the plane alone, " << c;
+            seen.push_back(c);
+        }
+    }
+    for (const uint32_t c : seen) EXPECT_TRUE(near(c, seen.front(), 4)) << std::hex << c << " beside " << seen.front();
+}
+
 // ---- Lighting
 
 // Without the lighting effect the preview draws nothing and nothing is

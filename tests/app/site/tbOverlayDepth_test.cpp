@@ -1,6 +1,6 @@
 // The layers' projections: every point's depth after the division by w
-// comes the bias nearer the eye for an overlay and as much farther for the
-// water, through perspective and orthographic projections alike, and lands
+// comes the bias nearer the eye for an overlay and twice as much farther for
+// the water, through perspective and orthographic projections alike, and lands
 // on the same pixel.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,28 @@ TEST(OverlayDepth, PullsEveryDepthForwardByTheBiasAndMovesNoPixel) {
             EXPECT_FLOAT_EQ(pulled.x / pulled.w, plain.x / plain.w);
             EXPECT_FLOAT_EQ(pulled.y / pulled.w, plain.y / plain.w);
             EXPECT_NEAR(plain.z / plain.w - pulled.z / pulled.w, tbOverlayDepth::kBias, 1.2e-7) << eye.z;
-            EXPECT_NEAR(pushed.z / pushed.w - plain.z / plain.w, tbOverlayDepth::kBias, 1.2e-7) << eye.z;
+            EXPECT_NEAR(pushed.z / pushed.w - plain.z / plain.w, 2 * tbOverlayDepth::kBias, 1.2e-7) << eye.z;
+        }
+    }
+}
+
+// The layers lie in a fixed order, each a share of the depth range behind
+// the next: the water, a plane, the other surfaces, the overlays. Two of them
+// in one place never fight, a height map over a plane included.
+TEST(OverlayDepth, LayersLieInOrderFromTheWaterUp) {
+    using Layer = tbOverlayDepth::Layer;
+    d3dx::Matrix perspective;
+    d3dx::MatrixPerspectiveFovRH(&perspective, 0.8f, 4.0f / 3.0f, 1.0f, 100000.0f);
+    const Layer kUpwards[] = {Layer::water, Layer::plane, Layer::surface, Layer::overlay};
+    for (const d3dx::Vector3 point : {d3dx::Vector3(0, -1.6f, -20), {300, -160, -2600}, {10, -160, -24000}}) {
+        float below = 2.0f;
+        for (const Layer layer : kUpwards) {
+            const d3dx::Matrix biased = tbOverlayDepth::biased(perspective, layer);
+            d3dx::Vector4 clip;
+            d3dx::Vec3Transform(&clip, &point, &biased);
+            const float depth = clip.z / clip.w;
+            EXPECT_GT(below - depth, tbOverlayDepth::kBias / 2.0f) << int(layer) << " at " << point.z;
+            below = depth;
         }
     }
 }

@@ -401,6 +401,18 @@ TEST_F(GlFlyingSite, AreasWhoseOutlineCrossesItselfAreToldByName) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Counts the outlines that every area together cuts while it lives.
+struct CutCount {
+    static inline uint64_t cuts = 0;
+    CutCount() {
+        cuts = 0;
+        tbCollisionObject_area::setCutObserver([] { ++cuts; });
+    }
+    ~CutCount() { tbCollisionObject_area::setCutObserver(nullptr); }
+    CutCount(const CutCount&) = delete;
+    CutCount& operator=(const CutCount&) = delete;
+};
+
 // Cutting a large outline is the dearest part of an open: the file's check
 // builds every object without cutting any, and the opened site cuts each
 // area once, whether it is then drawn, told crossing or saved.
@@ -418,15 +430,14 @@ TEST_F(GlFlyingSite, AnOpenCutsEachAreaOnceThroughItsFramesAndSave) {
     area("Reeds", {0, 0, 500}, {{0, 0, 0}, {100, 0, 0}, {50, 0, 80}});
     const std::string saved = save(*site, "areas.tvq");
 
-    uint64_t before = tbCollisionObject_area::outlinesCut();
+    CutCount count;
     tbFlyingSiteFileData file;
     std::string reason;
     ASSERT_TRUE(readFlyingSiteFile(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(),
                                    tbCheckCollisionObjectRecord, file, reason))
         << reason;
-    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 0u) << "the check alone";
+    EXPECT_EQ(CutCount::cuts, 0u) << "the check alone";
 
-    before = tbCollisionObject_area::outlinesCut();
     site = std::make_unique<tbProject_flyingsite>();
     boxes.clear();
     ASSERT_TRUE(site->open(temp.file("areas.tvq")));
@@ -436,11 +447,11 @@ TEST_F(GlFlyingSite, AnOpenCutsEachAreaOnceThroughItsFramesAndSave) {
             object->drawBounds();
             object->render();
         }
-    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 3u) << "each drawn";
+    EXPECT_EQ(CutCount::cuts, 3u) << "each drawn";
     for (const auto& object : site->getCollisionObjects())
         EXPECT_FALSE(dynamic_cast<const tbCollisionObject_area&>(*object).getTriangles().empty());
     EXPECT_EQ(save(*site, "again.tvq"), saved);
-    EXPECT_EQ(tbCollisionObject_area::outlinesCut() - before, 3u) << "and saved";
+    EXPECT_EQ(CutCount::cuts, 3u) << "and saved";
 }
 
 TEST_F(GlFlyingSite, AMaskThatCannotBeReadOpensWhiteAndKeepsTheRest) {
