@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ namespace {
 constexpr const char* kCreateFailed = "a new file could not be made beside it";
 constexpr const char* kWriteFailed = "it could not be written";
 constexpr const char* kReplaceFailed = "the new file could not take the old one's place";
+constexpr const char* kFolderMissing = "its folder is missing and cannot be made";
 
 tbSaveFailureWatch*& innermostWatch() {
     static tbSaveFailureWatch* watch = nullptr;
@@ -34,6 +36,15 @@ bool fail(tbSaveStep step, int code, const std::string& what, std::string* error
     tbSaveFailureWatch::notice({step, code});
     if (error) *error = (code ? what + ": " + std::strerror(code) : what) + after;
     return false;
+}
+
+// Whether `folder`, which is not there, would lie on a read-only file
+// system: the nearest folder above it that is there tells.
+bool onReadOnlyFileSystem(std::filesystem::path folder) {
+    std::error_code code;
+    while (!std::filesystem::exists(folder, code) && folder.has_relative_path()) folder = folder.parent_path();
+    struct statvfs system;
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY);
 }
 
 // Closes a descriptor when it goes.
@@ -201,12 +212,11 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
     const fs::path folderPath = resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
     Descriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 && errno == ENOENT) {
-        // The folder the editor made at start is gone, or could not be made
-        // then: its own reason tells the user more than "no such file".
-        std::error_code made;
-        fs::create_directories(folderPath, made);
-        if (made) return fail(tbSaveStep::create, made.value(), "its folder could not be made", error);
-        *folder.receive() = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // A folder that is not there is never made here (a mistyped path
+        // should fail, not grow folders); but when it cannot be made at all,
+        // as on a read-only file system, that is the reason worth telling.
+        if (onReadOnlyFileSystem(folderPath)) return fail(tbSaveStep::create, EROFS, kFolderMissing, error);
+        return fail(tbSaveStep::create, ENOENT, kCreateFailed, error);
     }
     if (folder.get() < 0) return fail(tbSaveStep::create, errno, kCreateFailed, error);
     tbRemoveAbandonedSaveTemporaries(folder.get());

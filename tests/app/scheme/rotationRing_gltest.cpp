@@ -25,6 +25,7 @@
 #include "engine/graphics/simScene.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "platform/win/winMessages.h"
+#include "tests/app/scheme/slotCameras.h"
 #include "tests/app/shell/editorOnGl.h"
 #include "tests/support/imageSamples.h"
 
@@ -38,14 +39,8 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 // The drag's sweep around the ring, clockwise on the screen.
 constexpr float kSweep = 40.0f;
 
-struct SlotCase {
-    int slot;
-    const char* name;
-    uint32_t camera;  // the camera's orientation mode
-};
-const SlotCase kSlots[] = {
-    {0, "+X Left", 5}, {1, "-X Right", 6}, {2, "+Y Top", 3}, {3, "-Y Bottom", 4}, {4, "+Z Front", 1}, {5, "-Z Back", 2},
-};
+using schemetest::kSlots;
+using schemetest::SlotCase;
 
 class RotationRing : public apptest::EditorOnGl {
 protected:

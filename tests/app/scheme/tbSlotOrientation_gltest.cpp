@@ -36,6 +36,7 @@
 #include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
 #include "tests/app/scheme/onePartModel.h"
+#include "tests/app/scheme/slotCameras.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -55,14 +56,8 @@ struct CameraFrame {
     V3 right, up, side;
 };
 
-struct SlotCase {
-    int slot;
-    const char* name;
-    uint32_t camera;  // the camera's orientation mode
-};
-const SlotCase kSlots[] = {
-    {0, "+X Left", 5}, {1, "-X Right", 6}, {2, "+Y Top", 3}, {3, "-Y Bottom", 4}, {4, "+Z Front", 1}, {5, "-Z Back", 2},
-};
+using schemetest::kSlots;
+using schemetest::SlotCase;
 
 // What a texel shows: the projected thing's ink or colour (>= 0), its
 // background (-1), or something between that neither side counts (-2).

@@ -284,17 +284,19 @@ private:
 
 // Before the mend a save into a folder that was not made (the start could
 // not make the projects folder on a read-only file system) said only "No
-// such file or directory"; now the folder is made, or its own reason told.
-TEST(AtomicSave, AMissingFolderIsMadeOrItsReasonTold) {
+// such file or directory"; now a read-only file system is named. A missing
+// folder is never made by a save: a mistyped path fails and grows nothing.
+TEST(AtomicSave, AMissingFolderFailsWithItsOwnReason) {
     testsupport::TempFolder folder;
     std::string error;
-    ASSERT_TRUE(tbSaveFileAtomically(folder.file("Projects/a.tvq"), "made", &error)) << error;
-    EXPECT_EQ(folder.read("Projects/a.tvq"), "made");
+    EXPECT_FALSE(tbSaveFileAtomically(folder.file("Projects/a.tvq"), "made", &error));
+    EXPECT_EQ(error, "a new file could not be made beside it: No such file or directory");
+    EXPECT_FALSE(fs::exists(folder.file("Projects")));
 
     ReadOnlyMount readOnly(folder.file("TolvaneSim"));
     if (!readOnly.mounted()) GTEST_SKIP() << "no read-only file system can be mounted here";
     EXPECT_FALSE(tbSaveFileAtomically(folder.file("TolvaneSim/Projects/a.tvq"), "x", &error));
-    EXPECT_EQ(error, "its folder could not be made: Read-only file system");
+    EXPECT_EQ(error, "its folder is missing and cannot be made: Read-only file system");
 }
 
 }  // namespace
