@@ -22,7 +22,7 @@ if(TARGET fuzz_tvq)
   target_sources(fuzz_tvq PRIVATE ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSiteFile.cpp
                  ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSitePosition.cpp ${CMAKE_SOURCE_DIR}/app/site/tbWindArrows.cpp
                  ${CMAKE_SOURCE_DIR}/app/site/tbHeightMapLod.cpp ${CMAKE_SOURCE_DIR}/app/site/tbDrawBounds.cpp
-                 ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp
+                 ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp ${CMAKE_SOURCE_DIR}/app/site/tbSiteNames.cpp
                  ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp ${tvq_sources})
 endif()
 # The GUI script target runs on the GUI rig of the tests: the recording device

@@ -1,6 +1,6 @@
 #include "app/site/tbSiteNames.h"
 
-#include "platform/ui/uiText.h"
+#include "platform/sys/utf8.h"
 
 const char* tbSiteNameRefusal(const std::string& name) {
     if (name.find_first_not_of(' ') == std::string::npos) return kSiteNameBlankMessage;
@@ -8,4 +8,4 @@ const char* tbSiteNameRefusal(const std::string& name) {
     return nullptr;
 }
 
-bool tbIsShownSiteName(const std::string& text, const std::string& name) { return text == ui::validUtf8(name); }
+bool tbIsShownSiteName(const std::string& text, const std::string& name) { return text == utf8::valid(name); }
