@@ -122,6 +122,22 @@ private:
     }
 };
 
+// A drive at a 1 ms threshold whose frames throw from the step the test
+// names, with a log of its own.
+class FailingFrames : public ::testing::Test {
+protected:
+    // The log's lines from line `from` on.
+    std::vector<std::string> logSince(size_t from) const {
+        return {console.getHistory().begin() + long(from), console.getHistory().end()};
+    }
+
+    testsupport::TempFolder folder;
+    simConsole console{"frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()}};
+    sys::ManualClock clock;
+    ThrowingFrame frame;
+    tbFrameDrive drive{frame, 1.0};
+};
+
 // Before the mend a throwing step left the drive "in a frame" for good: the
 // window stayed up and never drew again.
 TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
@@ -179,13 +195,8 @@ TEST(FrameDrive, AFrameThatThrowsIsLoggedToldOnceAndTheFramesGoOn) {
 // Before the mend the user heard only of the very first failure, and the log
 // took a line each time the text changed, so two alternating failures wrote
 // one line a frame.
-TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
-    testsupport::TempFolder folder;
-    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
-    sys::ManualClock clock;
-    ThrowingFrame frame;
+TEST_F(FailingFrames, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
     frame.throwIn = "redraw";
-    tbFrameDrive drive(frame, 1.0);
     std::vector<std::string> told;
     drive.setFailureHandler([&](const std::string& what) { told.push_back(what); });
     drive.start();
@@ -198,7 +209,7 @@ TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
     EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_EQ(drive.failedFrames(), 6);
     drive.logFailureCounts();
-    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    const std::vector<std::string> lines = logSince(logged);
     EXPECT_EQ(lines, (std::vector<std::string>{"A frame failed: first\n", "A frame failed: second\n",
                                                "A frame failed: third\n", "A frame failed 3 times in all: first\n",
                                                "A frame failed 2 times in all: second\n"}));
@@ -207,13 +218,8 @@ TEST(FrameDrive, EachKindOfFailureIsToldAndLoggedOnceAndCountedAtTheEnd) {
 // A text that differs every frame (a counter in it) is told a few times,
 // not once a frame; before the mend the texts past the eighth never reached
 // the log.
-TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKindsAndTheRestLoggedAsTheyGrow) {
-    testsupport::TempFolder folder;
-    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
-    sys::ManualClock clock;
-    ThrowingFrame frame;
+TEST_F(FailingFrames, FailuresWithEverNewTextsAreToldOnlyUpToAFewKindsAndTheRestLoggedAsTheyGrow) {
     frame.throwIn = "update";
-    tbFrameDrive drive(frame, 1.0);
     int told = 0;
     drive.setFailureHandler([&](const std::string&) { ++told; });
     drive.start();
@@ -225,7 +231,7 @@ TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKindsAndTheRestLogge
     }
     EXPECT_EQ(told, 8);
     EXPECT_EQ(drive.failedFrames(), 100);
-    std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    std::vector<std::string> lines = logSince(logged);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[7], "A frame failed: frame 7\n");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
@@ -233,26 +239,21 @@ TEST(FrameDrive, FailuresWithEverNewTextsAreToldOnlyUpToAFewKindsAndTheRestLogge
                                         "Frames with other texts failed: 10 so far, the latest: frame 17\n"}));
     const size_t beforeEnd = console.getHistory().size();
     drive.logFailureCounts();
-    lines.assign(console.getHistory().begin() + long(beforeEnd), console.getHistory().end());
+    lines = logSince(beforeEnd);
     EXPECT_EQ(lines, std::vector<std::string>{"Frames failed 92 more times with other texts\n"});
 }
 
 // Before the mend the count of a failure that kept coming reached the log
 // only when the program ended in order: a crash or a kill lost it.
-TEST(FrameDrive, TheCountOfAFailureReachesTheLogAsItGrows) {
-    testsupport::TempFolder folder;
-    simConsole console("frameDrive_diagnostic.txt", false, {"test", "1.0.a", folder.path() + "/", folder.path()});
-    sys::ManualClock clock;
-    ThrowingFrame frame;
+TEST_F(FailingFrames, TheCountOfAFailureReachesTheLogAsItGrows) {
     frame.throwIn = "redraw";
-    tbFrameDrive drive(frame, 1.0);
     drive.start();
     const size_t logged = console.getHistory().size();
     for (int i = 0; i < 150; ++i) {
         clock.advance(kPastAnyWait);
         EXPECT_TRUE(drive.tick());
     }
-    const std::vector<std::string> lines(console.getHistory().begin() + long(logged), console.getHistory().end());
+    const std::vector<std::string> lines = logSince(logged);
     EXPECT_EQ(lines, (std::vector<std::string>{"A frame failed: index out of range\n",
                                                "A frame failed 10 times so far: index out of range\n",
                                                "A frame failed 100 times so far: index out of range\n"}));
