@@ -147,32 +147,24 @@ TEST_F(ManipulatorDrags, LinkedScaleAxesFollowTheDraggedOne) {
     expectNear(m.getScale(), Vector3(2.5f, 2.5f, 2.5f), "scale", "x linked to y and z");
 }
 
-TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWay) {
-    // The camera behind the manipulator: the z ring faces away, so the same
-    // screen motion gives the opposite angle.
+// The camera behind the manipulator: the z ring faces away, so the same
+// screen motion gives the opposite angle. The ring turns as seen in the view
+// it was drawn and picked in, whichever camera is current when the mouse
+// moves: a frame of the program ends with another of the scene's cameras
+// current.
+TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWayWhateverCameraIsCurrentAfter) {
     testsupport::TestCamera behind({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
                                    1000.0f);
-    source.applyCamera(&behind);
-    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
-    m.rotateAxes[0] = 0.0f;
-    run({{Op::draw}});
-    run(dragFrom(471, 229, 400, 400));
-    EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
-}
-
-// The ring turns as seen in the view it was drawn and picked in, whichever
-// camera is current when the mouse moves: a frame of the program ends with
-// another of the scene's cameras current.
-TEST_F(ManipulatorDrags, ARingTurnsAsSeenInTheViewItWasDrawnIn) {
-    testsupport::TestCamera behind({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
-                                   1000.0f);
-    source.applyCamera(&behind);
-    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
-    m.rotateAxes[0] = 0.0f;
-    run({{Op::draw}});
-    source.applyCamera(&camera);  // in front of the ring
-    run(dragFrom(471, 229, 400, 400));
-    EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
+    for (testsupport::TestCamera* currentWhileDragged : {&behind, &camera}) {
+        SCOPED_TRACE(currentWhileDragged == &behind ? "behind current" : "front current");
+        source.applyCamera(&behind);
+        manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
+        m.rotateAxes[0] = 0.0f;
+        run({{Op::draw}});
+        source.applyCamera(currentWhileDragged);
+        run(dragFrom(471, 229, 400, 400));
+        EXPECT_NEAR(m.getRotation().z, 3.0f * kHalfPi / 2.0f, 2e-3f);
+    }
 }
 
 TEST_F(ManipulatorDrags, TheYRingOfALevelCameraLiesEdgeOn) {
