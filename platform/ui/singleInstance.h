@@ -3,38 +3,54 @@
 // (another X server, or a remote one) is another desktop's and blocks nothing
 // here.
 //
-// Who runs is what the kernel says: the first instance binds a Unix socket
-// in the abstract namespace, named by the title, the user's id and the
-// display (":1.0" and ":1" are one display). Binding a name is atomic, so of
-// two starts at the same instant exactly one takes it, and the kernel frees
-// the name with the socket whichever way its holder ends (an exit, a crash,
-// kill -9). The name is no file: nothing is left in a folder to block a
-// later start, and no folder's length limits it.
+// Who runs is what the kernel says, and only this user can hold it: an
+// exclusive flock on a lock file, named by the title and the display, in a
+// folder only this user may enter (sys::PrivateFolder). Of two starts at the
+// same instant the kernel gives the lock to exactly one, and drops it with
+// its holder however that ends (an exit, a crash, kill -9); the file left
+// behind blocks nothing. A file lock is the file's, not a network
+// namespace's: a start in a sandbox of its own network meets the same lock.
+// No other user can enter the folder, so no name another user binds or
+// holds can stop a start or pass for the editor.
 //
-// The same socket is the channel to the running editor. A later start sends
-// "raise" and waits for the answer "raised", which the first instance gives
-// once it has called its raise handler from its event loop (whichever loop
-// runs: the main window's or a message box's). An editor still starting is
-// not yet listening or not yet in its loop; a later start that gets no
-// answer within a few seconds says so, and its request is served as soon as
-// that loop runs. A name held by another user's process is not this user's
-// editor: the start goes on unguarded, as it does when no socket can be made
+// A Unix socket beside the lock (made by the holder, which alone may
+// replace one left by an editor that died) is the channel to the running
+// editor. A later start sends "raise" and waits for the answer "raised",
+// which the editor gives once it has called its raise handler from its
+// event loop (whichever loop runs: the main window's or a message box's;
+// see RaiseRequests). An editor still starting is not yet listening or not
+// yet in its loop; a later start that gets no answer within a few seconds
+// says so, and its request is served as soon as that loop runs. When no
+// private folder or lock file can be had the start goes on unguarded
 // (refusing every start would be worse than allowing two).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-class wxEventLoopSource;
+namespace sys {
+class PrivateFolder;
+}
 
 namespace ui {
 
-// The display a program runs on, as the guard names it: $DISPLAY without
-// its screen number, else $WAYLAND_DISPLAY, else empty.
+class RaiseRequests;
+
+// The display a program runs on, as the guard names it: $DISPLAY (see
+// sameDisplayName), else $WAYLAND_DISPLAY, else empty.
 std::string currentDisplayName();
-// `display` without the screen number after the display's (":0.1" is ":0").
-std::string withoutScreenNumber(const std::string& display);
+// One name for each spelling of one X display: the screen number goes
+// (":0.1" is ":0"), the local host's "unix" and the "unix/" protocol go
+// ("unix:0" and "unix/:0" are ":0"), and leading zeros of the number go.
+// "localhost:10" stays apart: it is a TCP display, as often as not another
+// server (ssh forwards a display there while a local server may hold :10).
+// A name without a display number (a Wayland socket) is kept as it is.
+std::string sameDisplayName(const std::string& display);
+// The stem of the guard's files (<stem>.lock, <stem>.socket) in the private
+// folder, for `title` on `display`.
+std::string guardFileStem(const std::string& title, const std::string& display);
 
 class SingleInstance {
 public:
@@ -56,8 +72,8 @@ public:
     // it is still starting: not yet listening, or not yet in its loop).
     bool otherWasAsked() const { return otherWasAsked_; }
     // Whether this instance holds the guard and takes requests (false for a
-    // later start, or when the socket could not be made).
-    bool listening() const { return source_ != nullptr; }
+    // later start, or when the lock or the socket could not be made).
+    bool listening() const;
 
     // What a later start tells the user on its terminal about the instance
     // that runs, naming the program `program`; empty when this start holds
@@ -65,17 +81,19 @@ public:
     std::string laterStartNotice(const std::string& program) const;
 
 private:
-    class RequestHandler;
-    bool take(const std::function<void()>& afterTaking);
-    void acceptRequests();
+    // What came of one attempt to reach the holder's socket.
+    enum class Reach { answered, notYet, failed };
+    Reach askTheHolder(std::chrono::steady_clock::time_point deadline);
+    void listen();
 
     std::function<void()> onRaiseRequest_;
-    std::string name_;
+    std::unique_ptr<sys::PrivateFolder> folder_;
+    std::string stem_;
+    int lock_ = -1;
+    bool holding_ = false;
     bool otherIsRunning_ = false;
     bool otherWasAsked_ = false;
-    int guard_ = -1;
-    std::unique_ptr<RequestHandler> handler_;
-    wxEventLoopSource* source_ = nullptr;
+    std::unique_ptr<RaiseRequests> requests_;
 };
 
 }  // namespace ui

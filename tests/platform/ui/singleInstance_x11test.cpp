@@ -3,11 +3,24 @@
 // ends with the engine's multiple-instance status and makes the first one
 // bring its hidden main window back. And starts as the program makes them,
 // each a process of this test program: what each prints, how it ends and
-// how many editors run, whatever the folders hold or how long they are.
+// how many editors run, whatever the folders hold or how long they are,
+// whatever names another user holds, however the display is spelt and
+// whichever network the start is in.
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +41,7 @@
 #include "platform/ui/wxWindowSystem.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/ui/wxTestApp.h"
 
@@ -95,6 +109,8 @@ std::string guardTitle() { return "Guard test v1.0.a " + std::to_string(getpid()
 TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
     if (std::getenv(kSecondStartFolder)) GTEST_SKIP() << "this is the second process";
     ASSERT_TRUE(test::startWx());
+    testsupport::TempFolder runtime;
+    testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
     int raised = 0;
     {
         ui::SingleInstance first(guardTitle(), [&] { ++raised; }, ":1");
@@ -110,11 +126,13 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
 
 // Set in the environment of a process that is one start of the program as
 // far as the guard goes (StartInAnotherProcess): the title and the display
-// it takes the guard for, and a folder where it waits after taking the guard
-// (it makes <folder>/taken, then waits for <folder>/go).
+// it takes the guard for, a folder where it waits after taking the guard
+// (it makes <folder>/taken, then waits for <folder>/go), and whether it
+// runs in a network namespace of its own.
 constexpr char kStartTitle[] = "TOLVANE_TEST_START_TITLE";
 constexpr char kStartDisplay[] = "TOLVANE_TEST_START_DISPLAY";
 constexpr char kStartHold[] = "TOLVANE_TEST_START_HOLD";
+constexpr char kStartOwnNetwork[] = "TOLVANE_TEST_START_OWN_NETWORK";
 // What that process writes when it holds the guard, and each time it is raised.
 constexpr char kEditorRuns[] = "editor runs\n";
 constexpr char kEditorRaised[] = "raised\n";
@@ -138,6 +156,10 @@ bool waitForPath(const std::string& path) {
 TEST(SingleInstance, StartInAnotherProcess) {
     const char* title = std::getenv(kStartTitle);
     if (!title) GTEST_SKIP() << "started only by the tests of starts";
+    if (std::getenv(kStartOwnNetwork) && unshare(CLONE_NEWNET) != 0) {
+        std::perror("unshare");
+        std::_Exit(2);
+    }
     ASSERT_TRUE(test::startWx());
     const char* hold = std::getenv(kStartHold);
     const char* display = std::getenv(kStartDisplay);
@@ -170,11 +192,12 @@ public:
         options_.environment.push_back({kStartTitle, guardTitle()});
     }
 
-    // Starts one more; `hold` makes it wait in the instant after it took the guard.
-    size_t begin(const std::string& display = ":1", const std::string& hold = {}) {
+    // Starts one more on `display`, with `more` in its environment (kStartHold
+    // makes it wait in the instant after it took the guard).
+    size_t begin(const std::string& display = ":1", const std::vector<std::pair<std::string, std::string>>& more = {}) {
         testsupport::ChildOptions options = options_;
         options.environment.push_back({kStartDisplay, display});
-        if (!hold.empty()) options.environment.push_back({kStartHold, hold});
+        options.environment.insert(options.environment.end(), more.begin(), more.end());
         options.outputFile = outputs_.file(std::to_string(starts_.size()));
         starts_.push_back(std::make_unique<testsupport::ChildProcess>());
         const std::string filter = "--gtest_filter=SingleInstance.StartInAnotherProcess";
@@ -216,35 +239,62 @@ private:
 };
 
 // Where the program may keep things of its own, and how a start finds them.
-enum class Folders { usual, leftoverLock, longRuntimeFolder, longHomeNoRuntimeFolder };
+enum class Folders { usual, leftovers, longRuntimeFolder, longHomeNoRuntimeFolder };
 
-// A folder of exactly `length` characters under `base`, made.
-std::string folderOfLength(const std::string& base, size_t length) {
-    const std::string path = base + "/" + std::string(length - base.size() - 1, 'r');
+// A folder made at `path` with `mode` (the umask left out).
+std::string folderWithMode(const std::string& path, mode_t mode) {
     std::filesystem::create_directories(path);
+    chmod(path.c_str(), mode);
     return path;
 }
 
+// A folder of exactly `length` characters under `base`, made 0700.
+std::string folderOfLength(const std::string& base, size_t length) {
+    return folderWithMode(base + "/" + std::string(length - base.size() - 1, 'r'), 0700);
+}
+
+// A Unix socket bound at `path`, listening or not; -1 when it cannot be.
+int boundSocket(const std::string& path, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        (!listening || listen(fd, 1) == 0))
+        return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// The stem of this run's guard files on display ":1".
+std::string guardStem() { return ui::guardFileStem(guardTitle(), ":1"); }
+
 testsupport::ChildOptions environmentFor(Folders folders, const testsupport::TempFolder& scratch) {
     testsupport::ChildOptions options;
+    // Whatever the case, nothing reaches the real home's cache.
+    options.environment = {{"XDG_CACHE_HOME", folderWithMode(scratch.file("cache"), 0700)}};
     switch (folders) {
-        case Folders::usual: options.environment = {{"XDG_RUNTIME_DIR", scratch.path()}}; break;
-        case Folders::leftoverLock: {
-            // What an editor killed with the older guard left: a lock file
-            // naming a process that lives on (this test's), and its socket.
+        case Folders::usual: options.environment.push_back({"XDG_RUNTIME_DIR", scratch.path()}); break;
+        case Folders::leftovers: {
+            // What editors killed with the older guards left: a lock file
+            // naming a process that lives on (this test's) and its socket;
+            // and with this guard a lock file and a socket no one listens on.
             const std::string name = "." + std::string("Guard_test_v1_0_a_") + std::to_string(getpid()) + "-" +
                                      std::string(getpwuid(getuid())->pw_name) + "-_1";
             scratch.write(name + ".lock", std::to_string(getpid()));
             scratch.write(name + ".socket", "");
-            options.environment = {{"XDG_RUNTIME_DIR", scratch.path()}};
+            scratch.write(guardStem() + ".lock", std::to_string(getpid()));
+            close(boundSocket(scratch.file(guardStem() + ".socket"), true));
+            options.environment.push_back({"XDG_RUNTIME_DIR", scratch.path()});
             break;
         }
         case Folders::longRuntimeFolder:
-            options.environment = {{"XDG_RUNTIME_DIR", folderOfLength(scratch.path(), 150)}};
+            options.environment.push_back({"XDG_RUNTIME_DIR", folderOfLength(scratch.path(), 150)});
             break;
         case Folders::longHomeNoRuntimeFolder:
             options.environment = {{"HOME", folderOfLength(scratch.path(), 150)}};
-            options.unset = {"XDG_RUNTIME_DIR"};
+            options.unset = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
             break;
     }
     return options;
@@ -266,7 +316,7 @@ TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
     } cases[] = {
         {"a second start while one runs", Folders::usual, false, kBroughtForward},
         {"two starts at the same instant", Folders::usual, true, kStillStarting},
-        {"a leftover lock naming a live unrelated process", Folders::leftoverLock, false, kBroughtForward},
+        {"leftovers of killed editors", Folders::leftovers, false, kBroughtForward},
         {"a runtime folder of 150 characters", Folders::longRuntimeFolder, false, kBroughtForward},
         {"no runtime folder and a home of 150 characters", Folders::longHomeNoRuntimeFolder, false, kBroughtForward},
     };
@@ -276,7 +326,8 @@ TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
         testsupport::TempFolder hold;
         Starts starts(environmentFor(c.folders, scratch));
 
-        const size_t first = starts.begin(":1", c.secondInTheFirstsInstant ? hold.path() : std::string());
+        const size_t first =
+            c.secondInTheFirstsInstant ? starts.begin(":1", {{kStartHold, hold.path()}}) : starts.begin(":1");
         if (c.secondInTheFirstsInstant) {
             ASSERT_TRUE(waitForPath(hold.file("taken")));
         } else {
@@ -298,9 +349,10 @@ TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
     }
 }
 
-// Before the mend the guard was per user only: an editor open on another
-// display stopped a start on this one.
-TEST(SingleInstance, OneInstancePerDisplayWhateverTheScreenNumber) {
+// Before the mends the guard was per user only: an editor open on another
+// display stopped a start on this one; and then "unix:1" and ":1", one X
+// server, were two displays to it, so two editors ran on one desktop.
+TEST(SingleInstance, OneInstancePerDisplayHoweverItIsSpelt) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
     testsupport::TempFolder scratch;
     Starts starts(environmentFor(Folders::usual, scratch));
@@ -309,20 +361,209 @@ TEST(SingleInstance, OneInstancePerDisplayWhateverTheScreenNumber) {
     const size_t otherDisplay = starts.begin(":2");
     ASSERT_TRUE(eventually([&] { return starts.output(otherDisplay) == kEditorRuns; }))
         << "another display's editor blocked this one: " << starts.output(otherDisplay);
-    const size_t sameDisplay = starts.begin(":1.0");
-    EXPECT_EQ(starts.ended(sameDisplay), 0);
-    EXPECT_EQ(starts.output(sameDisplay), kBroughtForward);
+    std::string raised;
+    for (const char* sameDisplay : {":1.0", "unix:1", "unix:1.0"}) {
+        SCOPED_TRACE(sameDisplay);
+        const size_t later = starts.begin(sameDisplay);
+        EXPECT_EQ(starts.ended(later), 0);
+        EXPECT_EQ(starts.output(later), kBroughtForward);
+        raised += kEditorRaised;
+    }
     EXPECT_EQ(starts.editors(), 2);
-    EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+    EXPECT_EQ(starts.output(first), kEditorRuns + raised);
 }
 
-TEST(SingleInstance, TheDisplayIsNamedWithoutItsScreenNumber) {
+TEST(SingleInstance, TheDisplayHasOneNameHoweverItIsSpelt) {
     const struct {
         const char* display;
         const char* named;
-    } cases[] = {{":0", ":0"}, {":0.1", ":0"}, {"localhost:10.0", "localhost:10"}, {"wayland-0", "wayland-0"},
+    } cases[] = {{":0", ":0"},
+                 {":0.1", ":0"},
+                 {"unix:0", ":0"},
+                 {"unix:0.1", ":0"},
+                 {"unix/:0", ":0"},
+                 {"unix/unix:0", ":0"},
+                 {":00", ":0"},
+                 {":010.2", ":10"},
+                 {"localhost:10.0", "localhost:10"},
+                 {"otherhost:0.0", "otherhost:0"},
+                 {"wayland-0", "wayland-0"},
                  {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(ui::withoutScreenNumber(c.display), c.named) << c.display;
+    for (const auto& c : cases) EXPECT_EQ(ui::sameDisplayName(c.display), c.named) << c.display;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// A process of another user (nobody) holding a name a start of ours might
+// look for, bound and listening or not, until the object goes.
+class OtherUsersHold {
+public:
+    // The older guard's name: an abstract socket named by the title, this
+    // user's id and the display.
+    static OtherUsersHold abstractName(bool listening) {
+        const std::string name =
+            "tolvane-guard-Guard_test_v1_0_a_" + std::to_string(getpid()) + "-" + std::to_string(getuid()) + "-_1";
+        return OtherUsersHold(std::string(1, '\0') + name, {}, listening);
+    }
+    // This guard's lock (held) and socket in `folder`.
+    static OtherUsersHold lockAndSocket(const std::string& folder, bool listening) {
+        return OtherUsersHold(folder + "/" + guardStem() + ".socket", folder + "/" + guardStem() + ".lock",
+                              listening);
+    }
+    OtherUsersHold(OtherUsersHold&& other) noexcept : pid_(other.pid_), holding_(other.holding_) { other.pid_ = -1; }
+    ~OtherUsersHold() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherUsersHold(const OtherUsersHold&) = delete;
+    OtherUsersHold& operator=(const OtherUsersHold&) = delete;
+
+    bool holding() const { return holding_; }
+
+private:
+    OtherUsersHold(const std::string& socketName, const std::string& lockPath, bool listening) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketName.data(), std::min(socketName.size(), sizeof address.sun_path));
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketName.size() +
+                                                 (socketName[0] == '\0' ? 0 : 1));
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Between fork and the end only system calls: the test may run threads.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            bool held = setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+            if (held && !lockPath.empty()) {
+                const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+                held = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0;
+            }
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            held = held && fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
+                   (!listening || listen(fd, 1) == 0);
+            const char answer = held ? 'y' : 'n';
+            if (write(ready[1], &answer, 1) != 1 || !held) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char answer = 'n';
+        holding_ = pid_ > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
+        close(ready[0]);
+    }
+
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
+
+// Before the mend another user could stop every start: a socket bound under
+// the guard's abstract name and not listening (a full queue did the same)
+// made a start say "still starting" and end without a window, and one
+// listening switched the guard off, so two editors ran. The folder cases
+// hold what a guard that took $XDG_RUNTIME_DIR on trust would meet.
+TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    enum class Held { olderAbstractName, inTheirRuntimeFolder, inARuntimeFolderOpenToAll };
+    const struct {
+        const char* situation;
+        Held held;
+        bool listening;
+    } cases[] = {
+        {"the older guard's abstract name, bound", Held::olderAbstractName, false},
+        {"the older guard's abstract name, listening", Held::olderAbstractName, true},
+        {"the lock and the socket in their runtime folder (sudo kept it), bound", Held::inTheirRuntimeFolder, false},
+        {"the lock and the socket in their runtime folder, listening", Held::inTheirRuntimeFolder, true},
+        {"the lock and the socket in a runtime folder open to all, listening", Held::inARuntimeFolderOpenToAll,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testsupport::TempFolder scratch;
+        // Nobody may pass through to folders made for them here.
+        chmod(scratch.path().c_str(), 0755);
+        testsupport::ChildOptions options = environmentFor(Folders::usual, scratch);
+        std::optional<OtherUsersHold> squatter;
+        if (c.held == Held::olderAbstractName) {
+            squatter.emplace(OtherUsersHold::abstractName(c.listening));
+        } else {
+            const std::string runtime = folderWithMode(
+                scratch.file("runtime"), c.held == Held::inARuntimeFolderOpenToAll ? 01777 : 0700);
+            if (c.held == Held::inTheirRuntimeFolder) {
+                ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
+            }
+            options.environment.push_back({"XDG_RUNTIME_DIR", runtime});
+            squatter.emplace(OtherUsersHold::lockAndSocket(runtime, c.listening));
+        }
+        ASSERT_TRUE(squatter->holding());
+        Starts starts(options);
+
+        const size_t first = starts.begin();
+        // A start that another user stopped ends at once.
+        eventually([&] { return starts.output(first) == kEditorRuns || starts.ended(first, 0).has_value(); });
+        ASSERT_EQ(starts.output(first), kEditorRuns);
+        const size_t second = starts.begin();
+        EXPECT_EQ(starts.ended(second), 0);
+        EXPECT_EQ(starts.output(second), kBroughtForward);
+        EXPECT_EQ(starts.editors(), 1);
+        EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+    }
+}
+
+// Whether this process may make a network namespace (a container may refuse).
+bool mayMakeANetworkNamespace() {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWNET) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Before the mend the guard was an abstract socket name, and those are a
+// network namespace's own: a start in a sandbox of its own network (as
+// `unshare -n` makes) ran a second editor on the same display.
+TEST(SingleInstance, AStartInANetworkOfItsOwnMeetsTheSameEditor) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    if (!mayMakeANetworkNamespace()) GTEST_SKIP() << "no network namespace may be made here";
+    testsupport::TempFolder scratch;
+    Starts starts(environmentFor(Folders::usual, scratch));
+    const size_t first = starts.begin();
+    ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; }));
+    const size_t sandboxed = starts.begin(":1", {{kStartOwnNetwork, "1"}});
+    EXPECT_EQ(starts.ended(sandboxed), 0);
+    EXPECT_EQ(starts.output(sandboxed), kBroughtForward);
+    EXPECT_EQ(starts.editors(), 1);
+    EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+}
+
+// Before the mend the editor read each connection's request on the GUI
+// thread, waiting up to half a second for it: ten connections that said
+// nothing held the window five seconds, and a later start gave up on it
+// ("still starting").
+TEST(SingleInstance, ConnectionsThatSayNothingHoldUpNoLaterStart) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    testsupport::TempFolder scratch;
+    Starts starts(environmentFor(Folders::usual, scratch));
+    const size_t first = starts.begin();
+    ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; }));
+
+    const std::string channel = scratch.file(guardStem() + ".socket");
+    std::vector<int> silent;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, channel.data(), channel.size());
+        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << channel;
+        // One begins a request and never ends it.
+        if (i == 0) {
+            ASSERT_EQ(write(fd, "rai", 3), 3);
+        }
+        silent.push_back(fd);
+    }
+    const size_t later = starts.begin();
+    EXPECT_EQ(starts.ended(later), 0);
+    EXPECT_EQ(starts.output(later), kBroughtForward);
+    EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+    for (const int fd : silent) close(fd);
 }
 
 }  // namespace
