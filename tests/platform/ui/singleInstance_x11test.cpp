@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -479,19 +480,21 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         testsupport::TempFolder scratch;
-        // Nobody may pass through to folders made for them here.
-        chmod(scratch.path().c_str(), 0755);
         testsupport::ChildOptions options = environmentFor(Folders::usual, scratch);
+        // Nobody may pass through to folders made for them here.
+        testsupport::TempFolder shared;
+        chmod(shared.path().c_str(), 0755);
         std::optional<OtherUsersHold> squatter;
         if (c.held == Held::olderAbstractName) {
             squatter.emplace(OtherUsersHold::abstractName(c.listening));
         } else {
             const std::string runtime = folderWithMode(
-                scratch.file("runtime"), c.held == Held::inARuntimeFolderOpenToAll ? 01777 : 0700);
+                shared.file("runtime"), c.held == Held::inARuntimeFolderOpenToAll ? 01777 : 0700);
             if (c.held == Held::inTheirRuntimeFolder) {
                 ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
             }
-            options.environment.push_back({"XDG_RUNTIME_DIR", runtime});
+            for (auto& [name, value] : options.environment)
+                if (name == "XDG_RUNTIME_DIR") value = runtime;
             squatter.emplace(OtherUsersHold::lockAndSocket(runtime, c.listening));
         }
         ASSERT_TRUE(squatter->holding());
@@ -534,10 +537,47 @@ TEST(SingleInstance, AStartInANetworkOfItsOwnMeetsTheSameEditor) {
     EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
 }
 
+// A process of this user that keeps connecting to the editor's socket and
+// never says a word: a new connection each tenth of a second (one of them
+// begins a request and never ends it), all kept open until the object goes.
+class SilentConnections {
+public:
+    explicit SilentConnections(const std::string& socketPath) {
+        address_.sun_family = AF_UNIX;
+        std::memcpy(address_.sun_path, socketPath.data(), std::min(socketPath.size(), sizeof address_.sun_path - 1));
+        connecting_ = std::thread([this] {
+            while (!stop_) {
+                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (connect(fd, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) == 0) {
+                    if (made_++ == 0) (void)!write(fd, "rai", 3);
+                }
+                fds_.push_back(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~SilentConnections() {
+        stop_ = true;
+        connecting_.join();
+        for (const int fd : fds_) close(fd);
+    }
+    SilentConnections(const SilentConnections&) = delete;
+    SilentConnections& operator=(const SilentConnections&) = delete;
+
+    int made() const { return made_; }
+
+private:
+    sockaddr_un address_{};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> made_{0};
+    std::vector<int> fds_;
+    std::thread connecting_;
+};
+
 // Before the mend the editor read each connection's request on the GUI
-// thread, waiting up to half a second for it: ten connections that said
-// nothing held the window five seconds, and a later start gave up on it
-// ("still starting").
+// thread, waiting up to half a second for it: connections that said nothing
+// held the window as long, and a later start behind them gave up on the
+// editor ("still starting").
 TEST(SingleInstance, ConnectionsThatSayNothingHoldUpNoLaterStart) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
     testsupport::TempFolder scratch;
@@ -545,25 +585,12 @@ TEST(SingleInstance, ConnectionsThatSayNothingHoldUpNoLaterStart) {
     const size_t first = starts.begin();
     ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; }));
 
-    const std::string channel = scratch.file(guardStem() + ".socket");
-    std::vector<int> silent;
-    for (int i = 0; i < 10; ++i) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, channel.data(), channel.size());
-        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << channel;
-        // One begins a request and never ends it.
-        if (i == 0) {
-            ASSERT_EQ(write(fd, "rai", 3), 3);
-        }
-        silent.push_back(fd);
-    }
+    const SilentConnections silent(scratch.file(guardStem() + ".socket"));
+    ASSERT_TRUE(eventually([&] { return silent.made() >= 10; }));
     const size_t later = starts.begin();
     EXPECT_EQ(starts.ended(later), 0);
     EXPECT_EQ(starts.output(later), kBroughtForward);
     EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
-    for (const int fd : silent) close(fd);
 }
 
 }  // namespace
