@@ -59,6 +59,8 @@ PrivateFolder::PrivateFolder(const std::string& ownName) {
         }
     }
     const std::string cache = cacheHome();
+    // No home known: no folder relative to wherever the program was started.
+    if (cache[0] != '/') return;
     mkdir(cache.c_str(), 0700);
     const std::string own = cache + "/" + ownName + "-" + hostNamePart();
     const bool made = mkdir(own.c_str(), 0700) == 0;
