@@ -68,6 +68,9 @@ pid_t startSecondProcess() {
 TEST(SingleInstance, ASecondStartEndsAndBringsTheFirstToTheFront) {
     if (std::getenv(kSecondStartFolder)) GTEST_SKIP() << "this is the second process";
     ASSERT_TRUE(test::startWx());
+    // The guard's files go where the test says (the second start inherits it).
+    testsupport::TempFolder runtime;
+    testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
     // The first instance: its main window hidden, as a minimised window is.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "first instance", wxPoint(30, 30), wxSize(200, 120));
     ui::WxWindowSystem windows;
