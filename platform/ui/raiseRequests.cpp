@@ -21,13 +21,13 @@ constexpr size_t kMostWaiting = 16;
 // A request line is short; more bytes than this are no request.
 constexpr size_t kLongestLine = 64;
 
+}  // namespace
+
 bool peerIsThisUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
-
-}  // namespace
 
 // One descriptor watched for input by whichever event loop runs.
 class RaiseRequests::Watch : public wxEventLoopSourceHandler {

@@ -20,6 +20,10 @@
 
 namespace ui {
 
+// Whether the process at the other end of the connected Unix socket `fd`
+// runs as this user (as the kernel recorded it at the connection).
+bool peerIsThisUser(int fd);
+
 class RaiseRequests {
 public:
     // The request line and its answer, as they travel.

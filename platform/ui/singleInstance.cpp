@@ -69,12 +69,6 @@ socklen_t socketAddress(const sys::PrivateFolder& folder, const std::string& nam
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + size + 1);
 }
 
-bool peerIsThisUser(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
-}
-
 // Reads from `fd` until a line ends, the peer closes or `deadline` passes;
 // the bytes read. Only a later start waits so: it has no window yet.
 std::string readLine(int fd, Clock::time_point deadline) {
