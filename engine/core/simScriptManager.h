@@ -40,7 +40,9 @@ public:
 
     lua_State* getState() const { return m_state; }
 
-    // Stores the function as the global `name`, replacing an earlier one.
+    // Stores the function as the global `name`, replacing an earlier one
+    // (through the globals' metatable, if a script gave them one; a failure
+    // is logged as an "ERROR:" line).
     void registerFunction(lua_CFunction function, std::string name);
 
     // ---- Running scripts
@@ -86,6 +88,8 @@ public:
     void getVector(d3dx::Vector3* out, uint32_t i, uint32_t count);
 
     // ---- Results and the stack
+    // For a native function's results: it runs inside the script's
+    // protected call, which takes a failure to push.
     void pushNumber(double value);
     void pushString(std::string text);
     // Removes up to n values from the top (never more than the stack holds).
