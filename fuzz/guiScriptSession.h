@@ -25,14 +25,19 @@
 //   The pattern functions backtrack (`string.find(s, 'a-a-a-a-b')` over a
 //   string of 16K bytes runs for hours), so each call is charged a bound of
 //   its work before it runs, worked out from the pattern's items (see
-//   `patternSteps`), and refused when that is more than is left: an ordinary
-//   `string.find(s, '%a+')` on 100 bytes costs about 20,000 steps, nested
-//   repetitions over long strings far more than any budget;
+//   `patternSteps`), a step for every 64 of the matcher's, and refused when
+//   that is more than is left: an ordinary `string.find(s, '%a+')` on 100
+//   bytes costs about 320 steps, two repetitions on the same text about
+//   50,000, nested repetitions over long strings far more than any budget;
 // - other library work is at most linear in the strings it makes, and is
 //   charged through the allocator: a step for every 64 bytes Lua asks for
-//   (once the budget is spent, every request to grow is refused);
+//   (once the budget is spent, every request to grow is refused); at these
+//   scales a spent budget is some tens of milliseconds of work, whatever it
+//   was spent on;
 // - Lua's allocations are capped, in all and in one block, so a string grown
-//   without end fails inside Lua instead of exhausting the process. Between
+//   without end fails inside Lua instead of exhausting the process; the
+//   block cap (64 KB) also keeps small the one piece of work no step sees,
+//   an instruction comparing two long strings. Between
 //   inputs the budget and the cap are lifted, and what an input left is
 //   collected, so each input starts from the same heap.
 #pragma once
@@ -206,13 +211,15 @@ private:
 class GuiScriptSession {
 public:
     // Steps one input may take (a Lua instruction is one), how often the
-    // hook counts, and the bytes allocated that make a step.
+    // hook counts, and the bytes allocated, or the matcher's steps, that
+    // make a step.
     static constexpr long long kStepBudget = 100000;
     static constexpr int kHookEvery = 1000;
     static constexpr size_t kBytesPerStep = 64;
+    static constexpr double kMatcherStepsPerStep = 64.0;
     // Bytes Lua may hold at once, prelude and all, and in one block.
     static constexpr long long kLuaMemoryCap = 64LL << 20;
-    static constexpr size_t kLuaBlockCap = 1 << 20;
+    static constexpr size_t kLuaBlockCap = 64 << 10;
     // The images the `image` line loads, by file name.
     static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>>& imageFiles() {
         static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>> files = {
@@ -465,13 +472,13 @@ private:
         return std::min(i + 1, length);
     }
     // string.find, match, gmatch and gsub as the scripts see them: the
-    // library's function (the upvalue) once its worst case is paid for.
+    // library's function (the upvalue) once its bound is paid for.
     static int chargedPatternCall(lua_State* state) {
         if (lua_isstring(state, 1) && lua_isstring(state, 2)) {
             size_t subject = 0, length = 0;
             lua_tolstring(state, 1, &subject);
             const char* pattern = lua_tolstring(state, 2, &length);
-            const double steps = patternSteps(subject, pattern, length);
+            const double steps = patternSteps(subject, pattern, length) / kMatcherStepsPerStep;
             if (s_charging) {
                 if (!(steps <= static_cast<double>(s_stepsLeft))) spent(state);
                 s_stepsLeft -= static_cast<long long>(steps);
