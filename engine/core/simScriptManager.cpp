@@ -18,13 +18,6 @@ namespace {
 constexpr unsigned char kScrambleMarker[8] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40};
 constexpr const char* kChunkName = "line";
 
-// Lua's error text on top of the stack, popped.
-std::string popErrorText(lua_State* state) {
-    std::string message = simScriptValueText(state, -1);
-    lua_pop(state, 1);
-    return message;
-}
-
 // The script text of a file's bytes: unscrambled behind the marker, else as is.
 std::string scriptText(const std::vector<unsigned char>& bytes) {
     const bool scrambled = bytes.size() >= sizeof kScrambleMarker &&
@@ -99,14 +92,23 @@ int storeFunction(lua_State* state, void* data) {
     return 0;
 }
 
+struct Chunk {
+    const std::string& text;
+    const char* name;
+};
+
+int loadAndRun(lua_State* state, void* data) {
+    const Chunk& chunk = *static_cast<const Chunk*>(data);
+    if (luaL_loadbuffer(state, chunk.text.data(), chunk.text.size(), chunk.name) != 0) lua_error(state);
+    lua_call(state, 0, 0);
+    return 0;
+}
+
 // Compiles and runs the text under the chunk name given; false with Lua's
-// error text in `error`. Loading is protected by Lua itself.
+// error text in `error`.
 bool runText(lua_State* state, const std::string& text, const char* chunkName, std::string& error) {
-    if (luaL_loadbuffer(state, text.data(), text.size(), chunkName) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
-        error = popErrorText(state);
-        return false;
-    }
-    return true;
+    Chunk chunk{text, chunkName};
+    return simScriptProtectedCall(state, 0, 0, loadAndRun, &chunk, error);
 }
 
 }  // namespace

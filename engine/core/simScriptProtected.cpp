@@ -69,8 +69,8 @@ int panic(lua_State* state) {
 
 // Enters the trampoline under a recovery point. On a jump back, Lua has
 // reset the stack to its bottom: it is set back to the height the call
-// started from, less its arguments, and the panic's text left as the error.
-// Only plain data lives here.
+// started from, less its arguments, with a nil for the error object (the
+// panic's text is kept in the recovery point). Only plain data lives here.
 int enter(lua_State* state, int arguments, int results, Job* job, Recovery* recovery) {
     const int base = lua_gettop(state) - arguments;
     recovery->state = state;
