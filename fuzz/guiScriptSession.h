@@ -16,29 +16,40 @@
 // rig's recording canvas, which renders no glyph; an engine font whose cache
 // grew all the same is made anew, like one a script deleted.)
 //
-// Each input's Lua work is bounded, in instructions and in time:
-// - a count hook raises an error once the input has run its instruction
-//   budget or its time (an endless loop ends the callback or line that runs
+// Each input's Lua work is bounded by one budget of steps, counted, never
+// timed, so what an input does is the same on any machine under any load:
+// - a count hook charges the Lua instructions run and raises an error once
+//   the budget is spent (an endless loop ends the callback or line that runs
 //   it, and the script goes on with every Lua call ending at once);
 // - work inside Lua's C library runs no instruction the hook could count.
 //   The pattern functions backtrack (`string.find(s, 'a-a-a-a-b')` over a
-//   string of 16K bytes runs for hours), so each call is charged its worst
-//   case against the budget before it runs, and refused when that is more
-//   than is left; other library work is at most linear in its strings, which
-//   the allocation cap below keeps small, so the time checked by the hook
-//   bounds it;
+//   string of 16K bytes runs for hours), so each call is charged a bound of
+//   its work before it runs, worked out from the pattern's items (see
+//   `patternSteps`), a step for every 64 of the matcher's, and refused when
+//   that is more than is left: an ordinary `string.find(s, '%a+')` on 100
+//   bytes costs about 320 steps, two repetitions on the same text about
+//   50,000, nested repetitions over long strings far more than any budget;
+// - other library work is at most linear in the strings it makes, and is
+//   charged through the allocator: a step for every 64 bytes Lua asks for
+//   (once the budget is spent, every request to grow is refused); at these
+//   scales a spent budget is some tens of milliseconds of work, whatever it
+//   was spent on;
 // - Lua's allocations are capped, in all and in one block, so a string grown
-//   without end fails inside Lua instead of exhausting the process.
+//   without end fails inside Lua instead of exhausting the process; the
+//   block cap (64 KB) also keeps small the one piece of work no step sees,
+//   an instruction comparing two long strings. Between
+//   inputs the budget and the cap are lifted, and what an input left is
+//   collected, so each input starts from the same heap.
 #pragma once
 
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +58,7 @@
 #include "engine/core/simCollectionItem.h"
 #include "engine/core/simResource.h"
 #include "engine/core/simResources.h"
+#include "engine/core/simScriptProtected.h"
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/utilsErrors.h"
 #include "engine/graphics/simFont.h"
@@ -75,31 +87,57 @@ public:
 // metatable it set is taken off.
 class LuaSnapshot {
 public:
-    explicit LuaSnapshot(lua_State* state) : m_state(state) {
+    // Both run protected (they make tables and set fields, which may
+    // allocate); a failure is the session's own and ends the run.
+    explicit LuaSnapshot(lua_State* state) : m_state(state) { protect(take, "keeping"); }
+    void restore() { protect(putBack, "restoring"); }
+
+    // Whether the live tables hold exactly what was kept.
+    bool matches() const {
+        lua_State* state = m_state;
+        const int top = lua_gettop(state);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_ref);
+        const int snapshot = lua_gettop(state);
+        bool same = true;
+        lua_pushnil(state);
+        while (same && lua_next(state, snapshot)) {
+            same = sameFields(snapshot + 1, snapshot + 2) && sameFields(snapshot + 2, snapshot + 1);
+            if (lua_getmetatable(state, snapshot + 1)) {
+                same = false;
+                lua_pop(state, 1);
+            }
+            lua_pop(state, 1);
+        }
+        lua_settop(state, top);
+        return same;
+    }
+
+private:
+    static int take(lua_State* state, void* data) {
+        LuaSnapshot& self = *static_cast<LuaSnapshot*>(data);
         lua_newtable(state);
         const int snapshot = lua_gettop(state);
         lua_pushvalue(state, LUA_GLOBALSINDEX);
-        keep(snapshot);
+        self.keep(snapshot);
         for (const char* library : {"string", "table", "math", "coroutine"}) {
             lua_getglobal(state, library);
             if (lua_istable(state, -1)) {
-                keep(snapshot);
+                self.keep(snapshot);
             } else {
                 lua_pop(state, 1);
             }
         }
         lua_pushstring(state, "");
         if (lua_getmetatable(state, -1)) {
-            keep(snapshot);
+            self.keep(snapshot);
         }
         lua_pop(state, 1);
-        m_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+        self.m_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+        return 0;
     }
-
-    void restore() const {
-        lua_State* state = m_state;
-        lua_settop(state, 0);
-        lua_rawgeti(state, LUA_REGISTRYINDEX, m_ref);
+    static int putBack(lua_State* state, void* data) {
+        const LuaSnapshot& self = *static_cast<const LuaSnapshot*>(data);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, self.m_ref);
         lua_pushnil(state);
         while (lua_next(state, 1)) {  // key: the live table, value: its copy
             // Names the script added: clearing fields while walking is allowed.
@@ -126,30 +164,18 @@ public:
             lua_setmetatable(state, 2);
             lua_pop(state, 1);
         }
-        lua_settop(state, 0);
+        // What the input left is let go now, so every input starts from
+        // the same heap (and the same distance to the memory cap).
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        return 0;
     }
-
-    // Whether the live tables hold exactly what was kept.
-    bool matches() const {
-        lua_State* state = m_state;
-        const int top = lua_gettop(state);
-        lua_rawgeti(state, LUA_REGISTRYINDEX, m_ref);
-        const int snapshot = lua_gettop(state);
-        bool same = true;
-        lua_pushnil(state);
-        while (same && lua_next(state, snapshot)) {
-            same = sameFields(snapshot + 1, snapshot + 2) && sameFields(snapshot + 2, snapshot + 1);
-            if (lua_getmetatable(state, snapshot + 1)) {
-                same = false;
-                lua_pop(state, 1);
-            }
-            lua_pop(state, 1);
+    void protect(simScriptWork work, const char* what) {
+        std::string error;
+        if (!simScriptProtectedCall(m_state, 0, 0, work, this, error)) {
+            std::fprintf(stderr, "guiScript session: %s Lua's tables: %s\n", what, error.c_str());
+            std::abort();
         }
-        lua_settop(state, top);
-        return same;
     }
-
-private:
     // With a table on top: stores a shallow copy of it in the snapshot table,
     // keyed by the table itself, and pops it.
     void keep(int snapshot) {
@@ -184,15 +210,16 @@ private:
 
 class GuiScriptSession {
 public:
-    // Lua instructions one input may run, and how often the hook counts.
-    static constexpr int kInstructionBudget = 100000;
+    // Steps one input may take (a Lua instruction is one), how often the
+    // hook counts, and the bytes allocated, or the matcher's steps, that
+    // make a step.
+    static constexpr long long kStepBudget = 100000;
     static constexpr int kHookEvery = 1000;
-    // Time one input's Lua work may take, for the work the budget cannot
-    // see: far more than any input within its budget needs.
-    static constexpr std::chrono::milliseconds kLuaTime{500};
+    static constexpr size_t kBytesPerStep = 64;
+    static constexpr double kMatcherStepsPerStep = 64.0;
     // Bytes Lua may hold at once, prelude and all, and in one block.
     static constexpr long long kLuaMemoryCap = 64LL << 20;
-    static constexpr size_t kLuaBlockCap = 1 << 20;
+    static constexpr size_t kLuaBlockCap = 64 << 10;
     // The images the `image` line loads, by file name.
     static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>>& imageFiles() {
         static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>> files = {
@@ -215,7 +242,6 @@ public:
         simGuiClipboard::install(&m_clipboard);
 
         lua_State* state = g_scriptManager->getState();
-        begin();
         lua_sethook(state, &countHook, LUA_MASKCOUNT, kHookEvery);
         m_allocator = lua_getallocf(state, &m_allocatorData);
         m_luaBytes = lua_gc(state, LUA_GCCOUNT, 0) * 1024LL + lua_gc(state, LUA_GCCOUNTB, 0);
@@ -237,10 +263,10 @@ public:
 
     guitest::GuiRig& gui() { return m_gui; }
 
-    // Before each input: a fresh instruction budget and time.
+    // Before each input: a fresh budget, charged from here on.
     void begin() {
-        s_stepsLeft = kInstructionBudget;
-        s_deadline = std::chrono::steady_clock::now() + kLuaTime;
+        s_stepsLeft = kStepBudget;
+        s_charging = true;
     }
 
     // Loads one of the images (or any file a script names that is not one:
@@ -252,6 +278,7 @@ public:
 
     // After each input: everything put back, then checked.
     void reset() {
+        s_charging = false;
         simApplication& app = m_gui.rig.engine.app();
         m_gui.restartGui();
         g_resources->setCollection("");
@@ -373,31 +400,89 @@ private:
         std::abort();  // luaL_error does not return
     }
     static void countHook(lua_State* state, lua_Debug*) {
+        if (!s_charging) return;
         s_stepsLeft -= kHookEvery;
-        if (s_stepsLeft < 0 || std::chrono::steady_clock::now() > s_deadline) spent(state);
+        if (s_stepsLeft < 0) spent(state);
     }
 
-    // The most steps a pattern function can take on a subject of `subject`
-    // bytes: from each start, every repetition item (and `%b`, `%f` and
-    // back-references, counted by their `%`) may try each length of the
-    // rest, so the work grows as the subject's length to the power of their
-    // number.
+    // A bound of the steps a pattern function takes on a subject of `n`
+    // bytes, from Lua's matcher: it tries each of the n + 1 starts, and from
+    // a start walks the items; working back from the pattern's end, where
+    // the rest costs T (1 at the end), an item costs
+    //   a single class (a character, `.`, `%a`, a set of s entries):  s + T
+    //   one with `?`:                      s + 2T (with it and without)
+    //   one with `*`, `+` or `-`:   (n + 1)(s + T) (counting the run, then
+    //                                               the rest after each length)
+    //   `%bxy` or a back-reference `%1`:     n + 1 + T (one scan)
+    //   a capture's bracket, `%f[set]`, `^`, `$`:   s + T
+    // so nested repetitions grow as a power of n, a single one as n squared.
     static double patternSteps(size_t subject, const char* pattern, size_t length) {
-        const double items = static_cast<double>(std::count_if(pattern, pattern + length, [](char c) {
-            return c == '*' || c == '+' || c == '-' || c == '?' || c == '%';
-        }));
-        return std::pow(static_cast<double>(subject) + 1.0, items + 1.0) * (static_cast<double>(length) + 1.0);
+        const double n = static_cast<double>(subject) + 1.0;
+        struct Item {
+            double cost;
+            char quantifier;
+            bool scan;
+        };
+        std::vector<Item> items;
+        size_t i = 0;
+        while (i < length) {
+            Item item{1.0, '\0', false};
+            const char c = pattern[i++];
+            bool quantifiable = c != '(' && c != ')';
+            if (c == '%' && i < length && (pattern[i] == 'b' || (pattern[i] >= '0' && pattern[i] <= '9'))) {
+                item.scan = true;
+                quantifiable = false;
+                i += pattern[i] == 'b' ? 3 : 1;
+            } else if (c == '%' && i < length && pattern[i] == 'f') {
+                const size_t start = i + 2;
+                i = start <= length && pattern[i + 1] == '[' ? setEnd(pattern, length, start) : i + 1;
+                item.cost = 1.0 + static_cast<double>(i > start ? i - start : 0);
+                quantifiable = false;
+            } else if (c == '[') {
+                const size_t end = setEnd(pattern, length, i);
+                item.cost = 1.0 + static_cast<double>(end - i);
+                i = end;
+            } else if (c == '%') {
+                ++i;
+            }
+            if (quantifiable && i < length && std::strchr("*+-?", pattern[i]) && pattern[i] != '\0')
+                item.quantifier = pattern[i++];
+            items.push_back(item);
+        }
+        double rest = 1.0;
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (item->scan) {
+                rest = n + rest;
+            } else if (item->quantifier == '?') {
+                rest = item->cost + 2.0 * rest;
+            } else if (item->quantifier) {
+                rest = n * (item->cost + rest);
+            } else {
+                rest = item->cost + rest;
+            }
+        }
+        return n * rest;
+    }
+    // Where a set that opens before `i` ends: past its `]`, which may be its
+    // first entry (after an optional `^`); `%` escapes the next byte.
+    static size_t setEnd(const char* pattern, size_t length, size_t i) {
+        if (i < length && pattern[i] == '^') ++i;
+        if (i < length && pattern[i] == ']') ++i;
+        while (i < length && pattern[i] != ']') i += pattern[i] == '%' ? 2 : 1;
+        return std::min(i + 1, length);
     }
     // string.find, match, gmatch and gsub as the scripts see them: the
-    // library's function (the upvalue) once its worst case is paid for.
+    // library's function (the upvalue) once its bound is paid for.
     static int chargedPatternCall(lua_State* state) {
         if (lua_isstring(state, 1) && lua_isstring(state, 2)) {
             size_t subject = 0, length = 0;
             lua_tolstring(state, 1, &subject);
             const char* pattern = lua_tolstring(state, 2, &length);
-            const double steps = patternSteps(subject, pattern, length);
-            if (!(steps <= static_cast<double>(s_stepsLeft))) spent(state);
-            s_stepsLeft -= static_cast<long long>(steps);
+            const double steps = patternSteps(subject, pattern, length) / kMatcherStepsPerStep;
+            if (s_charging) {
+                if (!(steps <= static_cast<double>(s_stepsLeft))) spent(state);
+                s_stepsLeft -= static_cast<long long>(steps);
+            }
         }
         lua_pushvalue(state, lua_upvalueindex(1));
         lua_insert(state, 1);
@@ -417,8 +502,16 @@ private:
     static void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
         auto* session = static_cast<GuiScriptSession*>(data);
         const long long held = session->m_luaBytes - static_cast<long long>(block ? oldSize : 0);
-        if (newSize > oldSize && (newSize > kLuaBlockCap || held + static_cast<long long>(newSize) > kLuaMemoryCap))
-            return nullptr;
+        if (s_charging && newSize > oldSize) {
+            if (newSize > kLuaBlockCap || held + static_cast<long long>(newSize) > kLuaMemoryCap) return nullptr;
+            // A budget spent stays spent: every later request to grow fails.
+            const long long steps = static_cast<long long>((newSize - oldSize) / kBytesPerStep);
+            if (steps > s_stepsLeft) {
+                s_stepsLeft = -1;
+                return nullptr;
+            }
+            s_stepsLeft -= steps;
+        }
         void* moved = session->m_allocator(session->m_allocatorData, block, oldSize, newSize);
         if (moved || newSize == 0) session->m_luaBytes = held + static_cast<long long>(newSize);
         return moved;
@@ -436,7 +529,7 @@ private:
     uint32_t m_guiFontGlyphs = 0;        // the glyphs the GUI's own font had rendered at the start
     std::unique_ptr<LuaSnapshot> m_lua;
     static inline long long s_stepsLeft = 0;
-    static inline std::chrono::steady_clock::time_point s_deadline;
+    static inline bool s_charging = false;  // while an input runs
 };
 
 }  // namespace guifuzz

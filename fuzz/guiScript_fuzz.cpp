@@ -19,8 +19,9 @@
 // destroy their own element, its dialog or the font collection from inside
 // the callback, and the Lua text of a quoted callback may call any of the
 // functions here. The prelude takes away what could leave the process or
-// the machine's files (os, io, loading, shutting down). Each input's Lua work
-// is bounded, so an endless loop ends its own line, not the run.
+// the machine's files (os, io, loading, shutting down) and the finalisers a
+// collection would run outside every budget (newproxy). Each input's Lua
+// work is bounded, so an endless loop ends its own line, not the run.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,7 +53,7 @@ const std::set<std::string>& scriptFunctions() {
 constexpr const char* kPrelude =
     "os = nil io = nil debug = nil package = nil require = nil dofile = nil loadfile = nil load = nil "
     "loadstring = nil collectgarbage = nil runScript = nil close = nil shutdown = nil seriousError = nil "
-    "console = nil string.rep = nil "
+    "console = nil string.rep = nil newproxy = nil "
     "function killSelf(name) destroyGuiElement(name) end "
     "function killDialog(name) destroyGuiElement('d') destroyGuiElement(name) end "
     "function dropFonts() destroyCollection('globalResources') end "
@@ -104,12 +105,14 @@ int32_t commandInt(const std::vector<Token>& tokens, size_t i, int32_t fallback)
     return static_cast<int32_t>(std::clamp(tokens[i].number, -100000.0, 100000.0));
 }
 
-void callScriptFunction(const std::vector<Token>& tokens) {
-    lua_State* state = g_scriptManager->getState();
-    // A line may hold more arguments than the few stack slots Lua grants a
-    // host without asking; pushing past them writes past Lua's stack.
-    if (!lua_checkstack(state, static_cast<int>(tokens.size()))) return;
-    const int top = lua_gettop(state);
+// Calls the line's function with its arguments. The look-up (which a
+// script's metatable on the globals may refuse) and the pushes (which may
+// find Lua's memory cap) run protected with the call, as the engine's own
+// callbacks do; a failure ends the line.
+int callLine(lua_State* state, void* data) {
+    const std::vector<Token>& tokens = *static_cast<const std::vector<Token>*>(data);
+    // A line may hold more arguments than the stack slots Lua grants.
+    luaL_checkstack(state, static_cast<int>(tokens.size()), "too many arguments");
     lua_getglobal(state, tokens[0].text.c_str());
     for (size_t i = 1; i < tokens.size(); ++i) {
         if (tokens[i].isNumber) {
@@ -118,11 +121,16 @@ void callScriptFunction(const std::vector<Token>& tokens) {
             lua_pushlstring(state, tokens[i].text.data(), tokens[i].text.size());
         }
     }
-    lua_pcall(state, static_cast<int>(tokens.size() - 1), LUA_MULTRET, 0);
-    lua_settop(state, top);
+    lua_call(state, static_cast<int>(tokens.size() - 1), 0);
+    return 0;
 }
 
-void runLine(guifuzz::GuiScriptSession& session, const std::vector<Token>& tokens) {
+void callScriptFunction(std::vector<Token>& tokens) {
+    std::string error;
+    simScriptProtectedCall(g_scriptManager->getState(), 0, 0, callLine, &tokens, error);
+}
+
+void runLine(guifuzz::GuiScriptSession& session, std::vector<Token>& tokens) {
     guitest::GuiRig& bench = session.gui();
     const std::string& command = tokens[0].text;
     if (scriptFunctions().count(command)) {
@@ -161,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0, lines = 0;
     while (start < script.size() && lines++ < kMaxLines) {
         const size_t end = script.find('\n', start);
-        const std::vector<Token> tokens =
+        std::vector<Token> tokens =
             tokenise(script.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (!tokens.empty()) runLine(session, tokens);
         start = end == std::string::npos ? script.size() : end + 1;

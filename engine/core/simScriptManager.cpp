@@ -9,6 +9,7 @@
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
+#include "engine/core/simScriptProtected.h"
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/utilsErrors.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 constexpr unsigned char kScrambleMarker[8] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40};
 constexpr const char* kChunkName = "line";
-
-// Lua's error text on top of the stack, popped.
-std::string popErrorText(lua_State* state) {
-    const char* text = lua_tostring(state, -1);
-    std::string message = text ? text : "(error object is not a string)";
-    lua_pop(state, 1);
-    return message;
-}
 
 // The script text of a file's bytes: unscrambled behind the marker, else as is.
 std::string scriptText(const std::vector<unsigned char>& bytes) {
@@ -53,44 +46,79 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// Reads table[key] for `pushField`, inside a protected call.
-int readField(lua_State* state) {
+// Pushes the table at 1's field named by the std::string at `data`.
+int readField(lua_State* state, void* data) {
+    const std::string& name = *static_cast<const std::string*>(data);
+    lua_pushlstring(state, name.data(), name.size());
     lua_gettable(state, 1);
     return 1;
 }
 
 // Pushes table[name] for the table at `tableIndex`. A table's metatable may
-// run script code for the read (__index), and an error there outside a
-// protected call would end the process: the read runs protected, and a
-// failed one logs Lua's error text and pushes nil.
-void pushField(lua_State* state, int tableIndex, const std::string& name) {
-    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX) tableIndex = lua_gettop(state) + tableIndex + 1;
-    lua_pushcfunction(state, readField);
+// run script code for the read (__index), and pushing the name allocates:
+// the read runs protected, and a failed one logs Lua's error text and
+// pushes nil.
+void pushField(lua_State* state, int tableIndex, std::string& name) {
     lua_pushvalue(state, tableIndex);
-    lua_pushlstring(state, name.data(), name.size());
-    if (lua_pcall(state, 2, 1, 0) != 0) {
-        simLog("ERROR: simScriptManager: reading " + name + ": " + popErrorText(state) + "\n");
-        lua_pushnil(state);
-    }
+    std::string error;
+    if (!simScriptProtectedCall(state, 1, 1, readField, &name, error))
+        simLog("ERROR: simScriptManager: reading " + name + ": " + error + "\n");
 }
 
-void openLibrary(lua_State* state, lua_CFunction open, const char* name) {
-    lua_pushcfunction(state, open);
-    lua_pushstring(state, name);
-    lua_call(state, 1, 0);
+int openLibraries(lua_State* state, void*) {
+    const std::pair<lua_CFunction, const char*> libraries[] = {{luaopen_base, ""},
+                                                               {luaopen_io, LUA_IOLIBNAME},
+                                                               {luaopen_string, LUA_STRLIBNAME},
+                                                               {luaopen_math, LUA_MATHLIBNAME},
+                                                               {luaopen_table, LUA_TABLIBNAME}};
+    for (const auto& [open, name] : libraries) {
+        lua_pushcfunction(state, open);
+        lua_pushstring(state, name);
+        lua_call(state, 1, 0);
+    }
+    return 0;
+}
+
+struct Registration {
+    lua_CFunction function;
+    const std::string& name;
+};
+
+int storeFunction(lua_State* state, void* data) {
+    const Registration& registration = *static_cast<const Registration*>(data);
+    lua_pushlstring(state, registration.name.data(), registration.name.size());
+    lua_pushcfunction(state, registration.function);
+    lua_settable(state, LUA_GLOBALSINDEX);
+    return 0;
+}
+
+struct Chunk {
+    const std::string& text;
+    const char* name;
+};
+
+int loadAndRun(lua_State* state, void* data) {
+    const Chunk& chunk = *static_cast<const Chunk*>(data);
+    if (luaL_loadbuffer(state, chunk.text.data(), chunk.text.size(), chunk.name) != 0) lua_error(state);
+    lua_call(state, 0, 0);
+    return 0;
+}
+
+// Compiles and runs the text under the chunk name given; false with Lua's
+// error text in `error`.
+bool runText(lua_State* state, const std::string& text, const char* chunkName, std::string& error) {
+    Chunk chunk{text, chunkName};
+    return simScriptProtectedCall(state, 0, 0, loadAndRun, &chunk, error);
 }
 
 }  // namespace
 
 simScriptManager::simScriptManager() {
     m_state = luaL_newstate();
-    if (m_state) {
-        openLibrary(m_state, luaopen_base, "");
-        openLibrary(m_state, luaopen_io, LUA_IOLIBNAME);
-        openLibrary(m_state, luaopen_string, LUA_STRLIBNAME);
-        openLibrary(m_state, luaopen_math, LUA_MATHLIBNAME);
-        openLibrary(m_state, luaopen_table, LUA_TABLIBNAME);
-    }
+    std::string error;
+    if (m_state && simScriptPrepareState(m_state) &&
+        !simScriptProtectedCall(m_state, 0, 0, openLibraries, nullptr, error))
+        simLog("ERROR: simScriptManager: opening the libraries: " + error + "\n");
     if (g_application) g_application->registerScriptManager(this);
 }
 
@@ -100,17 +128,19 @@ simScriptManager::~simScriptManager() {
 }
 
 void simScriptManager::registerFunction(lua_CFunction function, std::string name) {
-    lua_pushstring(m_state, name.c_str());
-    lua_pushcclosure(m_state, function, 0);
-    lua_settable(m_state, LUA_GLOBALSINDEX);
+    Registration registration{function, name};
+    std::string error;
+    if (!simScriptProtectedCall(m_state, 0, 0, storeFunction, &registration, error))
+        simLog("ERROR: simScriptManager: registering " + name + ": " + error + "\n");
 }
 
 // ---- Running scripts
 
 void simScriptManager::executeString(std::string code) {
-    if (luaL_dostring(m_state, code.c_str()) != 0) {
-        simLog("ERROR: simScriptManager::executeString: " + popErrorText(m_state) + "\n");
-    }
+    // The text is its own chunk name, as Lua names a string it runs.
+    std::string error;
+    if (!runText(m_state, code, code.c_str(), error))
+        simLog("ERROR: simScriptManager::executeString: " + error + "\n");
 }
 
 bool simScriptManager::run(std::string folder, std::string name, uint32_t root) {
@@ -129,11 +159,9 @@ bool simScriptManager::run(std::string folder, std::string name, uint32_t root) 
 }
 
 bool simScriptManager::runBuffer(const std::vector<unsigned char>& bytes, const std::string& name) {
-    const std::string text = scriptText(bytes);
-    int result = luaL_loadbuffer(m_state, text.data(), text.size(), kChunkName);
-    if (result == 0) result = lua_pcall(m_state, 0, 0, 0);
-    if (result == 0) return true;
-    simLog("ERROR: simScriptManager::run: " + popErrorText(m_state) + "\n");
+    std::string error;
+    if (runText(m_state, scriptText(bytes), kChunkName, error)) return true;
+    simLog("ERROR: simScriptManager::run: " + error + "\n");
     utils::seriousError("simScriptManager::executeFile - error running script: " + name);
     simLog("ERROR IN FILE]");
     return false;
@@ -193,9 +221,9 @@ std::string simScriptManager::getString(uint32_t i, uint32_t count) {
         utils::seriousError("getString - invalid value");
         return "";
     }
-    size_t length = 0;
-    const char* text = lua_tolstring(m_state, index, &length);
-    return std::string(text, length);
+    // A number is written as Lua would, without converting it in place
+    // (which allocates, and may be read outside any script call).
+    return simScriptValueText(m_state, index);
 }
 
 double simScriptManager::getNumber(uint32_t i, uint32_t count) {

@@ -40,7 +40,9 @@ public:
 
     lua_State* getState() const { return m_state; }
 
-    // Stores the function as the global `name`, replacing an earlier one.
+    // Stores the function as the global `name`, replacing an earlier one
+    // (through the globals' metatable, if a script gave them one; a failure
+    // is logged as an "ERROR:" line).
     void registerFunction(lua_CFunction function, std::string name);
 
     // ---- Running scripts
@@ -58,8 +60,9 @@ public:
     bool runBuffer(const std::vector<unsigned char>& bytes, const std::string& name);
 
     // ---- Tables and globals (values are pushed and stay on the stack)
-    // Field and global reads run protected: a metatable whose __index fails
-    // logs Lua's error text as an "ERROR:" line and the read gives nil.
+    // Field and global reads run protected (simScriptProtected.h): a
+    // metatable whose __index fails, or Lua out of memory, logs Lua's error
+    // text as an "ERROR:" line and the read gives nil.
     // Pushes the global; true when it is a table.
     bool getGlobalTable(std::string name);
     // With a table on top: pushes its field (maybe nil) and gives true;
@@ -75,7 +78,8 @@ public:
     bool isFunction(int32_t index, int32_t offset);
 
     // ---- Arguments of the call in progress
-    // A string or a number (as text); otherwise the serious error
+    // A string or a number (as text, written as Lua writes it but without
+    // converting the value in place); otherwise the serious error
     // "getString - invalid value" and "".
     std::string getString(uint32_t i, uint32_t count);
     // A number or a string Lua reads as one; otherwise the serious error
@@ -86,6 +90,8 @@ public:
     void getVector(d3dx::Vector3* out, uint32_t i, uint32_t count);
 
     // ---- Results and the stack
+    // For a native function's results: it runs inside the script's
+    // protected call, which takes a failure to push.
     void pushNumber(double value);
     void pushString(std::string text);
     // Removes up to n values from the top (never more than the stack holds).

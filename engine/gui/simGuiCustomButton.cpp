@@ -4,12 +4,10 @@
 #include <cstdlib>
 
 #include "engine/core/simApplication.h"
-#include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simInput.h"
 #include "engine/core/simInputEvent.h"
 #include "engine/core/simMouse.h"
-#include "engine/core/simScriptManager.h"
 #include "engine/gui/simGuiCanvas.h"
 #include "engine/gui/simGuiCentred.h"
 #include "engine/gui/simGuiElementManager.h"
@@ -69,13 +67,7 @@ void simGuiCustomButton::readAttributes(const std::string& key, const std::strin
 }
 
 void simGuiCustomButton::fireChange() {
-    if (m_onClick.empty() || !g_scriptManager) return;
-    // Script text (not a function name) is logged before it runs.
-    g_scriptManager->getGlobal(m_onClick);
-    const bool isFunction = g_scriptManager->isFunction(0, 1);
-    g_scriptManager->pop(1);
-    if (!isFunction) simLog("onChange: " + m_onClick + "\n");
-    simGuiRunCallback(getClassName(), m_onClick, {m_name}, simGuiScriptFallback::runAsText);
+    simGuiRunCallback(getClassName(), m_onClick, {m_name}, simGuiScriptFallback::runAsLoggedText);
 }
 
 void simGuiCustomButton::enable() {

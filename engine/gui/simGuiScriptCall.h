@@ -2,11 +2,14 @@
 // render hooks.
 //
 // A widget keeps the name of a global script function, or (for some keys) a
-// piece of script text. The global is looked up when the report happens; a
-// function is called with the widget's arguments inside a protected call, so
-// a failing callback logs its error ("ERROR: <widget>: <Lua's text>") and the
-// program goes on. Otherwise, where the widget allows it, the text is run as
-// script. The Lua stack is left exactly as it was found, whatever happens.
+// piece of script text. The global is looked up when the report happens and
+// a function is called with the widget's arguments, the look-up, the pushes
+// and the call all inside one protected call: a failing callback, a read the
+// globals' metatable refuses (a script that makes undefined names an error)
+// or Lua running out of memory logs Lua's text ("ERROR: <widget>: <text>")
+// and the program goes on. When the read gives something other than a
+// function, where the widget allows it, the text is run as script. The Lua
+// stack is left exactly as it was found, whatever happens.
 #pragma once
 
 #include <initializer_list>
@@ -26,6 +29,7 @@ struct simGuiScriptValue {
 enum class simGuiScriptFallback {
     none,       // a name that is not a function does nothing
     runAsText,  // it is run as script text
+    runAsLoggedText,  // the same, first logged as "onChange: <text>"
 };
 
 // Runs the callback `function` (nothing when it is empty or there is no Lua

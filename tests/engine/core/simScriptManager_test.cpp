@@ -1,16 +1,20 @@
 // The Lua host: script files (found, missing, scrambled, failing), strings,
-// the argument readers with missing and extra arguments, tables, and which
-// host a native function finds.
+// the argument readers with missing and extra arguments, tables, which host
+// a native function finds, and host work Lua refuses.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/core/scriptFunctions.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simScriptManager.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/refusingLuaAllocator.h"
 
 namespace {
 
@@ -197,4 +201,56 @@ TEST_F(ScriptManagerTest, NativeFunctionFindsTheHostOfItsOwnState) {
     lua_State* stray = luaL_newstate();
     EXPECT_EQ(scriptHost(stray), nullptr);
     lua_close(stray);
+}
+
+TEST_F(ScriptManagerTest, WorkLuaRefusesOutsideAnyScriptIsLoggedAndTheHostGoesOn) {
+    // Unprotected, each of these ends the process: every case runs in a
+    // child that reports the log and the stack's height, then ends with 0.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<std::string(simScriptManager&)> steps;  // gives a text to report
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a read whose name Lua has no memory for",
+         [](simScriptManager& host) {
+             testsupport::RefusingLuaAllocator refusing(host.getState());
+             host.getGlobal("aNameNoScriptHasUsed");
+             const bool isNil = lua_isnil(host.getState(), -1);
+             host.pop(1);
+             return std::string(isNil ? "nil" : "a value");
+         },
+         "ERROR: simScriptManager: reading aNameNoScriptHasUsed: not enough memory(.|\n)*report nil stack 0"},
+        {"a number read as text with no memory to convert it",
+         [](simScriptManager& host) {
+             host.pushNumber(12.5);
+             std::string text;
+             {
+                 testsupport::RefusingLuaAllocator refusing(host.getState());
+                 text = host.getString(0, 1);
+             }
+             host.pop(1);
+             return text;
+         },
+         "report 12.5 stack 0"},
+        {"a function registered under globals that refuse new names",
+         [](simScriptManager& host) {
+             host.executeString("setmetatable(_G, {__newindex = function(_, k) error('no new global ' .. k) end})");
+             host.registerFunction(script_systemTime, "newFunction");
+             return std::string("registered");
+         },
+         "ERROR: simScriptManager: registering newFunction: .*no new global newFunction(.|\n)*report registered stack 0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                const std::string text = c.steps(host());
+                std::fprintf(stderr, "%s\nreport %s stack %d\n", engine.log().c_str(), text.c_str(),
+                             lua_gettop(host().getState()));
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.expected)
+            << c.name;
+    }
 }

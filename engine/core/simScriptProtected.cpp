@@ -1,0 +1,126 @@
+#include "engine/core/simScriptProtected.h"
+
+#include <lua.hpp>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/simApplicationLog.h"
+
+namespace {
+
+// The registry key of the trampoline every protected call enters through:
+// made once, so a call makes no closure (an allocation) outside protection.
+char kTrampolineKey;
+
+struct Job {
+    simScriptWork work;
+    void* data;
+};
+
+int trampoline(lua_State* state) {
+    const Job* job = static_cast<const Job*>(lua_touserdata(state, 1));
+    lua_remove(state, 1);
+    return job->work(state, job->data);
+}
+
+int installTrampoline(lua_State* state) {
+    lua_pushlightuserdata(state, &kTrampolineKey);
+    lua_pushcfunction(state, trampoline);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+// The error object as text into a fixed buffer (cut to its size): no
+// allocation, so it may run where no destructor will.
+void errorTextInto(lua_State* state, int index, char* out, size_t size) {
+    if (lua_type(state, index) == LUA_TSTRING) {
+        std::snprintf(out, size, "%s", lua_tostring(state, index));
+    } else if (lua_type(state, index) == LUA_TNUMBER) {
+        std::snprintf(out, size, LUA_NUMBER_FMT, static_cast<double>(lua_tonumber(state, index)));
+    } else {
+        std::snprintf(out, size, "(error object is not a string)");
+    }
+}
+
+// Where a panic inside a protected call's own stretch goes back to.
+struct Recovery {
+    lua_State* state;
+    std::jmp_buf jump;
+    Recovery* outer;
+    char text[256];
+};
+thread_local Recovery* t_recovery = nullptr;
+
+[[noreturn]] void recoverOrAbort(lua_State* state) {
+    for (Recovery* recovery = t_recovery; recovery; recovery = recovery->outer) {
+        if (recovery->state != state) continue;
+        errorTextInto(state, -1, recovery->text, sizeof recovery->text);
+        std::longjmp(recovery->jump, 1);
+    }
+    std::abort();
+}
+
+int panic(lua_State* state) {
+    simLog("ERROR: Lua: " + simScriptValueText(state, -1) + "\n");
+    recoverOrAbort(state);
+}
+
+// Enters the trampoline under a recovery point. On a jump back, Lua has
+// reset the stack to its bottom: it is set back to the height the call
+// started from, less its arguments, with a nil for the error object (the
+// panic's text is kept in the recovery point). Only plain data lives here.
+int enter(lua_State* state, int arguments, int results, Job* job, Recovery* recovery) {
+    const int base = lua_gettop(state) - arguments;
+    recovery->state = state;
+    recovery->outer = t_recovery;
+    recovery->text[0] = '\0';
+    t_recovery = recovery;
+    if (setjmp(recovery->jump) != 0) {
+        t_recovery = recovery->outer;
+        lua_settop(state, base);
+        lua_pushnil(state);
+        return LUA_ERRRUN;
+    }
+    lua_pushlightuserdata(state, &kTrampolineKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    lua_insert(state, base + 1);
+    lua_pushlightuserdata(state, job);
+    lua_insert(state, base + 2);
+    const int status = lua_pcall(state, arguments + 1, results, 0);
+    t_recovery = recovery->outer;
+    return status;
+}
+
+}  // namespace
+
+bool simScriptPrepareState(lua_State* state) {
+    lua_atpanic(state, panic);
+    if (lua_cpcall(state, installTrampoline, nullptr) == 0) return true;
+    simLog("ERROR: Lua: " + simScriptValueText(state, -1) + "\n");
+    lua_pop(state, 1);
+    return false;
+}
+
+bool simScriptProtectedCall(lua_State* state, int arguments, int results, simScriptWork work, void* data,
+                            std::string& error) {
+    Job job{work, data};
+    Recovery recovery;
+    if (enter(state, arguments, results, &job, &recovery) == 0) return true;
+    error = recovery.text[0] ? std::string(recovery.text) : simScriptValueText(state, -1);
+    lua_pop(state, 1);
+    for (int i = 0; i < results; ++i) lua_pushnil(state);
+    return false;
+}
+
+std::string simScriptValueText(lua_State* state, int index) {
+    if (lua_type(state, index) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(state, index, &length);
+        return std::string(text, length);
+    }
+    char text[64];
+    errorTextInto(state, index, text, sizeof text);
+    return text;
+}

@@ -1,0 +1,63 @@
+// The one way host code enters Lua for anything that can fail.
+//
+// In Lua 5.1 an error raised outside a protected call ends the process: Lua
+// calls the state's panic function and then exit(). Errors come from more
+// than failing scripts: reading a global or a field may run a metamethod
+// (a script that makes undefined globals an error, a common idiom, fails
+// every read of a missing name), and anything that allocates (pushing a
+// string, making a table or a closure, converting a number to text) may
+// fail for memory or run a collector finaliser. So host code, outside any
+// script call, does such work only inside `simScriptProtectedCall`; what it
+// may still do directly is what neither allocates nor runs script code:
+// reading stack values by type (a string as it is, never a number converted
+// to text in place, as lua_tostring does), raw reads
+// (lua_rawget, lua_rawgeti), pushing numbers, nil, booleans and light user
+// data, moving values on the stack and setting its top. A native function a
+// script called already runs inside the script's protected call.
+//
+// The work of a protected call is a plain function given the call's
+// arguments at 1..n; an error leaves it by longjmp, so it must hold no C++
+// object whose destructor matters (keep such things in the caller and pass
+// them through `data`).
+//
+// The panic function, the last line of defence. With the rule above, no
+// error reaches it. The one stretch where one still could is inside the
+// protected call itself, between the caller and Lua's own protection
+// (setting up the call, and Lua's clean-up after a failed one, which may
+// resize its call list through the allocator); that stretch holds only plain
+// data, so the call sets a recovery point around it: the panic function logs
+// Lua's text ("ERROR: Lua: <text>") and jumps back there, and the call fails
+// like any other, leaving the stack as it found it (values below the
+// arguments that Lua dropped read as nil) and the program running. A panic
+// anywhere else would be a raising call made outside this entry: the C++
+// frames above it expect a stack Lua has just emptied and jumping over them
+// skips their destructors, so there is nothing sound to go back to; the
+// panic function logs the text and aborts, which names the fault, instead of
+// letting Lua exit without a word.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+// The work of a protected call: its arguments at 1..n; returns how many
+// values it leaves as results (on top of its stack).
+using simScriptWork = int (*)(lua_State* state, void* data);
+
+// Makes a new state ready for protected calls and sets the panic function;
+// false (with the reason logged) when Lua has no memory for it.
+bool simScriptPrepareState(lua_State* state);
+
+// Runs `work` under protection with the top `arguments` values as its
+// arguments. On success those values are replaced by its results, `results`
+// of them (LUA_MULTRET: all); on failure by as many nils (none for
+// LUA_MULTRET), Lua's error text is given in `error` and false returned.
+// Needs two free stack slots beyond the arguments (Lua grants a host and
+// every native function twenty).
+bool simScriptProtectedCall(lua_State* state, int arguments, int results, simScriptWork work, void* data,
+                            std::string& error);
+
+// The value at `index` as text, read without converting it in place: a
+// string as it is, a number as Lua writes it, anything else as
+// "(error object is not a string)" (what an error object read this way is).
+std::string simScriptValueText(lua_State* state, int index);
