@@ -163,8 +163,9 @@ protected:
             const std::vector<V2> drawn = gizmo.getRingScreenPoints(axis);
             ASSERT_EQ(drawn.size(), size_t(manipulator::kRingSegments)) << "the ring faces the camera whole";
             const std::optional<V2> at = crossing(drawn, centre, float(hour) * 30.0f * kDegrees);
+            const std::optional<V2> half = crossing(drawn, centre, (float(hour) + 0.5f) * 30.0f * kDegrees);
             const std::optional<V2> next = crossing(drawn, centre, float(hour + 1) * 30.0f * kDegrees);
-            ASSERT_TRUE(at && next);
+            ASSERT_TRUE(at && half && next);
             bool shared = false;
             for (int other = 0; other < 3; ++other)
                 for (const V2& p : gizmo.getRingScreenPoints(other))
@@ -177,6 +178,7 @@ protected:
             const int taken = gizmo.getDraggedAxis(manipulator::mode_rotate);
             if (shared) EXPECT_NE(taken, manipulator::kNoAxis) << "the press took no ring";
             else EXPECT_EQ(taken, axis) << "the press took no ring";
+            moveTo(*half);
             moveTo(*next);
             message(win::WM_LBUTTONUP);
             frames();
