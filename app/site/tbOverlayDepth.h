@@ -4,6 +4,8 @@
 // height, instead of flickering against each other where they meet. Among
 // the surfaces, a height map and the shapes win over a plane in the same
 // place: the shaped ground is what a user expects to see where both lie.
+// While the eye is above the water, the water's height, not these offsets,
+// decides what covers it (tbWaterLine.h).
 //
 // Two offsets do it. The projection carries a constant one: every depth of an
 // overlay, after the division by w, comes a constant share of the depth

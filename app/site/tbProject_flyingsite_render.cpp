@@ -23,6 +23,7 @@
 #include "app/site/tbSiteGrid.h"
 #include "app/site/tbSiteSelectionBars.h"
 #include "app/site/tbWaterBrush.h"
+#include "app/site/tbWaterLine.h"
 #include "app/site/tbWaterMask.h"
 #include "app/site/tbWindArrows.h"
 #include "engine/core/simGlobals.h"
@@ -460,6 +461,9 @@ void tbProject_flyingsite::renderCollisionTool() {
     const bool waterEditing = m_waterEnabled && isWaterEditing(bars);
     tbOverlayDepth depth;
     depth.draw(tbOverlayDepth::Layer::water);
+    const simCamera* eye = currentCamera();
+    tbWaterLine waterLine(m_waterEnabled && eye ? cache : nullptr, m_waterPosition.y,
+                          eye ? eye->getPosition().y : 0.0f);
 
     if (m_waterEnabled) {
         // The site's own gizmos: one under the cursor keeps the brush off.
@@ -479,6 +483,7 @@ void tbProject_flyingsite::renderCollisionTool() {
         cache->setState(simRenderState_addressU, kClamp);
         cache->setState(simRenderState_addressV, kClamp);
         simTexture* mask = getWaterMaskTexture();
+        waterLine.beforeWater();
         if (waterEditing && mask && m_waterMask->exists()) {
             // Texture coordinates 0..1 cover the square the brush paints,
             // 20000 units centred on the water: u along x, v along z.
@@ -487,6 +492,7 @@ void tbProject_flyingsite::renderCollisionTool() {
         } else {
             tbRenderer()->drawQuad3D(corners[0], corners[1], corners[2], corners[3], kWaterColour, nullptr);
         }
+        waterLine.afterWater();
         cache->setState(simRenderState_addressU, kWrap);
         cache->setState(simRenderState_addressV, kWrap);
     }

@@ -12,9 +12,10 @@
 // held as the button goes down, whatever they were at the last move. Hit tests are boxes of 10 pixels
 // each way around a handle's screen point, in back-buffer pixels.
 //
-// Screen geometry: the screen centre and the axis handles are projected with
-// the matrices and viewport captured at the last draw, so the hit tests agree
-// with what is on the screen; a manipulator that was never drawn, or whose
+// Screen geometry: the screen centre, the axis handles and the rings (their
+// back halves cut by the same view) are projected with the matrices and
+// viewport captured at the last draw, so the hit tests agree with what is on
+// the screen; a manipulator that was never drawn, or whose
 // position lay beyond the far plane at its last draw, takes no events.
 //
 // Containers: a manipulator belongs to the `manipulatorContainer` its owner
@@ -122,8 +123,9 @@ public:
     // ---- Screen geometry and drawing
     // Screen centre, handle length and the handles of the current mode.
     void updateHandles();
-    // A ring of world points around centre and their projections with the
-    // renderer's current matrices; see manipulatorHandles.cpp.
+    // A ring of world points around centre and their projections, its back
+    // half cut and its points projected through the view captured at the
+    // last draw; see manipulatorHandles.cpp.
     void buildRing(std::vector<d3dx::Vector3>& worldPoints, std::vector<d3dx::Vector2>& screenPoints,
                    const d3dx::Vector3& centre, float radius, int segments, bool cutBackHalf,
                    const d3dx::Vector3* facing, const d3dx::Matrix* matrix) const;
@@ -168,8 +170,6 @@ private:
     void captureView();
     // The projection with the captured matrices and viewport.
     d3dx::Vector2 project(const d3dx::Vector3& point) const;
-    // The camera's forward and up: the current camera's, else the captured ones.
-    void cameraAxes(d3dx::Vector3* forward, d3dx::Vector3* up) const;
     bool axisSeenEndOn(const d3dx::Vector2& handle) const;
     void drawTranslate(simPrimitiveBatch* batch);
     void drawScale(simPrimitiveBatch* batch);

@@ -56,18 +56,6 @@ Vector2 manipulator::project(const Vector3& point) const {
     return screen;
 }
 
-void manipulator::cameraAxes(Vector3* forward, Vector3* up) const {
-    const simViewSource* source = getViewSource();
-    const simViewpoint* camera = source ? source->getCurrentCamera() : nullptr;
-    if (camera) {
-        *forward = viewForward(camera->getViewMatrix());
-        *up = viewUp(camera->getViewMatrix());
-    } else {
-        *forward = m_cameraForward;
-        *up = m_cameraUp;
-    }
-}
-
 bool manipulator::axisSeenEndOn(const Vector2& handle) const {
     const Vector2 d = handle - m_screenCentre;
     return d3dx::Vec2Length(&d) <= kHitBox;
@@ -119,10 +107,14 @@ void manipulator::updateHandles() {
 void manipulator::buildRing(std::vector<Vector3>& worldPoints, std::vector<Vector2>& screenPoints,
                             const Vector3& centre, float radius, int segments, bool cutBackHalf,
                             const Vector3* facing, const Matrix* matrix) const {
-    Vector3 forward, up;
-    cameraAxes(&forward, &up);
+    // Cut and projected through the view the ring was drawn in, at the
+    // press as at the draw: the camera current when the mouse arrives may be
+    // another (a frame ends with each of the scene's cameras made current in
+    // turn), and its back half and projection would leave whole arcs of the
+    // drawn ring taking no press.
+    const Vector3& forward = m_cameraForward;
     const bool turned = facing || matrix;
-    const Matrix orientation = arcOrientation(facing, matrix, up, forward);
+    const Matrix orientation = arcOrientation(facing, matrix, m_cameraUp, forward);
     for (int i = 0; i < segments; ++i) {
         const float angle = static_cast<float>(i) * (360.0f / static_cast<float>(segments)) / 180.0f * utils::kPi;
         Vector3 p(std::sin(angle) * radius, std::cos(angle) * radius, 0.0f);
@@ -133,10 +125,8 @@ void manipulator::buildRing(std::vector<Vector3>& worldPoints, std::vector<Vecto
             if (d3dx::Vec3Dot(&direction, &forward) < -0.2f) continue;
         }
         const Vector3 world = centre + p;
-        Vector2 screen;
-        utils::worldToScreen2D(world, &screen);
         worldPoints.push_back(world);
-        screenPoints.push_back(screen);
+        screenPoints.push_back(project(world));
     }
 }
 

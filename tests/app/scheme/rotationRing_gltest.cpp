@@ -4,11 +4,15 @@
 // the ring shows, and the mouse messages sent into the editor's window with
 // a frame drawn after each, as the window does. A clockwise drag on the
 // screen turns the placement clockwise as that camera sees it, on every
-// slot of both tools.
+// slot of both tools; the ring takes a press anywhere round it as drawn,
+// seen from the slot's own camera and from the one behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,37 @@ constexpr float kSweep = 40.0f;
 
 using schemetest::kSlots;
 using schemetest::SlotCase;
+
+float cross(const V2& a, const V2& b) { return a.x * b.y - a.y * b.x; }
+
+// Where the ray from `centre`, `clockwise` radians from straight up on the
+// screen, crosses the closed ring through `points`.
+std::optional<V2> crossing(const std::vector<V2>& points, const V2& centre, float clockwise) {
+    const V2 ray(std::sin(clockwise), -std::cos(clockwise));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const V2 a = points[i] - centre, side = points[(i + 1) % points.size()] - points[i];
+        const float across = cross(ray, side);
+        if (std::fabs(across) < 1e-6f) continue;
+        const float t = cross(a, side) / across, s = cross(a, ray) / across;
+        if (t > 0.0f && s >= 0.0f && s <= 1.0f) return centre + ray * t;
+    }
+    return std::nullopt;
+}
+
+float degreesBetween(const V3& a, const V3& b) {
+    const float c = d3dx::Vec3Dot(&a, &b) / (d3dx::Vec3Length(&a) * d3dx::Vec3Length(&b));
+    return std::acos(std::clamp(c, -1.0f, 1.0f)) / kDegrees;
+}
+
+// How far a placement turned between two projections: the larger turn of
+// its image's two edges, so a turn about either edge counts too.
+float degreesTurned(const tbProjection& before, const tbProjection& after) {
+    auto edge = [](const tbProjection& p, const V2& to) {
+        return tbImageProjection::planePoint(p, to) - tbImageProjection::planePoint(p, {0, 0});
+    };
+    return std::max(degreesBetween(edge(before, {1, 0}), edge(after, {1, 0})),
+                    degreesBetween(edge(before, {0, 1}), edge(after, {0, 1})));
+}
 
 class RotationRing : public apptest::EditorOnGl {
 protected:
@@ -112,6 +147,47 @@ protected:
         frames();
     }
 
+    // With Ctrl held, the ring of `axis` pressed at twelve points round it
+    // as drawn, every 30 degrees from the top of the screen, each press
+    // dragged on along the ring to the next: each turns the item (its
+    // `placement` turns). Where another ring's pick point lies in the press's
+    // hit box the press may take that ring instead; it still turns the item.
+    void pressRoundTheRing(manipulator& gizmo, int axis, const std::function<tbProjection()>& placement) {
+        message(win::WM_KEYDOWN, win::VK_CONTROL);
+        frames();
+        ASSERT_TRUE(gizmo.isOnScreen());
+        for (int hour = 0; hour < 12; ++hour) {
+            SCOPED_TRACE(testing::Message() << "at " << (hour == 0 ? 12 : hour) << " o'clock");
+            moveTo({0, 0});
+            const V2 centre = gizmo.getScreenCentre();
+            const std::vector<V2> drawn = gizmo.getRingScreenPoints(axis);
+            ASSERT_EQ(drawn.size(), size_t(manipulator::kRingSegments)) << "the ring faces the camera whole";
+            const std::optional<V2> at = crossing(drawn, centre, float(hour) * 30.0f * kDegrees);
+            const std::optional<V2> half = crossing(drawn, centre, (float(hour) + 0.5f) * 30.0f * kDegrees);
+            const std::optional<V2> next = crossing(drawn, centre, float(hour + 1) * 30.0f * kDegrees);
+            ASSERT_TRUE(at && half && next);
+            bool shared = false;
+            for (int other = 0; other < 3; ++other)
+                for (const V2& p : gizmo.getRingScreenPoints(other))
+                    shared |= other != axis && std::fabs(p.x - at->x) <= manipulator::kHitBox &&
+                              std::fabs(p.y - at->y) <= manipulator::kHitBox;
+            const tbProjection before = placement();
+            moveTo(*at);
+            message(win::WM_LBUTTONDOWN);
+            frames();
+            const int taken = gizmo.getDraggedAxis(manipulator::mode_rotate);
+            if (shared) EXPECT_NE(taken, manipulator::kNoAxis) << "the press took no ring";
+            else EXPECT_EQ(taken, axis) << "the press took no ring";
+            moveTo(*half);
+            moveTo(*next);
+            message(win::WM_LBUTTONUP);
+            frames();
+            EXPECT_GT(degreesTurned(before, placement()), 10.0f) << "the item did not turn";
+        }
+        message(win::WM_KEYUP, win::VK_CONTROL);
+        frames();
+    }
+
     // How far the projection's image is turned clockwise, in degrees, as the
     // camera in orientation `mode` sees it: the turn of the image's top edge
     // (left to right) from the camera's right.
@@ -159,6 +235,44 @@ TEST_F(RotationRing, AClockwiseDragTurnsTheTextClockwiseAsItsAxissCameraSeesIt) 
         ASSERT_NO_FATAL_FAILURE(dragRingClockwise(*text.plane(axis).gizmo, c.slot / 2));
         EXPECT_NEAR(clockwiseTurnSeen(text.projectionFor(axis), c.camera), kSweep, 3.0f);
     }
+}
+
+// Each slot's ring seen from the slot's own camera and from the camera on
+// the other side takes a press all round: between frames another of the
+// scene's cameras is current, and picking through it left arcs of the
+// drawn ring dead (a press at 12 o'clock on +Y did nothing).
+TEST_F(RotationRing, EveryPressOnTheDrawnRingTurnsTheImage) {
+    app->tools().setTool(kProjectImageTool);
+    for (const SlotCase& c : kSlots)
+        for (const uint32_t camera : {c.camera, kSlots[c.slot ^ 1].camera}) {
+            SCOPED_TRACE(testing::Message() << c.name << (camera == c.camera ? " from its own camera" : " from behind"));
+            for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
+                model().toolSettings.projectionSlots[size_t(slot)].show = 0;
+            model().loadProjectionImage(c.slot, image);
+            tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(c.slot)];
+            settings.show = 1;
+            model().toolSettings.projectionSlot = uint32_t(c.slot);
+            tbGeometryTool_projectImage& tool = model().projectImageTool();
+            viewCamera().setOrientationMode(camera);
+            frames();
+            ASSERT_NO_FATAL_FAILURE(
+                pressRoundTheRing(tool.gizmo(c.slot), c.slot / 2, [&] { return tool.projectionOf(c.slot, settings); }));
+        }
+}
+
+TEST_F(RotationRing, EveryPressOnTheDrawnRingTurnsTheText) {
+    app->tools().setTool(kTextTool);
+    tbGeometryTool_text& text = model().textTool();
+    for (const SlotCase& c : kSlots)
+        for (const uint32_t camera : {c.camera, kSlots[c.slot ^ 1].camera}) {
+            SCOPED_TRACE(testing::Message() << c.name << (camera == c.camera ? " from its own camera" : " from behind"));
+            model().toolSettings.textListSelection = uint32_t(c.slot);
+            const uint32_t axis = uint32_t(c.slot);
+            viewCamera().setOrientationMode(camera);
+            frames();
+            ASSERT_NO_FATAL_FAILURE(
+                pressRoundTheRing(*text.plane(axis).gizmo, c.slot / 2, [&] { return text.projectionFor(axis); }));
+        }
 }
 
 }  // namespace

@@ -846,6 +846,76 @@ TEST_F(SiteFrames, AHeightMapOverAPlaneAtItsHeightDrawsTheSameEverywhere) {
     for (const uint32_t c : seen) EXPECT_TRUE(near(c, seen.front(), 4)) << std::hex << c << " beside " << seen.front();
 }
 
+// A plane, a flat height map, and both, at exactly the water's height, seen
+// from the pilot's eye and from the editor's camera at 16 headings and at
+// pitches down to a few degrees above the horizon: wherever the ground is
+// drawn it is drawn over the water too. Told by depths, the water's and the
+// ground's huge triangles, clipped at the eye, swapped wedges of the near
+// ground at some headings and most of the view at grazing angles.
+TEST_F(SiteFrames, GroundAtTheWatersHeightCoversItAtEveryHeadingAndPitch) {
+    using P = tbCollisionObject_primitive;
+    // Under the grid (y = 0), whose lines on the ground would tear as they
+    // do at a grazing angle, with or without the water.
+    const float water = -300.0f;
+    site->getWaterManipulator()->setPosition({0, water, 250});
+    ASSERT_EQ(site->getWaterPosition().y, water);
+    auto madePlane = std::make_unique<P>(P::shape_plane, "Ground", d3dx::Vector3(0, water, 0), d3dx::Vector3(),
+                                         d3dx::Vector3(1, 1, 1));
+    auto madeField = std::make_unique<tbCollisionObject_heightMap>("Field", d3dx::Vector3(0, water, 0),
+                                                                   d3dx::Vector3(), d3dx::Vector3(6000, 1, 6000), 8);
+    tbCollisionObject& plane = *madePlane;
+    tbCollisionObject& field = *madeField;
+    site->addCollisionObject(std::move(madePlane));
+    site->addCollisionObject(std::move(madeField));
+    auto show = [&](bool withPlane, bool withField, bool withWater) {
+        plane.setVisible(withPlane);
+        field.setVisible(withField);
+        site->setWaterEnabled(withWater);
+        site->getWaterManipulator()->enabled = 0;  // its label would lie over the ground
+        frames(1);
+        return pixels();
+    };
+    const struct {
+        const char* name;
+        bool plane, field;
+    } kGrounds[] = {{"a plane", true, false}, {"a height map", false, true}, {"both", true, true}};
+    const struct {
+        const char* name;
+        int32_t viewMode, camera;
+        std::vector<float> pitches;  // radians down from the horizon
+    } kEyes[] = {{"the pilot's eye", 0, 2, {0.5f, 0.15f, 0.06f}}, {"the editor's camera", 1, 3, {0.3f, 0.06f}}};
+    auto* above = dynamic_cast<tbCamera*>(camera(3));
+    above->setTarget({0, -water, 0});
+    above->setDistance(3000.0f);
+    for (const auto& eye : kEyes) {
+        use(kCollision, eye.viewMode);
+        auto* view = dynamic_cast<tbCamera*>(camera(eye.camera));
+        for (const float pitch : eye.pitches)
+            for (int heading = 0; heading < 16; ++heading) {
+                view->setRotation({pitch, float(heading) * 3.14159265f / 8.0f, 0});
+                const std::vector<uint32_t> sky = show(false, false, false), onlyWater = show(false, false, true);
+                ASSERT_GT(view->getPosition().y, water) << eye.name << ": the eye is not above the water";
+                for (const auto& ground : kGrounds) {
+                    const std::vector<uint32_t> bare = show(ground.plane, ground.field, false);
+                    const std::vector<uint32_t> withWater = show(ground.plane, ground.field, true);
+                    size_t covered = 0, waterShows = 0, first = 0;
+                    for (size_t i = 0; i < bare.size(); ++i) {
+                        // Ground, not the edge of a label drawn over all.
+                        if (near(bare[i], sky[i], 24)) continue;
+                        ++covered;
+                        if (!near(withWater[i], onlyWater[i], 2)) continue;
+                        if (waterShows++ == 0) first = i;
+                    }
+                    EXPECT_GT(covered, bare.size() / 5) << eye.name << ": too little ground in view";
+                    EXPECT_EQ(waterShows, 0u) << ground.name << " from " << eye.name << " at heading " << heading
+                                              << "/16, pitch " << pitch << ": water in " << waterShows << " of "
+                                              << covered << " ground pixels, the first at (" << first % width
+                                              << ", " << first / width << ")";
+                }
+            }
+    }
+}
+
 // ---- Lighting
 
 // Without the lighting effect the preview draws nothing and nothing is

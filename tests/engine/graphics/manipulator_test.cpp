@@ -167,6 +167,28 @@ TEST_F(ManipulatorDrags, ARingSeenFromBehindTurnsTheOtherWayWhateverCameraIsCurr
     }
 }
 
+// Drawn through a camera on the +x side, the x ring takes a press at every
+// point drawn while another camera (the rig's, on -z, which sees that ring
+// edge-on) is current: the press rebuilds the ring cut and projected through
+// the view it was drawn in, not through whichever camera a frame left
+// current.
+TEST_F(ManipulatorDrags, EveryDrawnPointOfARingTakesAPressWhateverCameraIsCurrent) {
+    testsupport::TestCamera side({10, 0, 0}, {0, 0, 0}, {0, 1, 0}, kHalfPi, manipulatortest::testViewport(), 1.0f,
+                                 1000.0f);
+    manipulator m(false, nullptr, true, nullptr, false, nullptr, &container);
+    m.rotateAxes[1] = m.rotateAxes[2] = 0.0f;
+    source.applyCamera(&side);
+    run({{Op::draw}});
+    const std::vector<d3dx::Vector2> drawn = m.getRingScreenPoints(0);
+    ASSERT_EQ(drawn.size(), size_t(manipulator::kRingSegments)) << "the ring faces the camera whole";
+    source.applyCamera(&camera);
+    for (const d3dx::Vector2& p : drawn) {
+        run({{Op::move, int(std::lround(p.x)), int(std::lround(p.y))}, {Op::pressLeft}});
+        EXPECT_EQ(m.getDraggedAxis(manipulator::mode_rotate), 0) << "at " << p.x << ", " << p.y;
+        run({{Op::releaseLeft}});
+    }
+}
+
 TEST_F(ManipulatorDrags, TheYRingOfALevelCameraLiesEdgeOn) {
     // The ring faces along the camera's up: it is seen edge-on, as a line
     // through the centre, and does not stand in for the z ring.
