@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "app/shell/tbByteLimitedEdit.h"
+#include "app/shell/tbKeptText.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ ExportNamesDialog::ExportNamesDialog(wxWindow* parent, const ui::DialogTemplate&
       model_(std::move(model)),
       listId_(listId),
       nameId_(nameId),
-      name_(name) {
+      name_(name),
+      givenName_(*name) {
     control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(*name_));
     fillList();
     control<wxListBox>(listId_)->SetSelection(model_.firstStartingWith(*name_));
@@ -74,18 +76,23 @@ void ExportNamesDialog::fillList() {
 void ExportNamesDialog::selectionToEdit() {
     const int selected = control<wxListBox>(listId_)->GetSelection();
     if (selected < 0 || selected >= static_cast<int>(model_.entries().size())) return;
-    control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(model_.entries()[selected].text));
+    givenName_ = model_.entries()[selected].text;
+    control<wxTextCtrl>(nameId_)->ChangeValue(ui::wxText(givenName_));
+}
+
+std::string ExportNamesDialog::enteredName() {
+    return tbKeptText(control<wxTextCtrl>(nameId_)->GetValue().utf8_string(), givenName_);
 }
 
 void ExportNamesDialog::onExport() {
-    const std::string name = control<wxTextCtrl>(nameId_)->GetValue().utf8_string();
+    const std::string name = enteredName();
     if (!model_.acceptName(name) || !acceptOtherTexts() || !model_.confirmReplace(name)) return;
     storeResult(name);
     EndModal(1);
 }
 
 void ExportNamesDialog::onDelete() {
-    if (!model_.deleteNamed(control<wxTextCtrl>(nameId_)->GetValue().utf8_string())) return;
+    if (!model_.deleteNamed(enteredName())) return;
     fillList();
     if (model_.entries().empty()) return;
     control<wxListBox>(listId_)->SetSelection(0);
@@ -114,13 +121,16 @@ CDlgExportFlyingSite::CDlgExportFlyingSite(std::string* fileName, std::string* n
     for (const int id : {idName, idDescription}) tbLimitToBytes(*control<wxTextCtrl>(id), shell::kSiteTextMaxBytes);
 }
 
+std::string CDlgExportFlyingSite::entered(int id, const std::string& given) {
+    return tbKeptText(control<wxTextCtrl>(id)->GetValue().utf8_string(), given);
+}
+
 bool CDlgExportFlyingSite::acceptOtherTexts() {
-    return shell::acceptSiteTexts(control<wxTextCtrl>(idName)->GetValue().utf8_string(),
-                                  control<wxTextCtrl>(idDescription)->GetValue().utf8_string());
+    return shell::acceptSiteTexts(entered(idName, *name_), entered(idDescription, *description_));
 }
 
 void CDlgExportFlyingSite::storeResult(const std::string& fileName) {
     *fileName_ = fileName;
-    *name_ = control<wxTextCtrl>(idName)->GetValue().utf8_string();
-    *description_ = control<wxTextCtrl>(idDescription)->GetValue().utf8_string();
+    *name_ = entered(idName, *name_);
+    *description_ = entered(idDescription, *description_);
 }

@@ -4,6 +4,8 @@
 // cannot have, and deletes an old export. Both end with 1; the caller tells
 // a cancel by an empty name (the file name for a flying site). The rules
 // live in ExportNamesModel; ExportNamesDialog holds what the two share.
+// A text the user did not edit is given back with the bytes it came with,
+// though its box shows what is not UTF-8 as U+FFFD (tbKeptText.h).
 #pragma once
 
 #include <string>
@@ -31,12 +33,15 @@ protected:
 private:
     void fillList();
     void selectionToEdit();
+    // The name edit's text, or the name it shows unedited.
+    std::string enteredName();
     void onExport();
     void onDelete();
 
     shell::ExportNamesModel model_;
     int listId_, nameId_;
     std::string* name_;
+    std::string givenName_;  // what the name edit was last given
 };
 
 class CDlgExportScheme : public ExportNamesDialog {
@@ -62,6 +67,8 @@ public:
 private:
     void storeResult(const std::string& fileName) override;
     bool acceptOtherTexts() override;
+    // Box `id`'s text, or `given` when the box shows it unedited.
+    std::string entered(int id, const std::string& given);
     std::string* fileName_;
     std::string* name_;
     std::string* description_;

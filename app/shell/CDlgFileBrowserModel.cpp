@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/shell/tbKeptText.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
 #include "platform/sys/files.h"
@@ -66,7 +67,7 @@ std::string entryShownAs(const std::string& path) {
     std::filesystem::directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (ui::validUtf8(entry) == name && (found.empty() || lessWithoutCase(entry, found))) found = std::move(entry);
+        if (tbIsUneditedText(name, entry) && (found.empty() || lessWithoutCase(entry, found))) found = std::move(entry);
     }
     return found.empty() ? path : folder + found;
 }
@@ -254,7 +255,7 @@ void FileBrowserModel::click(const std::vector<int>& selected) {
 }
 
 void FileBrowserModel::typed(const std::string& text) {
-    editText_ = text == ui::validUtf8(givenText_) ? givenText_ : text;
+    editText_ = tbKeptText(text, givenText_);
     if (editText_.empty()) result_->clear();
     else if (editText_[0] == '/') *result_ = editText_;
     else *result_ = joinPath(currentFolder_, editText_);

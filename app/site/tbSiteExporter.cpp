@@ -1,6 +1,8 @@
 #include "app/site/tbSiteExporter.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "app/shell/tbAtomicSave.h"
@@ -63,6 +65,7 @@ public:
     // A file that could not be written: missing from the site, unless an
     // earlier export's stays in its place.
     void notWritten(const std::string& path, const std::string& reason) {
+        if (m_report.firstNotWritten.file.empty()) m_report.firstNotWritten = {underFolder(path), reason};
         (sys::isRegularFile(path) ? m_report.kept : m_report.missing).push_back(underFolder(path) + ": " + reason);
     }
 
@@ -148,7 +151,9 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     simLog("[tbProject_flyingsite::exportScenery-" + input.folder + " >> ");
     progress(5);
     std::string error;
-    if (!out.files.open(error)) return failed(report, error);
+    const bool opened = out.files.open(error);
+    report.interrupted = out.files.interrupted();
+    if (!opened) return failed(report, error);
 
     tbSiteTvfData site = input.site;
     site.imageMode = input.imageMode;
@@ -210,16 +215,26 @@ std::string tbSiteExportMessage(const tbSiteExportReport& report) {
         text += heading;
         for (const std::string& line : lines) text += "\n" + line;
     };
+    const auto paragraphs = [&text](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
+    };
     if (report.siteFileWritten) {
         list("These images and files are missing from the flying site:", report.missing);
         list("These files could not be written; the flying site keeps the ones an earlier export left:",
              report.kept);
+        paragraphs(report.interrupted);
         return text;
     }
-    text = report.failure + "\nThe flying site was not exported.";
+    const auto& first = report.firstNotWritten;
+    const std::string firstLine = first.file + ": " + first.reason;
+    if (!first.file.empty()) text = "The file " + firstLine + ".\n";
+    text += report.failure + "\nThe flying site was not exported.";
     if (report.folderKept) text += " No file was changed.";
-    std::vector<std::string> notWritten = report.missing;
-    notWritten.insert(notWritten.end(), report.kept.begin(), report.kept.end());
-    list("These images and files could not be written either:", notWritten);
+    std::vector<std::string> others;
+    for (const auto* lines : {&report.missing, &report.kept})
+        std::copy_if(lines->begin(), lines->end(), std::back_inserter(others),
+                     [&](const std::string& line) { return first.file.empty() || line != firstLine; });
+    list("These images and files could not be written either:", others);
+    paragraphs(report.interrupted);
     return text;
 }

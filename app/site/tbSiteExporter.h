@@ -48,6 +48,14 @@ struct tbSiteExportReport {
     std::vector<std::string> missing;  // one line per picture or file left out
     // One line per file not written whose earlier export stays in its place.
     std::vector<std::string> kept;
+    // The first file that could not be written (under the site folder) and
+    // the system's reason: what a failure box leads with.
+    struct {
+        std::string file, reason;
+    } firstNotWritten;
+    // One line per export into this folder that was interrupted and could
+    // not be undone, telling where its earlier files are kept.
+    std::vector<std::string> interrupted;
     // When not written: whether the folder is as before (false only when an
     // earlier file could not be put back, as `failure` tells).
     bool folderKept = true;
@@ -56,5 +64,7 @@ struct tbSiteExportReport {
 // Writes the site. `progress` gets percentages 0..100 between the steps.
 tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::function<void(float)>& progress);
 
-// The user's text for a report: empty when everything was written.
+// The user's text for a report: empty when everything was written. A
+// failure leads with the first file that could not be written and why, then
+// says why the site was not exported, then lists the other files once.
 std::string tbSiteExportMessage(const tbSiteExportReport& report);

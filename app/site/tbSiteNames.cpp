@@ -1,11 +1,7 @@
 #include "app/site/tbSiteNames.h"
 
-#include "platform/sys/utf8.h"
-
 const char* tbSiteNameRefusal(const std::string& name) {
     if (name.find_first_not_of(' ') == std::string::npos) return kSiteNameBlankMessage;
     if (name.size() > kSiteNameMaxLength) return kSiteNameTooLongMessage;
     return nullptr;
 }
-
-bool tbIsShownSiteName(const std::string& text, const std::string& name) { return text == utf8::valid(name); }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/tbKeptText.h"
+
 inline constexpr size_t kSiteNameFieldSize = 64;
 inline constexpr size_t kSiteNameMaxLength = kSiteNameFieldSize - 1;
 inline constexpr const char* kSiteNameTooLongMessage =
@@ -26,21 +28,16 @@ inline constexpr const char* kSiteNameBlankMessage =
 const char* tbSiteNameRefusal(const std::string& name);
 inline bool tbIsStorableSiteName(const std::string& name) { return tbSiteNameRefusal(name) == nullptr; }
 
-// Whether a name box's `text` is `name` as the box shows it. A name read
-// from an older file may hold bytes that are not UTF-8, which the box shows
-// as U+FFFD; such a name keeps its bytes until the user edits it, and what
-// the user types is UTF-8.
-bool tbIsShownSiteName(const std::string& text, const std::string& name);
-
 enum class tbSiteNameEntry { unchanged, refused, renamed };
 
 // A name box's entry for `item` (a collision object or a starting
-// position): its name shown unedited changes nothing; a name it cannot
+// position): its name shown unedited changes nothing (a name read from an
+// older file keeps its bytes until the user edits it, tbKeptText.h); a name it cannot
 // take is refused, `tell` showing why; any other becomes its name.
 template <class Item>
 tbSiteNameEntry tbEnterSiteName(Item& item, const std::string& text,
                                 const std::function<void(const std::string&)>& tell) {
-    if (tbIsShownSiteName(text, item.getName())) return tbSiteNameEntry::unchanged;
+    if (tbIsUneditedText(text, item.getName())) return tbSiteNameEntry::unchanged;
     if (!item.setName(text)) {
         if (tell) tell(tbSiteNameRefusal(text));
         return tbSiteNameEntry::refused;

@@ -1,32 +1,49 @@
 // A set of new files put in place together: either every one of them takes
-// its name, or none does and every earlier file keeps its name and bytes.
+// its name, or none does and every earlier file keeps its name and bytes,
+// even when the program dies half-way (a crash, a power cut, a logout).
 //
-// The new files are first written into a hidden staging folder made beside
-// the destination folder (in its parent, so every rename stays on one file
-// system), each under a short name of its own: what the writing needs beside
+// The new files are first written into a hidden staging folder
+// (tbStagingFolder.h) made inside the destination folder, so that it lies on
+// the file system the files really go to, whatever link or mount leads there;
+// each waits under a short name of its own, so what the writing needs beside
 // a file never depends on the length of the name the file will have.
-// `commit` then puts them in place in the order they were staged, after
-// making the folders they need: the file (or link) standing at a target's
-// name is moved aside into the staging folder, keeping its permission bits
-// for the new one, and the new file is renamed to that name. When a step
-// fails, every file put in place so far is taken out again, the earlier ones
-// return to their names and the folders the commit made are removed. A
-// folder (or anything but a file or a link) at a target's name is never
-// moved: the commit fails there.
+//
+// `commit` first writes down in the staging folder's record what it is about
+// to do (tbStagingRecord.h) and flushes it to the disk; then it makes the
+// folders the files need and puts the files in place in the order they were
+// staged: the file at a target's name is moved aside into the staging folder,
+// its permission bits kept for the new one, and the new file is renamed to
+// that name. Once every file is in place the folders are flushed and the
+// record marked done. When a step fails, the commit is undone from its
+// record: the earlier files return to their names, the new ones put in place
+// where there was none go, and so do the folders it made. The next set opened
+// in the same folder undoes, the same way, a commit its program did not live
+// to finish.
+//
+// A link at a target's name is followed, as the file writer does
+// (tbAtomicSave.h): the file it leads to gets the new bytes and the link stays.
+// That file is replaced together with the rest, so it must be a file on the
+// same file system as the staging folder; a link that leads to no file, to a
+// folder or to another file system is refused when staged. A folder (or
+// anything but a file or a link) at a target's name is never moved: staging
+// refuses it, and the commit fails there when one appears meanwhile.
 //
 // When the set goes, so does the staging folder with what is left in it (the
 // earlier files after a commit, the new ones after a failure), and, unless
 // the commit succeeded, the folders the set made to hold it (only while
 // empty). Only when an earlier file could not be put back is the staging
-// folder kept, renamed "<staging>-kept" with that file in it, and the
-// commit's error says where. The set holds a lock (flock) on its staging
-// folder while it lives; `open` removes the staging folders beside its own
-// whose lock it can take, which an export that was killed left behind.
+// folder kept with that file in it (and its record, so that the next set
+// tries again), and the commit's error says where.
 #pragma once
+
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/site/tbOwnDescriptor.h"
+#include "app/site/tbStagingRecord.h"
 
 class tbStagedFiles {
 public:
@@ -36,15 +53,19 @@ public:
     tbStagedFiles(const tbStagedFiles&) = delete;
     tbStagedFiles& operator=(const tbStagedFiles&) = delete;
 
-    // Makes the destination folder (with any folder missing above it) and
-    // the staging folder. False with the reason in `error`.
+    // Makes the destination folder (with any folder missing above it), undoes
+    // what abandoned staging folders there recorded, and makes the staging
+    // folder. False with the reason in `error`.
     bool open(std::string& error);
+    // After open: one line for each abandoned staging folder that could not
+    // be undone and is kept, telling where its earlier files are.
+    const std::vector<std::string>& interrupted() const { return m_interrupted; }
 
     // Stages the new file for `target`: `write` makes it at the path it is
-    // given, or says why not. A target whose name cannot take a file (a
-    // folder or anything but a file or a link stands there, the name is too
-    // long) is refused before anything is written. Staging a target again
-    // replaces the new file it had. False with the reason in `error`.
+    // given, or says why not. A target whose name cannot take a file (see
+    // above; or the name is too long) is refused before anything is written.
+    // Staging a target again replaces the new file it had. False with the
+    // reason in `error`.
     using Write = std::function<bool(const std::string& path, std::string* error)>;
     bool stage(const std::string& target, const Write& write, std::string* error);
     bool isStaged(const std::string& target) const;
@@ -59,24 +80,26 @@ public:
 
 private:
     struct Staged {
-        std::string target;
-        std::string path;   // the new file in the staging folder
-        std::string aside;  // where the earlier file waits during the commit
-        bool movedAside = false;
-        bool placed = false;
+        std::string name;    // the target as staged
+        std::string target;  // the file that takes the new bytes: the name, or where its link leads
+        int number = 0;
     };
 
-    bool place(Staged& file, std::string& error);
-    void rollBack(std::string& error);
-    const Staged* find(const std::string& target) const;
+    bool resolve(const std::string& name, std::string& target, std::string& error) const;
+    bool makeFolders(std::string& error);
+    bool place(const Staged& file, std::string& error);
+    void undo(std::string& error);
+    const Staged* find(const std::string& name) const;
 
     std::string m_folder;
     std::string m_staging;  // empty until open
+    tbOwnDescriptor m_lock;  // the staging folder, locked while the set lives
+    dev_t m_device = 0;      // the staging folder's file system
     std::vector<Staged> m_files;
-    std::vector<std::string> m_folders;     // made by the commit when missing
-    std::vector<std::string> m_openMade;    // folders open made, outermost first
-    std::vector<std::string> m_commitMade;  // folders commit made, outermost first
-    int m_lock = -1;  // the staging folder, locked while the set lives
+    std::vector<std::string> m_folders;    // made by the commit when missing
+    std::vector<std::string> m_openMade;   // folders open made, outermost first
+    std::vector<std::string> m_interrupted;
+    tbStagingRecord m_record;
     int m_next = 0;
     bool m_committed = false;
     bool m_keepStaging = false;

@@ -224,19 +224,24 @@ void tbProjectCommands::exportProject() {
     if (!kind || refusedAsUnavailable(*kind, "Export")) return;
     if (!kind->chooseExportNames || !kind->exportProject) return;
     if (!kind->chooseExportNames(*project, m_context.windows)) return;
-    m_context.progress.show(kind->exportProgress.title, kind->exportProgress.text);
     bool exported = false;
     std::vector<std::string> why;
-    if (kind->exportFailed.text.empty()) {
-        // A kind without a failure text tells the user why itself.
-        exported = kind->exportProject(*project, m_context.settingsFolder);
-    } else {
-        // What the writer said goes under the kind's words, in one box.
-        tbCollectedErrorBoxes collected;
-        exported = kind->exportProject(*project, m_context.settingsFolder);
-        why = collected.texts();
+    {
+        // The export's own boxes show once the progress box is gone, never
+        // over it.
+        tbHeldErrorBoxes held;
+        m_context.progress.show(kind->exportProgress.title, kind->exportProgress.text);
+        if (kind->exportFailed.text.empty()) {
+            // A kind without a failure text tells the user why itself.
+            exported = kind->exportProject(*project, m_context.settingsFolder);
+        } else {
+            // What the writer said goes under the kind's words, in one box.
+            tbCollectedErrorBoxes collected;
+            exported = kind->exportProject(*project, m_context.settingsFolder);
+            why = collected.texts();
+        }
+        m_context.progress.hide();
     }
-    m_context.progress.hide();
     if (!exported && !kind->exportFailed.text.empty())
         ui::showError(tbWriteFailedText(kind->exportFailed.text, why), kind->exportFailed.title,
                       m_context.windows.boxParent());

@@ -250,6 +250,32 @@ TEST(ExportWindows, FlyingSiteDialogExportsAllThreeTextsAndCancelEmptiesOnlyTheF
     EXPECT_EQ(description, "Windy\nhill");
 }
 
+// Texts of an older site that are not UTF-8 show with U+FFFD; exported
+// without an edit they keep their bytes, while a box the user edits gives
+// what was typed.
+TEST(ExportWindows, FlyingSiteDialogKeepsTheBytesOfTextsNotEdited) {
+    ASSERT_TRUE(test::startWx());
+    testsupport::TempFolder settings;
+    const std::string oldName = "Caf\xE9 site", oldDescription = "Pr\xE9 \xE0 l'\xE9tang";
+    for (const bool editDescription : {false, true}) {
+        SCOPED_TRACE(editDescription);
+        std::string fileName = "Meadow", siteName = oldName, description = oldDescription;
+        CDlgExportFlyingSite dialog(&fileName, &siteName, &description, settings.path() + "/", nullptr);
+        test::runModal(dialog, [&] {
+            auto* name = dialog.control<wxTextCtrl>(CDlgExportFlyingSite::idName);
+            EXPECT_EQ(name->GetValue(), wxString::FromUTF8("Caf\xEF\xBF\xBD site"));
+            if (editDescription) {
+                auto* box = dialog.control<wxTextCtrl>(CDlgExportFlyingSite::idDescription);
+                box->SetValue(box->GetValue() + "!");
+            }
+            dialog.clickButton(CDlgExportFlyingSite::idExport);
+        });
+        EXPECT_EQ(fileName, "Meadow");
+        EXPECT_EQ(siteName, oldName) << "unedited: byte for byte";
+        EXPECT_EQ(description, editDescription ? "Pr\xEF\xBF\xBD \xEF\xBF\xBD l'\xEF\xBF\xBDtang!" : oldDescription);
+    }
+}
+
 // Every box of the flying-site dialog holds what its field can: a long
 // accented name is cut to whole letters within 255 bytes, and a letter typed
 // into the full description is not taken, the text before and after it kept.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,10 +13,12 @@
 
 #include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExporter.h"
+#include "tests/app/site/secondDisk.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/imageSamples.h"
+#include "tests/support/saveFault.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/wholeFile.h"
 
@@ -320,6 +323,45 @@ TEST_F(SiteExportTest, ASiteFileThatCannotBeWrittenFailsAndChangesNothing) {
         << report.failure;
     EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"meadow", "<folder>"}, {"meadow/meadow.tvf", "<folder>"}}))
         << "not the pictures either, nor anything staged";
+}
+
+// On a disk full from the first file on, the box leads with the first file
+// that could not be written and the system's reason, says why the site was
+// not exported, and lists every other file once.
+TEST_F(SiteExportTest, AFailureLeadsWithTheFirstFileAndItsReasonAndListsTheOthersOnce) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    input.cubemap = cube(8, 0xFF112233);
+    const testsupport::SaveFault full("", testsupport::SaveFault::Step::write, ENOSPC);
+    const tbSiteExportReport report = run();
+    ASSERT_FALSE(report.siteFileWritten);
+    const std::string message = tbSiteExportMessage(report);
+    const std::string lead = "The file medium/meadow3.dds: it could not be written: No space left on device.\n";
+    EXPECT_EQ(message.substr(0, lead.size()), lead) << message;
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = message.find(text); at != std::string::npos; at = message.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("medium/meadow3.dds"), 1u) << message;
+    EXPECT_EQ(count("\nmeadowicon.dds: it could not be written: No space left on device"), 1u) << message;
+    EXPECT_EQ(count("\nmeadowcubemap.dds: it could not be written: No space left on device"), 1u) << message;
+    EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
+    EXPECT_EQ(folderTree(temp.path()), Tree());
+}
+
+// A site folder that is a link onto another disk exports.
+TEST_F(SiteExportTest, ASiteFolderLinkedOntoAnotherDiskExports) {
+    const sitetest::SecondDisk disk(temp.file("disk"));
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directories(temp.file("disk/meadow"));
+    fs::create_directories(temp.file("Flying sites"));
+    fs::create_directory_symlink(temp.file("disk/meadow"), input.folder);
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    input.cubemap = cube(8, 0xFF112233);
+    const tbSiteExportReport report = run();
+    EXPECT_TRUE(report.siteFileWritten) << tbSiteExportMessage(report);
+    EXPECT_TRUE(fs::exists(temp.file("disk/meadow/medium/meadow3.dds")));
+    EXPECT_TRUE(fs::exists(temp.file("disk/meadow/meadow.tvf")));
 }
 
 // The single picture of a spherical panorama is copied as name.ext and the

@@ -2,6 +2,7 @@
 // system: the earlier files keep their bytes and names whatever step fails,
 // nothing of the set is left behind, and the folders it made go again.
 #include "app/site/tbStagedFiles.h"
+#include "app/site/tbStagingRecord.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/app/site/secondDisk.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
 
@@ -33,6 +35,12 @@ tbStagedFiles::Write text(const std::string& bytes) {
 class StagedFilesTest : public ::testing::Test {
 protected:
     std::string site(const std::string& name) const { return temp.file("sites/meadow/" + name); }
+    // The site folder as the user sees it, without the set's staging folder.
+    Tree siteTree() const {
+        Tree tree = folderTree(temp.file("sites/meadow"));
+        std::erase_if(tree, [](const auto& entry) { return entry.first.rfind(".tolvane-export-", 0) == 0; });
+        return tree;
+    }
 
     // An earlier set: two files and a folder of the user's.
     void earlier() {
@@ -57,7 +65,7 @@ TEST_F(StagedFilesTest, ACommitPutsEveryFileInPlaceAndLeavesNothingElse) {
         ASSERT_TRUE(files.stage(site("high/b.dds"), text("new b"), &error)) << error;
         ASSERT_TRUE(files.stage(site("high/a.dds"), text("new a"), &error)) << "staged again";
         ASSERT_TRUE(files.stage(site("meadow.tvf"), text("new site"), &error)) << error;
-        EXPECT_EQ(folderTree(temp.file("sites/meadow")), (Tree{{"high", "<folder>"},
+        EXPECT_EQ(siteTree(), (Tree{{"high", "<folder>"},
                                               {"high/a.dds", "old a"},
                                               {"meadow.tvf", "old site"},
                                               {"notes.txt", "the user's own"}}))
@@ -147,15 +155,15 @@ TEST_F(StagedFilesTest, ACommitThatFailsHalfWayPutsEveryEarlierFileBack) {
             for (const char* name : {"high/a.dds", "medium/c.dds", "meadow.tvf", "wind.wav"})
                 ASSERT_TRUE(files.stage(site(name), text(std::string("new ") + name), &error)) << error;
             c.obstacle(temp);
-            before = folderTree(temp.file("sites/meadow"));
+            before = siteTree();
             EXPECT_FALSE(files.commit(error));
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
             EXPECT_TRUE(files.restored());
-            EXPECT_EQ(folderTree(temp.file("sites/meadow")), before);
+            EXPECT_EQ(siteTree(), before);
         }
-        EXPECT_EQ(folderTree(temp.file("sites/meadow")), before);
+        EXPECT_EQ(folderTree(temp.file("sites/meadow")), before) << "no staging folder left";
         EXPECT_EQ(std::distance(fs::directory_iterator(temp.file("sites")), fs::directory_iterator()), 1)
-            << "no staging folder beside the site";
+            << "nothing beside the site";
     }
 }
 
@@ -182,29 +190,144 @@ TEST_F(StagedFilesTest, AnUncommittedSetRemovesOnlyTheFoldersItMade) {
     EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"other", "<folder>"}, {"other/x", "the user's"}}));
 }
 
-// A staging folder an export left when it was killed goes with the next
-// set's opening; one whose set still runs (it holds the lock), one kept
-// with earlier files in it and anything else stay.
-TEST_F(StagedFilesTest, OpeningRemovesTheStagingFoldersOfKilledExportsOnly) {
-    for (const char* name : {".tolvane-export-Ab12Cd", ".tolvane-export-Ef34Gh", ".tolvane-export-Ij56Kl-kept",
-                             ".tolvane-export-notes", "tolvane-export-Mn78Op"}) {
-        fs::create_directories(temp.file(std::string("sites/") + name));
-        temp.write(std::string("sites/") + name + "/n0", "staged");
+// Only the export's own staging folders are dealt with: one whose set still
+// runs (it holds the lock), a user's look-alike without the export's record,
+// one of another mode or owner and one whose record is not whole all stay.
+TEST_F(StagedFilesTest, OpeningTakesOnlyTheExportsOwnAbandonedStagingFolders) {
+    const std::string record = tbStagingRecordText(tbStagingRecord{});
+    const struct {
+        const char* name;
+        std::string record;  // empty: none
+        mode_t mode;
+        uid_t owner;
+        bool goes;
+    } cases[] = {
+        {".tolvane-export-Ab12Cd", record, 0700, 0, true},
+        {".tolvane-export-Ef34Gh", record, 0700, 0, false},  // locked below: its set runs
+        {".tolvane-export-myfold", "", 0700, 0, false},
+        {".tolvane-export-Ij56Kl", record, 0755, 0, false},
+        {".tolvane-export-Mn78Op", record, 0700, 65534, false},
+        {".tolvane-export-Qr90St", record.substr(0, record.size() - 1), 0700, 0, false},
+        {".tolvane-export-notes", record, 0700, 0, false},
+    };
+    fs::create_directories(site(""));
+    for (const auto& c : cases) {
+        fs::create_directories(site(c.name));
+        temp.write(std::string("sites/meadow/") + c.name + "/notes.txt", "the user's");
+        if (!c.record.empty()) temp.write(std::string("sites/meadow/") + c.name + "/record", c.record);
+        ASSERT_EQ(::chmod(site(c.name).c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(site(c.name).c_str(), c.owner, c.owner), 0);
     }
-    const int running = ::open(temp.file("sites/.tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
+    // One cut short as it was made: empty, or holding only the start of its
+    // first record.
+    for (const char* name : {".tolvane-export-Uv12Wx", ".tolvane-export-Yz34Ab"}) {
+        fs::create_directories(site(name));
+        ASSERT_EQ(::chmod(site(name).c_str(), 0700), 0);
+    }
+    temp.write("sites/meadow/.tolvane-export-Yz34Ab/record.new", record.substr(0, 10));
+    // A look-alike beside the site folder, where staging folders once were.
+    fs::create_directories(temp.file("sites/.tolvane-export-myfold"));
+    temp.write("sites/.tolvane-export-myfold/notes.txt", "the user's");
+    const int running = ::open(site(".tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
     {
         tbStagedFiles files(temp.file("sites/meadow"));
         std::string error;
         ASSERT_TRUE(files.open(error)) << error;
+        EXPECT_TRUE(files.interrupted().empty());
     }
     ::close(running);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(temp.file("sites")))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".tolvane-export-Ef34Gh", ".tolvane-export-Ij56Kl-kept",
-                                              ".tolvane-export-notes", "tolvane-export-Mn78Op"}));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(site(c.name)), !c.goes) << c.name;
+    EXPECT_FALSE(fs::exists(site(".tolvane-export-Uv12Wx")));
+    EXPECT_FALSE(fs::exists(site(".tolvane-export-Yz34Ab")));
+    EXPECT_EQ(temp.read("sites/.tolvane-export-myfold/notes.txt"), "the user's");
+}
+
+// The staging folder is made with its lock and its record at once: a set
+// that opens while another runs in the same folder leaves the other's
+// staging folder alone, and both commit.
+TEST_F(StagedFilesTest, TwoSetsInOneFolderLeaveEachOthersStagingAlone) {
+    tbStagedFiles first(temp.file("sites/meadow")), second(temp.file("sites/meadow"));
+    std::string error;
+    ASSERT_TRUE(first.open(error)) << error;
+    ASSERT_TRUE(first.stage(site("a.dds"), text("first"), &error)) << error;
+    ASSERT_TRUE(second.open(error)) << error;
+    ASSERT_TRUE(second.stage(site("b.dds"), text("second"), &error)) << error;
+    EXPECT_TRUE(first.commit(error)) << error;
+    EXPECT_TRUE(second.commit(error)) << error;
+    EXPECT_EQ(temp.read("sites/meadow/a.dds"), "first");
+    EXPECT_EQ(temp.read("sites/meadow/b.dds"), "second");
+}
+
+// A site folder that is a link onto another file system takes its set:
+// the staging is done where the files really go.
+TEST_F(StagedFilesTest, ASiteFolderLinkedOntoAnotherDiskTakesItsSet) {
+    sitetest::SecondDisk disk(temp.file("disk"));
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directories(temp.file("disk/meadow/high"));
+    temp.write("disk/meadow/meadow.tvf", "old site");
+    fs::create_directories(temp.file("sites"));
+    fs::create_directory_symlink(temp.file("disk/meadow"), temp.file("sites/meadow"));
+    {
+        tbStagedFiles files(temp.file("sites/meadow"));
+        std::string error;
+        ASSERT_TRUE(files.open(error)) << error;
+        ASSERT_TRUE(files.stage(site("meadow.tvf"), text("new site"), &error)) << error;
+        ASSERT_TRUE(files.stage(site("high/a.dds"), text("new a"), &error)) << error;
+        ASSERT_TRUE(files.commit(error)) << error;
+    }
+    EXPECT_TRUE(fs::is_symlink(temp.file("sites/meadow")));
+    EXPECT_EQ(folderTree(temp.file("disk/meadow")),
+              (Tree{{"high", "<folder>"}, {"high/a.dds", "new a"}, {"meadow.tvf", "new site"}}));
+}
+
+// A link the user put in the site folder is followed, as the file writer
+// follows it: the file it leads to gets the new bytes with the rest of the
+// set, and the link stays. A link that leads nowhere, to a folder or to
+// another file system is refused when staged, so the earlier file stays.
+TEST_F(StagedFilesTest, ALinkInTheSiteFolderIsWrittenThroughOrRefused) {
+    sitetest::SecondDisk disk(temp.file("disk"));
+    fs::create_directories(site(""));
+    fs::create_directories(temp.file("sites/shared"));
+    temp.write("sites/shared/tex.dds", "old shared");
+    fs::create_symlink("../shared/tex.dds", site("tex.dds"));
+    fs::create_symlink("../shared/gone.dds", site("gone.dds"));
+    fs::create_symlink("../shared", site("folder.dds"));
+    fs::create_symlink("../shared/tex.dds", site("theirs.dds"));
+    ASSERT_EQ(::lchown(site("theirs.dds").c_str(), 65534, 65534), 0);
+    {
+        tbStagedFiles files(temp.file("sites/meadow"));
+        std::string error;
+        ASSERT_TRUE(files.open(error)) << error;
+        ASSERT_TRUE(files.stage(site("tex.dds"), text("new shared"), &error)) << error;
+        EXPECT_TRUE(files.isStaged(site("tex.dds")));
+        const std::pair<std::string, std::string> refused[] = {
+            {"gone.dds", "the link there leads to no file"},
+            {"folder.dds", "the link there leads to something that is not a file"},
+        };
+        for (const auto& [name, reason] : refused) {
+            EXPECT_FALSE(files.stage(site(name), text("new"), &error)) << name;
+            EXPECT_EQ(error, reason);
+        }
+        // Another user's link is followed only outside a folder anyone may write.
+        EXPECT_TRUE(files.stage(site("theirs.dds"), text("new shared"), &error)) << error;
+        ASSERT_EQ(::chmod(site("").c_str(), 01777), 0);
+        EXPECT_FALSE(files.stage(site("theirs.dds"), text("new"), &error));
+        EXPECT_EQ(error, "the link there is another user's, in a folder anyone may write");
+        ASSERT_EQ(::chmod(site("").c_str(), 0755), 0);
+        if (disk.mounted()) {
+            temp.write("disk/far.dds", "far");
+            fs::create_symlink(temp.file("disk/far.dds"), site("far.dds"));
+            EXPECT_FALSE(files.stage(site("far.dds"), text("new"), &error));
+            EXPECT_NE(error.find("another file system"), std::string::npos) << error;
+        }
+        ASSERT_TRUE(files.commit(error)) << error;
+    }
+    EXPECT_EQ(fs::read_symlink(site("tex.dds")), "../shared/tex.dds");
+    EXPECT_EQ(temp.read("sites/shared/tex.dds"), "new shared");
+    if (disk.mounted()) {
+        EXPECT_EQ(temp.read("disk/far.dds"), "far");
+    }
 }
 
 TEST_F(StagedFilesTest, AFolderThatCannotBeMadeIsToldByName) {

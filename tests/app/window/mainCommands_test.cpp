@@ -862,7 +862,15 @@ TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
         std::make_unique<tbFlyingSitePosition>("default 1", d3dx::Vector3(), 1));
     const size_t before = boxes.asked().size();
     windows.names = {"Meadow"};
+    // The box stands alone: the progress box closed before it shows.
+    std::vector<bool> progressOpen;
+    const tbErrorBoxSink shown = tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
+        progressOpen.push_back(progress.isOpen());
+        ui::showError(text, title);
+    });
     elsewhere.exportProject();
+    tbSetErrorBoxSink(shown);
+    EXPECT_EQ(progressOpen, std::vector<bool>{false});
     ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Export flying site");
     EXPECT_NE(boxes.asked().back().text.find("could not be made"), std::string::npos) << boxes.asked().back().text;
