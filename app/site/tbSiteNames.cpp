@@ -3,7 +3,7 @@
 #include "platform/sys/utf8.h"
 
 const char* tbSiteNameRefusal(const std::string& name) {
-    if (name.find_first_not_of(' ') == std::string::npos) return kSiteNameBlankMessage;
+    if (utf8::isOnlyWhiteSpace(name)) return kSiteNameBlankMessage;
     if (name.size() > kSiteNameMaxLength) return kSiteNameTooLongMessage;
     return nullptr;
 }
