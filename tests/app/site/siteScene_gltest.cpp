@@ -42,6 +42,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/core/simResources.h"
 #include "engine/core/utilsPicking.h"
+#include "engine/core/simApplication.h"
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/manipulatorContainer.h"
 #include "engine/graphics/simCamera.h"
@@ -933,12 +934,12 @@ TEST_F(SiteFrames, OnlyTheToolsManipulatorsShow) {
 // The speed was centred on the area, over its name.
 TEST_F(SiteFrames, AWindAreasSpeedStandsClearOfItsName) {
     auto wind = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_wind, "Gust",
-                                                         d3dx::Vector3(0, 0, 1000));
+                                                         d3dx::Vector3(0, 0, 800));
     for (const d3dx::Vector3& p : {d3dx::Vector3(-150, 0, -150), {150, 0, -150}, {150, 0, 150}, {-150, 0, 150}})
         wind->addPoint(p);
     tbCollisionObject_area* gust = wind.get();
     site->addCollisionObject(std::move(wind));
-    use(kWeather, 1);
+    use(kWeather, 0);
     struct Box {
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
         bool empty() const { return right < left; }
@@ -948,10 +949,13 @@ TEST_F(SiteFrames, AWindAreasSpeedStandsClearOfItsName) {
     };
     // The box of the pixels that differ between the frames before and after `change`.
     auto changed = [&](const std::function<void()>& before, const std::function<void()>& after) {
+        // The setters ask for no redraw: the bars that call them do.
         before();
+        simRequestRedraw();
         frames();
         const std::vector<uint32_t> first = pixels();
         after();
+        simRequestRedraw();
         frames();
         const std::vector<uint32_t> second = pixels();
         Box box;
