@@ -184,8 +184,7 @@ bool tbProject_model::checkFile(const std::string& path) {
     return readCheckedFile(path, cameraCount(), data);
 }
 
-bool tbProject_model::save(std::string path) {
-    simLog("[tbProject_model::save-" + path + "...");
+bool tbProject_model::fileContent(std::vector<uint8_t>& bytes) {
     // A project whose model was never made has nothing a file could reopen.
     if (!m_model) return false;
     tbProjectFileData data;
@@ -199,8 +198,14 @@ bool tbProject_model::save(std::string path) {
     data.geometry.settings.cameras.clear();
     for (size_t i = 0; i < cameraCount(); ++i) data.geometry.settings.cameras.push_back(tbGetSceneCameras().save(i));
     for (const auto& shape : m_shapes) data.shapes.push_back(*shape);
+    bytes = writeProjectFile(data);
+    return true;
+}
 
-    const std::vector<uint8_t> bytes = writeProjectFile(data);
+bool tbProject_model::save(std::string path) {
+    simLog("[tbProject_model::save-" + path + "...");
+    std::vector<uint8_t> bytes;
+    if (!fileContent(bytes)) return false;
     // A failed save leaves the target as it was, so whether a file was there
     // before is what the message may claim.
     std::error_code existsError;
@@ -213,6 +218,7 @@ bool tbProject_model::save(std::string path) {
         return false;
     }
     m_fileName = utils::getFileName(path);
+    rememberSaved(bytes);
     simLog("-tbProject_model::save]\n");
     return true;
 }

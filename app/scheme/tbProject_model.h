@@ -40,6 +40,7 @@ public:
     bool onNew(std::string model) override;
     bool open(std::string path) override;
     bool save(std::string path) override;
+    bool fileContent(std::vector<uint8_t>& bytes) override;
     // Reads and checks the whole file as `open` does, building nothing; a
     // refused file is reported ("Error opening project") and false returned.
     static bool checkFile(const std::string& path);

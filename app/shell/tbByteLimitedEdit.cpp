@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <wx/textctrl.h>
 
 #include "app/shell/tbTextFit.h"
+#include "platform/sys/utf8.h"
+#include "platform/ui/uiText.h"
 
 void tbLimitToBytes(wxTextCtrl& box, size_t maxBytes) {
     // A single-line box takes no more characters than that either: the
@@ -26,8 +29,11 @@ void tbLimitToBytes(wxTextCtrl& box, size_t maxBytes) {
             const tbFittedEdit fitted = tbFitEdit(*last, text, maxBytes);
             *last = fitted.text;
             if (fitted.text == text) return;
-            box.ChangeValue(wxString::FromUTF8(fitted.text));
-            box.SetInsertionPoint(static_cast<long>(wxString::FromUTF8(fitted.text.substr(0, fitted.cursor)).length()));
+            box.ChangeValue(ui::wxText(fitted.text));
+            // The caret counts characters as the box shows them, each read
+            // by the one reader the fitting used.
+            const std::string_view kept = std::string_view(fitted.text).substr(0, fitted.cursor);
+            box.SetInsertionPoint(static_cast<long>(utf8::count(kept)));
         });
     });
 }

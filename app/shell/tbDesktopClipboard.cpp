@@ -3,6 +3,8 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "platform/ui/uiText.h"
+
 tbDesktopClipboard::tbDesktopClipboard() { simGuiClipboard::install(this); }
 
 tbDesktopClipboard::~tbDesktopClipboard() {
@@ -22,5 +24,5 @@ void tbDesktopClipboard::setText(const std::string& text) {
     wxClipboardLocker locker;
     if (!locker) return;
     // The clipboard takes the data object and deletes it when replaced.
-    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    wxTheClipboard->SetData(new wxTextDataObject(ui::wxText(text)));
 }

@@ -6,6 +6,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/sys/detachedProcess.h"
+#include "platform/ui/uiText.h"
+
 namespace {
 tbLauncher& installed() {
     static tbLauncher launcher;
@@ -17,9 +20,15 @@ tbLauncher tbSetLauncher(tbLauncher launcher) { return std::exchange(installed()
 
 bool tbLaunch(const std::string& path) {
     if (installed()) return installed()(path);
+    // The desktop's opener takes the path as the file system holds it. wx
+    // turns a file URL back into text on the way, and a name that is not
+    // UTF-8 came out empty: the document never opened.
+    if (sys::startDetached({"xdg-open", path})) return true;
+    // Without it, wx asks the desktop its other ways (GTK, $BROWSER), which
+    // carry well-formed UTF-8 only.
+    if (ui::validUtf8(path) != path) return false;
     // wx would show a box of its own when no browser starts; the callers tell
     // the user in the program's words, so wx's is kept quiet.
     wxLogNull quiet;
-    // A file URL, so the desktop opens it in the browser whatever the type.
-    return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(path))));
+    return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(ui::wxText(path))));
 }

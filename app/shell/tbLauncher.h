@@ -1,6 +1,6 @@
 // Opens a document with the desktop's own program for it (the user manual in
-// the browser). The program's launcher asks the desktop; tests install one
-// that records.
+// the browser). The program's launcher asks the desktop, handing it the
+// path's bytes as they are; tests install one that records.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simOptions.h"
+#include "engine/core/simResources.h"
 #include "engine/core/simScriptManager.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
@@ -81,7 +82,12 @@ void tbOptions::load(const std::string& fileName) {
         // A table left by another script (the engine's options use the same
         // name) must not stand in for a missing or broken file.
         host->executeString("options = nil");
-        host->run("Settings", fileName, kSettingsRoot);
+        // Before the first exit there is no settings file: that is the
+        // defaults, not a fault to report in the log the user may send.
+        if (g_resources && g_resources->findFile("Settings", fileName, kSettingsRoot) == "NULL")
+            simLog("no settings file yet, the defaults apply...");
+        else
+            host->run("Settings", fileName, kSettingsRoot);
         present = host->getGlobalTable("options");
     }
     const SettingsTable table(host, present);

@@ -1,5 +1,8 @@
 #include "app/shell/tbProject.h"
 
+#include <functional>
+#include <string_view>
+
 #include "engine/core/simApplication.h"
 
 tbProject::tbProject()
@@ -17,4 +20,18 @@ tbProject::~tbProject() {
 bool tbProject::validate(std::string& message) {
     message.clear();
     return true;
+}
+
+bool tbProject::fileContent(std::vector<uint8_t>&) { return false; }
+
+bool tbProject::hasUnsavedChanges() {
+    if (!m_saved) return true;
+    std::vector<uint8_t> bytes;
+    return !fileContent(bytes) || fingerprint(bytes) != *m_saved;
+}
+
+void tbProject::rememberSaved(const std::vector<uint8_t>& bytes) { m_saved = fingerprint(bytes); }
+
+size_t tbProject::fingerprint(const std::vector<uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -17,7 +17,11 @@
 // deletion.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/simCollectionItem.h"
 #include "engine/core/simObject.h"
@@ -42,6 +46,10 @@ public:
     // Reads / writes the project file. True on success.
     virtual bool open(std::string path) = 0;
     virtual bool save(std::string path) = 0;
+    // The bytes a save would write now, for telling whether anything
+    // changed since the last save; false (the base) when the project cannot
+    // tell, or when building them failed (a box may say why).
+    virtual bool fileContent(std::vector<uint8_t>& bytes);
     // Whether an export may go on; on refusal `message` says why. The base
     // allows it with an empty message.
     virtual bool validate(std::string& message);
@@ -54,11 +62,19 @@ public:
     std::string getClassName() override { return "tbProject"; }
     int countLitItems() override { return 0; }
 
+    // Whether closing the project could lose work: true unless it was saved
+    // and a save now would write the very bytes it wrote then. Moving to a
+    // new project right after a save asks nothing.
+    bool hasUnsavedChanges();
+
     std::string getFileName() const { return m_fileName; }
     std::string getExportName() const { return m_exportName; }
     void setExportName(std::string name) { m_exportName = std::move(name); }
 
 protected:
+    // A save wrote `bytes` (the project's `fileContent`) to its file.
+    void rememberSaved(const std::vector<uint8_t>& bytes);
+
     // The file name part of the project's path ("New Project.tvp" for a new
     // model scheme).
     std::string m_fileName;
@@ -66,5 +82,9 @@ protected:
     std::string m_exportName;
 
 private:
+    static size_t fingerprint(const std::vector<uint8_t>& bytes);
+
     static inline tbProject* s_current = nullptr;
+    // The fingerprint of the bytes last saved, none before the first save.
+    std::optional<size_t> m_saved;
 };

@@ -21,6 +21,10 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kHoverColour = 0x7D
 constexpr uint32_t kDepthLessEqual = 4, kCullNone = 0;
 
 constexpr char kNameFont[] = "collisionMarkerFont", kSpeedFont[] = "collisionMarkerFontLarge";
+// The speed stands this far below the area's centre, as the global wind's
+// below its gizmo: the name is centred on the area and the gizmo's label
+// starts just below and right of the centre, so the speed clears both.
+constexpr float kSpeedDrop = 50.0f;
 
 simFont* font(const char* name) { return dynamic_cast<simFont*>(simResources::getResource(name, false)); }
 
@@ -92,7 +96,7 @@ void tbCollisionObject_area::render() {
         tbDrawWindArrows(m_rotation, m_position, kRed);
         if (simFont* large = font(kSpeedFont)) {
             if (d3dx::Vector2 s; utils::worldToScreen2D(m_position, &s))
-                large->drawTextCentred(speedText(m_windSpeed), s.x, s.y, red);
+                large->drawTextCentred(speedText(m_windSpeed), s.x, s.y + kSpeedDrop, red);
         }
     }
     tbCollisionObject::render();
@@ -121,7 +125,7 @@ tbDrawBounds tbCollisionObject_area::drawBounds() {
     if (!m_points.empty()) bounds.includeLabel(namePoint(), tbCentredTextReach(kNameFont, nameText()));
     if (m_subKind == subKind_wind) {
         bounds.include(tbWindArrowsBounds(m_rotation, m_position));
-        bounds.includeLabel(m_position, tbCentredTextReach(kSpeedFont, speedText(m_windSpeed)));
+        bounds.includeLabel(m_position, tbCentredTextReach(kSpeedFont, speedText(m_windSpeed), -kSpeedDrop));
     }
     return bounds;
 }

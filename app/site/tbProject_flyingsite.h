@@ -80,6 +80,7 @@ public:
     // Takes over what readFile built (the site is fresh, as for open). True.
     bool open(tbCheckedSiteFile& checked);
     bool save(std::string path) override;
+    bool fileContent(std::vector<uint8_t>& bytes) override;
     // True when a position named exactly "default 1" is of kind 1 (fixed
     // wing); otherwise the message says what is missing.
     bool validate(std::string& message) override;

@@ -268,8 +268,7 @@ bool tbProject_flyingsite::collectFile(tbFlyingSiteFileData& file, std::string& 
     return true;
 }
 
-bool tbProject_flyingsite::save(std::string path) {
-    simLog("[tbProject_flyingsite::save-" + path + "...");
+bool tbProject_flyingsite::fileContent(std::vector<uint8_t>& bytes) {
     tbFlyingSiteFileData file;
     std::string reason;
     if (!collectFile(file, reason)) {
@@ -277,7 +276,14 @@ bool tbProject_flyingsite::save(std::string path) {
         tbErrorBox(kSaveTitle, "The water mask could not be read back; the project was not saved.");
         return false;
     }
-    const std::vector<uint8_t> bytes = writeFlyingSiteFile(file);
+    bytes = writeFlyingSiteFile(file);
+    return true;
+}
+
+bool tbProject_flyingsite::save(std::string path) {
+    simLog("[tbProject_flyingsite::save-" + path + "...");
+    std::vector<uint8_t> bytes;
+    if (!fileContent(bytes)) return false;
     // A failed save leaves the target as it was, so whether a file was there
     // before is what the message may claim.
     std::error_code existsError;
@@ -291,6 +297,7 @@ bool tbProject_flyingsite::save(std::string path) {
     }
     m_fileName = utils::getFileName(path);
     m_hasFile = true;
+    rememberSaved(bytes);
     simLog("-tbProject_flyingsite::save]\n");
     return true;
 }

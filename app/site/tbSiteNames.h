@@ -2,8 +2,9 @@
 // its name in a 64-byte field, the text (UTF-8) and a terminating zero, so
 // a name has at most 63 bytes: 63 plain ASCII characters, fewer with
 // accented letters, which take two bytes or more. A name also needs one
-// character other than a space: an empty name leaves a blank row in the
-// bars' lists and an object without a label. The editors limit their name
+// character other than white space (by Unicode's rule, so a name of
+// no-break or ideographic spaces is blank too): a blank name leaves a blank
+// row in the bars' lists and an object without a label. The editors limit their name
 // boxes to 63 characters and refuse any other name with the messages below;
 // the setters refuse it too, so no name is ever cut silently when the
 // record is written.

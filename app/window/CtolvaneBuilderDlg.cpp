@@ -262,7 +262,7 @@ wxMenuBar* CtolvaneBuilderDlg::makeMenuBar() {
     auto marked = [&labels](const std::string& menu, const std::string& label) {
         const auto& [plain, withMnemonics] = labels.at(menu);
         const size_t at = size_t(std::find(plain.begin(), plain.end(), label) - plain.begin());
-        return wxString::FromUTF8(withMnemonics[at]);
+        return ui::wxText(withMnemonics[at]);
     };
     auto* bar = new wxMenuBar;
     const std::span<const tbMenuItem> items = tbMainMenuItems();
@@ -278,7 +278,7 @@ wxMenuBar* CtolvaneBuilderDlg::makeMenuBar() {
         wxMenu* menu = found->second;
         std::string path = parts[0];
         for (size_t i = 1; i + 1 < parts.size(); ++i) {
-            menu = submenu(menu, wxString::FromUTF8(parts[i]), marked(path, parts[i]));
+            menu = submenu(menu, ui::wxText(parts[i]), marked(path, parts[i]));
             path += "/" + parts[i];
         }
         if (item.id == 0) {

@@ -68,6 +68,13 @@ std::string tbProjectCommands::windowTitle() const {
 bool tbProjectCommands::promptToSave() {
     tbProject* project = tbProject::current();
     if (!project) return true;
+    {
+        // Telling whether anything changed reads the project back (the paint,
+        // the water mask); a failure there is no news to the user, only a
+        // reason to ask.
+        tbCollectedErrorBoxes quiet;
+        if (!project->hasUnsavedChanges()) return true;
+    }
     const ui::MessageAnswer answer = ui::askUser(
         {"Would you like to save the current project?", "Save current project", ui::MessageBoxKind::question},
         m_context.windows.boxParent());

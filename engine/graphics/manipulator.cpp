@@ -135,6 +135,10 @@ void manipulator::setActive(manipulator* which) {
 
 bool manipulator::isDragging() const { return visible && enabled && m_hasMouse; }
 
+bool manipulator::isFocused() const {
+    return m_hasMouse || (m_container && (m_container->selected == this || m_container->active == this));
+}
+
 bool manipulator::isHovered() const {
     return visible && enabled &&
            (m_dragged[mode_translate] != kNoAxis || m_dragged[mode_rotate] != kNoAxis ||
@@ -161,7 +165,9 @@ int manipulator::chooseMode() const {
 std::string manipulator::getLabelText() const {
     std::string text;
     if ((labelMode == 1 || labelMode == 3) && !m_label.empty()) text = m_label;
-    if (labelMode == 2 || labelMode == 3) {
+    // The position only on the manipulator the user is at: every object of
+    // a site carries one, and all their coordinates at once overprint.
+    if ((labelMode == 2 || labelMode == 3) && isFocused()) {
         char position[96];
         std::snprintf(position, sizeof position, " [%0.1f,%0.1f,%0.1f]", m_position.x, m_position.y, m_position.z);
         text += position;

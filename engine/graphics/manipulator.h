@@ -92,6 +92,9 @@ public:
     bool isDragging() const;
     // Visible, enabled and a handle held down.
     bool isHovered() const;
+    // The one the user is at: a handle under the cursor or dragged, or the
+    // container's active or selected one.
+    bool isFocused() const;
     // 0 translate, 1 rotate, 2 scale (see the top).
     int chooseMode() const;
 
@@ -117,7 +120,8 @@ public:
     // The container it was made in or last taken into; null when there was
     // none, or once that container is gone.
     manipulatorContainer* getContainer() const { return m_container; }
-    // The text beside the centre for the label mode (empty: no label).
+    // The text beside the centre for the label mode (empty: no label); the
+    // position in modes 2 and 3 only while the manipulator is focused.
     std::string getLabelText() const;
 
     // ---- Screen geometry and drawing
@@ -144,7 +148,7 @@ public:
     d3dx::Vector3* rotationTarget = nullptr;
     d3dx::Vector3* scaleTarget = nullptr;
     d3dx::Matrix* matrixTarget = nullptr;
-    int32_t labelMode = 1;          // 0 none, 1 the label, 2 the position, 3 both
+    int32_t labelMode = 1;          // 0 none, 1 the label, 2 the position, 3 both (position: focused only)
     int32_t localScaleHandles = 1;  // 1: scale handles follow the rotation matrix
 
 private:

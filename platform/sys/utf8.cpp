@@ -109,4 +109,18 @@ std::string valid(std::string_view text) {
     return out;
 }
 
+bool isWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool isOnlyWhiteSpace(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const Character c = decode(text, at);
+        if (!isWhiteSpace(c.codePoint)) return false;
+        at += c.length;
+    }
+    return true;
+}
+
 }  // namespace utf8

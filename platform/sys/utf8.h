@@ -50,4 +50,13 @@ std::string encode(char32_t codePoint);
 // The text with each malformed subpart replaced by U+FFFD.
 std::string valid(std::string_view text);
 
+// Whether the code point is white space by Unicode's White_Space property:
+// the ASCII blanks and line ends, U+0085, the no-break space U+00A0, U+1680,
+// U+2000 to U+200A, the line and paragraph separators, U+202F, U+205F and
+// the ideographic space U+3000. A text of nothing else shows as blank.
+bool isWhiteSpace(char32_t codePoint);
+// Whether every character of the text (none for an empty one) is white
+// space; a malformed subpart is U+FFFD, which is not.
+bool isOnlyWhiteSpace(std::string_view text);
+
 }  // namespace utf8

@@ -21,12 +21,13 @@
 
 #include "platform/ui/imageCanvas.h"
 #include "platform/ui/swatchControl.h"
+#include "platform/ui/uiText.h"
 
 namespace ui {
 namespace {
 
 wxWindow* makeControl(wxWindow* parent, const ControlTemplate& c) {
-    const wxString caption = wxString::FromUTF8(c.caption ? c.caption : "");
+    const wxString caption = wxText(c.caption ? c.caption : "");
     const wxWindowID id = c.id;
     switch (c.kind) {
     case ControlKind::pushButton: return new wxButton(parent, id, caption);

@@ -5,8 +5,8 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/display.h>
-#include <wx/scrolwin.h>
-#include <wx/settings.h>
+#include <wx/panel.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -51,19 +51,40 @@ MessageDialog::MessageDialog(wxWindow* parent, const MessageBoxRequest& request)
                   wxALL, FromDIP(12));
 
     // The text scrolls when it is taller than the room the screen leaves.
-    auto* scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
-    auto* text = new wxStaticText(scroller, wxID_ANY, wxText(breakLongRuns(request.text)));
+    // Its scroll bar is a control of its own: the toolkit's scrolled
+    // windows show an overlay bar only while the pointer is over them, and a
+    // box whose end is out of sight must say so from the start.
+    auto* view = new wxPanel(this, wxID_ANY);
+    auto* text = new wxStaticText(view, wxID_ANY, wxText(breakLongRuns(request.text)));
     text->Wrap(std::min(FromDIP(520), area.width * 3 / 4));
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(text);
-    scroller->SetSizer(column);
     const wxSize textSize = text->GetBestSize();
+    text->SetSize(textSize);
     const int room = area.height * 2 / 3;
-    const bool scrolls = textSize.y > room;
-    scroller->SetScrollRate(0, text->GetCharHeight());
-    scroller->SetMinSize({textSize.x + (scrolls ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0),
-                          std::min(textSize.y, room)});
-    body->Add(scroller, 1, wxEXPAND | wxALL, FromDIP(12));
+    view->SetMinSize({textSize.x, std::min(textSize.y, room)});
+    body->Add(view, 1, wxEXPAND | wxALL, FromDIP(12));
+    if (textSize.y > room) {
+        auto* bar = new wxScrollBar(this, idTextScrollBar, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        // In pixels of the text: the thumb is the part in view.
+        bar->SetScrollbar(0, room, textSize.y, room - text->GetCharHeight());
+        // The keyboard stays with the buttons, so Enter and Esc answer the box.
+        bar->SetCanFocus(false);
+        body->Add(bar, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, FromDIP(12));
+        auto follow = [bar, text] { text->Move(0, -bar->GetThumbPosition()); };
+        for (const auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                                wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                                wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+            bar->Bind(type, [follow](wxScrollEvent&) { follow(); });
+        // The wheel over the text turns it three lines a notch.
+        auto wheel = [bar, text, follow](wxMouseEvent& event) {
+            const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+            const int lines = -event.GetWheelRotation() * 3 / delta;
+            const int last = bar->GetRange() - bar->GetThumbSize();
+            bar->SetThumbPosition(std::clamp(bar->GetThumbPosition() + lines * text->GetCharHeight(), 0, last));
+            follow();
+        };
+        view->Bind(wxEVT_MOUSEWHEEL, wheel);
+        text->Bind(wxEVT_MOUSEWHEEL, wheel);
+    }
 
     auto* whole = new wxBoxSizer(wxVERTICAL);
     whole->Add(body, 1, wxEXPAND);

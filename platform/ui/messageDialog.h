@@ -4,7 +4,8 @@
 //
 // The text wraps at words (a long path or name is broken first, see
 // breakLongRuns) to a width the screen has room for; a text taller than two
-// thirds of the screen scrolls inside the box, so the buttons stay in view.
+// thirds of the screen scrolls inside the box, so the buttons stay in view,
+// and a scroll bar beside it shows from the start that there is more.
 // The box is centred over its main window when one is shown, else on the
 // screen, and moved inside the screen's work area wherever that puts it.
 #pragma once
@@ -18,6 +19,9 @@ namespace ui {
 
 class MessageDialog : public wxDialog {
 public:
+    // The scroll bar beside a text that scrolls (there is none otherwise).
+    static constexpr int idTextScrollBar = 1301;
+
     // Over `parent`, else over the window a modal box goes over (the active
     // one), else over none.
     MessageDialog(wxWindow* parent, const MessageBoxRequest& request);

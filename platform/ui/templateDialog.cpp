@@ -2,11 +2,13 @@
 
 #include <wx/button.h>
 
+#include "platform/ui/uiText.h"
+
 namespace ui {
 
 TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& table, DialogKeys keys, long style,
                                int pixelHeight)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(table.caption ? table.caption : ""), wxDefaultPosition,
+    : wxDialog(parent, wxID_ANY, wxText(table.caption ? table.caption : ""), wxDefaultPosition,
                wxDefaultSize, style),
       layout_(pixelHeight > 0 ? buildDialogControlsToHeight(this, table, pixelHeight)
                               : buildDialogControls(this, table)) {

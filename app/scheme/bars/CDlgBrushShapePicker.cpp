@@ -7,6 +7,7 @@
 
 #include "app/scheme/bars/tbBarPictures.h"
 #include "engine/core/simApplicationLog.h"
+#include "platform/ui/uiText.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void CDlgBrushShapePicker::loadDecalBrushes(const bars::DecalFolders& folders) {
         const wxBitmap thumbnail = tbShownDecalThumbnail(row.imagePath);
         const int image = thumbnail.IsOk() ? images->Add(thumbnail) : -1;
         const wxTreeItemId parent = row.parent < 0 ? root : items_[static_cast<size_t>(row.parent)];
-        items_.push_back(tree->AppendItem(parent, wxString::FromUTF8(row.text), image));
+        items_.push_back(tree->AppendItem(parent, ui::wxText(row.text), image));
     }
     simLog("-CDlgBrushShapePicker::loadDecalBrushes]\n");
 }

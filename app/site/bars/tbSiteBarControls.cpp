@@ -1,5 +1,7 @@
 #include "app/site/bars/tbSiteBarControls.h"
 
+#include <memory>
+
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
@@ -54,11 +56,21 @@ std::string textOf(ui::TemplateDialog& bar, int id) {
 
 void onNameEntered(ui::TemplateDialog& bar, int id, std::function<void(const std::string&)> done) {
     wxTextCtrl* box = bar.control<wxTextCtrl>(id);
-    box->Bind(wxEVT_KILL_FOCUS, [box, done](wxFocusEvent& event) {
+    // A refused name is told in a message box, which takes the focus from
+    // the name box while the refusal is still being told: that loss of
+    // focus is the same entry, not a second one with a second box.
+    auto entering = std::make_shared<bool>(false);
+    auto enter = [box, done = std::move(done), entering] {
+        if (*entering) return;
+        *entering = true;
         done(box->GetValue().utf8_string());
+        *entering = false;
+    };
+    box->Bind(wxEVT_KILL_FOCUS, [enter](wxFocusEvent& event) {
+        enter();
         event.Skip();
     });
-    box->Bind(wxEVT_TEXT_ENTER, [box, done](wxCommandEvent&) { done(box->GetValue().utf8_string()); });
+    box->Bind(wxEVT_TEXT_ENTER, [enter](wxCommandEvent&) { enter(); });
 }
 
 }  // namespace sitebars

@@ -28,6 +28,8 @@ void showSlider(ui::TemplateDialog& bar, int id, int position);
 std::string textOf(ui::TemplateDialog& bar, int id);
 // `done` runs with the box's text when a name box's entry ends: Enter in it
 // (the box made with ui::ControlStyle::takesEnter) or the focus leaving it.
+// The focus leaving while `done` still runs (its refusal box took it) ends
+// no second entry.
 void onNameEntered(ui::TemplateDialog& bar, int id, std::function<void(const std::string&)> done);
 // `control` is one of the edits `ids` (a bar's edits that take a Space).
 bool isOneOfEdits(const wxWindow& control, std::span<const int> ids);

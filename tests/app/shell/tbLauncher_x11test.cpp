@@ -1,6 +1,10 @@
-// The desktop launcher when no program takes the document: it reports the
-// failure to its caller and shows nothing itself, so the user sees only the
-// program's own message.
+// The desktop launcher: a document whose path is not UTF-8 reaches the
+// desktop's opener with its bytes as they are; when no program takes the
+// document, it reports the failure to its caller and shows nothing itself,
+// so the user sees only the program's own message.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +15,7 @@
 
 #include "app/shell/tbLauncher.h"
 #include "tests/support/tempFolder.h"
+#include "tests/support/wholeFile.h"
 #include "tests/support/ui/wxTestApp.h"
 
 namespace {
@@ -64,6 +69,27 @@ TEST(Launcher, AFailedLaunchIsReportedToTheCallerWithoutABoxOfItsOwn) {
 
     EXPECT_FALSE(launched);
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+// A manual in a folder named in Latin-1 ("caf\xE9"): the opener gets the
+// path byte for byte. Through wx's text it got an empty argument.
+TEST(Launcher, APathThatIsNotUtf8ReachesTheOpenerByteForByte) {
+    ASSERT_TRUE(test::startWx());
+    testsupport::TempFolder folder;
+    const std::string opened = folder.file("opened");
+    folder.write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part' && mv '" + opened + ".part' '" +
+                                 opened + "'\n");
+    ASSERT_EQ(chmod(folder.file("xdg-open").c_str(), 0755), 0);
+    ScopedEnv path("PATH", folder.path() + ":/usr/bin:/bin");
+    const tbLauncher previousLauncher = tbSetLauncher({});
+    const std::string manual = folder.file("caf\xE9/start.htm");
+
+    const bool launched = tbLaunch(manual);
+    tbSetLauncher(previousLauncher);
+
+    EXPECT_TRUE(launched);
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return access(opened.c_str(), F_OK) == 0; }, 5000));
+    EXPECT_EQ(testsupport::fileText(opened), manual);
 }
 
 }  // namespace

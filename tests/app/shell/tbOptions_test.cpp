@@ -193,6 +193,9 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsEvenAfterAnotherOptionsTable) {
     EXPECT_EQ(tools.brushSize(), 5.0f);
     EXPECT_EQ(tools.mainColour(), rgb(255, 255, 255));
     EXPECT_TRUE(options.maximised);
+    // Before the first exit there is no file: nothing in the log the user
+    // sends reads as a fault.
+    EXPECT_EQ(engine.log().find("ERROR"), std::string::npos) << engine.log();
 }
 
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFileAndSaysSo) {

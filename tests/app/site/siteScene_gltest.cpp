@@ -42,6 +42,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/core/simResources.h"
 #include "engine/core/utilsPicking.h"
+#include "engine/core/simApplication.h"
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/manipulatorContainer.h"
 #include "engine/graphics/simCamera.h"
@@ -995,6 +996,54 @@ TEST_F(SiteFrames, OnlyTheToolsManipulatorsShow) {
     frames();
     EXPECT_TRUE(hidden(cube->getManipulator()));
     EXPECT_TRUE(hidden(site->getPanoramaManipulator()));
+}
+
+// A wind-area's speed and its name (drawn by the area, and by its gizmo's
+// label) each stand clear of the other: the pixels that change with the
+// speed and those that change with the name lie in boxes that do not meet.
+// The speed was centred on the area, over its name.
+TEST_F(SiteFrames, AWindAreasSpeedStandsClearOfItsName) {
+    auto wind = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_wind, "Gust",
+                                                         d3dx::Vector3(0, 0, 800));
+    for (const d3dx::Vector3& p : {d3dx::Vector3(-150, 0, -150), {150, 0, -150}, {150, 0, 150}, {-150, 0, 150}})
+        wind->addPoint(p);
+    tbCollisionObject_area* gust = wind.get();
+    site->addCollisionObject(std::move(wind));
+    use(kWeather, 0);
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        bool empty() const { return right < left; }
+        bool meets(const Box& o) const {
+            return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    // The box of the pixels that differ between the frames before and after `change`.
+    auto changed = [&](const std::function<void()>& before, const std::function<void()>& after) {
+        // The setters ask for no redraw: the bars that call them do.
+        before();
+        simRequestRedraw();
+        frames();
+        const std::vector<uint32_t> first = pixels();
+        after();
+        simRequestRedraw();
+        frames();
+        const std::vector<uint32_t> second = pixels();
+        Box box;
+        for (int y = 0; y < int(height); ++y)
+            for (int x = 0; x < int(width); ++x)
+                if (at(first, x, y) != at(second, x, y)) {
+                    box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+                }
+        return box;
+    };
+    const Box speed = changed([&] { gust->setWindSpeed(1.0f); }, [&] { gust->setWindSpeed(88.88f); });
+    const Box name = changed([&] { gust->setName("Gust"); }, [&] { gust->setName("Wind from the west"); });
+    ASSERT_FALSE(speed.empty());
+    ASSERT_FALSE(name.empty());
+    EXPECT_FALSE(speed.meets(name)) << "speed " << speed.left << "," << speed.top << "-" << speed.right << ","
+                                    << speed.bottom << "; name " << name.left << "," << name.top << "-" << name.right
+                                    << "," << name.bottom;
 }
 
 // A new skyline's manipulator is never shown, whatever the tool; a copy's

@@ -57,6 +57,9 @@ struct Script {
     bool validates = true;
     bool fileAccepted = true;
     bool exportSucceeds = true;
+    // Whether the project tells its content, and what it is.
+    bool tellsContent = false;
+    std::string content;
 
     void add(const std::string& line) { log.push_back(line); }
     size_t boxesAsked() const { return boxes ? boxes->asked().size() - boxBase : 0; }
@@ -83,9 +86,18 @@ public:
     }
     bool save(std::string path) override {
         m_script.add(m_name + " save " + path);
-        if (m_script.saveSucceeds) m_fileName = path.substr(path.find_last_of('/') + 1);
-        else tbErrorBox("Error saving project", "cannot create " + path);
-        return m_script.saveSucceeds;
+        if (!m_script.saveSucceeds) {
+            tbErrorBox("Error saving project", "cannot create " + path);
+            return false;
+        }
+        m_fileName = path.substr(path.find_last_of('/') + 1);
+        if (std::vector<uint8_t> bytes; fileContent(bytes)) rememberSaved(bytes);
+        return true;
+    }
+    bool fileContent(std::vector<uint8_t>& bytes) override {
+        if (!m_script.tellsContent) return false;
+        bytes.assign(m_script.content.begin(), m_script.content.end());
+        return true;
     }
     bool validate(std::string& message) override {
         message = "The scheme cannot be exported.";
@@ -381,6 +393,49 @@ TEST_F(MainCommands, TheSavePromptSavesWhereTheProjectCameFromOrStops) {
         EXPECT_EQ(tools.mode(), tbToolState::kModeScheme);
         script.saveSucceeds = true;
     }
+}
+
+// Right after a save, moving on loses nothing: New asks no question. It asks
+// once the project would save other bytes, before its first save, and when
+// it cannot tell.
+TEST_F(MainCommands, NewAsksToSaveOnlyWhenTheProjectDiffersFromItsLastSave) {
+    script.tellsContent = true;
+    script.content = "painted";
+    openScheme();
+    const auto newScheme = [this] {
+        windows.models = {"glider"};
+        files.run(tbMenu::newModelScheme);
+    };
+    const auto save = [this](const std::string& path) {
+        windows.files = {path};
+        files.run(tbMenu::save);
+    };
+    boxes.push(MessageAnswer::no);
+    newScheme();
+    EXPECT_EQ(boxes.asked().size(), asked0 + 1) << "opened, never saved here";
+    ASSERT_EQ(made, 2);
+
+    save("/p/one.tvp");
+    asked0 = boxes.asked().size();
+    newScheme();
+    EXPECT_EQ(boxes.asked().size(), asked0) << "nothing changed since the save";
+    ASSERT_EQ(made, 3);
+
+    save("/p/two.tvp");
+    script.content = "painted again";
+    asked0 = boxes.asked().size();
+    boxes.push(MessageAnswer::no);
+    newScheme();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"}) << "changed since the save";
+    ASSERT_EQ(made, 4);
+
+    save("/p/three.tvp");
+    script.tellsContent = false;
+    asked0 = boxes.asked().size();
+    boxes.push(MessageAnswer::no);
+    newScheme();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"}) << "cannot tell";
+    EXPECT_EQ(made, 5);
 }
 
 TEST_F(MainCommands, APromptForANeverSavedProjectAsksWhereAndACancelStops) {
@@ -825,6 +880,27 @@ TEST_F(FlyingSiteCommands, NewSaveAndOpenRunThroughTheSitesRecord) {
     EXPECT_EQ(sites.currentProjectPath(), path("field.tvq"));
     EXPECT_EQ(windows.title, "TB 2.5a - field.tvq");
     EXPECT_EQ(tools.tool(), 8);
+}
+
+// The site tells what it would save: a New right after a save asks nothing,
+// a New after the wind changed asks.
+TEST_F(FlyingSiteCommands, NewAfterASaveAsksOnlyOnceTheSiteChanged) {
+    sites.run(tbMenu::newFlyingSite);
+    windows.files = {path("field")};
+    sites.save();
+    asked0 = boxes.asked().size();
+    sites.run(tbMenu::newFlyingSite);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(sites.currentProjectPath(), "") << "a new site took the saved one's place";
+
+    windows.files = {path("meadow")};
+    sites.save();
+    tbProject_flyingsite::current()->setWindSpeed(4.5f);
+    asked0 = boxes.asked().size();
+    boxes.push(MessageAnswer::cancel);
+    sites.run(tbMenu::newFlyingSite);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"});
+    EXPECT_EQ(sites.currentProjectPath(), path("meadow.tvq")) << "cancelled: the changed site stays";
 }
 
 TEST_F(FlyingSiteCommands, ExportNeedsTheDefaultPositionThenTheSitesNames) {

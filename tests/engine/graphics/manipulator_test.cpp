@@ -1,6 +1,7 @@
 #include "engine/graphics/manipulator.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -412,21 +413,41 @@ TEST(Manipulator, SettersWriteTargetsAndTheMatrixWithoutCallbacks) {
     EXPECT_TRUE(calls.seen.empty());
 }
 
-TEST(Manipulator, LabelTextFollowsTheLabelMode) {
+// The position shows only on the manipulator the user is at (pressed last,
+// or under the cursor): a site's objects each carry one, and all their
+// coordinates at once overprinted one another.
+TEST(Manipulator, LabelTextFollowsTheLabelModeAndThePositionTheFocus) {
     manipulatorContainer container;
     const Vector3 at(1.25f, -2, 3.5f);
     manipulator m(true, &at, false, nullptr, false, nullptr, &container);
+    manipulator other(true, &at, false, nullptr, false, nullptr, &container);
     simColour colour;
     m.setLabel("Pano orientation", colour);
-    const std::pair<int, std::string> cases[] = {
-        {0, ""},
-        {1, "Pano orientation"},
-        {2, " [1.2,-2.0,3.5]"},
-        {3, "Pano orientation [1.2,-2.0,3.5]"},
+    struct Case {
+        int mode;
+        std::string unfocused, focused;
     };
-    for (const auto& [mode, text] : cases) {
-        m.labelMode = mode;
-        EXPECT_EQ(m.getLabelText(), text) << "mode " << mode;
+    const Case cases[] = {
+        {0, "", ""},
+        {1, "Pano orientation", "Pano orientation"},
+        {2, "", " [1.2,-2.0,3.5]"},
+        {3, "Pano orientation", "Pano orientation [1.2,-2.0,3.5]"},
+    };
+    const std::pair<const char*, std::function<void()>> focus[] = {
+        {"selected", [&] { container.selected = &m; }},
+        {"active", [&] { container.active = &m; }},
+    };
+    for (const Case& c : cases) {
+        m.labelMode = c.mode;
+        container.selected = container.active = &other;
+        EXPECT_EQ(m.getLabelText(), c.unfocused) << "mode " << c.mode << ", another focused";
+        container.selected = container.active = nullptr;
+        EXPECT_EQ(m.getLabelText(), c.unfocused) << "mode " << c.mode << ", none focused";
+        for (const auto& [how, focusIt] : focus) {
+            focusIt();
+            EXPECT_EQ(m.getLabelText(), c.focused) << "mode " << c.mode << ", " << how;
+            container.selected = container.active = nullptr;
+        }
     }
 }
 

@@ -108,3 +108,22 @@ TEST(Utf8, EncodingGivesEachCodePointItsShortestFormAndNothingForNoCharacter) {
 }
 
 }  // namespace
+
+// Every character with Unicode's White_Space property, and its neighbours
+// that have not: a name of only the former shows as blank.
+TEST(Utf8, WhiteSpaceIsUnicodesWhiteSpaceProperty) {
+    const char32_t white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2005, 0x200A,
+                              0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const char32_t other[] = {0x08,   0x0E,   0x21,   0x84,   0x86,   0x9F,   0xA1,   0x167F, 0x1681, 0x1FFF,
+                              0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF,
+                              utf8::kReplacement};
+    for (char32_t c : white) EXPECT_TRUE(utf8::isWhiteSpace(c)) << std::hex << uint32_t(c);
+    for (char32_t c : other) EXPECT_FALSE(utf8::isWhiteSpace(c)) << std::hex << uint32_t(c);
+
+    EXPECT_TRUE(utf8::isOnlyWhiteSpace(""));
+    EXPECT_TRUE(utf8::isOnlyWhiteSpace(" \t\xC2\xA0\xE3\x80\x80\xE2\x80\xAF"));
+    EXPECT_FALSE(utf8::isOnlyWhiteSpace("\xC2\xA0" "a\xC2\xA0"));
+    // A byte that is no character is not white space, nor a cut-off no-break space.
+    EXPECT_FALSE(utf8::isOnlyWhiteSpace(" \xA0 "));
+    EXPECT_FALSE(utf8::isOnlyWhiteSpace(" \xC2"));
+}

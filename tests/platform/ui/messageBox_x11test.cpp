@@ -8,11 +8,14 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
+#include <wx/stattext.h>
 
 #include <string>
 
 #include "platform/ui/messageBox.h"
 #include "platform/ui/messageDialog.h"
+#include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/wxTestApp.h"
 
 namespace {
@@ -84,6 +87,68 @@ TEST(MessageBoxOnScreen, ABoxStandsCentredOverTheShownMainWindow) {
     EXPECT_NEAR(centreY(afterClose.box), centreY(screenArea()), 2);
     main->Destroy();
     test::pumpEventsUntil([] { return false; }, 50);
+}
+
+// A text taller than the room the screen leaves scrolls inside the box. Its
+// scroll bar shows from the start, beside the text, its thumb as long as the
+// part in view; the wheel over the text and the bar both move the text.
+// Before, the toolkit's overlay bar showed only under the pointer: nothing
+// said the rest of the message lay further down.
+TEST(MessageBoxOnScreen, ATextThatScrollsShowsItsScrollBar) {
+    ASSERT_TRUE(test::startWx());
+    std::string text;
+    for (int line = 1; line <= 200; ++line) text += "Line " + std::to_string(line) + " of the reason\n";
+    struct Seen {
+        bool bar = false, shown = false, besideText = false;
+        int thumb = 0, range = 0, textTop = 0, afterWheel = 0, afterBar = 0;
+    } seen;
+    wxTheApp->CallAfter([&seen] {
+        ui::MessageDialog* box = nullptr;
+        test::pumpEventsUntil([&] {
+            box = test::findShownWindow<ui::MessageDialog>();
+            return box && box->IsShownOnScreen();
+        });
+        if (!box) return;
+        auto* bar = wxDynamicCast(box->FindWindow(ui::MessageDialog::idTextScrollBar), wxScrollBar);
+        wxStaticText* label = nullptr;
+        for (wxWindow* child : box->GetChildren())
+            for (wxWindow* inner : child->GetChildren())
+                if (auto* found = wxDynamicCast(inner, wxStaticText)) label = found;
+        if (bar && label) {
+            seen.bar = true;
+            test::pumpEventsUntil([bar] { return bar->IsShownOnScreen(); }, 2000);
+            seen.shown = bar->IsShownOnScreen() && bar->GetSize().x > 0;
+            const wxRect view = label->GetParent()->GetScreenRect();
+            const wxRect strip = bar->GetScreenRect();
+            seen.besideText = strip.x >= view.GetRight() && strip.y <= view.y + 2 &&
+                              strip.GetBottom() >= view.GetBottom() - 2;
+            seen.thumb = bar->GetThumbSize();
+            seen.range = bar->GetRange();
+            seen.textTop = label->GetPosition().y;
+            test::keepScreenshot(test::captureWindow(box), "messageBoxScrolling");
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.SetEventObject(label);
+            wheel.m_wheelRotation = -120;
+            wheel.m_wheelDelta = 120;
+            label->GetEventHandler()->ProcessEvent(wheel);
+            seen.afterWheel = label->GetPosition().y;
+            bar->SetThumbPosition(bar->GetRange());
+            wxScrollEvent moved(wxEVT_SCROLL_CHANGED, bar->GetId(), bar->GetThumbPosition(), wxVERTICAL);
+            moved.SetEventObject(bar);
+            bar->GetEventHandler()->ProcessEvent(moved);
+            seen.afterBar = label->GetPosition().y;
+        }
+        box->EndModal(wxID_OK);
+    });
+    ui::showError(text, "Export");
+    ASSERT_TRUE(seen.bar) << "no scroll bar of its own";
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.besideText);
+    EXPECT_GT(seen.thumb, 0);
+    EXPECT_LT(seen.thumb, seen.range);
+    EXPECT_EQ(seen.textTop, 0);
+    EXPECT_LT(seen.afterWheel, 0) << "the wheel turned the text up";
+    EXPECT_EQ(seen.afterBar, -(seen.range - seen.thumb)) << "the bar at its end shows the text's last lines";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "app/scheme/bars/CDlgBrushPicker.h"
 #include "app/scheme/bars/CDlgBrushShapePicker.h"
+#include "platform/ui/uiText.h"
 #include "app/scheme/bars/CDlgFloodBar.h"
 #include "app/scheme/bars/CDlgMirrorBar.h"
 #include "app/scheme/bars/CDlgObjectBar.h"
@@ -180,6 +181,31 @@ TEST_F(PaintingBars, BrushShapePickerChoosesDecalsAndClosesOnDoubleClick) {
     EXPECT_EQ(tools.getBrushTexture(), nullptr);  // the plain brush: the hardness images again
     EXPECT_FALSE(picker->IsShown());
     EXPECT_EQ(released, 1);
+}
+
+// A decal folder and file named on an older system in Latin-1 ("caf\xE9")
+// show in the tree with U+FFFD where the byte is, as every name box shows
+// them; through wx's own decoding they were rows without a word.
+TEST_F(PaintingBars, DecalNamesThatAreNotUtf8ShowWithAReplacementCharacter) {
+    testsupport::TempFolder folder;
+    std::vector<uint32_t> red(40 * 40, 0xFFE01010u);
+    std::vector<uint8_t> bmp;
+    d3dx::writeBmp(reinterpret_cast<const uint8_t*>(red.data()), 40, 40, false, &bmp);
+    const std::string name = "resources/tolvaneBuilder/decals/caf\xE9/cr\xE8me.bmp";
+    std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
+    folder.write(name, std::string(bmp.begin(), bmp.end()));
+    tbToolState tools;
+    CDlgBrushShapePicker::Hooks hooks;
+    hooks.textureOf = [](const bars::DecalRow&) { return static_cast<simTexture*>(nullptr); };
+    auto* picker = keep(new CDlgBrushShapePicker(nullptr, tools, {folder.file("resources"), folder.file("settings")},
+                                                 std::move(hooks)));
+    auto* tree = picker->control<wxTreeCtrl>(CDlgBrushShapePicker::idTree);
+    ASSERT_EQ(picker->rows().size(), 3u);  // Brush, the folder, its decal
+    for (size_t row = 1; row < 3; ++row) {
+        const std::string shown = tree->GetItemText(picker->item(row)).utf8_string();
+        EXPECT_EQ(shown, ui::validUtf8(picker->rows()[row].text)) << row;
+        EXPECT_NE(shown.find("\xEF\xBF\xBD"), std::string::npos) << row << ": " << shown;
+    }
 }
 
 // The brush bar's shape box shows the chosen decal's shape, as the program

@@ -289,7 +289,7 @@ TEST_F(SiteBars, RenamingChangesTheNameInEveryListAtItsPlace) {
 
 // Every bar's name box under one rule. A name from an older file that is not
 // UTF-8 shows with U+FFFD; leaving the box unedited keeps its bytes. A name
-// that is empty or only spaces is refused with a message, the old name kept;
+// that is empty or only white space is refused with a message, the old name kept;
 // what the user types is taken as UTF-8.
 TEST_F(SiteBars, EveryNameBoxKeepsAnUneditedNameAndRefusesABlankOne) {
     const std::string old = "Caf\xE9", shown = "Caf\xEF\xBF\xBD", typed = "Caf\xC3\xA9 du lac";
@@ -321,7 +321,10 @@ TEST_F(SiteBars, EveryNameBoxKeepsAnUneditedNameAndRefusesABlankOne) {
         box.enter(shown);
         EXPECT_EQ(box.name(), old) << box.bar << ": the name is kept when the box only lost the focus";
         EXPECT_TRUE(told.empty()) << box.bar;
-        for (const char* blank : {"", " ", "   "}) {
+        // Blank by Unicode's rule: tabs, no-break, thin, ideographic and the
+        // other wide spaces show as nothing in the list and the label.
+        for (const char* blank : {"", " ", "   ", "\t", "\xC2\xA0", "\xC2\xA0\xC2\xA0", "\xE2\x80\x80\xE2\x80\x8A",
+                                  "\xE3\x80\x80", "\xE1\x9A\x80", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xC2\x85 "}) {
             told.clear();
             box.enter(blank);
             EXPECT_EQ(box.name(), old) << box.bar << " '" << blank << "'";

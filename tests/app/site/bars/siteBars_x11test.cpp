@@ -1,11 +1,14 @@
 // The flying site's toolbox, bars and editors on the display, over a
 // headless site: each opened, its controls found by id in tab order, driven
 // as a user would, checked against the site, photographed and closed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -47,7 +50,10 @@ protected:
         PresenterSetup setup;
         setup.site = [this] { return site.get(); };
         setup.panorama.chooseFile = [this](const tbFileRequest&) { return chosen; };
-        setup.panorama.tell = [this](const std::string& text) { told.push_back(text); };
+        setup.panorama.tell = [this](const std::string& text) {
+            told.push_back(text);
+            if (whileTelling) whileTelling();
+        };
         setup.lighting.pickColour = [](const simColour&) { return simColour::fromARGB(0xFF336699); };
         setup.lighting.findGeometry = [](const std::string&) { return nullptr; };
         setup.tell = setup.panorama.tell;
@@ -96,6 +102,8 @@ protected:
     wxFrame* mainWindow = nullptr;
     std::string chosen;
     std::vector<std::string> told;
+    // What telling does besides recording (the program shows a modal box).
+    std::function<void()> whileTelling;
 };
 
 }  // namespace
@@ -358,6 +366,47 @@ TEST_F(SiteBarWindows, EnterInAnEditorsNameBoxAppliesTheName) {
     test::pumpEventsUntil([runway] { return runway->getName() == "Strip"; }, 2000);
     EXPECT_EQ(runway->getName(), "Strip");
     EXPECT_EQ(wxWindow::FindFocus(), name);
+    for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
+}
+
+// Enter on a name the editor cannot take: the refusal is told once. The
+// program tells it in a modal box, which takes the focus from the name box
+// while it is shown; that loss of focus is the same entry, not a second
+// refusal with a second box over the first.
+TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
+    int boxes = 0;
+    whileTelling = [this, &boxes] {
+        ++boxes;
+        wxDialog box(mainWindow, wxID_ANY, "Refused");
+        auto* ok = new wxButton(&box, wxID_OK, "OK");
+        box.CallAfter([&box, ok] {
+            ok->SetFocus();
+            test::pumpEventsUntil([ok] { return wxWindow::FindFocus() == ok; }, 2000);
+            test::pumpEventsUntil([] { return false; }, 100);
+            box.EndModal(wxID_OK);
+        });
+        box.ShowModal();
+    };
+    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
+    auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {},
+                                                          {10, 1, 10}));
+    test::choose(bar->control<wxComboBox>(1143), "Runway");
+    test::pumpEventsUntil([primitive] { return primitive->IsShownOnScreen(); });
+    auto* name = primitive->control<wxTextCtrl>(1017);
+    primitive->Raise();
+    name->SetFocus();
+    test::pumpEventsUntil([name] { return wxWindow::FindFocus() == name; });
+    test::type(name, "   ");
+    wxUIActionSimulator user;
+    ASSERT_TRUE(user.Char(WXK_RETURN));
+    test::pumpEventsUntil([this] { return !told.empty(); }, 2000);
+    test::pumpEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(told, std::vector<std::string>{kSiteNameBlankMessage});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(runway->getName(), "Runway");
+    EXPECT_EQ(name->GetValue(), "Runway");
+    whileTelling = nullptr;
     for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
 }
 
