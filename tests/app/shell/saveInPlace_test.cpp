@@ -103,8 +103,8 @@ TEST(SaveInPlace, TwoSavesAtOnceLeaveTheFileWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string now = folder.read("hard.tvq");
     EXPECT_TRUE(now == longer || now == shorter) << "mixed: " << now.size() << " bytes, starting " << now.substr(0, 20);
-    EXPECT_EQ(now, shorter) << "the second save waited for the first";
-    EXPECT_EQ(folder.read("other.tvq"), now);
+    EXPECT_TRUE(now == shorter) << "the second save waited for the first";
+    EXPECT_TRUE(folder.read("other.tvq") == now);
     for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
 }
 
@@ -138,10 +138,10 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const std::string now = folder.read("hard.tvq");
-        EXPECT_EQ(folder.read("other.tvq"), now);
+        EXPECT_TRUE(folder.read("other.tvq") == now);
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
-            EXPECT_EQ(now, newBytes);
+            EXPECT_TRUE(now == newBytes);
             EXPECT_EQ(names(), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
             break;
         }
@@ -149,11 +149,11 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         killedAt = step;
         if (fs::exists(kept)) {
             // The old bytes are whole beside it, and the next save says where.
-            EXPECT_EQ(folder.read(fs::path(kept).filename()), oldBytes);
+            EXPECT_TRUE(folder.read(fs::path(kept).filename()) == oldBytes);
             std::string error;
             EXPECT_FALSE(tbSaveFileAtomically(path, newBytes, &error));
             EXPECT_NE(error.find("kept in " + kept + ": move that file away"), std::string::npos) << error;
-            EXPECT_EQ(folder.read("hard.tvq"), now) << "the told save changed nothing";
+            EXPECT_TRUE(folder.read("hard.tvq") == now) << "the told save changed nothing";
             fs::rename(kept, folder.file("saved-aside"));
             fs::remove(folder.file("saved-aside"));
         } else {
@@ -163,7 +163,7 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         std::string error;
         ASSERT_TRUE(tbSaveFileAtomically(path, oldBytes, &error)) << error;
         EXPECT_EQ(names(), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
-        EXPECT_EQ(folder.read("other.tvq"), oldBytes);
+        EXPECT_TRUE(folder.read("other.tvq") == oldBytes);
     }
     EXPECT_GT(killedAt, 8) << "every step of the rewrite was tried";
 }
