@@ -83,7 +83,8 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
         case tbSaveRefusal::unreachable:
         case tbSaveRefusal::none: break;
     }
-    return fail(tbSaveStep::open, target.code, "it could not be opened", error);
+    // Not the file's own refusal: what leads to it is at fault.
+    return fail(tbSaveStep::create, target.code, "it could not be opened", error);
 }
 
 // Writes all of `bytes` through `calls`: 0 or the errno code.
@@ -297,8 +298,10 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
         while (::flock(target.file.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
 
-    const bool shared = target.file.isOpen() && target.old.st_nlink > 1;
-    Replaced replaced = shared || !target.folder.isOpen() ? Replaced::inPlace : replaceByRename(path, target, fill, error);
+    // A file whose folder is not known, or that other names share, keeps
+    // its place.
+    const bool inPlace = !target.folder.isOpen() || (target.file.isOpen() && target.old.st_nlink > 1);
+    const Replaced replaced = inPlace ? Replaced::inPlace : replaceByRename(path, target, fill, error);
     bool written = replaced == Replaced::done;
     if (replaced == Replaced::inPlace) written = rewriteInPlace(path, target, fill, error);
     if (written && replaced == Replaced::done) syncFolder(target.folder.get(), path);
