@@ -108,7 +108,7 @@ TEST_F(FailedWrites, ASaveIntoAMissingFolderSaysTheFolderIsMissing) {
     ASSERT_TRUE(commands->run(tbMenu::newModelScheme));
     ASSERT_NE(tbProject::current(), nullptr) << app->getStatusReason();
     windows.file = documents.file("gone/scheme.tvp");
-    ui::ScriptedAnswers boxes({});
+    ui::ScriptedAnswers boxes;
     EXPECT_FALSE(commands->run(tbMenu::save) && fs::exists(windows.file));
     std::vector<std::string> errors;
     for (const ui::MessageBoxRequest& box : boxes.asked())
