@@ -1,6 +1,7 @@
 // The one writer of every file the editor saves or copies (projects,
 // settings, exported pictures and sites): a failure never costs the file
-// that was there, and a save keeps what the user set up around the file, as
+// that was there (a killed rewrite in place leaves its old bytes beside it,
+// below), and a save keeps what the user set up around the file, as
 // the desktop's own file replace does.
 //
 // - The file a path leads to is found by the kernel (tbSaveTarget.h): a
@@ -34,7 +35,8 @@
 //   are kept only in memory: a failure puts them back, a kill cannot.
 // - Before it writes, the writer removes the temporaries in the folder that
 //   no save holds any more (their lock can be taken): those of a save that
-//   was killed, by their exact shape only. No other file is touched.
+//   was killed, by their exact shape only. No other file is touched than
+//   those, the file saved and its old bytes kept aside.
 //
 // The system calls that can fail are behind tbSaveCalls.h, so tests can make
 // a step fail as a full disk or an immutable file would, or stop the save
@@ -46,7 +48,8 @@
 #include <string_view>
 
 // True when `path` now holds exactly `bytes`; otherwise false with the
-// system's reason in `error` (what failed and why, without the path).
+// system's reason in `error` (what failed and why, without the file's own
+// path; a missing folder or kept old bytes are named).
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // Copies `source` over `target` the same way, so a copy that fails (a full
