@@ -10,6 +10,9 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 # Image decoders made for untrusted files: PNG and JPEG.
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+# The file writer keeps a file's ACL and extended attributes over a save.
+pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
+pkg_check_modules(ATTR REQUIRED IMPORTED_TARGET libattr)
 # Debian's libsquish.pc has an empty prefix, so find it directly.
 find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
 find_library(SQUISH_LIBRARY squish REQUIRED)

@@ -48,7 +48,8 @@ if(NOT TOLVANE_FUZZ)
   # knows no project kind; the model scheme and the flying site stand on it
   # and know nothing of each other; the main window, its commands and the
   # program's entry (kept out of the library) stand on top and know both.
-  tolvane_folder_library(app_shell app/shell DEPS engine_core platform_ui PCH <wx/wx.h>)
+  tolvane_folder_library(app_shell app/shell DEPS engine_core platform_ui PkgConfig::ACL PkgConfig::ATTR
+    PCH <wx/wx.h>)
   tolvane_folder_library(app_scheme app/scheme DEPS app_shell PCH <wx/wx.h>)
   tolvane_folder_library(app_site app/site DEPS app_shell PCH <wx/wx.h>)
   tolvane_folder_library(app_window app/window DEPS app_shell app_scheme app_site

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/shell/tbKeptText.h"
+#include "app/shell/tbSaveTarget.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
 #include "platform/sys/files.h"
@@ -60,7 +61,8 @@ std::string fileNameOf(const std::string& path) {
 std::string entryShownAs(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     std::error_code error;
-    if (slash == std::string::npos || std::filesystem::exists(path, error)) return path;
+    if (slash == std::string::npos || std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return path;
     const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
     if (name.find("\xEF\xBF\xBD") == std::string::npos) return path;
     std::string found;
@@ -291,9 +293,14 @@ bool FileBrowserModel::ok() {
         if (!extension.empty()) result += "." + extension;
     }
     result = entryShownAs(result);
-    std::error_code error;
-    if (!std::filesystem::exists(result, error)) return true;
-    return ui::confirmed(result + " already exists.\nDo you want to replace it?", "Save As");
+    // A link is there even when it leads nowhere; the question names the
+    // file a save would really change when that is another.
+    const std::string changed = tbFileASaveChanges(result);
+    if (changed.empty()) return true;
+    if (changed == result) return ui::confirmed(result + " already exists.\nDo you want to replace it?", "Save As");
+    return ui::confirmed(result + " already exists, as a link to " + changed + ".\nDo you want to replace " +
+                             changed + "?",
+                         "Save As");
 }
 
 void FileBrowserModel::cancel() { result_->clear(); }

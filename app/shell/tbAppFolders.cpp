@@ -1,6 +1,7 @@
 #include "app/shell/tbAppFolders.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbFileDescriptor.h"
+#include "app/shell/tbSaveCalls.h"
+#include "app/shell/tbSaveTemporary.h"
 
 bool tbCreateAppDataFolders(const std::string& simulatorFolder, std::string* error) {
     bool allMade = true;
@@ -36,12 +39,29 @@ std::filesystem::path nearestExisting(std::filesystem::path path) {
     return path;
 }
 
+bool tooLong(const std::filesystem::path& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) != 0 && errno == ENAMETOOLONG;
+}
+
+// The folder as the user knows it: no "." steps, no '/' at its end.
+std::string shown(std::filesystem::path folder) {
+    folder = folder.lexically_normal();
+    if (!folder.has_filename() && folder.has_parent_path()) folder = folder.parent_path();
+    return folder.string();
+}
+
 }  // namespace
 
 std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::string& simulatorFolder,
                                                                 const tbFolderWriteCheck& canWrite) {
     for (const char* name : kAppDataFolders) {
         const std::filesystem::path wanted = std::filesystem::path(simulatorFolder) / name;
+        // A path the system cannot take at all: the folders above it exist
+        // or not, but are not what is wrong.
+        if (tooLong(wanted))
+            return tbUnwritableFolder{shown(tooLong(simulatorFolder) ? std::filesystem::path(simulatorFolder) : wanted),
+                                      std::strerror(ENAMETOOLONG)};
         const std::filesystem::path folder = nearestExisting(wanted);
         std::string reason;
         if (!std::filesystem::is_directory(folder)) {
@@ -53,36 +73,40 @@ std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::strin
             // refused for a reason the check does not see.
             reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
         }
-        return tbUnwritableFolder{folder.lexically_normal().string(), reason};
+        return tbUnwritableFolder{shown(folder), reason};
     }
     return std::nullopt;
 }
 
 bool tbCanSaveIn(const std::string& folder, std::string* reason) {
-    // Longer than the name of any file the editor saves in its folders.
-    static constexpr const char kProbe[] = "/.tolvane-save-check-0123456789";
     static constexpr std::string_view kBytes = "TolvaneBuilder checks that it can save here.\n";
-    const std::string path = folder + kProbe;
-    std::string error;
-    const tbSaveFailureWatch watch;
-    if (!tbSaveFileAtomically(path, kBytes, &error)) {
-        // The system's reason alone: the box names the folder.
-        if (reason) *reason = watch.first() && watch.first()->code ? std::strerror(watch.first()->code) : error;
+    const auto failed = [reason](int code) {
+        if (reason) *reason = std::strerror(code);
         return false;
-    }
-    // Read back by its full path, as the editor reads its files.
+    };
+    const tbFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.isOpen()) return failed(errno);
+    // The writer's own temporary: a name no other start shares, locked, so
+    // no save's sweep takes it while it is checked; it goes when it does.
+    const tbSaveTemporary probe(folder, opened.get());
+    if (!probe.isOpen()) return failed(probe.error());
+    tbSaveCalls& calls = tbCurrentSaveCalls();
+    size_t written = 0;
+    int code = calls.write(folder, probe.fd(), kBytes.data(), kBytes.size(), &written);
+    if (code == 0 && written != kBytes.size()) code = EIO;
+    if (code == 0) code = calls.sync(folder, probe.fd());
+    if (code != 0) return failed(code);
+    // Read back by a full path as long as the longest the editor gives its
+    // own files there ("./" steps make up the difference), as it reads them.
+    static constexpr size_t kLongestName = 30;
+    std::string path = folder + "/";
+    for (size_t length = probe.name().size(); length + 2 <= kLongestName; length += 2) path += "./";
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path + probe.name(), std::ios::binary);
     const int readCode = in.is_open() ? 0 : errno;
     const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Removed by its name in the folder: its full path may be too long.
-    if (const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); opened >= 0) {
-        ::unlinkat(opened, kProbe + 1, 0);
-        ::close(opened);
-    }
     if (back == kBytes) return true;
-    if (reason) *reason = std::strerror(readCode ? readCode : EIO);
-    return false;
+    return failed(readCode ? readCode : EIO);
 }
 
 std::string tbUnwritableFolderText(const tbUnwritableFolder& problem) {

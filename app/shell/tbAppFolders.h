@@ -26,18 +26,21 @@ struct tbUnwritableFolder {
 // (tbCanSaveIn; tests give their own).
 using tbFolderWriteCheck = std::function<bool(const std::string& folder, std::string* reason)>;
 
-// Whether the editor's saves will work in `folder`: saves a small file there
-// through the file writer, reads it back by its full path and removes it. A
-// full disk, a read-only folder or a path too long for a file of the
-// editor's (the probe's name is longer than any the editor gives its own
-// files there) fails it, with the system's reason.
+// Whether the editor's saves will work in `folder`: writes a small file there
+// as the file writer writes its temporaries (the writer's own temporary, so
+// no other start and no save's sweep shares its name), flushes it, reads it
+// back by a full path as long as the editor's longest file there would
+// have, and removes it. A full disk, a read-only folder or a path too long
+// for a file of the editor's fails it, with the system's reason.
 bool tbCanSaveIn(const std::string& folder, std::string* reason);
 
 // The first of the folders above that cannot be written to, after
 // tbCreateAppDataFolders: a folder that could not be made is told by the
 // nearest folder above it that exists (a read-only home or documents folder,
-// where it could not be made), an existing one by itself. Nothing when every
-// folder takes files.
+// where it could not be made), an existing one by itself; a path longer than
+// the system takes is told by the simulator folder when that is already too
+// long (else by the folder itself), with "File name too long". Nothing when
+// every folder takes files.
 std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::string& simulatorFolder,
                                                                 const tbFolderWriteCheck& canWrite);
 

@@ -1,20 +1,25 @@
 #include "app/shell/tbAtomicSave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "app/shell/tbFileAttributes.h"
+#include "app/shell/tbFileDescriptor.h"
 #include "app/shell/tbSaveCalls.h"
+#include "app/shell/tbSaveTarget.h"
 #include "app/shell/tbSaveTemporary.h"
 #include "engine/core/simApplicationLog.h"
 
@@ -23,19 +28,24 @@ namespace {
 constexpr const char* kCreateFailed = "a new file could not be made beside it";
 constexpr const char* kWriteFailed = "it could not be written";
 constexpr const char* kReplaceFailed = "the new file could not take the old one's place";
-constexpr const char* kFolderMissing = "its folder is missing and cannot be made";
+constexpr const char* kKeepFailed = "its old bytes could not be kept aside";
 
 tbSaveFailureWatch*& innermostWatch() {
     static tbSaveFailureWatch* watch = nullptr;
     return watch;
 }
 
+// The save failed at `step` for the reason `code`, which `text` tells.
+bool told(tbSaveStep step, int code, const std::string& text, std::string* error) {
+    tbSaveFailureWatch::notice({step, code});
+    if (error) *error = text;
+    return false;
+}
+
 // `what` failed for the reason `code` (none when `what` says why); `after`
 // follows the reason.
 bool fail(tbSaveStep step, int code, const std::string& what, std::string* error, const std::string& after = "") {
-    tbSaveFailureWatch::notice({step, code});
-    if (error) *error = (code ? what + ": " + std::strerror(code) : what) + after;
-    return false;
+    return told(step, code, (code ? what + ": " + std::strerror(code) : what) + after, error);
 }
 
 // Whether `folder`, which is not there, would lie on a read-only file
@@ -47,21 +57,35 @@ bool onReadOnlyFileSystem(std::filesystem::path folder) {
     return ::statvfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY);
 }
 
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
+// The box's words for a target the save may not write.
+bool refuse(const std::string& path, const tbSaveTarget& target, std::string* error) {
+    namespace fs = std::filesystem;
+    switch (target.refusal) {
+        case tbSaveRefusal::folder: {
+            // A folder that is not there is never made here (a mistyped path
+            // should fail, not grow folders); but when it cannot be made at
+            // all, as on a read-only file system, that is the reason to tell.
+            const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+            if (target.code != ENOENT) return fail(tbSaveStep::create, target.code, kCreateFailed, error);
+            if (onReadOnlyFileSystem(folder))
+                return fail(tbSaveStep::folder, EROFS, "its folder is missing and cannot be made", error);
+            return told(tbSaveStep::folder, ENOENT, "its folder " + folder.string() + " is missing", error);
+        }
+        case tbSaveRefusal::foreignLink:
+            return fail(tbSaveStep::open, 0,
+                        "it is a link that another user made in a folder shared by all, and is not followed", error);
+        case tbSaveRefusal::notAFile:
+            return fail(tbSaveStep::open, 0, "what is there is a folder, a pipe or a device, not a file", error);
+        case tbSaveRefusal::notWritable:
+            if (target.code == EACCES || target.code == EPERM)
+                return fail(tbSaveStep::open, target.code, "it is read-only", error);
+            return fail(tbSaveStep::open, target.code, "it could not be opened for writing", error);
+        case tbSaveRefusal::unreachable:
+        case tbSaveRefusal::none: break;
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int* receive() { return &m_fd; }
-
-private:
-    int m_fd;
-};
+    // Not the file's own refusal: what leads to it is at fault.
+    return fail(tbSaveStep::create, target.code, "it could not be opened", error);
+}
 
 // Writes all of `bytes` through `calls`: 0 or the errno code.
 int writeAll(tbSaveCalls& calls, const std::string& target, int fd, const char* bytes, size_t size) {
@@ -93,25 +117,6 @@ int copyBytes(tbSaveCalls& calls, const std::string& target, int in, int out) {
 // failed write; a failure of their own source goes to `sourceError` instead.
 using Fill = std::function<int(int fd, std::string& sourceError)>;
 
-// The file the bytes go to: `path`, or the file a link there names, followed
-// to the end (a dangling link names the file to make).
-int resolveLinks(std::string path, std::filesystem::path* resolved) {
-    namespace fs = std::filesystem;
-    for (int links = 0; links < 40; ++links) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *resolved = fs::path(path);
-            return 0;
-        }
-        std::vector<char> text(size_t(st.st_size) + 256);
-        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-        if (n < 0) return errno;
-        const fs::path link(std::string(text.data(), size_t(n)));
-        path = (link.is_absolute() ? link : fs::path(path).parent_path() / link).string();
-    }
-    return ELOOP;
-}
-
 // The permission bits of a new file, as open(2) gives them.
 mode_t newFileMode() {
     std::ifstream status("/proc/self/status");
@@ -120,42 +125,55 @@ mode_t newFileMode() {
     return 0644;
 }
 
-// The old file's owner, group and permission bits for the new one. Only
-// root may give a file away; a user may still set a group of their own.
-void takeOwnershipAndMode(int fd, const struct stat* old) {
-    if (!old) {
-        ::fchmod(fd, newFileMode());
-        return;
-    }
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, uid_t(-1), old->st_gid);
-    ::fchmod(fd, old->st_mode & 07777);
-}
-
 // The rename is an entry in the folder: flushed, a power cut keeps it. The
 // new bytes are whole and named even when this fails, so it is only logged.
-void syncFolder(const std::filesystem::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        simLog("WARNING: the folder " + folder.string() + " could not be flushed to disk: " + std::strerror(errno) +
-               "\n");
+void syncFolder(int folder, const std::string& target) {
+    tbFileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen() || ::fsync(fd.get()) != 0)
+        simLog("WARNING: the folder of " + target + " could not be flushed to disk: " + std::strerror(errno) + "\n");
 }
 
-bool replaceByRename(const std::string& target, int folder, const std::string& name, const struct stat* old,
-                     const Fill& fill, std::string* error) {
-    tbSaveTemporary temporary(target, folder);
-    if (!temporary.isOpen()) return fail(tbSaveStep::create, temporary.error(), kCreateFailed, error);
+// How a replace by rename ended: done, failed (told), or handed over to a
+// rewrite in place because the new file cannot be what the old one was.
+enum class Replaced { done, failed, inPlace };
+
+Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, const Fill& fill, std::string* error) {
+    const int folder = target.folder.get();
+    const bool exists = target.file.isOpen();
+    tbSaveTemporary temporary(path, folder);
+    if (!temporary.isOpen()) {
+        // A folder the user may not write, holding a file the user may.
+        if (exists && (temporary.error() == EACCES || temporary.error() == EPERM)) return Replaced::inPlace;
+        fail(tbSaveStep::create, temporary.error(), kCreateFailed, error);
+        return Replaced::failed;
+    }
+    if (exists && !tbGiveOwnerAndGroup(target.old, temporary.fd())) return Replaced::inPlace;
     std::string sourceError;
     int code = fill(temporary.fd(), sourceError);
-    if (!sourceError.empty()) return fail(tbSaveStep::write, 0, sourceError, error);
-    if (code == 0) code = tbCurrentSaveCalls().sync(target, temporary.fd());
-    if (code != 0) return fail(tbSaveStep::write, code, kWriteFailed, error);
+    if (!sourceError.empty()) {
+        fail(tbSaveStep::write, 0, sourceError, error);
+        return Replaced::failed;
+    }
+    if (code == 0) code = tbCurrentSaveCalls().sync(path, temporary.fd());
+    if (code != 0) {
+        fail(tbSaveStep::write, code, kWriteFailed, error);
+        return Replaced::failed;
+    }
     // Readable by its owner only until now, when it is whole.
-    takeOwnershipAndMode(temporary.fd(), old);
-    code = tbCurrentSaveCalls().replace(target, folder, temporary.name().c_str(), name.c_str());
-    if (code != 0) return fail(tbSaveStep::replace, code, kReplaceFailed, error);
+    if (!exists) ::fchmod(temporary.fd(), newFileMode());
+    else if (!tbGivePermissionsAndAttributes(target.file.get(), target.old, temporary.fd())) return Replaced::inPlace;
+    code = tbCurrentSaveCalls().replace(path, folder, temporary.name().c_str(), target.name.c_str());
+    if (code != 0) {
+        fail(tbSaveStep::replace, code, kReplaceFailed, error);
+        return Replaced::failed;
+    }
     temporary.keep();
-    return true;
+    return Replaced::done;
 }
+
+// The name of the copy of a file's old bytes kept beside it while it is
+// rewritten in place: one per file, whatever its names.
+std::string backupName(const struct stat& old) { return kSaveBackupPrefix + std::to_string(old.st_ino); }
 
 // Puts the old bytes back after a failed rewrite: 0 or the errno code. They
 // go where they were, on blocks the file still holds, so a full disk does
@@ -170,63 +188,130 @@ int restore(const std::string& target, int backup, int out, off_t oldSize) {
     return system.sync(target, out);
 }
 
-bool rewriteInPlace(const std::string& target, int folder, const std::string& name, const struct stat& old,
-                    const Fill& fill, std::string* error) {
-    tbSaveTemporary backup(target, folder, kSaveBackupPrefix);
-    if (!backup.isOpen()) return fail(tbSaveStep::create, backup.error(), kCreateFailed, error);
-    {
-        Descriptor in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (in.get() < 0) return fail(tbSaveStep::create, errno, kCreateFailed, error);
-        int code = copyBytes(tbCurrentSaveCalls(), target, in.get(), backup.fd());
-        if (code < 0) return fail(tbSaveStep::create, errno, "the file that was there could not be read", error);
-        if (code == 0) code = tbCurrentSaveCalls().sync(target, backup.fd());
-        if (code != 0) return fail(tbSaveStep::write, code, kWriteFailed, error);
+// The old bytes, kept aside while the file is rewritten: beside it under
+// backupName() when its folder takes a file, so a killed rewrite leaves
+// them to be found; else only in memory, to be put back on a failure.
+class KeptBytes {
+public:
+    // 0, or the errno code of the failure and in `step` where it failed
+    // (open: the old bytes could not be read).
+    int keep(const std::string& path, const tbSaveTarget& target, tbSaveStep* step) {
+        const auto failed = [step](tbSaveStep at, int code) {
+            *step = at;
+            return code;
+        };
+        // Read through what was opened: the very file, by the kernel's leave.
+        const tbFileDescriptor in(
+            ::open(("/proc/self/fd/" + std::to_string(target.file.get())).c_str(), O_RDONLY | O_CLOEXEC));
+        if (!in.isOpen()) return failed(tbSaveStep::open, errno);
+        tbSaveCalls& calls = tbCurrentSaveCalls();
+        if (target.folder.isOpen()) {
+            m_temporary.emplace(path, target.folder.get());
+            if (m_temporary->isOpen()) {
+                int code = copyBytes(calls, path, in.get(), m_temporary->fd());
+                if (code < 0) return failed(tbSaveStep::open, errno);
+                if (code == 0) code = calls.sync(path, m_temporary->fd());
+                if (code == 0)
+                    code = calls.replace(path, target.folder.get(), m_temporary->name().c_str(),
+                                         backupName(target.old).c_str());
+                if (code != 0) return failed(tbSaveStep::write, code);
+                m_temporary->keep();
+                m_folder = target.folder.get();
+                m_name = backupName(target.old);
+                syncFolder(m_folder, path);
+                return 0;
+            }
+            if (m_temporary->error() != EACCES && m_temporary->error() != EPERM)
+                return failed(tbSaveStep::create, m_temporary->error());
+        }
+        m_memory = tbFileDescriptor(::memfd_create("tolvane-old-bytes", MFD_CLOEXEC));
+        if (!m_memory.isOpen()) return failed(tbSaveStep::create, errno);
+        const int code = copyBytes(calls, path, in.get(), m_memory.get());
+        return code < 0 ? failed(tbSaveStep::open, errno) : failed(tbSaveStep::write, code);
     }
-    Descriptor out;
-    if (const int code = tbCurrentSaveCalls().openInPlace(target, folder, name.c_str(), out.receive()))
-        return fail(tbSaveStep::replace, code, kReplaceFailed, error);
+
+    int fd() const { return m_temporary && m_temporary->fd() >= 0 ? m_temporary->fd() : m_memory.get(); }
+    // Where the bytes are kept on the disk ("" when only in memory).
+    std::string place(const tbSaveTarget& target) const {
+        if (m_name.empty()) return "";
+        return (std::filesystem::path(target.path).parent_path() / m_name).string();
+    }
+    // The bytes are no longer needed (the file is whole again).
+    void drop(const std::string& path) {
+        if (m_name.empty()) return;
+        if (tbCurrentSaveCalls().remove(path, m_folder, m_name.c_str()) == 0) syncFolder(m_folder, path);
+    }
+
+private:
+    std::optional<tbSaveTemporary> m_temporary;
+    tbFileDescriptor m_memory;
+    int m_folder = -1;
+    std::string m_name;
+};
+
+bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const Fill& fill, std::string* error) {
+    struct stat earlier;
+    if (target.folder.isOpen() &&
+        ::fstatat(target.folder.get(), backupName(target.old).c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
+        // Only a killed rewrite leaves it (a live one holds the lock this
+        // save holds now): the user's good bytes, never written over.
+        const std::string kept =
+            (std::filesystem::path(target.path).parent_path() / backupName(target.old)).string();
+        return fail(tbSaveStep::write, 0,
+                    "an earlier save of it was stopped before it ended; the bytes it had before that save are kept "
+                    "in " + kept + ": move that file away, then save again",
+                    error);
+    }
+    KeptBytes kept;
+    tbSaveStep step;
+    if (const int code = kept.keep(path, target, &step))
+        return fail(step, code, kKeepFailed, error);
+    const int out = target.file.get();
     std::string sourceError;
-    int code = fill(out.get(), sourceError);
+    int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill(out, sourceError) : errno;
     if (code == 0 && sourceError.empty()) {
-        const off_t size = ::lseek(out.get(), 0, SEEK_CUR);
-        code = size < 0 || ::ftruncate(out.get(), size) != 0 ? errno : tbCurrentSaveCalls().sync(target, out.get());
+        const off_t size = ::lseek(out, 0, SEEK_CUR);
+        code = size < 0 || ::ftruncate(out, size) != 0 ? errno : tbCurrentSaveCalls().sync(path, out);
     }
-    if (code == 0 && sourceError.empty()) return true;
+    if (code == 0 && sourceError.empty()) {
+        kept.drop(path);
+        return true;
+    }
     const std::string what = sourceError.empty() ? std::string(kWriteFailed) : sourceError;
-    if (const int restoreCode = restore(target, backup.fd(), out.get(), old.st_size)) {
-        const std::string kept = backup.name();
-        backup.keep();
+    if (const int restoreCode = restore(path, kept.fd(), out, target.old.st_size)) {
+        const std::string place = kept.place(target);
         return fail(tbSaveStep::write, code, what, error,
-                    "; its old bytes could not be put back (" + std::string(std::strerror(restoreCode)) +
-                        ") and are kept in " + kept);
+                    "; its old bytes could not be put back (" + std::string(std::strerror(restoreCode)) + ")" +
+                        (place.empty() ? std::string() : " and are kept in " + place));
     }
+    kept.drop(path);
     return fail(tbSaveStep::write, code, what, error);
 }
 
 bool saveThrough(const std::string& path, const Fill& fill, std::string* error) {
-    namespace fs = std::filesystem;
-    fs::path resolved;
-    if (const int code = resolveLinks(path, &resolved)) return fail(tbSaveStep::create, code, kCreateFailed, error);
-    const std::string name = resolved.filename().string();
-    if (name.empty()) return fail(tbSaveStep::create, EISDIR, kCreateFailed, error);
-    const fs::path folderPath = resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
-    Descriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 && errno == ENOENT) {
-        // A folder that is not there is never made here (a mistyped path
-        // should fail, not grow folders); but when it cannot be made at all,
-        // as on a read-only file system, that is the reason worth telling.
-        if (onReadOnlyFileSystem(folderPath)) return fail(tbSaveStep::create, EROFS, kFolderMissing, error);
-        return fail(tbSaveStep::create, ENOENT, kCreateFailed, error);
-    }
-    if (folder.get() < 0) return fail(tbSaveStep::create, errno, kCreateFailed, error);
-    tbRemoveAbandonedSaveTemporaries(folder.get());
+    tbSaveTarget target = tbOpenSaveTarget(path);
+    if (target.refusal != tbSaveRefusal::none) return refuse(path, target, error);
+    if (target.folder.isOpen()) tbRemoveAbandonedSaveTemporaries(target.folder.get());
+    // Every save holds the file that is there for as long as it writes, so
+    // two editors saving one file take turns.
+    if (target.file.isOpen())
+        while (::flock(target.file.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
 
-    struct stat old;
-    const bool exists = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    const bool written = exists && S_ISREG(old.st_mode) && old.st_nlink > 1
-                             ? rewriteInPlace(path, folder.get(), name, old, fill, error)
-                             : replaceByRename(path, folder.get(), name, exists ? &old : nullptr, fill, error);
-    if (written) syncFolder(folderPath);
+    // A file whose folder is not known, or that other names share, keeps
+    // its place.
+    const bool inPlace = !target.folder.isOpen() || (target.file.isOpen() && target.old.st_nlink > 1);
+    const Replaced replaced = inPlace ? Replaced::inPlace : replaceByRename(path, target, fill, error);
+    bool written = replaced == Replaced::done;
+    if (replaced == Replaced::inPlace) written = rewriteInPlace(path, target, fill, error);
+    if (written && replaced == Replaced::done) syncFolder(target.folder.get(), path);
+    // A dangling link's target that this save made, and could not fill.
+    if (!written && target.made && target.folder.isOpen()) {
+        struct stat now;
+        if (::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_ino == target.old.st_ino && now.st_dev == target.old.st_dev)
+            ::unlinkat(target.folder.get(), target.name.c_str(), 0);
+    }
     return written;
 }
 
@@ -239,8 +324,8 @@ bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::
 }
 
 bool tbCopyFileAtomically(const std::string& source, const std::string& target, std::string* error) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return fail(tbSaveStep::create, errno, "its source " + source + " could not be opened", error);
+    tbFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.isOpen()) return fail(tbSaveStep::create, errno, "its source " + source + " could not be opened", error);
     return saveThrough(
         target,
         [&](int fd, std::string& sourceError) {

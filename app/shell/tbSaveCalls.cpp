@@ -25,11 +25,6 @@ int tbSaveCalls::create(const std::string&, int folder, const char* name, int fl
     return *fd < 0 ? errno : 0;
 }
 
-int tbSaveCalls::openInPlace(const std::string&, int folder, const char* name, int* fd) {
-    *fd = ::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    return *fd < 0 ? errno : 0;
-}
-
 int tbSaveCalls::write(const std::string&, int fd, const void* bytes, size_t size, size_t* written) {
     for (;;) {
         const ssize_t n = ::write(fd, bytes, size);
@@ -45,6 +40,10 @@ int tbSaveCalls::sync(const std::string&, int fd) { return ::fsync(fd) == 0 ? 0 
 
 int tbSaveCalls::replace(const std::string&, int folder, const char* from, const char* to) {
     return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
+
+int tbSaveCalls::remove(const std::string&, int folder, const char* name) {
+    return ::unlinkat(folder, name, 0) == 0 ? 0 : errno;
 }
 
 tbSaveCalls& tbCurrentSaveCalls() { return *installed(); }

@@ -5,7 +5,8 @@
 // because the failures a user meets (a full disk, an immutable file, a
 // failing disk) cannot be made for a test run as root on a healthy disk: a
 // test installs calls of its own that fail at a chosen step, for as long
-// as it needs them (tests/support/saveFault.h).
+// as it needs them (tests/support/saveFault.h), or stops the process at a
+// chosen call to see what a killed save leaves.
 //
 // Each call gives 0 or the errno code it failed with. `target` is the file
 // being saved (as its caller named it), so that installed calls can pick
@@ -24,15 +25,15 @@ public:
     // Creates the file `name` in the open folder `folder` with openat(2)
     // and `flags`, `mode`; the new descriptor in `fd`.
     virtual int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd);
-    // Opens the existing target for writing in place (a file with other
-    // hard links is rewritten rather than replaced).
-    virtual int openInPlace(const std::string& target, int folder, const char* name, int* fd);
     // Writes up to `size` bytes; how many in `written`.
     virtual int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written);
     // Flushes the file's bytes to the disk (fsync).
     virtual int sync(const std::string& target, int fd);
     // Renames `from` over `to`, both in `folder`.
     virtual int replace(const std::string& target, int folder, const char* from, const char* to);
+    // Removes `name` from `folder` (the old bytes kept aside while a file
+    // is rewritten in place, once they are no longer needed).
+    virtual int remove(const std::string& target, int folder, const char* name);
 };
 
 // The calls the writer uses now.

@@ -15,14 +15,26 @@
 namespace {
 
 constexpr size_t kPrefixLength = sizeof(kSaveTemporaryPrefix) - 1;
+constexpr size_t kLetterCount = 6;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::string newName(const char* prefix) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+std::string newName() {
     static thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
-    std::string name = prefix;
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    std::string name = kSaveTemporaryPrefix;
+    for (size_t i = 0; i < kLetterCount; ++i) name += kLetters[pick(random)];
     return name;
+}
+
+bool isTemporaryName(const char* name) {
+    if (std::strncmp(name, kSaveTemporaryPrefix, kPrefixLength) != 0) return false;
+    const char* letters = name + kPrefixLength;
+    return std::strlen(letters) == kLetterCount && std::strspn(letters, kLetters) == kLetterCount;
+}
+
+// As its maker left it: what a user made or changed is the user's.
+bool isAsMade(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 && st.st_nlink == 1;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -36,9 +48,9 @@ bool stillNamed(int folder, const std::string& name, int fd) {
 
 }  // namespace
 
-tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const char* prefix) : m_folder(folder) {
+tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder) : m_folder(folder) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = newName(prefix);
+        std::string name = newName();
         int fd = -1;
         m_error = tbCurrentSaveCalls().create(target, folder, name.c_str(),
                                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600, &fd);
@@ -80,11 +92,13 @@ void tbRemoveAbandonedSaveTemporaries(int folder) {
     }
     while (const dirent* entry = ::readdir(entries)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, kSaveTemporaryPrefix, kPrefixLength) != 0) continue;
+        if (!isTemporaryName(name)) continue;
+        struct stat st;
+        // Looked at before it is opened: a pipe or device is never opened.
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !isAsMade(st)) continue;
         const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &st) == 0 && isAsMade(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             stillNamed(folder, name, fd))
             ::unlinkat(folder, name, 0);
         ::close(fd);

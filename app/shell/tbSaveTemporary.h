@@ -6,16 +6,15 @@
 // one beside it). Its maker holds a kernel lock (flock) on it for as long as
 // it is a temporary, so whether anyone still writes it is what the kernel
 // says: the lock goes when its holder ends, however it ends. A temporary
-// whose lock can be taken was left by a save that was killed, and goes.
+// whose lock can be taken was left by a save that was killed, and goes;
+// but only a file of exactly that shape, as its maker left it (a regular
+// file of the user's own, mode 0600, one name): a user's file whose name
+// merely starts the same way is never touched.
 #pragma once
 
 #include <string>
 
 inline constexpr const char kSaveTemporaryPrefix[] = ".tolvane-save-";
-// The copy of a hard-linked file's old bytes while it is rewritten in place
-// (tbAtomicSave.h). It is never cleaned up: left behind only when the
-// rewrite was killed, it holds the user's old bytes.
-inline constexpr const char kSaveBackupPrefix[] = ".tolvane-old-";
 
 // An open, locked temporary in an open folder. Closing it (or its going)
 // removes it unless it was kept.
@@ -25,7 +24,7 @@ public:
     // readable and writable by its owner only (O_CREAT|O_EXCL|O_NOFOLLOW:
     // never an existing file, never through a link), and locks it. On
     // failure isOpen() is false and error() has the errno code.
-    tbSaveTemporary(const std::string& target, int folder, const char* prefix = kSaveTemporaryPrefix);
+    tbSaveTemporary(const std::string& target, int folder);
     ~tbSaveTemporary();
     tbSaveTemporary(const tbSaveTemporary&) = delete;
     tbSaveTemporary& operator=(const tbSaveTemporary&) = delete;
@@ -47,5 +46,6 @@ private:
 };
 
 // Removes the temporaries in `folder` (an open folder's descriptor) that no
-// one holds: those whose lock can be taken. Nothing else is looked at.
+// one holds: those of the shape above whose lock can be taken. Nothing else
+// is looked at.
 void tbRemoveAbandonedSaveTemporaries(int folder);

@@ -1,5 +1,6 @@
 #include "app/window/tbProjectCommands.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -16,18 +17,30 @@
 namespace {
 
 constexpr const char* kPleaseWait = "Please wait...";
-constexpr const char* kSaveFailed = "There was a problem opening the file for writing.\nPlease select another filename.";
 
 }  // namespace
 
 std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const std::vector<std::string>& details) {
-    const std::string reason = failure && failure->code ? std::string(": ") + std::strerror(failure->code) : "";
-    std::string words = kSaveFailed;
-    if (failure && failure->step == tbSaveStep::write)
-        words = "There was a problem writing the file" + reason + ".\nThe project was not saved.";
-    else if (failure && failure->step == tbSaveStep::replace)
-        words = "There was a problem replacing the old file with the new one" + reason + ".\nThe project was not saved.";
-    return tbWriteFailedText(words, details);
+    // The words lead with what went wrong; the system's reason is told once,
+    // by what the writer said under them, or here when it said nothing.
+    const tbSaveStep step = failure ? failure->step : tbSaveStep::create;
+    const int code = failure ? failure->code : 0;
+    std::string what = "There was a problem opening the file for writing";
+    std::string advice = "Please select another filename.";
+    if (step == tbSaveStep::folder) {
+        what = "The folder to save the file in is missing";
+        advice = "Please select another folder.";
+    } else if (step == tbSaveStep::open && (code == EACCES || code == EPERM)) {
+        what = "The file is read-only";
+    } else if (step == tbSaveStep::write) {
+        what = "There was a problem writing the file";
+        advice = "The project was not saved.";
+    } else if (step == tbSaveStep::replace) {
+        what = "There was a problem replacing the old file with the new one";
+        advice = "The project was not saved.";
+    }
+    if (details.empty() && code) what += std::string(": ") + std::strerror(code);
+    return tbWriteFailedText(what + ".\n" + advice, details);
 }
 
 tbProjectCommands::tbProjectCommands(tbCommandContext context, std::vector<tbKindCommands> kinds)

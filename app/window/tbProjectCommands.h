@@ -49,9 +49,11 @@ struct tbCommandContext {
 // The "Save" box's text for a save that failed: its own words, then what
 // the project's writer said (the file, the system's reason, that the file
 // there is unchanged), one text a paragraph. The words lead with the step
-// that failed: another file name helps only when the file could not be made
-// (or the step is not known); a full disk or an old file that cannot be
-// replaced is told as such, with the system's reason.
+// that failed: a missing folder is told as such (another folder helps); a
+// read-only file as such; another file name is advised only when the file
+// could not be opened or made there (or the step is not known); a full disk
+// or an old file that cannot be replaced is told as such. The system's
+// reason is given once: under the words, or in them when nothing is under.
 std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const std::vector<std::string>& details);
 
 // A project kind with the menu commands that start a project of it.

@@ -17,7 +17,8 @@ namespace testsupport {
 // so faults nest. The first `passFirst` calls it would fail pass.
 class SaveFault : public tbSaveCalls {
 public:
-    // `replace` also covers opening a hard-linked target to rewrite it in place.
+    // `replace` also covers naming the copy of a file's old bytes kept aside
+    // while it is rewritten in place.
     enum class Step { create, write, sync, replace };
 
     SaveFault(std::string pathEnd, Step step, int code, int passFirst = 0)
@@ -34,9 +35,8 @@ public:
         if (hits(target, Step::create)) return m_code;
         return m_previous->create(target, folder, name, flags, mode, fd);
     }
-    int openInPlace(const std::string& target, int folder, const char* name, int* fd) override {
-        if (hits(target, Step::replace)) return m_code;
-        return m_previous->openInPlace(target, folder, name, fd);
+    int remove(const std::string& target, int folder, const char* name) override {
+        return m_previous->remove(target, folder, name);
     }
     int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
         if (hits(target, Step::write)) return m_code;

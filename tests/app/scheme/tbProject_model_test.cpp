@@ -476,7 +476,7 @@ TEST_F(ModelScheme, AFailedSaveKeepsTheOldFile) {
     boxes.clear();
     EXPECT_FALSE(project->save(path("missing folder/new.tvp")));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("No such file or directory"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("its folder " + path("missing folder") + " is missing"), std::string::npos) << boxes[0];
     EXPECT_EQ(boxes[0].find("unchanged"), std::string::npos) << boxes[0];
     // Nothing but the old file is left in the folder.
     EXPECT_TRUE(project->save(path("kept.tvp")));

@@ -3,11 +3,16 @@
 #include "app/shell/tbAppFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <tuple>
+#include <vector>
+
+#include "app/shell/tbAtomicSave.h"
 
 #include "tests/support/saveFault.h"
 #include "tests/support/tempFolder.h"
@@ -126,4 +131,45 @@ TEST(AppDataFolders, AFolderWhosePathLeavesNoRoomForTheEditorsFilesIsTold) {
     EXPECT_EQ(problem->folder, simulator + "/Settings");
     EXPECT_EQ(problem->reason, "File name too long");
     EXPECT_TRUE(std::filesystem::is_empty(simulator + "/Settings")) << "the check's file was left behind";
+}
+
+// Before the mend a settings path longer than the system takes was told by
+// its nearest existing parent with "No such file or directory".
+TEST(AppDataFolders, ASettingsPathTooLongIsToldAsSuch) {
+    testsupport::TempFolder home;
+    std::string simulator = home.path();
+    while (simulator.size() < 4237) simulator += "/" + std::string(200, 'd');
+    simulator += "/";
+    const auto problem = tbFindUnwritableAppDataFolder(simulator, tbCanSaveIn);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->folder, simulator.substr(0, simulator.size() - 1));
+    EXPECT_EQ(problem->reason, "File name too long");
+}
+
+// Before the mend the check wrote a fixed name, which a save's sweep beside
+// it removed and which two starts at once shared: both then told a folder
+// they could write as one they could not.
+TEST(AppDataFolders, ChecksAndSavesAtOnceDoNotDisturbEachOther) {
+    testsupport::TempFolder home;
+    const std::string folder = home.path();
+    std::vector<pid_t> children;
+    for (int child = 0; child < 3; ++child) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int failures = 0;
+            for (int round = 0; round < 150; ++round) {
+                std::string reason;
+                if (!tbCanSaveIn(folder, &reason)) ++failures;
+                if (child == 2 && !tbSaveFileAtomically(folder + "/settings.sim", "settings")) ++failures;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a check or a save failed";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }

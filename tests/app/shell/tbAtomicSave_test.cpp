@@ -44,7 +44,7 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
         const char* reason;
     };
     const Case cases[] = {
-        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied"},
+        {testsupport::SaveFault::Step::create, ENOSPC, "a new file could not be made beside it: No space left on device"},
         {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device"},
         {testsupport::SaveFault::Step::sync, EIO, "it could not be written: Input/output error"},
         {testsupport::SaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
@@ -84,23 +84,41 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
 }
 
 // Before the mend every "<target>.tmp<digits>" whose number was not a live
-// process went before a save: a user's dated copy among them. Now only the
-// writer's own hidden temporaries go, and only those no save holds.
+// process went before a save: a user's dated copy among them; then every
+// unlocked file whose name merely began with the temporaries' prefix, a
+// user's ".tolvane-save-mynotes.txt" among them. Now only the writer's own
+// temporaries go: its exact name shape, a regular file of the user's own,
+// mode 0600, one name, that no save holds.
 TEST(AtomicSave, TheNextSaveRemovesOnlyTheWritersOwnAbandonedTemporaries) {
     testsupport::TempFolder folder;
-    const std::string abandoned = std::string(kSaveTemporaryPrefix) + "a1b2c3";
-    const std::string held = std::string(kSaveTemporaryPrefix) + "x9y8z7";
-    for (const std::string& name : {abandoned, held, std::string("good.tvp.tmp20240101"),
-                                    std::string("good.tvp.tmp1"), std::string(".tolvane-savings")})
-        folder.write(name, "half a project");
+    const std::string prefix = kSaveTemporaryPrefix;
+    const std::string abandoned = prefix + "a1b2c3", held = prefix + "x9y8z7";
+    const std::vector<std::string> users = {"good.tvp.tmp20240101", "good.tvp.tmp1", ".tolvane-savings",
+                                            prefix + "mynotes.txt", prefix + "abc", prefix + "abc-de",
+                                            prefix + "public", prefix + "others", prefix + "linked",
+                                            prefix + "linked-too"};
+    for (const std::string& name : users) folder.write(name, "the user's own");
+    for (const std::string& name : {prefix + "others", prefix + "linked"})
+        ASSERT_EQ(::chmod(folder.file(name).c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(folder.file(prefix + "public").c_str(), 0644), 0);
+    ASSERT_EQ(::chown(folder.file(prefix + "others").c_str(), 65534, 65534), 0);
+    fs::remove(folder.file(prefix + "linked-too"));
+    fs::create_hard_link(folder.file(prefix + "linked"), folder.file(prefix + "linked-too"));
+    ASSERT_EQ(::mkfifo(folder.file(prefix + "fifo12").c_str(), 0600), 0);
+    folder.write(abandoned, "half a project");
+    ASSERT_EQ(::chmod(folder.file(abandoned).c_str(), 0600), 0);
     // Another save, perhaps in another process or container, still writes it.
+    folder.write(held, "half a project");
+    ASSERT_EQ(::chmod(folder.file(held).c_str(), 0600), 0);
     const int holder = ::open(folder.file(held).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("good.tvp"), "the project"));
     ::close(holder);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{held, ".tolvane-savings", "good.tvp",
-                                                                "good.tvp.tmp1", "good.tvp.tmp20240101"}));
+    std::vector<std::string> left = users;
+    left.insert(left.end(), {held, prefix + "fifo12", "good.tvp"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(namesIn(folder.path()), left);
 }
 
 // The temporary's name does not grow with the target's: a target whose name
@@ -178,18 +196,20 @@ TEST(AtomicSave, LinksAreWrittenThroughAndKept) {
 }
 
 // A hard-linked file is rewritten in place; when that fails, at any step,
-// its old bytes are whole under every name and nothing is left beside it.
+// its old bytes are whole under every name and nothing is left beside it
+// (the old bytes kept aside go once they are back).
 TEST(AtomicSave, AFailedRewriteOfAHardLinkedFileKeepsTheOldBytes) {
     using Step = testsupport::SaveFault::Step;
     struct Case {
         Step step;
         int code;
-        int passFirst;  // 1: the copy of the old bytes is made, the rewrite fails
+        int passFirst;  // 1: the old bytes are kept aside, the rewrite fails
         const char* reason;
     };
     const Case cases[] = {
-        {Step::replace, EPERM, 0, "the new file could not take the old one's place: Operation not permitted"},
-        {Step::write, ENOSPC, 0, "it could not be written: No space left on device"},
+        {Step::create, ENOSPC, 0, "its old bytes could not be kept aside: No space left on device"},
+        {Step::write, ENOSPC, 0, "its old bytes could not be kept aside: No space left on device"},
+        {Step::replace, EPERM, 0, "its old bytes could not be kept aside: Operation not permitted"},
         {Step::write, ENOSPC, 1, "it could not be written: No space left on device"},
         {Step::sync, EIO, 1, "it could not be written: Input/output error"},
     };
@@ -284,13 +304,14 @@ private:
 
 // Before the mend a save into a folder that was not made (the start could
 // not make the projects folder on a read-only file system) said only "No
-// such file or directory"; now a read-only file system is named. A missing
+// such file or directory"; now the missing folder is named, and a
+// read-only file system where it cannot be made. A missing
 // folder is never made by a save: a mistyped path fails and grows nothing.
 TEST(AtomicSave, AMissingFolderFailsWithItsOwnReason) {
     testsupport::TempFolder folder;
     std::string error;
     EXPECT_FALSE(tbSaveFileAtomically(folder.file("Projects/a.tvq"), "made", &error));
-    EXPECT_EQ(error, "a new file could not be made beside it: No such file or directory");
+    EXPECT_EQ(error, "its folder " + folder.file("Projects") + " is missing");
     EXPECT_FALSE(fs::exists(folder.file("Projects")));
 
     ReadOnlyMount readOnly(folder.file("TolvaneSim"));

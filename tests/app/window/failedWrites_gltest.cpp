@@ -66,13 +66,12 @@ TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile)
     };
     const Case cases[] = {
         {testsupport::SaveFault::Step::write, ENOSPC, "it could not be written: No space left on device",
-         "There was a problem writing the file: No space left on device.\nThe project was not saved."},
-        {testsupport::SaveFault::Step::create, EACCES, "a new file could not be made beside it: Permission denied",
+         "There was a problem writing the file.\nThe project was not saved."},
+        {testsupport::SaveFault::Step::create, ENOSPC, "a new file could not be made beside it: No space left on device",
          "There was a problem opening the file for writing.\nPlease select another filename."},
         {testsupport::SaveFault::Step::replace, EPERM,
          "the new file could not take the old one's place: Operation not permitted",
-         "There was a problem replacing the old file with the new one: Operation not permitted.\nThe project was "
-         "not saved."},
+         "There was a problem replacing the old file with the new one.\nThe project was not saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -100,6 +99,25 @@ TEST_F(FailedWrites, ASaveOrExportThatFailsSaysWhatAndWhyAndKeepsTheEarlierFile)
     ui::ScriptedAnswers boxes({ui::MessageAnswer::yes});
     ASSERT_TRUE(commands->run(tbMenu::save));
     EXPECT_NE(testsupport::fileBytes(windows.file), savedProject);
+}
+
+// Before the mend a save into a missing folder led with "Please select
+// another filename" and told "a new file could not be made beside it: No
+// such file or directory" under it.
+TEST_F(FailedWrites, ASaveIntoAMissingFolderSaysTheFolderIsMissing) {
+    ASSERT_TRUE(commands->run(tbMenu::newModelScheme));
+    ASSERT_NE(tbProject::current(), nullptr) << app->getStatusReason();
+    windows.file = documents.file("gone/scheme.tvp");
+    ui::ScriptedAnswers boxes;
+    EXPECT_FALSE(commands->run(tbMenu::save) && fs::exists(windows.file));
+    std::vector<std::string> errors;
+    for (const ui::MessageBoxRequest& box : boxes.asked())
+        if (box.kind == ui::MessageBoxKind::error) errors.push_back(box.title + " / " + box.text);
+    EXPECT_EQ(errors, std::vector<std::string>{"Save / The folder to save the file in is missing.\nPlease select "
+                                               "another folder.\n\nThe project could not be saved to " +
+                                               windows.file + ":\nits folder " + documents.file("gone") +
+                                               " is missing"});
+    EXPECT_FALSE(fs::exists(documents.file("gone")));
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// A save keeps what the user set on the file beyond its bytes: its ACL
+// (the group keeps only what its entry gives, the named user keeps access)
+// and its extended attributes.
+#include <acl/libacl.h>
+#include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <string>
+
+#include "app/shell/tbAtomicSave.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+// The file's ACL in short text form; "" when it has none beyond its mode.
+std::string aclOf(const std::string& path) {
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!acl) return "";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
+    std::string out = text ? text : "";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return out;
+}
+
+std::string attributeOf(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "" : std::string(value, size_t(n));
+}
+
+// Before the mend the new file had no ACL and no attribute, and its group
+// bits were the old ACL's mask: the named user lost access, the group
+// gained write.
+TEST(SaveAttributes, AnAclAndAttributesAreKept) {
+    testsupport::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string path = folder.file("shared.tvq");
+    folder.write("shared.tvq", "old");
+    ::chmod(path.c_str(), 0640);
+    acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const int set = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+    ::acl_free(acl);
+    if (set != 0 || ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "this file system takes no ACL or user attribute";
+    const std::string before = aclOf(path);
+
+    std::string error;
+    ASSERT_TRUE(tbSaveFileAtomically(path, "new", &error)) << error;
+    EXPECT_EQ(folder.read("shared.tvq"), "new");
+    EXPECT_EQ(aclOf(path), before);
+    EXPECT_EQ(before, "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::---");
+    EXPECT_EQ(attributeOf(path, "user.note"), "kept");
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  std::string error;
+                  return tbSaveFileAtomically(path, "by the named user", &error) ? std::string("saved") : error;
+              }),
+              "saved");
+    EXPECT_EQ(folder.read("shared.tvq"), "by the named user");
+    EXPECT_EQ(aclOf(path), before);
+    EXPECT_EQ(attributeOf(path, "user.note"), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// A file rewritten in place (it has other hard links) is safe from a second
+// writer, which waits for the first to end, and from a crash: the old bytes
+// are kept aside under a known name until the new are whole, and a rewrite
+// killed at any step leaves the file whole or its old bytes kept and told
+// by the next save, one copy per file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbSaveCalls.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Passes each call on, writing at most 64 KiB at a time (so a big file
+// takes many writes), and runs `before` ahead of each with its number.
+struct CountedCalls : tbSaveCalls {
+    explicit CountedCalls(std::function<void(int call, int fd)> before) : before(std::move(before)) {}
+    ~CountedCalls() override { tbSetSaveCalls(previous); }
+    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
+        before(++calls, -1);
+        return previous->create(target, folder, name, flags, mode, fd);
+    }
+    int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
+        before(++calls, fd);
+        return previous->write(target, fd, bytes, std::min<size_t>(size, 1 << 16), written);
+    }
+    int sync(const std::string& target, int fd) override {
+        before(++calls, fd);
+        return previous->sync(target, fd);
+    }
+    int replace(const std::string& target, int folder, const char* from, const char* to) override {
+        before(++calls, -1);
+        return previous->replace(target, folder, from, to);
+    }
+    int remove(const std::string& target, int folder, const char* name) override {
+        before(++calls, -1);
+        return previous->remove(target, folder, name);
+    }
+    std::function<void(int, int)> before;
+    int calls = 0;
+    tbSaveCalls* previous = tbSetSaveCalls(this);
+};
+
+std::string text(const char* piece, size_t size) {
+    std::string out;
+    while (out.size() < size) out += piece;
+    out.resize(size);
+    return out;
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino;
+}
+
+// Before the mend two saves at once of a hard-linked file could leave one
+// text's start with the other's end (and NUL bytes), and both said saved.
+TEST(SaveInPlace, TwoSavesAtOnceLeaveTheFileWhole) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("hard.tvq");
+    folder.write("hard.tvq", "old");
+    fs::create_hard_link(path, folder.file("other.tvq"));
+    const std::string longer = text("LONGER PROJECT ", 4 << 20), shorter = text("SHORT ", 1 << 20);
+    int paused[2], resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    // The first save stops halfway through its rewrite until told to go on.
+    const pid_t first = ::fork();
+    if (first == 0) {
+        bool told = false;
+        CountedCalls calls([&](int, int fd) {
+            if (told || fd < 0 || !sameFile(fd, path) || ::lseek(fd, 0, SEEK_CUR) < (1 << 20)) return;
+            told = true;
+            char go;
+            if (::write(paused[1], "p", 1) != 1 || ::read(resume[0], &go, 1) != 1) ::_exit(3);
+        });
+        ::_exit(tbSaveFileAtomically(path, longer) ? 0 : 1);
+    }
+    char seen;
+    ASSERT_EQ(::read(paused[0], &seen, 1), 1);
+    // The second starts while the first is halfway, and is told to go on
+    // once it has had time to write (or, as now, to wait for the first).
+    const pid_t second = ::fork();
+    if (second == 0) ::_exit(tbSaveFileAtomically(path, shorter) ? 0 : 1);
+    ::usleep(300 * 1000);
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string now = folder.read("hard.tvq");
+    EXPECT_TRUE(now == longer || now == shorter) << "mixed: " << now.size() << " bytes, starting " << now.substr(0, 20);
+    EXPECT_TRUE(now == shorter) << "the second save waited for the first";
+    EXPECT_TRUE(folder.read("other.tvq") == now);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+}
+
+// Before the mend a rewrite killed halfway left new bytes on old under both
+// names, and the old bytes in a hidden file nothing mentioned or removed.
+TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("hard.tvq");
+    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    folder.write("hard.tvq", oldBytes);
+    fs::create_hard_link(path, folder.file("other.tvq"));
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder.path())) out.push_back(entry.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const std::string kept = folder.file(kSaveBackupPrefix + std::to_string(st.st_ino));
+    int killedAt = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CountedCalls calls([step](int call, int) {
+                if (call == step) ::kill(::getpid(), SIGKILL);
+            });
+            ::_exit(tbSaveFileAtomically(path, newBytes) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string now = folder.read("hard.tvq");
+        EXPECT_TRUE(folder.read("other.tvq") == now);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(now == newBytes);
+            EXPECT_EQ(names(), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        killedAt = step;
+        if (fs::exists(kept)) {
+            // The old bytes are whole beside it, and the next save says where.
+            EXPECT_TRUE(folder.read(fs::path(kept).filename()) == oldBytes);
+            std::string error;
+            EXPECT_FALSE(tbSaveFileAtomically(path, newBytes, &error));
+            EXPECT_NE(error.find("kept in " + kept + ": move that file away"), std::string::npos) << error;
+            EXPECT_TRUE(folder.read("hard.tvq") == now) << "the told save changed nothing";
+            fs::rename(kept, folder.file("saved-aside"));
+            fs::remove(folder.file("saved-aside"));
+        } else {
+            EXPECT_TRUE(now == oldBytes || now == newBytes) << "step " << step << ": mixed and nothing kept";
+        }
+        // The next save ends what was left, and leaves nothing beside it.
+        std::string error;
+        ASSERT_TRUE(tbSaveFileAtomically(path, oldBytes, &error)) << error;
+        EXPECT_EQ(names(), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+        EXPECT_TRUE(folder.read("other.tvq") == oldBytes);
+    }
+    EXPECT_GT(killedAt, 8) << "every step of the rewrite was tried";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// A save reaches the file a link leads to only through the kernel, and
+// never through another user's link in a folder shared by all: whatever
+// fs.protected_symlinks says on the machine, nothing outside that folder
+// changes. The file browser's replace question counts a link as there and
+// names the file that would change.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbSaveTarget.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shared drop folder (mode 1777, as /tmp) beside root's private folder.
+struct SharedFolder : testsupport::TempFolder {
+    SharedFolder() {
+        ::chmod(path().c_str(), 0755);
+        fs::create_directories(file("shared"));
+        ::chmod(file("shared").c_str(), 01777);
+        fs::create_directories(file("private"));
+        ::chmod(file("private").c_str(), 0700);
+        write("private/secret.txt", "root's secret");
+    }
+    // Makes a link as nobody; "" when made.
+    std::string linkAsNobody(const std::string& to, const std::string& name) const {
+        const std::string at = file(name);
+        return testsupport::asNobody([&] { return ::symlink(to.c_str(), at.c_str()) == 0 ? "" : "no link"; });
+    }
+};
+
+TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
+    SharedFolder folder;
+    ASSERT_EQ(folder.linkAsNobody(folder.file("private/secret.txt"), "shared/victim.tvq"), "");
+    ASSERT_EQ(folder.linkAsNobody(folder.file("private/planted.tvq"), "shared/new.tvq"), "");
+    for (const char* name : {"shared/victim.tvq", "shared/new.tvq"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const tbSaveFailureWatch watch;
+        EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
+        EXPECT_EQ(error, "it is a link that another user made in a folder shared by all, and is not followed");
+        ASSERT_TRUE(watch.first().has_value());
+        EXPECT_EQ(watch.first()->step, tbSaveStep::open);
+        EXPECT_TRUE(fs::is_symlink(folder.file(name)));
+    }
+    EXPECT_EQ(folder.read("private/secret.txt"), "root's secret");
+    EXPECT_FALSE(fs::exists(folder.file("private/planted.tvq")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator()), 1);
+}
+
+// The kernel's own rule, kept whatever the machine says: a link in a shared
+// folder is followed when the saver or the folder's owner made it, and
+// anywhere else whoever made it.
+TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
+    SharedFolder folder;
+    fs::create_directories(folder.file("nobodys"));
+    ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
+    ::chmod(folder.file("nobodys").c_str(), 01777);
+    fs::create_directories(folder.file("open"));
+    ::chmod(folder.file("open").c_str(), 0777);
+    struct Case {
+        const char* link;
+        bool byNobody;
+        const char* leadsTo;
+    };
+    const Case cases[] = {
+        {"shared/own.tvq", false, "private/own.tvq"},
+        {"nobodys/theirs.tvq", true, "private/theirs.tvq"},
+        {"open/theirs.tvq", true, "private/open.tvq"},
+        {"shared/dangling-own.tvq", false, "private/made.tvq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        if (c.byNobody) ASSERT_EQ(folder.linkAsNobody(folder.file(c.leadsTo), c.link), "");
+        else ASSERT_EQ(::symlink(folder.file(c.leadsTo).c_str(), folder.file(c.link).c_str()), 0);
+        if (std::string(c.link).find("dangling") == std::string::npos) folder.write(c.leadsTo, "old");
+        std::string error;
+        ASSERT_TRUE(tbSaveFileAtomically(folder.file(c.link), "new", &error)) << error;
+        EXPECT_EQ(folder.read(c.leadsTo), "new");
+        EXPECT_TRUE(fs::is_symlink(folder.file(c.link)));
+    }
+}
+
+// Before the mend the question looked through the link and, finding
+// nothing, asked nothing: a save then made a file elsewhere unasked.
+TEST(SaveLinks, TheFileASaveChangesIsWhatTheLinkLeadsTo) {
+    testsupport::TempFolder folder;
+    fs::create_directories(folder.file("real"));
+    folder.write("real/there.tvq", "x");
+    folder.write("plain.tvq", "x");
+    fs::create_symlink("real/there.tvq", folder.file("link.tvq"));
+    fs::create_symlink("real/missing.tvq", folder.file("dangling.tvq"));
+    EXPECT_EQ(tbFileASaveChanges(folder.file("none.tvq")), "");
+    EXPECT_EQ(tbFileASaveChanges(folder.file("plain.tvq")), folder.file("plain.tvq"));
+    EXPECT_EQ(tbFileASaveChanges(folder.file("link.tvq")), folder.file("real/there.tvq"));
+    EXPECT_EQ(tbFileASaveChanges(folder.file("dangling.tvq")), folder.file("real/missing.tvq"));
+}
+
+}  // namespace
