@@ -17,16 +17,19 @@
 //    "sparrow.bmp", whose name holds the model's name), an empty "none"
 //    slot, a material without slots, nested named nodes including collision,
 //    shadow and helper nodes, and texture coordinates laid out on the paint
-//    texture.
+//    texture: every painted face has texels of its own.
 //
 // Models face the Direct3D way: front faces wind clockwise seen from
 // outside (left-handed coordinates, y up). Every shape is built from
 // triangles whose winding is set from an outward direction, so that no part
 // can come out inside out.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -90,8 +93,12 @@ struct Mesh {
     int32_t size() const { return static_cast<int32_t>(vertices.size()); }
 };
 
+// Told of each face a shape adds: its first vertex and its size along the
+// face's own texture directions (u, then v).
+using FaceSink = std::function<void(int32_t first, float width, float height)>;
+
 // An axis-aligned box; each face gets the whole of `uv`.
-void addBox(Mesh& mesh, const Vector3& lo, const Vector3& hi, const UvRect& uv) {
+void addBox(Mesh& mesh, const Vector3& lo, const Vector3& hi, const UvRect& uv, const FaceSink& onFace = {}) {
     for (int axis = 0; axis < 3; ++axis) {
         for (int side = 0; side < 2; ++side) {
             Vector3 normal;
@@ -108,6 +115,7 @@ void addBox(Mesh& mesh, const Vector3& lo, const Vector3& hi, const UvRect& uv) 
                 p[i] = q;
                 t[i] = uv.map(corner[i][0], 1.0f - corner[i][1]);
             }
+            if (onFace) onFace(mesh.size(), (&hi.x)[a1] - (&lo.x)[a1], (&hi.x)[a2] - (&lo.x)[a2]);
             mesh.quad(p, t, normal);
         }
     }
@@ -338,10 +346,91 @@ bool writeShapes(const std::filesystem::path& folder) {
 
 // ---- Aircraft
 
-// The parts of a small high-wing trainer, nose towards +z, wheels on y = 0,
-// each part's texture coordinates in its own area of the paint texture.
+// The paint texture's layout of flat faces: each face gets a rectangle of
+// its own at one scale (texels per model unit), turned a quarter when it is
+// taller than wide, packed in rows from the tallest down with a gap of
+// texels around it, so no two faces share a texel and paint put on one face
+// never shows on another.
+class FaceLayout {
+public:
+    // A sink for the faces of one part, drawn in `colour` on the texture.
+    FaceSink part(uint32_t colour) {
+        return [this, colour](int32_t first, float width, float height) {
+            faces_.push_back({first, width, height, colour});
+        };
+    }
+
+    // Places every face on a texture of `size` texels and moves its
+    // vertices' texture coordinates (each face built on the whole texture)
+    // into its rectangle; false when they do not fit.
+    bool pack(Mesh& mesh, int size, float texelsPerUnit, int gap) {
+        for (Face& f : faces_) {
+            f.w = int(std::ceil(f.width * texelsPerUnit));
+            f.h = int(std::ceil(f.height * texelsPerUnit));
+            if (f.h > f.w) {
+                std::swap(f.w, f.h);
+                f.turned = true;
+            }
+        }
+        std::vector<size_t> order(faces_.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return faces_[a].h > faces_[b].h; });
+        int x = gap, y = gap, row = 0;
+        for (size_t i : order) {
+            Face& f = faces_[i];
+            if (x + f.w + gap > size) {
+                x = gap;
+                y += row + gap;
+                row = 0;
+            }
+            f.x = x;
+            f.y = y;
+            x += f.w + gap;
+            row = std::max(row, f.h);
+            if (f.x + f.w + gap > size || f.y + f.h + gap > size) return false;
+        }
+        for (const Face& f : faces_) {
+            const UvRect rect{float(f.x) / size, float(f.y) / size, float(f.x + f.w) / size, float(f.y + f.h) / size};
+            for (int32_t v = f.first; v < f.first + 6; ++v) {
+                d3dx::Vector2& uv = mesh.vertices[v].uv[0];
+                const Vector2 placed = f.turned ? rect.map(uv.y, 1.0f - uv.x) : rect.map(uv.x, uv.y);
+                mesh.vertices[v].uv[0] = mesh.vertices[v].uv[1] = mesh.vertices[v].uv[2] = placed;
+            }
+        }
+        return true;
+    }
+
+    // The texture: each face in its part's colour, edged and ruled every 16
+    // texels in a dark line so that the layout shows on the model; grey
+    // between the faces.
+    uint32_t pixel(uint32_t x, uint32_t y) const {
+        for (const Face& f : faces_) {
+            const int fx = int(x) - f.x, fy = int(y) - f.y;
+            if (fx < 0 || fy < 0 || fx >= f.w || fy >= f.h) continue;
+            const bool line = fx == 0 || fy == 0 || fx == f.w - 1 || fy == f.h - 1 || fx % 16 == 0 || fy % 16 == 0;
+            return line ? 0xFF202020 : f.colour;
+        }
+        return 0xFF606060;
+    }
+
+private:
+    struct Face {
+        int32_t first;  // six vertices: the face's two triangles
+        float width, height;
+        uint32_t colour;
+        int x = 0, y = 0, w = 0, h = 0;  // texels
+        bool turned = false;
+    };
+    std::vector<Face> faces_;
+};
+
+// The parts of a small high-wing trainer, nose towards +z, wheels on y = 0;
+// the painted parts' faces laid out on a paint texture of kPaintSize texels.
 struct Trainer {
+    static constexpr int kPaintSize = 256;
     Mesh mesh;
+    FaceLayout layout;
+    bool laidOut = false;
     std::pair<int32_t, int32_t> fuselage, canopy, wingLeft, wingRight, tailplane, fin, gear, wheels, propeller;
     std::pair<int32_t, int32_t> collision, shadow, helper;
 
@@ -355,12 +444,14 @@ struct Trainer {
     explicit Trainer(float span) {
         const float s = span / 150.0f;
         const auto v = [s](float x, float y, float z) { return Vector3(x * s, y * s, z * s); };
-        fuselage = part([&](Mesh& m) { addBox(m, v(-7, 10, -60), v(7, 26, 55), {0, 0, 0.5f, 0.5f}); });
-        canopy = part([&](Mesh& m) { addSphere(m, v(0, 26, 20), 7 * s, 12, 8, {0, 0, 1, 1}); });
-        wingLeft = part([&](Mesh& m) { addBox(m, v(-75, 26, 0), v(-7, 29, 25), {0.5f, 0, 1, 0.25f}); });
-        wingRight = part([&](Mesh& m) { addBox(m, v(7, 26, 0), v(75, 29, 25), {0.5f, 0.25f, 1, 0.5f}); });
-        tailplane = part([&](Mesh& m) { addBox(m, v(-25, 18, -60), v(25, 20, -45), {0, 0.5f, 0.5f, 0.75f}); });
-        fin = part([&](Mesh& m) { addBox(m, v(-1, 20, -60), v(1, 42, -45), {0.5f, 0.5f, 0.75f, 0.75f}); });
+        const UvRect whole;
+        const FaceSink body = layout.part(0xFFE8E8F0), wings = layout.part(0xFFF0C020);
+        fuselage = part([&](Mesh& m) { addBox(m, v(-7, 10, -60), v(7, 26, 55), whole, body); });
+        canopy = part([&](Mesh& m) { addSphere(m, v(0, 26, 20), 7 * s, 12, 8, whole); });
+        wingLeft = part([&](Mesh& m) { addBox(m, v(-75, 26, 0), v(-7, 29, 25), whole, wings); });
+        wingRight = part([&](Mesh& m) { addBox(m, v(7, 26, 0), v(75, 29, 25), whole, wings); });
+        tailplane = part([&](Mesh& m) { addBox(m, v(-25, 18, -60), v(25, 20, -45), whole, layout.part(0xFF3060C0)); });
+        fin = part([&](Mesh& m) { addBox(m, v(-1, 20, -60), v(1, 42, -45), whole, layout.part(0xFFD03030)); });
         gear = part([&](Mesh& m) { addBox(m, v(-20, 5, 25), v(20, 10, 28), {}); });
         wheels = part([&](Mesh& m) {
             addSphere(m, v(-20, 5, 26), 5 * s, 10, 6, {});
@@ -370,22 +461,11 @@ struct Trainer {
         collision = part([&](Mesh& m) { addBox(m, v(-75, 0, -60), v(75, 42, 57), {}); });
         shadow = part([&](Mesh& m) { addBox(m, v(-75, 0, -60), v(75, 1, 57), {}); });
         helper = part([&](Mesh& m) { addBox(m, v(-1, 24, 9), v(1, 26, 11), {}); });
+        // Two texels between faces: a texel filtered at a face's edge still
+        // reads only that face's own paint.
+        laidOut = layout.pack(mesh, kPaintSize, 1.5f / s, 2);
     }
 };
-
-// The paint texture: panels in the areas the parts use, with a grid so that
-// the layout shows on the model.
-uint32_t paintPixel(uint32_t x, uint32_t y) {
-    const uint32_t size = 256;
-    const bool grid = x % 32 == 0 || y % 32 == 0;
-    uint32_t base;
-    if (y < size / 2) {
-        base = x < size / 2 ? 0xFFE8E8F0 : 0xFFF0C020;  // fuselage, wings
-    } else {
-        base = x < size / 2 ? 0xFF3060C0 : 0xFFD03030;  // tailplane, fin
-    }
-    return grid ? 0xFF202020 : base;
-}
 
 uint32_t canopyPixel(uint32_t x, uint32_t y) {
     const bool streak = (x + y) % 16 < 3;
@@ -400,7 +480,12 @@ bool writeSampleAircraft(const std::filesystem::path& resources) {
     // 0 the paint texture, 1 glass (an empty second slot), 2 metal (an empty
     // slot only), 3 rubber (no slots: drawn with "white.bmp").
     geoFileMaterial paint = material("paint", {"sparrow.bmp"}, {1, 1, 1});
-    geoFileMaterial glass = material("glass", {"sparrowCanopy.png", "none"}, {0.7f, 0.8f, 0.9f});
+    if (!t.laidOut) {
+        std::fprintf(stderr, "geoGenerator: the sparrow's painted faces do not fit its paint texture\n");
+        return false;
+    }
+    // The glass's texture is not named after the model: it is no paint.
+    geoFileMaterial glass = material("glass", {"canopyGlass.png", "none"}, {0.7f, 0.8f, 0.9f});
     glass.transparency = 0.5f;
     glass.reflectivity = 0.3f;
     glass.specular = {1, 1, 1};
@@ -444,8 +529,10 @@ bool writeSampleAircraft(const std::filesystem::path& resources) {
     const geoFileData geo = model(t.mesh, {paint, glass, metal, rubber}, {root});
 
     bool ok = writeGeo(folder / "sparrow.geo", geo);
-    ok = writeImage(folder / "sparrow.bmp", d3dx::ImageFileFormat::Bmp, 256, paintPixel) && ok;
-    ok = writeImage(folder / "sparrowCanopy.png", d3dx::ImageFileFormat::Png, 64, canopyPixel) && ok;
+    ok = writeImage(folder / "sparrow.bmp", d3dx::ImageFileFormat::Bmp, Trainer::kPaintSize,
+                    [&](uint32_t x, uint32_t y) { return t.layout.pixel(x, y); }) &&
+         ok;
+    ok = writeImage(folder / "canopyGlass.png", d3dx::ImageFileFormat::Png, 64, canopyPixel) && ok;
     const std::string marker = "sparrow: a high-wing trainer for painting\n";
     ok = writeFile(folder / "sparrow.tvm", std::vector<uint8_t>(marker.begin(), marker.end())) && ok;
     return ok;

@@ -72,6 +72,16 @@ public:
     // The paint material's test: a texture whose file name without extension
     // contains the model file's name without extension.
     static bool isPaintTextureName(const std::string& texturePath, const std::string& modelPath);
+    // The slot by which a material of these texture slots carries the
+    // paint: the first named for the paint texture, or null when none is.
+    // The simulator draws a material's slots as stages, so a later slot, an
+    // empty "none" among them, does not take the paint off it.
+    static const std::string* paintSlot(const std::vector<std::string>& texturePaths, const std::string& modelPath);
+    // What a material shows, from its paint flag and texture name alone, so
+    // an import and the open of what it saved give every material the same
+    // texture: the paint texture when it carries the paint (null until the
+    // model has one), else the model texture of that name.
+    simTexture* shownTexture(const tbMaterial& material) const;
     // A model texture (not the paint texture) by its path as the model file
     // names it: a loaded one joins the current collection, which keeps it as
     // long as the project; a missing one is loaded, first from "textures",

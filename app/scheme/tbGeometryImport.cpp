@@ -5,6 +5,7 @@
 #include "app/shell/tbFileBytes.h"
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbTextureCoordinate.h"
+#include "app/scheme/tbTextureMap.h"
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
@@ -67,8 +68,20 @@ bool tbGeometry::isPaintTextureName(const std::string& texturePath, const std::s
     return bareName(texturePath).find(bareName(modelPath)) != std::string::npos;
 }
 
+const std::string* tbGeometry::paintSlot(const std::vector<std::string>& texturePaths,
+                                         const std::string& modelPath) {
+    for (const std::string& path : texturePaths)
+        if (isPaintTextureName(path, modelPath)) return &path;
+    return nullptr;
+}
+
+simTexture* tbGeometry::shownTexture(const tbMaterial& material) const {
+    if (material.paintFlag) return m_textureMap ? m_textureMap->getTexture() : nullptr;
+    return findModelTexture(material.textureName);
+}
+
 simTexture* tbGeometry::findModelTexture(const std::string& path) {
-    if (!g_resources || path == "none") return nullptr;
+    if (!g_resources || path.empty() || path == "none") return nullptr;
     if (!g_resources->findResource(nullptr, "textures", path, kTextureOptions, false, true, simRootKind_resources))
         g_resources->findResource(nullptr, "", path, kTextureOptions, false, true, simRootKind_resources);
     return dynamic_cast<simTexture*>(simResources::getResource(utils::getFileName(path), false));
@@ -93,8 +106,7 @@ bool tbGeometry::importData(const geoFileData& geo, const std::string& path) {
     // A model none of whose textures is the paint texture could be neither
     // painted nor saved in a form that opens again: refuse it here.
     bool hasPaintMaterial = false;
-    for (const geoFileMaterial& m : geo.materials)
-        for (const std::string& t : m.textures) hasPaintMaterial |= isPaintTextureName(t, path);
+    for (const geoFileMaterial& m : geo.materials) hasPaintMaterial |= paintSlot(m.textures, path) != nullptr;
     if (!hasPaintMaterial) {
         tbErrorBox(kImportTitle, kNoPaintMaterial);
         return false;
@@ -139,21 +151,17 @@ bool tbGeometry::importData(const geoFileData& geo, const std::string& path) {
 bool tbGeometry::importMaterials(const geoFileData& geo) {
     for (const geoFileMaterial& source : geo.materials) {
         auto material = std::make_unique<tbMaterial>(this, uint32_t(materials.size()));
-        // Each texture replaces the one before; the last whose name is the
-        // model's leaves the material showing the paint texture.
-        for (const std::string& path : source.textures) {
-            material->textureName = path;
-            material->texture = findModelTexture(path);
-            if (isPaintTextureName(path, m_modelPath)) {
-                material->texture = createTextureMap(path);
-                if (!material->texture) {
-                    tbErrorBox(kImportTitle, kNoSurface);
-                    if (g_application) g_application->setStatus(false, "the paint texture could not be made");
-                    return false;
-                }
-                material->paintFlag = 1;
+        // Each slot names the texture in turn, so the last one's name stays.
+        if (!source.textures.empty()) material->textureName = source.textures.back();
+        if (const std::string* paint = paintSlot(source.textures, m_modelPath)) {
+            if (!createTextureMap(*paint)) {
+                tbErrorBox(kImportTitle, kNoSurface);
+                if (g_application) g_application->setStatus(false, "the paint texture could not be made");
+                return false;
             }
+            material->paintFlag = 1;
         }
+        material->texture = shownTexture(*material);
         material->setFromGeo(source);
         materials.push_back(std::move(material));
     }

@@ -5,6 +5,9 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "app/shell/tbKeptText.h"
+#include "platform/ui/uiText.h"
+
 namespace {
 
 using ui::ControlKind;
@@ -36,10 +39,10 @@ CDlgTextEditor::CDlgTextEditor(wxWindow* mainWindow, tbToolSettingsBinding& bind
     showValues();
 
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        model_.textEdited(control<wxTextCtrl>(idText)->GetValue().ToStdString(wxConvUTF8));
+        model_.textEdited(control<wxTextCtrl>(idText)->GetValue().utf8_string());
     }, idText);
     Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-        model_.faceSelected(control<wxComboBox>(idFont)->GetStringSelection().ToStdString(wxConvUTF8));
+        model_.faceSelected(control<wxComboBox>(idFont)->GetStringSelection().utf8_string());
     }, idFont);
     Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
         model_.boldToggled(control<wxToggleButton>(idBold)->GetValue());
@@ -54,11 +57,12 @@ void CDlgTextEditor::showValues() {
     auto* faces = control<wxComboBox>(idFont);
     if (faces->GetCount() != model_.faces().size()) {
         faces->Clear();
-        for (const std::string& face : model_.faces()) faces->Append(wxString::FromUTF8(face));
+        for (const std::string& face : model_.faces()) faces->Append(ui::wxText(face));
     }
-    faces->SetSelection(faces->FindString(wxString::FromUTF8(model_.face()), true));
+    faces->SetSelection(faces->FindString(ui::wxText(model_.face()), true));
+    // The text as the font draws it: a byte that is not UTF-8 shows as U+FFFD.
     auto* text = control<wxTextCtrl>(idText);
-    if (text->GetValue().ToStdString(wxConvUTF8) != model_.text()) text->ChangeValue(wxString::FromUTF8(model_.text()));
+    if (!tbIsUneditedText(text->GetValue().utf8_string(), model_.text())) text->ChangeValue(ui::wxText(model_.text()));
     control<wxToggleButton>(idBold)->SetValue(model_.bold());
     control<wxToggleButton>(idItalic)->SetValue(model_.italic());
 }

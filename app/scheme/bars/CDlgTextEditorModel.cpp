@@ -4,6 +4,7 @@
 
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbTextFields.h"
+#include "app/shell/tbKeptText.h"
 
 namespace bars {
 
@@ -34,6 +35,9 @@ void TextEditorModel::applyFont() {
 }
 
 void TextEditorModel::textEdited(const std::string& text) {
+    // A text read with bytes that are not UTF-8 keeps them while the box
+    // shows it unedited: only what the user changes becomes UTF-8.
+    if (tbIsUneditedText(text, m_text)) return;
     // The edit counts characters, the file's field bytes: a text of many
     // two- or three-byte characters is held to what the field keeps.
     m_text = tbFitText(text, kProjectTextBytes);
@@ -43,7 +47,7 @@ void TextEditorModel::textEdited(const std::string& text) {
 }
 
 void TextEditorModel::faceSelected(const std::string& face) {
-    if (face.empty()) return;
+    if (face.empty() || tbIsUneditedText(face, m_face)) return;
     m_face = face;
     applyFont();
     m_binding.changed();

@@ -42,7 +42,10 @@ public:
 
     // ---- The controls.
     // The text as typed, held to the bytes the project file keeps of it (cut
-    // at a character boundary; the view is told to show the cut text).
+    // at a character boundary; the view is told to show the cut text). The
+    // view shows a text as the font draws it (tbKeptText.h); that shown
+    // text, unedited, changes nothing, so a text or face read with bytes
+    // that are not UTF-8 keeps them.
     void textEdited(const std::string& text);
     void faceSelected(const std::string& face);
     void boldToggled(bool on);

@@ -34,11 +34,13 @@
 #include "app/scheme/tbTextureMap.h"
 #include "app/shell/tbCamera.h"
 #include "app/shell/tbCameraCommands.h"
+#include "engine/graphics/geoFile.h"
 #include "engine/graphics/simLight.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simTexture.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
+#include "platform/d3dx/d3dxImage.h"
 #include "tests/app/scheme/schemeModels.h"
 #include "tests/support/editor/quietCommandWindows.h"
 #include "tests/support/editor/viewCameraScene.h"
@@ -250,6 +252,104 @@ TEST_F(ModelScheme, AnOpenedSchemeHoldsItsModelTextures) {
         EXPECT_EQ(simResources::getResource("metal.bmp", false), metal) << "freed while the project shows it";
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+// What each material of a model shows, and whether it carries the paint:
+// the paint texture, nothing, or a model texture by name.
+std::vector<std::string> shownMaterials(const tbGeometry& model) {
+    const simTexture* paint = model.getTextureMap() ? model.getTextureMap()->getTexture() : nullptr;
+    std::vector<std::string> shown;
+    for (const auto& m : model.materials) {
+        const std::string texture = !m->texture ? "nothing" : m->texture == paint ? "the paint" : m->texture->getName();
+        const std::string name = m->textureName.empty() ? "(no slot)" : m->textureName;
+        shown.push_back(name + (m->paintFlag ? " carries the paint, shows " : " shows ") + texture);
+    }
+    return shown;
+}
+
+// A reopened scheme draws every material as the new scheme did, and a
+// material that carries the paint shows it: a slot named for the paint
+// texture followed by an empty "none" slot or another texture, as well as
+// every aircraft bundled with the program.
+TEST_F(ModelScheme, AReopenedSchemeShowsEveryMaterialAsTheNewSchemeDid) {
+    geoFileData slots = test::paintableModel("glider", test::gridVertices(2, 2), 2);
+    auto withSlots = [](std::string name, std::vector<std::string> textures) {
+        geoFileMaterial m;
+        m.name = std::move(name);
+        m.textures = std::move(textures);
+        return m;
+    };
+    slots.materials.push_back(withSlots("canopy", {"gliderCanopy.bmp", "none"}));
+    slots.materials.push_back(withSlots("decal", {"gliderDecal.bmp", "metal.bmp"}));
+    slots.materials.push_back(withSlots("glass", {"metal.bmp", "none"}));
+    slots.materials.push_back(withSlots("rubber", {}));
+    const std::string folder = "objects/aircraft/planes/glider/";
+    res->write(folder + "glider.bmp", imagesamples::bmp24(imagesamples::pattern(8, 8, false)));
+    res->writeTexture(folder + "gliderCanopy.bmp");
+    res->writeTexture(folder + "gliderDecal.bmp");
+    res->writeGeo(folder + "glider.geo", slots);
+    std::vector<std::string> picked{"planes/glider"};
+
+    // Each bundled aircraft with its own materials and textures, but only
+    // its first triangle and a paint picture of 8 x 8: the materials are
+    // what is compared, and the thousands of triangles and the large paint
+    // picture would only cost time.
+    std::vector<uint8_t> smallPaint;
+    ASSERT_TRUE(d3dx::SaveImageToFileInMemory(&smallPaint, d3dx::ImageFileFormat::Png,
+                                              imagesamples::imageOf(imagesamples::pattern(8, 8, false)))
+                    .ok());
+    const std::filesystem::path bundled = std::filesystem::path(TOLVANE_SOURCE_DIR) / "resources/objects/aircraft";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundled)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".tvm") continue;
+        const std::filesystem::path model = entry.path().parent_path();
+        // The model file last, as its small paint picture replaces the large one.
+        std::vector<std::filesystem::path> files;
+        for (const auto& file : std::filesystem::directory_iterator(model)) files.push_back(file.path());
+        std::stable_partition(files.begin(), files.end(),
+                              [](const std::filesystem::path& f) { return f.extension() != ".geo"; });
+        for (const std::filesystem::path& file : files) {
+            const std::string target = "objects/aircraft/" + std::filesystem::relative(file, bundled).string();
+            const std::vector<uint8_t> bytes = testsupport::fileBytes(file.string());
+            if (file.extension() != ".geo") {
+                res->write(target, bytes);
+                continue;
+            }
+            geoFileData geo;
+            std::string error;
+            ASSERT_TRUE(readGeoFile(bytes.data(), bytes.size(), geo, error)) << error;
+            for (const geoFileMaterial& m : geo.materials)
+                if (const std::string* paint = tbGeometry::paintSlot(m.textures, file.string()))
+                    res->write((std::filesystem::path(target).parent_path() / *paint).string(), smallPaint);
+            geo.vertices.resize(3);
+            geo.triangleCount = 1;
+            geoFileNode& root = geo.roots.at(0);
+            root.children.clear();
+            geoFileLayer first;
+            first.box = geo.box;
+            first.batches = {{geo.box, 0, 3}};
+            root.layers = {first};
+            res->writeGeo(target, geo);
+        }
+        picked.push_back(std::filesystem::relative(model, bundled).string());
+    }
+    EXPECT_GE(picked.size(), 5u);
+
+    for (const std::string& model : picked) {
+        SCOPED_TRACE(model);
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->onNew(model)) << rig.engine.log();
+        const std::vector<std::string> fresh = shownMaterials(*project->getModel());
+        for (const auto& m : project->getModel()->materials)
+            EXPECT_EQ(m->paintFlag != 0, m->texture && m->texture == project->getModel()->getTextureMap()->getTexture())
+                << m->textureName;
+        ASSERT_TRUE(project->save(path("reopened.tvp")));
+        project.reset();
+        project = std::make_unique<tbProject_model>();
+        ASSERT_TRUE(project->open(path("reopened.tvp"))) << rig.engine.log();
+        EXPECT_EQ(shownMaterials(*project->getModel()), fresh);
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ModelScheme, AFaceSelectionComesBackWithItsCentre) {

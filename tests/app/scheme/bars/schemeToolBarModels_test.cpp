@@ -538,6 +538,33 @@ TEST_F(TextBarFixture, TheEditorHoldsTheTextToTheBytesTheFileKeeps) {
     EXPECT_EQ(shown, 1);
 }
 
+// A text and face read from a file with bytes that are not UTF-8: the view
+// hands back what it shows (each stray byte as U+FFFD), which changes
+// nothing, so the bytes stay until the user edits; an edit is UTF-8.
+TEST_F(TextBarFixture, TheEditorKeepsATextsBytesUntilItIsEdited) {
+    tbToolSettings file;
+    file.text = "X \xE9 Y Z \xE9";
+    file.fontName = "Gill \xE9";
+    editor.show(file);
+    const size_t told = texts.size(), fontsTold = fonts.size();
+    const std::string shown = "X \xEF\xBF\xBD Y Z \xEF\xBF\xBD";
+    editor.textEdited(shown);
+    editor.faceSelected("Gill \xEF\xBF\xBD");
+    EXPECT_EQ(editor.text(), file.text);
+    EXPECT_EQ(editor.face(), file.fontName);
+    EXPECT_EQ(texts.size(), told) << "an unedited text reached the text tool again";
+    EXPECT_EQ(fonts.size(), fontsTold);
+    tbToolSettings saved;
+    editor.store(saved);
+    EXPECT_EQ(saved.text, file.text);
+    EXPECT_EQ(saved.fontName, file.fontName);
+
+    editor.textEdited(shown + "!");
+    EXPECT_EQ(editor.text(), shown + "!");
+    EXPECT_EQ(texts.back(), shown + "!");
+    EXPECT_EQ(m.model.toolSettings.text, shown + "!");
+}
+
 TEST(TextEditorFaces, TheListIsSortedWithoutTwinsAndAlwaysOffersArialAndTheFaceInUse) {
     tbToolSettingsBinding binding{[]() -> tbToolSettings* { return nullptr; }};
     TextEditorModel editor{binding, {}, {}};

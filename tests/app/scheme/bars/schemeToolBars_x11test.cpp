@@ -351,4 +351,34 @@ TEST_F(SchemeToolBars, TextBarAndEditorSetTheTextToolAndTheirSettings) {
     EXPECT_FALSE(editor->IsShown());
 }
 
+// A scheme text holding a byte that is not UTF-8: the box shows it as the
+// model draws it, each such byte U+FFFD; shown, closed and saved unedited it
+// keeps its bytes; a letter typed into it stores the box's text as UTF-8.
+TEST_F(SchemeToolBars, TheTextEditorShowsAndKeepsATextWithAStrayByte) {
+    std::vector<std::string> texts;
+    auto* editor = keep(new CDlgTextEditor(nullptr, binding, target(),
+                                           {[&](tbGeometry&, const std::string& text) { texts.push_back(text); },
+                                            [](tbGeometry&, const std::string&, bool, bool) {}}));
+    auto* box = editor->control<wxTextCtrl>(CDlgTextEditor::idText);
+    ASSERT_NE(box, nullptr);
+    const std::string stored = "X \xE9 Y Z \xE9";
+    model.toolSettings.text = stored;
+    editor->model().show(model.toolSettings);
+    EXPECT_EQ(box->GetValue(), wxString::FromUTF8("X \xEF\xBF\xBD Y Z \xEF\xBF\xBD"));
+    test::showAndPhotograph(editor, "textEditorStrayByte");
+    editor->Close();
+    EXPECT_EQ(editor->model().text(), stored);
+    tbToolSettings saved;
+    editor->model().store(saved);
+    EXPECT_EQ(saved.text, stored);
+
+    editor->Show();
+    box->SetInsertionPointEnd();
+    box->WriteText("!");
+    EXPECT_EQ(editor->model().text(), "X \xEF\xBF\xBD Y Z \xEF\xBF\xBD!");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "X \xEF\xBF\xBD Y Z \xEF\xBF\xBD!");
+    editor->Close();
+}
+
 }  // namespace
