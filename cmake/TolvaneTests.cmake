@@ -4,6 +4,8 @@
 #   *_gltest.cpp      need an OpenGL context labels: <subsystem>;gl
 #   *_x11test.cpp     need a display        labels: <subsystem>;x11
 #   *_glx11test.cpp   need both             labels: <subsystem>;gl;x11
+# The display tests each run on an X server of their own
+# (scripts/with-own-display), so every kind runs in parallel under ctest -j.
 # Each kind in each folder becomes one executable; tests/support is the
 # shared helper library every test executable links.
 find_package(GTest REQUIRED)
@@ -53,6 +55,8 @@ function(tolvane_test_folder folder label libs)
     if(kind MATCHES "x11")
       list(APPEND labels x11)
       set(env ${_x11_env})
+      # gtest_discover_tests runs each test through the target's emulator.
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-own-display)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
