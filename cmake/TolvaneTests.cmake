@@ -48,13 +48,18 @@ function(tolvane_test_folder folder label libs)
     target_link_libraries(${target} PRIVATE ${libs} test_support GTest::gtest_main)
     set(labels ${label})
     set(env ${_plain_env})
+    # Until ctest has timed a run of its own, the slow kinds go first (the
+    # highest cost), so the long display tests do not end a parallel run alone.
+    set(cost 1)
     if(kind MATCHES "gl")
       list(APPEND labels gl)
       set(env ${_gl_env})
+      set(cost 2)
     endif()
     if(kind MATCHES "x11")
       list(APPEND labels x11)
       set(env ${_x11_env})
+      math(EXPR cost "${cost} * 10")
       # gtest_discover_tests runs each test through the target's emulator.
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-own-display)
     endif()
@@ -67,7 +72,7 @@ function(tolvane_test_folder folder label libs)
     set(props_file ${CMAKE_BINARY_DIR}/${target}_properties.cmake)
     file(WRITE ${props_file}
       "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\")\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\" COST ${cost})\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   endforeach()
