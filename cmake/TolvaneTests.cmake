@@ -63,6 +63,13 @@ function(tolvane_test_folder folder label libs)
       # gtest_discover_tests runs each test through the target's emulator.
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-own-display)
     endif()
+    # A test needing both runs a window with software OpenGL, most of them the
+    # whole program beside its own X server: two processors' worth each, so a
+    # parallel run does not starve them past their waits.
+    set(processors 1)
+    if(kind STREQUAL "glx11test")
+      set(processors 2)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
@@ -72,7 +79,7 @@ function(tolvane_test_folder folder label libs)
     set(props_file ${CMAKE_BINARY_DIR}/${target}_properties.cmake)
     file(WRITE ${props_file}
       "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\" COST ${cost})\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\" COST ${cost} PROCESSORS ${processors})\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   endforeach()
