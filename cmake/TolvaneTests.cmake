@@ -4,6 +4,8 @@
 #   *_gltest.cpp      need an OpenGL context labels: <subsystem>;gl
 #   *_x11test.cpp     need a display        labels: <subsystem>;x11
 #   *_glx11test.cpp   need both             labels: <subsystem>;gl;x11
+# The display tests each run on an X server of their own
+# (scripts/with-own-display), so every kind runs in parallel under ctest -j.
 # Each kind in each folder becomes one executable; tests/support is the
 # shared helper library every test executable links.
 find_package(GTest REQUIRED)
@@ -46,13 +48,27 @@ function(tolvane_test_folder folder label libs)
     target_link_libraries(${target} PRIVATE ${libs} test_support GTest::gtest_main)
     set(labels ${label})
     set(env ${_plain_env})
+    # Until ctest has timed a run of its own, the slow kinds go first (the
+    # highest cost), so the long display tests do not end a parallel run alone.
+    set(cost 1)
     if(kind MATCHES "gl")
       list(APPEND labels gl)
       set(env ${_gl_env})
+      set(cost 2)
     endif()
     if(kind MATCHES "x11")
       list(APPEND labels x11)
       set(env ${_x11_env})
+      math(EXPR cost "${cost} * 10")
+      # gtest_discover_tests runs each test through the target's emulator.
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-own-display)
+    endif()
+    # A test needing both runs a window with software OpenGL, most of them the
+    # whole program beside its own X server: two processors' worth each, so a
+    # parallel run does not starve them past their waits.
+    set(processors 1)
+    if(kind STREQUAL "glx11test")
+      set(processors 2)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
@@ -63,7 +79,7 @@ function(tolvane_test_folder folder label libs)
     set(props_file ${CMAKE_BINARY_DIR}/${target}_properties.cmake)
     file(WRITE ${props_file}
       "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\")\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\" COST ${cost} PROCESSORS ${processors})\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   endforeach()

@@ -774,8 +774,26 @@ TEST(Program, OpensASavedSchemeAfterANewOneOfTheSameModelAndInAFreshRun) {
         const auto shown = program.xdotool({"search", "--onlyvisible", "--name", "^Tolvane has encountered an error$"});
         return shown && !shown->empty();
     };
+    // The view once it shows the model and its middle has stayed the same
+    // for a second: a slow import or open is waited for, a quick one not.
     auto settled = [&](const std::string& shotName) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        Picture last;
+        auto lastChanged = std::chrono::steady_clock::now();
+        ProgramHarness::waitUntil(
+            [&] {
+                Picture now;
+                if (!run.showsModel(0, now)) {
+                    last = {};
+                    return false;
+                }
+                if (last.empty() || changedInTheMiddle(last, now) > 0) {
+                    last = std::move(now);
+                    lastChanged = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - lastChanged >= std::chrono::seconds(1);
+            },
+            60000);
         return program.screenshot(run.window(), shotName);
     };
 
