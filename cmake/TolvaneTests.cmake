@@ -66,14 +66,18 @@ function(tolvane_test_folder folder label libs)
     # A test needing both runs a window with software OpenGL, most of them the
     # whole program beside its own X server: two processors' worth each, so a
     # parallel run does not starve them past their waits.
+    # They are also the slowest: a whole painting or site-building session of
+    # the sanitizer-built program takes minutes, more on a loaded machine.
     set(processors 1)
+    set(timeout 600)
     if(kind STREQUAL "glx11test")
       set(processors 2)
+      set(timeout 1500)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-      PROPERTIES TIMEOUT 600)
+      PROPERTIES TIMEOUT ${timeout})
     # The discovery script flattens list-valued properties, so labels and the
     # environment are set by a script of our own that runs after it.
     set(props_file ${CMAKE_BINARY_DIR}/${target}_properties.cmake)
