@@ -80,7 +80,7 @@ tbStagedFiles::tbStagedFiles(std::string folder) : m_folder(std::move(folder)) {
 
 tbStagedFiles::~tbStagedFiles() {
     if (!m_staging.empty() && !m_keepStaging) tbRemoveStaging(m_staging);
-    m_lock = tbOwnDescriptor();
+    m_lock = tbFileDescriptor();
     if (!m_committed) removeFolders(m_openMade);
 }
 
@@ -89,7 +89,7 @@ bool tbStagedFiles::open(std::string& error) {
     m_interrupted = tbRecoverAbandonedStaging(m_folder);
     int lock = -1;
     if (!tbMakeStagingFolder(m_folder, m_staging, lock, error)) return false;
-    m_lock = tbOwnDescriptor(lock);
+    m_lock = tbFileDescriptor(lock);
     struct stat folder;
     if (::fstat(m_lock.get(), &folder) != 0) {
         error = "The staging folder " + m_staging + " could not be read: " + systemReason(errno);
@@ -123,7 +123,7 @@ bool tbStagedFiles::resolve(const std::string& name, std::string& target, std::s
         error = "the link there is another user's, in a folder anyone may write";
         return false;
     }
-    const tbOwnDescriptor fd(::open(name.c_str(), O_PATH | O_CLOEXEC));
+    const tbFileDescriptor fd(::open(name.c_str(), O_PATH | O_CLOEXEC));
     struct stat file;
     if (!fd || ::fstat(fd.get(), &file) != 0) {
         error = errno == ENOENT ? "the link there leads to no file" : "the link there: " + systemReason(errno);
@@ -139,7 +139,7 @@ bool tbStagedFiles::resolve(const std::string& name, std::string& target, std::s
         return false;
     }
     const std::string opened = "/proc/self/fd/" + std::to_string(fd.get());
-    if (!tbOwnDescriptor(::open(opened.c_str(), O_WRONLY | O_CLOEXEC))) {
+    if (!tbFileDescriptor(::open(opened.c_str(), O_WRONLY | O_CLOEXEC))) {
         error = "the file the link there leads to cannot be written: " + systemReason(errno);
         return false;
     }

@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "app/site/tbOwnDescriptor.h"
+#include "app/shell/tbFileDescriptor.h"
 #include "app/site/tbStagingRecord.h"
 
 class tbStagedFiles {
@@ -93,7 +93,7 @@ private:
 
     std::string m_folder;
     std::string m_staging;  // empty until open
-    tbOwnDescriptor m_lock;  // the staging folder, locked while the set lives
+    tbFileDescriptor m_lock;  // the staging folder, locked while the set lives
     dev_t m_device = 0;      // the staging folder's file system
     std::vector<Staged> m_files;
     std::vector<std::string> m_folders;    // made by the commit when missing

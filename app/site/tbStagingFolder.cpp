@@ -13,7 +13,7 @@
 #include <set>
 #include <string_view>
 
-#include "app/site/tbOwnDescriptor.h"
+#include "app/shell/tbFileDescriptor.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool isStagingName(std::string_view name) {
 // The record of the staging folder open as `folder`, when it is one of the
 // user's own: a file of the user's, whole.
 bool readRecord(int folder, tbStagingRecord& record) {
-    tbOwnDescriptor fd(::openat(folder, kStagingRecordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    tbFileDescriptor fd(::openat(folder, kStagingRecordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat file;
     if (!fd || ::fstat(fd.get(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid() ||
         size_t(file.st_size) > kStagingRecordMaxBytes)
@@ -85,7 +85,7 @@ bool isHalfMade(int folder) {
             onlyOurs = false;
             break;
         }
-        const tbOwnDescriptor fd(::openat(folder, fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        const tbFileDescriptor fd(::openat(folder, fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         char bytes[64];
         const ssize_t n = fd ? ::read(fd.get(), bytes, sizeof bytes) : -1;
         onlyOurs = n >= 0 && size_t(n) <= first.size() && first.compare(0, size_t(n), bytes, size_t(n)) == 0;
@@ -110,7 +110,7 @@ void tbStagingStep() {
 }
 
 void tbSyncFolder(const std::string& folder) {
-    const tbOwnDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const tbFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return;
     tbStagingStep();
     ::fsync(fd.get());
@@ -133,7 +133,7 @@ bool tbMakeStagingFolder(const std::string& folder, std::string& staging, int& l
     if (!::mkdtemp(name.data())) return failed(std::strerror(errno));
     // Until it has its record no sweep takes it, so the lock taken now is
     // the first; the folder locked must still be the one made.
-    tbOwnDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    tbFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened, named;
     std::string why;
     if (!fd) why = std::strerror(errno);
@@ -163,7 +163,7 @@ bool tbWriteStagingRecord(const std::string& staging, const tbStagingRecord& rec
         ::unlink(fresh.c_str());
         return false;
     };
-    tbOwnDescriptor fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    tbFileDescriptor fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return failed(errno);
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
@@ -179,7 +179,7 @@ bool tbWriteStagingRecord(const std::string& staging, const tbStagingRecord& rec
 }
 
 bool tbMarkStagingDone(const std::string& staging) {
-    tbOwnDescriptor fd(::open((staging + "/" + kStagingRecordName).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    tbFileDescriptor fd(::open((staging + "/" + kStagingRecordName).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     const char done = static_cast<char>(tbStagingRecord::State::done);
     if (!fd || ::pwrite(fd.get(), &done, 1, off_t(tbStagingStateOffset())) != 1) return false;
     tbStagingStep();
@@ -234,7 +234,7 @@ std::vector<std::string> tbRecoverAbandonedStaging(const std::string& folder) {
         if (isStagingName(name)) candidates.push_back(it->path().string());
     }
     for (const std::string& staging : candidates) {
-        tbOwnDescriptor fd(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        tbFileDescriptor fd(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         tbStagingRecord record;
         if (!fd || !isAbandoned(fd.get(), staging)) continue;
         if (!readRecord(fd.get(), record)) {

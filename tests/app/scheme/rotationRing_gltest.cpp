@@ -199,6 +199,17 @@ protected:
         return std::atan2(-d3dx::Vec3Dot(&edge, &up), d3dx::Vec3Dot(&edge, &right)) / kDegrees;
     }
 
+    // The image loaded into `slot`, the one slot shown and chosen.
+    tbProjectionSlotSettings& showOnlySlot(int slot) {
+        for (int other = 0; other < tbGeometryTool_projectImage::kSlots; ++other)
+            model().toolSettings.projectionSlots[size_t(other)].show = 0;
+        model().loadProjectionImage(slot, image);
+        tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(slot)];
+        settings.show = 1;
+        model().toolSettings.projectionSlot = uint32_t(slot);
+        return settings;
+    }
+
     tbProject_model* project = nullptr;
     std::string image;
 };
@@ -207,12 +218,7 @@ TEST_F(RotationRing, AClockwiseDragTurnsAnImageClockwiseAsItsSlotsCameraSeesIt) 
     app->tools().setTool(kProjectImageTool);
     for (const SlotCase& c : kSlots) {
         SCOPED_TRACE(c.name);
-        for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
-            model().toolSettings.projectionSlots[size_t(slot)].show = 0;
-        model().loadProjectionImage(c.slot, image);
-        tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(c.slot)];
-        settings.show = 1;
-        model().toolSettings.projectionSlot = uint32_t(c.slot);
+        tbProjectionSlotSettings& settings = showOnlySlot(c.slot);
         tbGeometryTool_projectImage& tool = model().projectImageTool();
         EXPECT_NEAR(clockwiseTurnSeen(tool.projectionOf(c.slot, settings), c.camera), 0.0f, 0.5f);
         viewCamera().setOrientationMode(c.camera);
@@ -246,12 +252,7 @@ TEST_F(RotationRing, EveryPressOnTheDrawnRingTurnsTheImage) {
     for (const SlotCase& c : kSlots)
         for (const uint32_t camera : {c.camera, kSlots[c.slot ^ 1].camera}) {
             SCOPED_TRACE(testing::Message() << c.name << (camera == c.camera ? " from its own camera" : " from behind"));
-            for (int slot = 0; slot < tbGeometryTool_projectImage::kSlots; ++slot)
-                model().toolSettings.projectionSlots[size_t(slot)].show = 0;
-            model().loadProjectionImage(c.slot, image);
-            tbProjectionSlotSettings& settings = model().toolSettings.projectionSlots[size_t(c.slot)];
-            settings.show = 1;
-            model().toolSettings.projectionSlot = uint32_t(c.slot);
+            tbProjectionSlotSettings& settings = showOnlySlot(c.slot);
             tbGeometryTool_projectImage& tool = model().projectImageTool();
             viewCamera().setOrientationMode(camera);
             frames();

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "app/shell/tbLauncher.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/wholeFile.h"
 #include "tests/support/ui/wxTestApp.h"
@@ -29,25 +30,7 @@ protected:
     void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text.utf8_string()); }
 };
 
-// Sets an environment variable (unsets it for nullopt) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(Launcher, AFailedLaunchIsReportedToTheCallerWithoutABoxOfItsOwn) {
     ASSERT_TRUE(test::startWx());

@@ -95,6 +95,27 @@ protected:
         if (made->isWindArea()) bars->listObject(Bar::weather, made, false);
         return made;
     }
+    // A plane "Runway" chosen in the collision bar, its editor's name box
+    // focused as the user leaves it to type.
+    struct RunwayEditor {
+        CDlgCollisionBar* bar;
+        CDlg_coll_primitive* editor;
+        tbCollisionObject_primitive* runway;
+        wxTextCtrl* name;
+    };
+    RunwayEditor editRunwaysName() {
+        auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+        auto* editor = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
+        auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {},
+                                                              {}, {10, 1, 10}));
+        test::choose(bar->control<wxComboBox>(1143), "Runway");
+        test::pumpEventsUntil([editor] { return editor->IsShownOnScreen(); });
+        auto* name = editor->control<wxTextCtrl>(1017);
+        editor->Raise();
+        name->SetFocus();
+        test::pumpEventsUntil([name] { return wxWindow::FindFocus() == name; });
+        return {bar, editor, runway, name};
+    }
 
     std::unique_ptr<sitetest::SiteStage> stage;
     std::unique_ptr<tbProject_flyingsite> site;
@@ -350,16 +371,7 @@ TEST_F(SiteBarWindows, SpaceReachesTheNameBoxesAndTheWheelNoBar) {
 // Enter in an editor's name box names the object, as leaving the box does,
 // while the box keeps the focus.
 TEST_F(SiteBarWindows, EnterInAnEditorsNameBoxAppliesTheName) {
-    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
-    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
-    auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {},
-                                                          {10, 1, 10}));
-    test::choose(bar->control<wxComboBox>(1143), "Runway");
-    test::pumpEventsUntil([primitive] { return primitive->IsShownOnScreen(); });
-    auto* name = primitive->control<wxTextCtrl>(1017);
-    primitive->Raise();
-    name->SetFocus();
-    test::pumpEventsUntil([name] { return wxWindow::FindFocus() == name; });
+    const auto [bar, primitive, runway, name] = editRunwaysName();
     test::type(name, "Strip");
     wxUIActionSimulator user;
     ASSERT_TRUE(user.Char(WXK_RETURN));
@@ -387,16 +399,7 @@ TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
         });
         box.ShowModal();
     };
-    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
-    auto* primitive = new CDlg_coll_primitive(mainWindow, bars->primitiveEditor);
-    auto* runway = object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {},
-                                                          {10, 1, 10}));
-    test::choose(bar->control<wxComboBox>(1143), "Runway");
-    test::pumpEventsUntil([primitive] { return primitive->IsShownOnScreen(); });
-    auto* name = primitive->control<wxTextCtrl>(1017);
-    primitive->Raise();
-    name->SetFocus();
-    test::pumpEventsUntil([name] { return wxWindow::FindFocus() == name; });
+    const auto [bar, primitive, runway, name] = editRunwaysName();
     test::type(name, "   ");
     wxUIActionSimulator user;
     ASSERT_TRUE(user.Char(WXK_RETURN));
