@@ -2,9 +2,7 @@
 
 #include "platform/sys/utf8.h"
 
-std::string tbShownText(const std::string& stored) { return utf8::valid(stored); }
-
-bool tbIsUneditedText(const std::string& shown, const std::string& stored) { return shown == tbShownText(stored); }
+bool tbIsUneditedText(const std::string& shown, const std::string& stored) { return shown == utf8::valid(stored); }
 
 std::string tbKeptText(const std::string& shown, const std::string& stored) {
     return tbIsUneditedText(shown, stored) ? stored : shown;

@@ -11,12 +11,8 @@
 
 #include <string>
 
-// `stored` as a box shows it.
-std::string tbShownText(const std::string& stored);
-
 // Whether a box's `shown` text is `stored` unedited.
 bool tbIsUneditedText(const std::string& shown, const std::string& stored);
-
 
 // What a box's `shown` text stands for: `stored` when it is that unedited,
 // otherwise the text as typed.

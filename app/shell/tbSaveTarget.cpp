@@ -19,9 +19,9 @@ tbSaveTarget refused(tbSaveTarget target, tbSaveRefusal refusal, int code) {
     return target;
 }
 
-// The path the kernel gives for an open descriptor: "" when it has none
-// (the file has no name any more).
-std::string pathOf(int fd) {
+}  // namespace
+
+std::string tbPathOfOpened(int fd) {
     std::vector<char> text(PATH_MAX + 1);
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
@@ -29,11 +29,13 @@ std::string pathOf(int fd) {
     return std::string(text.data(), size_t(n));
 }
 
+namespace {
+
 // Points `target` at the folder and name the open file really has, when its
 // entry there is still that file; else leaves the folder closed.
 void locate(tbSaveTarget& target) {
     target.folder = tbFileDescriptor();
-    const std::filesystem::path real = pathOf(target.file.get());
+    const std::filesystem::path real = tbPathOfOpened(target.file.get());
     if (real.empty() || !real.has_filename()) return;
     tbFileDescriptor folder(::open(real.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat named;
@@ -114,7 +116,7 @@ std::string tbFileASaveChanges(const std::string& path) {
     if (!S_ISLNK(st.st_mode)) return path;
     const tbFileDescriptor opened(::open(path.c_str(), O_PATH | O_CLOEXEC));
     if (opened.isOpen()) {
-        const std::string real = pathOf(opened.get());
+        const std::string real = tbPathOfOpened(opened.get());
         return real.empty() ? path : real;
     }
     // A link that leads nowhere yet: its own text says what a save would

@@ -56,6 +56,10 @@ struct tbSaveTarget {
 // Opens what a save of `path` changes, by the rules above.
 tbSaveTarget tbOpenSaveTarget(const std::string& path);
 
+// The path the kernel gives for an open descriptor (/proc/self/fd): ""
+// when it has none (the file has no name any more).
+std::string tbPathOfOpened(int fd);
+
 // Whether a link (its lstat) in a folder (its stat) may be followed: not
 // when the folder is sticky and world-writable and the link is owned
 // neither by the saver nor by the folder's owner.

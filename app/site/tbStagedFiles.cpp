@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/shell/tbSaveTarget.h"
 #include "app/site/tbStagingFolder.h"
 
 namespace {
@@ -118,8 +119,7 @@ bool tbStagedFiles::resolve(const std::string& name, std::string& target, std::s
     target = name;
     if (!S_ISLNK(there.st_mode)) return true;
     struct stat folder;
-    if (::stat(parentOf(name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
-        there.st_uid != ::geteuid() && there.st_uid != folder.st_uid) {
+    if (::stat(parentOf(name).c_str(), &folder) == 0 && !tbMayFollowLink(folder, there)) {
         error = "the link there is another user's, in a folder anyone may write";
         return false;
     }
@@ -143,10 +143,9 @@ bool tbStagedFiles::resolve(const std::string& name, std::string& target, std::s
         error = "the file the link there leads to cannot be written: " + systemReason(errno);
         return false;
     }
-    std::error_code code;
-    target = fs::read_symlink(opened, code).string();
+    target = tbPathOfOpened(fd.get());
     struct stat named;
-    if (code || ::lstat(target.c_str(), &named) != 0 || named.st_dev != file.st_dev || named.st_ino != file.st_ino) {
+    if (target.empty() || ::lstat(target.c_str(), &named) != 0 || named.st_dev != file.st_dev || named.st_ino != file.st_ino) {
         error = "the file the link there leads to cannot be found by its name";
         return false;
     }
