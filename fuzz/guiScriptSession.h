@@ -267,6 +267,7 @@ public:
     void begin() {
         s_stepsLeft = kStepBudget;
         s_charging = true;
+        lua_sethook(g_scriptManager->getState(), &countHook, LUA_MASKCOUNT, kHookEvery);
     }
 
     // Loads one of the images (or any file a script names that is not one:
@@ -394,14 +395,21 @@ private:
         std::abort();
     }
 
+    // Once spent, every instruction raises (in this thread, and in every
+    // thread it makes from then on): a script that catches the error (pcall,
+    // xpcall, coroutine.resume) meets it again at its next instruction, so
+    // no loop of catches outlives the budget and the input always ends.
     [[noreturn]] static void spent(lua_State* state) {
         s_stepsLeft = -1;
+        lua_sethook(state, &countHook, LUA_MASKCOUNT, 1);
         luaL_error(state, "the input's instruction budget is spent");
         std::abort();  // luaL_error does not return
     }
+    // Charges the instructions since the hook last ran: the running thread's
+    // count, which is 1 once the budget is spent.
     static void countHook(lua_State* state, lua_Debug*) {
         if (!s_charging) return;
-        s_stepsLeft -= kHookEvery;
+        s_stepsLeft -= lua_gethookcount(state);
         if (s_stepsLeft < 0) spent(state);
     }
 

@@ -77,6 +77,7 @@ void ifPresent(const std::optional<T>& value, Apply apply) {
 void tbOptions::load(const std::string& fileName) {
     simLog("[tbOptions::load-");
     simScriptManager* host = g_scriptManager;
+    bool read = false;
     bool present = false;
     if (host) {
         // A table left by another script (the engine's options use the same
@@ -84,11 +85,13 @@ void tbOptions::load(const std::string& fileName) {
         host->executeString("options = nil");
         // Before the first exit there is no settings file: that is the
         // defaults, not a fault to report in the log the user may send.
+        // A file that fails part way (a fault, or a script past its work
+        // budget) may have set some keys: none of them counts.
         if (g_resources && g_resources->findFile("Settings", fileName, kSettingsRoot) == "NULL")
             simLog("no settings file yet, the defaults apply...");
-        else
-            host->run("Settings", fileName, kSettingsRoot);
-        present = host->getGlobalTable("options");
+        else if (!(read = host->run("Settings", fileName, kSettingsRoot)))
+            simLog("the settings file could not be read, the defaults apply...");
+        if (read) present = host->getGlobalTable("options");
     }
     const SettingsTable table(host, present);
 
@@ -134,6 +137,6 @@ void tbOptions::load(const std::string& fileName) {
             swatch(row, column) = colour;
         }
     }
-    if (host) host->pop(1);  // the global, table or not
+    if (read) host->pop(1);  // the global, table or not
     simLog("-tbOptions::load]");
 }

@@ -14,6 +14,9 @@ namespace {
 // made once, so a call makes no closure (an allocation) outside protection.
 char kTrampolineKey;
 
+// How often the budget's hook runs, in instructions.
+constexpr int kHookEvery = 1000;
+
 struct Job {
     simScriptWork work;
     void* data;
@@ -53,6 +56,23 @@ struct Recovery {
 };
 thread_local Recovery* t_recovery = nullptr;
 
+// The work left to the outermost host call in progress, in Lua instructions.
+thread_local long long t_instructionsLeft = 0;
+
+// Charges the instructions run since the hook last fired (the running
+// thread's count: a coroutine may count in other steps than the main
+// thread). Once the budget is spent every instruction raises, in this thread
+// and in every thread it makes from then on, so a script that catches the
+// error (pcall, xpcall, coroutine.resume) meets it again at its next
+// instruction and the call unwinds to the host.
+void countHook(lua_State* state, lua_Debug*) {
+    if (!t_recovery) return;
+    t_instructionsLeft -= lua_gethookcount(state);
+    if (t_instructionsLeft > 0) return;
+    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "the script's work budget is spent (%d instructions)", kScriptInstructionBudget);
+}
+
 [[noreturn]] void recoverOrAbort(lua_State* state) {
     for (Recovery* recovery = t_recovery; recovery; recovery = recovery->outer) {
         if (recovery->state != state) continue;
@@ -73,6 +93,14 @@ int panic(lua_State* state) {
 // panic's text is kept in the recovery point). Only plain data lives here.
 int enter(lua_State* state, int arguments, int results, Job* job, Recovery* recovery) {
     const int base = lua_gettop(state) - arguments;
+    // A call from outside every script starts a fresh budget; a call made
+    // from inside one (a native function running a script) spends the
+    // budget of the call it is part of. (A host that set a hook of its own
+    // bounds the work itself.)
+    if (!t_recovery && lua_gethook(state) == countHook) {
+        t_instructionsLeft = kScriptInstructionBudget;
+        lua_sethook(state, countHook, LUA_MASKCOUNT, kHookEvery);
+    }
     recovery->state = state;
     recovery->outer = t_recovery;
     recovery->text[0] = '\0';
@@ -97,6 +125,7 @@ int enter(lua_State* state, int arguments, int results, Job* job, Recovery* reco
 
 bool simScriptPrepareState(lua_State* state) {
     lua_atpanic(state, panic);
+    lua_sethook(state, countHook, LUA_MASKCOUNT, kHookEvery);
     if (lua_cpcall(state, installTrampoline, nullptr) == 0) return true;
     simLog("ERROR: Lua: " + simScriptValueText(state, -1) + "\n");
     lua_pop(state, 1);

@@ -34,11 +34,29 @@
 // skips their destructors, so there is nothing sound to go back to; the
 // panic function logs the text and aborts, which names the fault, instead of
 // letting Lua exit without a word.
+//
+// Every host call is also bounded in work: a call from outside any script
+// may run at most `kScriptInstructionBudget` Lua instructions, counted by a
+// hook (never timed, so a script does the same on any machine under any
+// load), calls it makes from inside a script included. Past the budget the
+// call fails with "the script's work budget is spent"; from then on every
+// instruction raises the same error, so no pcall, xpcall or
+// coroutine.resume in the script can swallow it and keep going. The budget
+// is some tens of thousands of times what a settings file or a widget's
+// callback runs, and a spent one is a fraction of a second of work.
+//
+// Lua turns hooks off while it runs a __gc metamethod (during a collection
+// and when the state closes) and while it runs an xpcall handler for an
+// error raised inside a hook, the budget's own. So the host gives scripts no
+// way to make a finaliser and an xpcall whose handler runs after the failed
+// call has unwound (simScriptManager).
 #pragma once
 
 #include <string>
 
 struct lua_State;
+
+inline constexpr int kScriptInstructionBudget = 10'000'000;
 
 // The work of a protected call: its arguments at 1..n; returns how many
 // values it leaves as results (on top of its stack).

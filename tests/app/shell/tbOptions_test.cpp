@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/shell/tbAtomicSave.h"
@@ -18,6 +19,7 @@
 #include "engine/core/simResources.h"
 #include "engine/core/simScriptManager.h"
 #include "platform/ui/messageBox.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/colourRecords.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/wholeFile.h"
@@ -171,6 +173,11 @@ TEST_F(SettingsFileTest, ReadingTable) {
              EXPECT_EQ(t.secondColour(), rgb(0, 0, 0));
              EXPECT_EQ(o.swatches[29], rgb(75, 75, 75));
          }},
+        {"fails after setting keys", "options = {brushSize = 50, maximised = 0}\nerror('late')\n",
+         [](const tbOptions& o, const tbToolState& t) {
+             EXPECT_EQ(t.brushSize(), 5.0f);
+             EXPECT_TRUE(o.maximised);
+         }},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +189,26 @@ TEST_F(SettingsFileTest, ReadingTable) {
         // Whatever the file held, the Lua stack is as it was.
         EXPECT_EQ(lua_gettop(g_scriptManager->getState()), 0);
     }
+}
+
+TEST_F(SettingsFileTest, AFileThatNeverEndsIsToldAsUnreadAndTheDefaultsApply) {
+    // It froze the start for good (and every later start waited on it).
+    writeSettings("options = {}\noptions.brushSize = 50\noptions.lightingMode = 2\n"
+                  "while true do pcall(function() while true do end end) end\n");
+    const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+        tbOptions options(tools);
+        options.load(tbOptions::kFileName);
+        std::string reports;
+        for (const auto& report : engine.errors.reports()) reports += report.text + "\n";
+        return "brush " + std::to_string(int(tools.brushSize())) + " lighting " +
+               std::to_string(options.lightingMode) + " stack " +
+               std::to_string(lua_gettop(g_scriptManager->getState())) + "\n" + reports + engine.log();
+    });
+    ASSERT_TRUE(said) << "the settings file's script did not end";
+    EXPECT_EQ(said->rfind("brush 5 lighting 0 stack 0\n", 0), 0u) << *said;
+    EXPECT_NE(said->find("error running script: tolvaneBuilderSettings.sim\n"), std::string::npos) << *said;
+    EXPECT_NE(said->find("the script's work budget is spent"), std::string::npos) << *said;
+    EXPECT_NE(said->find("the settings file could not be read, the defaults apply..."), std::string::npos) << *said;
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsEvenAfterAnotherOptionsTable) {

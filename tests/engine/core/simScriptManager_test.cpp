@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/scriptFunctions.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simScriptManager.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/refusingLuaAllocator.h"
 
@@ -253,4 +255,90 @@ TEST_F(ScriptManagerTest, WorkLuaRefusesOutsideAnyScriptIsLoggedAndTheHostGoesOn
             ::testing::ExitedWithCode(0), c.expected)
             << c.name;
     }
+}
+
+TEST_F(ScriptManagerTest, EveryScriptsWorkIsBoundedAndNoScriptCanCatchTheEndOfItsBudget) {
+    // Each ran until killed before the budget: every case runs in a child
+    // that must end on its own and report the log.
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"an endless loop", "while true do end"},
+        {"a pcall loop", "local function f() while true do end end while true do pcall(f) end"},
+        {"an xpcall loop whose handler loops too",
+         "local function f() while true do end end "
+         "while true do xpcall(f, function() while true do end end) end"},
+        {"pcalls nested in pcalls", "local function f() while true do pcall(f) end end while true do pcall(f) end"},
+        {"a loop of coroutines", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end"},
+        {"a loop around a native function that runs a looping script file",
+         "while true do pcall(runScript, '', 'spin.lua') end"},
+    };
+    engine.settings.write("spin.lua", "while true do end");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> log = testsupport::inBoundedChild([&] {
+            host().executeString(c.script);
+            // The next call has a budget of its own.
+            host().executeString("afterwards = 1");
+            return engine.log() + "\nafterwards " + (global("afterwards") == 1.0 ? "ran" : "did not run") +
+                   " stack " + std::to_string(lua_gettop(host().getState()));
+        });
+        ASSERT_TRUE(log) << "the script did not end";
+        EXPECT_NE(log->find("the script's work budget is spent"), std::string::npos) << *log;
+        EXPECT_NE(log->find("afterwards ran stack 0"), std::string::npos) << *log;
+    }
+}
+
+TEST_F(ScriptManagerTest, AScriptFileThatNeverEndsFailsAsABrokenOneDoes) {
+    engine.settings.write("loop.lua", "a = 1\nwhile true do end\n");
+    const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+        const bool ran = host().run("", "loop.lua", 0);
+        return std::string(ran ? "ran" : "failed") + " reports " + std::to_string(engine.errors.reports().size());
+    });
+    ASSERT_TRUE(said) << "the script did not end";
+    EXPECT_EQ(*said, "failed reports 1");
+}
+
+TEST_F(ScriptManagerTest, ScriptsGetNoFinaliserSoClosingAHostAlwaysEnds) {
+    // Lua runs a __gc with hooks off, so no budget bounds one: an endless
+    // finaliser froze the close (and so the program's exit) for good.
+    const struct {
+        const char* name;
+        const char* script;
+    } attempts[] = {
+        {"newproxy", "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end kept = p"},
+        {"the file handles' metatable",
+         "getmetatable(io.stdout).__gc = function() while true do end end"},
+        {"the file handles' metatable through __index",
+         "io.stdout.__index.__gc = function() while true do end end"},
+        {"a file of the script's own",
+         "local mt = getmetatable(io.tmpfile()) or io.stdout.__index mt.__gc = function() while true do end end"},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            {
+                simScriptManager second;
+                second.executeString(attempt.script);
+                second.executeString("collectgarbage()");
+            }
+            return std::string("closed");
+        });
+        EXPECT_EQ(said.value_or("the close did not end"), "closed");
+    }
+    // What file handles do is unchanged.
+    host().executeString("local f = io.tmpfile() f:write('abc') f:seek('set') local text = f:read('*a') f:close() "
+                         "handles = (text == 'abc' and io.type(f) == 'closed file') and 1 or 0");
+    EXPECT_EQ(global("handles"), 1.0);
+}
+
+TEST_F(ScriptManagerTest, XpcallGivesWhatLuasGives) {
+    host().executeString(
+        "local ok, a, b = xpcall(function() return 1, 2 end, print) "
+        "local failed, handled = xpcall(function() error('x', 0) end, function(e) return 'handled ' .. e end) "
+        "local bad, text = xpcall(function() error('x') end, function() error('again') end) "
+        "results = (ok == true and a == 1 and b == 2 and failed == false and handled == 'handled x' "
+        "and bad == false and text == 'error in error handling') and 1 or 0");
+    EXPECT_EQ(global("results"), 1.0) << engine.log();
 }
