@@ -284,7 +284,10 @@ TEST_F(ScriptManagerTest, EveryScriptsWorkIsBoundedAndNoScriptCanCatchTheEndOfIt
             return engine.log() + "\nafterwards " + (global("afterwards") == 1.0 ? "ran" : "did not run") +
                    " stack " + std::to_string(lua_gettop(host().getState()));
         });
-        ASSERT_TRUE(log) << "the script did not end";
+        if (!log) {
+            ADD_FAILURE() << "the script did not end";
+            continue;
+        }
         EXPECT_NE(log->find("the script's work budget is spent"), std::string::npos) << *log;
         EXPECT_NE(log->find("afterwards ran stack 0"), std::string::npos) << *log;
     }
