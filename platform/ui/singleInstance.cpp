@@ -27,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The private folder of the program's own, when the runtime folder is none.
+// The name of the folders of the program's own (see sys::PrivateFolder).
 constexpr char kOwnFolder[] = "tolvane-guard";
 // How long a later start waits for the running editor's answer before it
 // says that it waits.
