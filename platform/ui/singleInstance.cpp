@@ -112,6 +112,15 @@ int openOwnLockFile(int folder, const std::string& name) {
     return -1;
 }
 
+// Whether `name` in `folder` still names the open file `fd`: a start that
+// replaced a file not ours may have removed the one another start of ours
+// had just made and locked.
+bool stillNamed(int folder, const std::string& name, int fd) {
+    struct stat named {}, open {};
+    return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 // How long a later start still waits for the running editor, and telling
 // once that it waits.
 class Patience {
@@ -225,14 +234,21 @@ SingleInstance::SingleInstance(const std::string& title, std::function<void()> o
         return;
     }
     stem_ = guardFileStem(title, options.display.empty() ? currentDisplayName() : options.display);
-    lock_ = openOwnLockFile(folder_->fd(), stem_ + ".lock");
-    if (lock_ < 0) {
-        fail("the lock file " + folder_->path() + "/" + stem_ + ".lock could not be made");
-        return;
-    }
+    const std::string lockName = stem_ + ".lock";
     Patience patience(options.answerWait, options.whileWaiting);
     for (;;) {
+        if (lock_ < 0) lock_ = openOwnLockFile(folder_->fd(), lockName);
+        if (lock_ < 0) {
+            fail("the lock file " + folder_->path() + "/" + lockName + " could not be made");
+            return;
+        }
         if (flock(lock_, LOCK_EX | LOCK_NB) == 0) {
+            // A lock on a file that has lost its name holds nobody back.
+            if (!stillNamed(folder_->fd(), lockName, lock_) && !patience.over()) {
+                close(lock_);
+                lock_ = -1;
+                continue;
+            }
             holding_ = true;
             otherIsRunning_ = false;
             if (options.afterTaking) options.afterTaking();
@@ -241,7 +257,7 @@ SingleInstance::SingleInstance(const std::string& title, std::function<void()> o
         }
         // Any failure but a held lock leaves the program unguarded.
         if (errno != EWOULDBLOCK) {
-            fail("the lock " + folder_->path() + "/" + stem_ + ".lock could not be taken");
+            fail("the lock " + folder_->path() + "/" + lockName + " could not be taken");
             return;
         }
         otherIsRunning_ = true;
