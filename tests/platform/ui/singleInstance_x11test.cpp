@@ -695,9 +695,10 @@ TEST(SingleInstance, EveryStartOfTheUserMeetsTheSameEditorWhateverItsEnvironment
     }
     EXPECT_EQ(starts.editors(), 1);
     EXPECT_EQ(starts.output(first), kEditorRuns + raised);
-    // The lock file stays for the next start; this run's goes with it.
+    // The guard's files stay for the next start; this run's go with it.
     const sys::PrivateFolder folder("tolvane-guard");
-    unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + ".lock").c_str(), 0);
+    for (const char* kind : {".lock", ".socket"})
+        unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
 }
 
 // The lock file in our folder, as a start finds it.
