@@ -442,6 +442,9 @@ std::string CtolvaneBuilderDlg::startEngine() {
     // The bars go to their places beside the view once the window has its
     // size; the placement of that first layout is not recorded.
     CallAfter([this] { resetToolbars(); });
+    // The guard the start could not set up (told on the terminal too).
+    if (const std::string guard = windows_.guardNotice("TolvaneBuilder"); !guard.empty())
+        simLog("ERROR: " + guard + "\n");
     // A folder the editor cannot write to (a read-only home or documents
     // folder) is told once, over the window, before any work is lost to it.
     if (const std::string& folders = app_.unwritableFolderText(); !folders.empty()) {

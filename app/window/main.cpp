@@ -47,6 +47,9 @@ public:
         // The model-scheme work's error boxes, over the active window.
         tbSetErrorBoxSink([](const std::string& title, const std::string& text) { ui::showError(text, title); });
         ui::WxWindowSystem windows;
+        windows.setWhileWaiting([] {
+            std::fputs("TolvaneBuilder is already running on this display: waiting for it to answer.\n", stderr);
+        });
         // The engine's in-view edit boxes cut, copy and paste through the desktop's clipboard.
         tbDesktopClipboard clipboard;
         simLinkEngineSystems(systemLinks());
@@ -58,6 +61,10 @@ public:
             }
             return false;
         }
+        // A start that could not set up the guard runs all the same; the
+        // user learns that a second editor may open (the log gets it too).
+        if (const std::string notice = windows.guardNotice("TolvaneBuilder"); !notice.empty())
+            std::fprintf(stderr, "%s\n", notice.c_str());
         CtolvaneBuilderDlg dlg(*app, windows);
         dlg.ShowModal();
         dlg.prepareEngineShutdown();

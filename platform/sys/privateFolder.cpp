@@ -1,22 +1,22 @@
 #include "platform/sys/privateFolder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
-
-#include "platform/sys/folders.h"
+#include <vector>
 
 namespace sys {
 
 namespace {
 
 // The folder at `path` opened, when it is a folder (a link is not followed)
-// that this user owns and nobody else may enter; -1 otherwise. A folder this
-// start has just made is given its mode first (the umask may have taken
-// bits the owner needs).
+// that this user owns, nobody else may enter and this user may write in; -1
+// otherwise. A folder this start has just made is given its mode first (the
+// umask may have taken bits the owner needs).
 int openIfPrivate(const std::string& path, bool justMade) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
@@ -24,9 +24,20 @@ int openIfPrivate(const std::string& path, bool justMade) {
     bool isPrivate = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
     if (isPrivate && justMade && (status.st_mode & 0777) != 0700)
         isPrivate = fchmod(fd, 0700) == 0 && fstat(fd, &status) == 0;
-    if (isPrivate && (status.st_mode & 0777) == 0700) return fd;
+    struct statvfs fileSystem {};
+    const bool writable = fstatvfs(fd, &fileSystem) == 0 && !(fileSystem.f_flag & ST_RDONLY);
+    if (isPrivate && writable && (status.st_mode & 0777) == 0700) return fd;
     close(fd);
     return -1;
+}
+
+// The folder `name` in `parent` (an absolute path), made when missing, opened
+// when it passes the checks; -1 otherwise.
+int openOwnFolder(const std::string& parent, const std::string& name, std::string* path) {
+    if (parent.empty() || parent[0] != '/') return -1;
+    *path = parent + "/" + name;
+    const bool made = mkdir(path->c_str(), 0700) == 0;
+    return openIfPrivate(*path, made);
 }
 
 // This host's name as a file-name part: letters, digits, '-' and '.' kept,
@@ -40,32 +51,35 @@ std::string hostNamePart() {
     return part;
 }
 
-std::string cacheHome() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    // The XDG rule: a relative path is no cache home.
-    if (cache && cache[0] == '/') return cache;
-    return homeFolder() + "/.cache";
+// The home the password database names for this user; empty when none.
+std::string passwordHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
 }
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(const std::string& ownName) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        fd_ = openIfPrivate(runtime, false);
-        if (fd_ >= 0) {
-            path_ = runtime;
-            return;
-        }
+PrivateFolderPlaces PrivateFolderPlaces::ofThisUser() {
+    return {"/run/user/" + std::to_string(geteuid()), "/tmp", passwordHome()};
+}
+
+PrivateFolder::PrivateFolder(const std::string& ownName, const PrivateFolderPlaces& places) {
+    const std::string user = std::to_string(geteuid());
+    if (!places.runtime.empty() && places.runtime[0] == '/') {
+        fd_ = openIfPrivate(places.runtime, false);
+        path_ = places.runtime;
     }
-    const std::string cache = cacheHome();
-    // No home known: no folder relative to wherever the program was started.
-    if (cache[0] != '/') return;
-    mkdir(cache.c_str(), 0700);
-    const std::string own = cache + "/" + ownName + "-" + hostNamePart();
-    const bool made = mkdir(own.c_str(), 0700) == 0;
-    fd_ = openIfPrivate(own, made);
-    if (fd_ >= 0) path_ = own;
+    if (fd_ < 0) fd_ = openOwnFolder(places.sharedTemp, ownName + "-" + user, &path_);
+    if (fd_ < 0 && !places.home.empty() && places.home[0] == '/') {
+        // The cache folder is the user's to have; a missing one is made.
+        mkdir((places.home + "/.cache").c_str(), 0700);
+        fd_ = openOwnFolder(places.home + "/.cache", ownName + "-" + user + "-" + hostNamePart(), &path_);
+    }
+    if (fd_ < 0) path_.clear();
 }
 
 PrivateFolder::~PrivateFolder() {

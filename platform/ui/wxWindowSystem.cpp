@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include <wx/app.h>
 #include <wx/display.h>
-#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -102,13 +100,12 @@ win::HWND WxWindowSystem::createWindow(const std::string&, const std::string&, i
 win::LRESULT WxWindowSystem::defWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
 
 bool WxWindowSystem::activateOtherInstance(const std::string& title) {
-    instance_ = std::make_unique<SingleInstance>(title, [] {
-        auto* top = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxTopLevelWindow);
-        if (!top) return;
-        if (top->IsIconized()) top->Iconize(false);
-        top->Show();
-        top->Raise();
-    });
+    SingleInstance::Options options;
+    options.whileWaiting = whileWaiting_;
+    // A guard this window system holds already is let go first: held, it
+    // would pass for another instance.
+    instance_.reset();
+    instance_ = std::make_unique<SingleInstance>(title, [this] { modalDialogs_.bringForward(); }, options);
     return instance_->otherIsRunning();
 }
 

@@ -12,6 +12,7 @@
 // guard) and the engine's mouse (whose constructor moves the cursor).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "platform/ui/frontWindows.h"
 #include "platform/ui/singleInstance.h"
 #include "platform/win/winWindows.h"
 
@@ -49,13 +51,21 @@ public:
     win::LRESULT defWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam,
                                win::LPARAM lParam) override;
     // The per-user guard of ui::SingleInstance, held as long as this window
-    // system: a later start's request restores, shows and raises the
-    // program's top window.
+    // system: a later start's request brings the program forward as the
+    // user left it (ModalDialogs::bringForward).
     bool activateOtherInstance(const std::string& title) override;
+    // What a later start does once the running editor has not answered for
+    // a moment (it may take long on a busy machine): tell that it waits.
+    void setWhileWaiting(std::function<void()> whileWaiting) { whileWaiting_ = std::move(whileWaiting); }
     // After activateOtherInstance found another instance: what this start
     // tells its terminal about it (SingleInstance::laterStartNotice).
     std::string laterStartNotice(const std::string& program) const {
         return instance_ ? instance_->laterStartNotice(program) : std::string();
+    }
+    // What this start tells the user when activateOtherInstance could not
+    // set up the guard (SingleInstance::setupNotice); empty when it could.
+    std::string guardNotice(const std::string& program) const {
+        return instance_ ? instance_->setupNotice(program) : std::string();
     }
 
 private:
@@ -63,6 +73,8 @@ private:
     std::map<uintptr_t, wxWeakRef<wxWindow>> windows_;
     std::map<wxWindow*, uintptr_t> handles_;
     uintptr_t nextHandle_ = 0x100;
+    ModalDialogs modalDialogs_;
+    std::function<void()> whileWaiting_;
     std::unique_ptr<SingleInstance> instance_;
 };
 

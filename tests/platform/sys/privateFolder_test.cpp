@@ -1,12 +1,14 @@
 // The folder only this user may enter: which one a start gets, whatever the
 // environment names, and that one another user made or opened is never it.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,93 +45,149 @@ bool letUserIn(const std::string& path, uid_t user) {
     return setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
 }
 
-enum class Runtime { own, ownOpenToOthers, ownWithAclForNobody, nobodys, linkToOwn, relative, unset };
+enum class Runtime { own, ownOpenToOthers, ownWithAclForNobody, nobodys, linkToOwn, relative, missing };
 enum class OwnFolder { missing, made, nobodys, linkToOwn, ownOpenToOthers };
-enum class Got { runtimeFolder, ownFolder, none };
+enum class Got { runtimeFolder, tempFolder, homeFolder, none };
 
 TEST(PrivateFolder, IsTheRuntimeFolderOnlyWhenNobodyElseMayEnterItElseOneOfOurOwn) {
     const struct {
         const char* situation;
         Runtime runtime;
-        OwnFolder own;
+        OwnFolder inTemp;
+        OwnFolder inHome;
         Got got;
     } cases[] = {
-        {"a runtime folder of our own", Runtime::own, OwnFolder::missing, Got::runtimeFolder},
-        {"a runtime folder others may enter", Runtime::ownOpenToOthers, OwnFolder::missing, Got::ownFolder},
-        {"a runtime folder an ACL opens to nobody", Runtime::ownWithAclForNobody, OwnFolder::missing, Got::ownFolder},
-        {"another user's runtime folder (sudo kept it)", Runtime::nobodys, OwnFolder::missing, Got::ownFolder},
-        {"a runtime folder that is a link", Runtime::linkToOwn, OwnFolder::missing, Got::ownFolder},
-        {"a relative runtime folder", Runtime::relative, OwnFolder::missing, Got::ownFolder},
-        {"no runtime folder, our own folder there", Runtime::unset, OwnFolder::made, Got::ownFolder},
-        {"no runtime folder, our own folder made by another user", Runtime::unset, OwnFolder::nobodys, Got::none},
-        {"no runtime folder, our own folder a link", Runtime::unset, OwnFolder::linkToOwn, Got::none},
-        {"no runtime folder, our own folder open to others", Runtime::unset, OwnFolder::ownOpenToOthers, Got::none},
+        {"a runtime folder of our own", Runtime::own, OwnFolder::missing, OwnFolder::missing, Got::runtimeFolder},
+        {"a runtime folder others may enter", Runtime::ownOpenToOthers, OwnFolder::missing, OwnFolder::missing,
+         Got::tempFolder},
+        {"a runtime folder an ACL opens to nobody", Runtime::ownWithAclForNobody, OwnFolder::missing,
+         OwnFolder::missing, Got::tempFolder},
+        {"another user's runtime folder", Runtime::nobodys, OwnFolder::missing, OwnFolder::missing, Got::tempFolder},
+        {"a runtime folder that is a link", Runtime::linkToOwn, OwnFolder::missing, OwnFolder::missing,
+         Got::tempFolder},
+        {"a relative runtime folder", Runtime::relative, OwnFolder::missing, OwnFolder::missing, Got::tempFolder},
+        {"no runtime folder, our own folder there", Runtime::missing, OwnFolder::made, OwnFolder::missing,
+         Got::tempFolder},
+        {"no runtime folder, another user's folder in the home: not ours, not in the way", Runtime::missing,
+         OwnFolder::missing, OwnFolder::nobodys, Got::tempFolder},
+        {"no runtime folder, our own folder made by another user", Runtime::missing, OwnFolder::nobodys,
+         OwnFolder::missing, Got::homeFolder},
+        {"no runtime folder, our own folder a link", Runtime::missing, OwnFolder::linkToOwn, OwnFolder::missing,
+         Got::homeFolder},
+        {"no runtime folder, our own folder open to others", Runtime::missing, OwnFolder::ownOpenToOthers,
+         OwnFolder::missing, Got::homeFolder},
+        {"no runtime folder, both our own folders another user's", Runtime::missing, OwnFolder::nobodys,
+         OwnFolder::nobodys, Got::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         testsupport::TempFolder scratch;
         chmod(scratch.path().c_str(), 0755);
         const std::string elsewhere = folder(scratch.file("elsewhere"), 0700);
-        std::optional<std::string> runtime;
+        std::string runtime = scratch.file("runtime");
         switch (c.runtime) {
-            case Runtime::own: runtime = folder(scratch.file("runtime"), 0700); break;
-            case Runtime::ownOpenToOthers: runtime = folder(scratch.file("runtime"), 0711); break;
+            case Runtime::own: folder(runtime, 0700); break;
+            case Runtime::ownOpenToOthers: folder(runtime, 0711); break;
             case Runtime::ownWithAclForNobody:
-                runtime = folder(scratch.file("runtime"), 0700);
-                ASSERT_TRUE(letUserIn(*runtime, kNobody)) << "the file system takes no ACL";
+                folder(runtime, 0700);
+                ASSERT_TRUE(letUserIn(runtime, kNobody)) << "the file system takes no ACL";
                 break;
             case Runtime::nobodys:
-                runtime = folder(scratch.file("runtime"), 0700);
-                ASSERT_EQ(chown(runtime->c_str(), kNobody, kNobody), 0);
+                folder(runtime, 0700);
+                ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
                 break;
-            case Runtime::linkToOwn:
-                runtime = scratch.file("runtime");
-                std::filesystem::create_directory_symlink(elsewhere, *runtime);
-                break;
+            case Runtime::linkToOwn: std::filesystem::create_directory_symlink(elsewhere, runtime); break;
             case Runtime::relative: runtime = "runtime"; break;
-            case Runtime::unset: break;
+            case Runtime::missing: break;
         }
-        // The cache home is missing: it is made on the way.
-        const std::string cache = scratch.file("cache");
-        const std::string ownPrefix = cache + "/guard-test-";
+        // The home's cache folder is missing: it is made on the way.
+        const std::string temp = folder(scratch.file("tmp"), 01777);
+        const std::string home = folder(scratch.file("home"), 0700);
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        const std::string own = ownPrefix + host;
-        switch (c.own) {
-            case OwnFolder::missing: break;
-            case OwnFolder::made: folder(own, 0700); break;
-            case OwnFolder::nobodys:
-                folder(own, 0700);
-                ASSERT_EQ(chown(own.c_str(), kNobody, kNobody), 0);
-                break;
-            case OwnFolder::linkToOwn:
-                folder(cache, 0700);
-                std::filesystem::create_directory_symlink(elsewhere, own);
-                break;
-            case OwnFolder::ownOpenToOthers: folder(own, 0755); break;
-        }
-        testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime);
-        testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", cache);
-
-        const sys::PrivateFolder got("guard-test");
-        switch (c.got) {
-            case Got::runtimeFolder:
-                EXPECT_TRUE(got.isOpen());
-                EXPECT_EQ(got.path(), *runtime);
-                break;
-            case Got::ownFolder: {
-                ASSERT_TRUE(got.isOpen());
-                EXPECT_EQ(got.path(), own);
-                struct stat status {};
-                ASSERT_EQ(lstat(own.c_str(), &status), 0);
-                EXPECT_TRUE(S_ISDIR(status.st_mode));
-                EXPECT_EQ(status.st_mode & 0777, 0700u);
-                EXPECT_EQ(status.st_uid, geteuid());
-                break;
+        const std::string user = std::to_string(geteuid());
+        const std::string inTemp = temp + "/guard-test-" + user;
+        const std::string inHome = home + "/.cache/guard-test-" + user + "-" + host;
+        for (const auto& [path, state] : {std::pair{inTemp, c.inTemp}, std::pair{inHome, c.inHome}}) {
+            switch (state) {
+                case OwnFolder::missing: break;
+                case OwnFolder::made: folder(path, 0700); break;
+                case OwnFolder::nobodys:
+                    folder(path, 0700);
+                    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+                    break;
+                case OwnFolder::linkToOwn:
+                    folder(std::filesystem::path(path).parent_path(), 0700);
+                    std::filesystem::create_directory_symlink(elsewhere, path);
+                    break;
+                case OwnFolder::ownOpenToOthers: folder(path, 0755); break;
             }
-            case Got::none: EXPECT_FALSE(got.isOpen()) << got.path(); break;
+        }
+
+        const sys::PrivateFolder got("guard-test", {runtime, temp, home});
+        const std::string expected = c.got == Got::runtimeFolder ? runtime
+                                     : c.got == Got::tempFolder  ? inTemp
+                                     : c.got == Got::homeFolder  ? inHome
+                                                                 : "";
+        EXPECT_EQ(got.isOpen(), c.got != Got::none);
+        EXPECT_EQ(got.path(), expected);
+        if (c.got == Got::tempFolder || c.got == Got::homeFolder) {
+            struct stat status {};
+            ASSERT_EQ(lstat(expected.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISDIR(status.st_mode));
+            EXPECT_EQ(status.st_mode & 0777, 0700u);
+            EXPECT_EQ(status.st_uid, geteuid());
         }
     }
+}
+
+// Before the mend a read-only runtime folder left every start unguarded.
+// The folder is made read-only by a bind mount in a mount namespace of a
+// child's own, so nothing else sees it.
+TEST(PrivateFolder, ARuntimeFolderThatCannotBeWrittenIsPassedOver) {
+    testsupport::TempFolder scratch;
+    const std::string runtime = folder(scratch.file("runtime"), 0700);
+    const std::string temp = folder(scratch.file("tmp"), 01777);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::string said = "no mount namespace";
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount(runtime.c_str(), runtime.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+            mount(nullptr, runtime.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+            said = sys::PrivateFolder("guard-test", {runtime, temp, ""}).path();
+        }
+        _exit(write(ends[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (said == "no mount namespace") GTEST_SKIP() << "no mount namespace may be made here";
+    EXPECT_EQ(said, temp + "/guard-test-" + std::to_string(geteuid()));
+}
+
+// Before the mend the folder came from each start's own variables, so two
+// starts of one user could take two folders.
+TEST(PrivateFolder, ThePlacesAreTheUsersWhateverTheEnvironmentSays) {
+    const sys::PrivateFolderPlaces usual = sys::PrivateFolderPlaces::ofThisUser();
+    EXPECT_EQ(usual.runtime, "/run/user/" + std::to_string(geteuid()));
+    EXPECT_EQ(usual.sharedTemp, "/tmp");
+    testsupport::TempFolder scratch;
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.path());
+    testsupport::ScopedEnv cache("XDG_CACHE_HOME", scratch.path());
+    testsupport::ScopedEnv home("HOME", scratch.path());
+    testsupport::ScopedEnv temp("TMPDIR", scratch.path());
+    const sys::PrivateFolderPlaces elsewhere = sys::PrivateFolderPlaces::ofThisUser();
+    EXPECT_EQ(elsewhere.runtime, usual.runtime);
+    EXPECT_EQ(elsewhere.sharedTemp, usual.sharedTemp);
+    EXPECT_EQ(elsewhere.home, usual.home);
+    EXPECT_NE(elsewhere.home, scratch.path());
 }
 
 }  // namespace

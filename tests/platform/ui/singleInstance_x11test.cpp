@@ -68,9 +68,8 @@ pid_t startSecondProcess() {
 TEST(SingleInstance, ASecondStartEndsAndBringsTheFirstToTheFront) {
     if (std::getenv(kSecondStartFolder)) GTEST_SKIP() << "this is the second process";
     ASSERT_TRUE(test::startWx());
-    // The guard's files go where the test says (the second start inherits it).
-    testsupport::TempFolder runtime;
-    testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
+    // The guard's files go to this user's own folder, as the program's do;
+    // the display is this test's own.
     // The first instance: its main window hidden, as a minimised window is.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "first instance", wxPoint(30, 30), wxSize(200, 120));
     ui::WxWindowSystem windows;
@@ -110,19 +109,32 @@ TEST(SingleInstance, SecondStartOfTwo) {
 // another run of these tests at the same time must not meet this one's.
 std::string guardTitle() { return "Guard test v1.0.a " + std::to_string(getpid()); }
 
+// Where a start of these tests keeps the guard's files: all in `scratch`,
+// the runtime folder being `scratch` itself unless given.
+sys::PrivateFolderPlaces placesIn(const testsupport::TempFolder& scratch, const std::string& runtime = {}) {
+    return {runtime.empty() ? scratch.path() : runtime, scratch.path(), scratch.file("home")};
+}
+
+ui::SingleInstance::Options onDisplayOne(const sys::PrivateFolderPlaces& places) {
+    ui::SingleInstance::Options options;
+    options.display = ":1";
+    options.places = places;
+    return options;
+}
+
 TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
     if (std::getenv(kSecondStartFolder)) GTEST_SKIP() << "this is the second process";
     ASSERT_TRUE(test::startWx());
-    testsupport::TempFolder runtime;
-    testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
+    testsupport::TempFolder scratch;
     int raised = 0;
     {
-        ui::SingleInstance first(guardTitle(), [&] { ++raised; }, ":1");
+        ui::SingleInstance first(guardTitle(), [&] { ++raised; }, onDisplayOne(placesIn(scratch)));
         EXPECT_FALSE(first.otherIsRunning());
         EXPECT_TRUE(first.listening());
+        EXPECT_EQ(first.setupNotice("TolvaneBuilder"), "");
     }
     // Nothing is left behind that blocks the next start.
-    ui::SingleInstance next(guardTitle(), [&] { ++raised; }, ":1");
+    ui::SingleInstance next(guardTitle(), [&] { ++raised; }, onDisplayOne(placesIn(scratch)));
     EXPECT_FALSE(next.otherIsRunning());
     EXPECT_TRUE(next.listening());
     EXPECT_EQ(raised, 0);
@@ -131,18 +143,25 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
 // Set in the environment of a process that is one start of the program as
 // far as the guard goes (StartInAnotherProcess): the title and the display
 // it takes the guard for, a folder where it waits after taking the guard
-// (it makes <folder>/taken, then waits for <folder>/go), and whether it
-// runs in a network namespace of its own.
+// (it makes <folder>/taken, then waits for <folder>/go), whether it runs in
+// a network namespace of its own, the places of its private folder (this
+// user's own when the runtime folder is not given) and how long it waits
+// for the running editor's answer.
 constexpr char kStartTitle[] = "TOLVANE_TEST_START_TITLE";
 constexpr char kStartDisplay[] = "TOLVANE_TEST_START_DISPLAY";
 constexpr char kStartHold[] = "TOLVANE_TEST_START_HOLD";
 constexpr char kStartOwnNetwork[] = "TOLVANE_TEST_START_OWN_NETWORK";
+constexpr char kStartRuntime[] = "TOLVANE_TEST_START_RUNTIME";
+constexpr char kStartTemp[] = "TOLVANE_TEST_START_TEMP";
+constexpr char kStartHome[] = "TOLVANE_TEST_START_HOME";
+constexpr char kStartAnswerWaitMs[] = "TOLVANE_TEST_START_ANSWER_WAIT_MS";
 // What that process writes when it holds the guard, and each time it is raised.
 constexpr char kEditorRuns[] = "editor runs\n";
 constexpr char kEditorRaised[] = "raised\n";
 
 constexpr char kBroughtForward[] = "TolvaneBuilder is already running on this display: brought it to the front.\n";
 constexpr char kStillStarting[] = "TolvaneBuilder is already running on this display (it is still starting).\n";
+constexpr char kWaiting[] = "waiting\n";
 
 // Polls `done` until it holds or 30 s pass (a sanitised start takes seconds).
 bool eventually(const std::function<bool()>& done) {
@@ -167,18 +186,29 @@ TEST(SingleInstance, StartInAnotherProcess) {
     ASSERT_TRUE(test::startWx());
     const char* hold = std::getenv(kStartHold);
     const char* display = std::getenv(kStartDisplay);
+    ui::SingleInstance::Options options;
+    options.display = display ? display : "";
+    if (const char* runtime = std::getenv(kStartRuntime))
+        options.places = {runtime, std::getenv(kStartTemp), std::getenv(kStartHome)};
+    if (const char* wait = std::getenv(kStartAnswerWaitMs)) options.answerWait = std::chrono::milliseconds(std::atoi(wait));
+    options.afterTaking = [&] {
+        if (!hold) return;
+        std::fclose(std::fopen((std::string(hold) + "/taken").c_str(), "w"));
+        waitForPath(std::string(hold) + "/go");
+    };
+    options.whileWaiting = [] {
+        std::fputs(kWaiting, stderr);
+        std::fflush(stderr);
+    };
     ui::SingleInstance guard(
         title,
         [] {
             std::fputs(kEditorRaised, stdout);
             std::fflush(stdout);
         },
-        display ? display : "",
-        [&] {
-            if (!hold) return;
-            std::fclose(std::fopen((std::string(hold) + "/taken").c_str(), "w"));
-            waitForPath(std::string(hold) + "/go");
-        });
+        options);
+    if (const std::string notice = guard.setupNotice("TolvaneBuilder"); !notice.empty())
+        std::fprintf(stderr, "%s\n", notice.c_str());
     if (guard.otherIsRunning()) {
         std::fprintf(stderr, "%s\n", guard.laterStartNotice("TolvaneBuilder").c_str());
         std::_Exit(0);
@@ -214,6 +244,7 @@ public:
     std::string output(size_t start) const {
         return testOutputOnly(outputs_.read(std::to_string(start)));
     }
+    testsupport::ChildOptions& options() { return options_; }
     // The starts that run as the editor: they said so and have not ended.
     int editors() {
         int running = 0;
@@ -274,12 +305,15 @@ int boundSocket(const std::string& path, bool listening) {
 // The stem of this run's guard files on display ":1".
 std::string guardStem() { return ui::guardFileStem(guardTitle(), ":1"); }
 
+// The places of a start's private folder, in its environment.
+std::vector<std::pair<std::string, std::string>> placesFor(const sys::PrivateFolderPlaces& places) {
+    return {{kStartRuntime, places.runtime}, {kStartTemp, places.sharedTemp}, {kStartHome, places.home}};
+}
+
 testsupport::ChildOptions environmentFor(Folders folders, const testsupport::TempFolder& scratch) {
     testsupport::ChildOptions options;
-    // Whatever the case, nothing reaches the real home's cache.
-    options.environment = {{"XDG_CACHE_HOME", folderWithMode(scratch.file("cache"), 0700)}};
     switch (folders) {
-        case Folders::usual: options.environment.push_back({"XDG_RUNTIME_DIR", scratch.path()}); break;
+        case Folders::usual: options.environment = placesFor(placesIn(scratch)); break;
         case Folders::leftovers: {
             // What editors killed with the older guards left: a lock file
             // naming a process that lives on (this test's) and its socket;
@@ -290,15 +324,15 @@ testsupport::ChildOptions environmentFor(Folders folders, const testsupport::Tem
             scratch.write(name + ".socket", "");
             scratch.write(guardStem() + ".lock", std::to_string(getpid()));
             close(boundSocket(scratch.file(guardStem() + ".socket"), true));
-            options.environment.push_back({"XDG_RUNTIME_DIR", scratch.path()});
+            options.environment = placesFor(placesIn(scratch));
             break;
         }
         case Folders::longRuntimeFolder:
-            options.environment.push_back({"XDG_RUNTIME_DIR", folderOfLength(scratch.path(), 150)});
+            options.environment = placesFor(placesIn(scratch, folderOfLength(scratch.path(), 150)));
             break;
         case Folders::longHomeNoRuntimeFolder:
-            options.environment = {{"HOME", folderOfLength(scratch.path(), 150)}};
-            options.unset = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
+            options.environment = placesFor({scratch.file("none"), scratch.file("none"),
+                                             folderOfLength(scratch.path(), 150)});
             break;
     }
     return options;
@@ -309,20 +343,28 @@ testsupport::ChildOptions environmentFor(Folders folders, const testsupport::Tem
 // nobody); a lock file naming a live process blocked every start; a socket
 // path past 108 bytes could not be bound, so nothing was raised; and the
 // editor closed each request unread, so the start's write failed and it
-// said "still starting" of an editor it had raised.
+// said "still starting" of an editor it had raised. And a later start gave
+// up on an editor that had not answered within 3 s, which a busy machine
+// easily takes: it now waits, saying so, and the editor answers as its loop
+// runs.
 TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    const std::string waitedAndBroughtForward = std::string(kWaiting) + kBroughtForward;
+    const std::string waitedInVain = std::string(kWaiting) + kStillStarting;
     const struct {
         const char* situation;
         Folders folders;
         bool secondInTheFirstsInstant;  // the first holds the guard and does not listen yet
-        const char* secondPrints;
+        const char* answerWaitMs;       // the second's wait for the answer; null: the program's
+        const std::string& secondPrints;
     } cases[] = {
-        {"a second start while one runs", Folders::usual, false, kBroughtForward},
-        {"two starts at the same instant", Folders::usual, true, kStillStarting},
-        {"leftovers of killed editors", Folders::leftovers, false, kBroughtForward},
-        {"a runtime folder of 150 characters", Folders::longRuntimeFolder, false, kBroughtForward},
-        {"no runtime folder and a home of 150 characters", Folders::longHomeNoRuntimeFolder, false, kBroughtForward},
+        {"a second start while one runs", Folders::usual, false, nullptr, kBroughtForward},
+        {"two starts at the same instant", Folders::usual, true, nullptr, waitedAndBroughtForward},
+        {"an editor that does not answer within the wait", Folders::usual, true, "2500", waitedInVain},
+        {"leftovers of killed editors", Folders::leftovers, false, nullptr, kBroughtForward},
+        {"a runtime folder of 150 characters", Folders::longRuntimeFolder, false, nullptr, kBroughtForward},
+        {"no runtime folder and a home of 150 characters", Folders::longHomeNoRuntimeFolder, false, nullptr,
+         kBroughtForward},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -337,7 +379,14 @@ TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
         } else {
             ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; }));
         }
-        const size_t second = starts.begin();
+        std::vector<std::pair<std::string, std::string>> more;
+        if (c.answerWaitMs) more.push_back({kStartAnswerWaitMs, c.answerWaitMs});
+        const size_t second = starts.begin(":1", more);
+        if (c.secondInTheFirstsInstant && !c.answerWaitMs) {
+            // The first goes on only once the second has waited a while.
+            ASSERT_TRUE(eventually([&] { return starts.output(second) == kWaiting; })) << starts.output(second);
+            hold.write("go", "");
+        }
         EXPECT_EQ(starts.ended(second), 0);
         EXPECT_EQ(starts.output(second), c.secondPrints);
         hold.write("go", "");
@@ -348,8 +397,10 @@ TEST(SingleInstance, WhatEachStartPrintsAndHowManyEditorsRun) {
         EXPECT_EQ(starts.ended(third), 0);
         EXPECT_EQ(starts.output(third), kBroughtForward);
         EXPECT_EQ(starts.editors(), 1);
-        const std::string raised = c.secondPrints == kBroughtForward ? "raised\nraised\n" : "raised\n";
-        EXPECT_EQ(starts.output(first), kEditorRuns + raised);
+        const bool secondRaised = c.secondPrints.size() >= std::strlen(kBroughtForward) &&
+                                  c.secondPrints.compare(c.secondPrints.size() - std::strlen(kBroughtForward),
+                                                         std::string::npos, kBroughtForward) == 0;
+        EXPECT_EQ(starts.output(first), kEditorRuns + std::string(secondRaised ? "raised\nraised\n" : "raised\n"));
     }
 }
 
@@ -366,7 +417,7 @@ TEST(SingleInstance, OneInstancePerDisplayHoweverItIsSpelt) {
     ASSERT_TRUE(eventually([&] { return starts.output(otherDisplay) == kEditorRuns; }))
         << "another display's editor blocked this one: " << starts.output(otherDisplay);
     std::string raised;
-    for (const char* sameDisplay : {":1.0", "unix:1", "unix:1.0"}) {
+    for (const char* sameDisplay : {":1.0", "unix:1", "unix:1.0", "unix/localhost:1"}) {
         SCOPED_TRACE(sameDisplay);
         const size_t later = starts.begin(sameDisplay);
         EXPECT_EQ(starts.ended(later), 0);
@@ -387,6 +438,8 @@ TEST(SingleInstance, TheDisplayHasOneNameHoweverItIsSpelt) {
                  {"unix:0.1", ":0"},
                  {"unix/:0", ":0"},
                  {"unix/unix:0", ":0"},
+                 {"unix/localhost:88", ":88"},
+                 {"unix/localhost:88.0", ":88"},
                  {":00", ":0"},
                  {":010.2", ":10"},
                  {"localhost:10.0", "localhost:10"},
@@ -464,10 +517,13 @@ private:
 // the guard's abstract name and not listening (a full queue did the same)
 // made a start say "still starting" and end without a window, and one
 // listening switched the guard off, so two editors ran. The folder cases
-// hold what a guard that took $XDG_RUNTIME_DIR on trust would meet.
+// hold what a guard that took the runtime folder on trust would meet. And
+// before the next mend a lock file that another user made while our folder
+// was open to all, held and listened beside, passed for a running editor
+// once the folder was ours again: no start made an editor.
 TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    enum class Held { olderAbstractName, inTheirRuntimeFolder, inARuntimeFolderOpenToAll };
+    enum class Held { olderAbstractName, inTheirRuntimeFolder, inARuntimeFolderOpenToAll, inOurFolderOnceOpen };
     const struct {
         const char* situation;
         Held held;
@@ -479,6 +535,8 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
         {"the lock and the socket in their runtime folder, listening", Held::inTheirRuntimeFolder, true},
         {"the lock and the socket in a runtime folder open to all, listening", Held::inARuntimeFolderOpenToAll,
          true},
+        {"the lock and the socket left in our runtime folder while it was open to all, listening",
+         Held::inOurFolderOnceOpen, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -491,14 +549,17 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
         if (c.held == Held::olderAbstractName) {
             squatter.emplace(OtherUsersHold::abstractName(c.listening));
         } else {
-            const std::string runtime = folderWithMode(
-                shared.file("runtime"), c.held == Held::inARuntimeFolderOpenToAll ? 01777 : 0700);
+            const bool openToAll = c.held == Held::inARuntimeFolderOpenToAll || c.held == Held::inOurFolderOnceOpen;
+            const std::string runtime = folderWithMode(shared.file("runtime"), openToAll ? 01777 : 0700);
             if (c.held == Held::inTheirRuntimeFolder) {
                 ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
             }
             for (auto& [name, value] : options.environment)
-                if (name == "XDG_RUNTIME_DIR") value = runtime;
+                if (name == kStartRuntime) value = runtime;
             squatter.emplace(OtherUsersHold::lockAndSocket(runtime, c.listening));
+            if (c.held == Held::inOurFolderOnceOpen) {
+                ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+            }
         }
         ASSERT_TRUE(squatter->holding());
         Starts starts(options);
@@ -594,6 +655,131 @@ TEST(SingleInstance, ConnectionsThatSayNothingHoldUpNoLaterStart) {
     EXPECT_EQ(starts.ended(later), 0);
     EXPECT_EQ(starts.output(later), kBroughtForward);
     EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+}
+
+// Before the mend each start took its folder from its own environment: one
+// started with $XDG_RUNTIME_DIR and one without (as su, cron or ssh start
+// it), or two without it and with different cache homes, ran two editors
+// on one display. These starts use this user's own places, as the program
+// does; the display name is this run's own.
+TEST(SingleInstance, EveryStartOfTheUserMeetsTheSameEditorWhateverItsEnvironment) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    testsupport::TempFolder scratch;
+    const std::string runtime = folderWithMode(scratch.file("runtime"), 0700);
+    const std::string display = ":" + std::to_string(40000 + getpid() % 20000);
+    Starts starts({});
+    const size_t first = starts.begin(display, {{"XDG_RUNTIME_DIR", runtime}, {"XDG_CACHE_HOME", scratch.file("a")}});
+    ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; })) << starts.output(first);
+    const struct {
+        const char* situation;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::vector<std::string> unset;
+    } cases[] = {
+        {"no runtime folder", {}, {"XDG_RUNTIME_DIR"}},
+        {"no runtime folder and another cache home", {{"XDG_CACHE_HOME", scratch.file("b")}}, {"XDG_RUNTIME_DIR"}},
+        {"no runtime folder, no cache home, another home",
+         {{"HOME", folderWithMode(scratch.file("home"), 0700)}},
+         {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}},
+        {"another runtime folder", {{"XDG_RUNTIME_DIR", folderWithMode(scratch.file("other"), 0700)}}, {}},
+    };
+    std::string raised;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testsupport::ChildOptions options;
+        options.unset = c.unset;
+        Starts later(options);
+        const size_t start = later.begin(display, c.environment);
+        EXPECT_EQ(later.ended(start), 0);
+        EXPECT_EQ(later.output(start), kBroughtForward);
+        raised += kEditorRaised;
+    }
+    EXPECT_EQ(starts.editors(), 1);
+    EXPECT_EQ(starts.output(first), kEditorRuns + raised);
+    // The guard's files stay for the next start; this run's go with it.
+    const sys::PrivateFolder folder("tolvane-guard");
+    for (const char* kind : {".lock", ".socket"})
+        unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
+}
+
+// The lock file in our folder, as a start finds it.
+enum class Planted { nobodysHeld, hardLinkToAnother, linkElsewhere, folder, fifo };
+
+// Before the mend the guard took the lock file as it found it: another
+// user's file (made while the folder was open to others) was held against
+// us; a second name of another file, or a link, made the guard lock that
+// file; a folder or a fifo left the start unguarded. And the guard's files
+// had no sticky bit, so a cleaner of the runtime folder or /tmp could take
+// the lock file from under a running editor and let a second one run.
+TEST(SingleInstance, TheLockFileIsOurOwnAndCleanersLeaveIt) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    const struct {
+        const char* situation;
+        Planted planted;
+    } cases[] = {
+        {"another user's lock file, held", Planted::nobodysHeld},
+        {"a second name of another file", Planted::hardLinkToAnother},
+        {"a link to a file elsewhere", Planted::linkElsewhere},
+        {"an empty folder", Planted::folder},
+        {"a fifo", Planted::fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testsupport::TempFolder shared;
+        chmod(shared.path().c_str(), 0755);
+        const std::string runtime = folderWithMode(shared.file("runtime"), 0777);
+        const std::string lock = runtime + "/" + guardStem() + ".lock";
+        const std::string other = shared.file("other");
+        shared.write("other", "kept");
+        std::optional<OtherUsersHold> squatter;
+        switch (c.planted) {
+            case Planted::nobodysHeld: squatter.emplace(OtherUsersHold::lockAndSocket(runtime, true)); break;
+            case Planted::hardLinkToAnother: ASSERT_EQ(link(other.c_str(), lock.c_str()), 0); break;
+            case Planted::linkElsewhere: ASSERT_EQ(symlink(other.c_str(), lock.c_str()), 0); break;
+            case Planted::folder: ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); break;
+            case Planted::fifo: ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); break;
+        }
+        ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+        testsupport::TempFolder scratch;
+        Starts starts(environmentFor(Folders::usual, scratch));
+        for (auto& [name, value] : starts.options().environment)
+            if (name == kStartRuntime) value = runtime;
+
+        const size_t first = starts.begin();
+        ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; })) << starts.output(first);
+        const size_t second = starts.begin();
+        EXPECT_EQ(starts.ended(second), 0);
+        EXPECT_EQ(starts.output(second), kBroughtForward);
+        EXPECT_EQ(starts.editors(), 1);
+        struct stat status {};
+        ASSERT_EQ(lstat(lock.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_uid, geteuid());
+        EXPECT_EQ(status.st_nlink, 1u);
+        EXPECT_EQ(status.st_mode & 07777, unsigned(S_ISVTX | 0600));
+        ASSERT_EQ(lstat((runtime + "/" + guardStem() + ".socket").c_str(), &status), 0);
+        EXPECT_TRUE(status.st_mode & S_ISVTX);
+        EXPECT_EQ(shared.read("other"), "kept");
+    }
+}
+
+// Before the mend a start that could not set up the guard ran unguarded
+// without a word.
+TEST(SingleInstance, AStartThatCannotSetUpTheGuardSaysSoAndRuns) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    testsupport::TempFolder scratch;
+    // The runtime folder another user's, the others missing.
+    const std::string runtime = folderWithMode(scratch.file("runtime"), 0700);
+    ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
+    const std::string missing = scratch.file("missing");
+    testsupport::ChildOptions options;
+    options.environment = placesFor({runtime, missing, missing});
+    Starts starts(options);
+    const size_t first = starts.begin();
+    ASSERT_TRUE(eventually([&] { return starts.output(first).find(kEditorRuns) != std::string::npos; }));
+    EXPECT_EQ(starts.output(first),
+              "TolvaneBuilder could not set up its guard against a second editor on this display (no folder of "
+              "this user's own could be had in " +
+                  runtime + ", " + missing + " or " + missing + "/.cache); it runs without it.\n" + kEditorRuns);
 }
 
 }  // namespace
