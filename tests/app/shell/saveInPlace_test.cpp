@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -43,6 +45,10 @@ struct CountedCalls : tbSaveCalls {
     int replace(const std::string& target, int folder, const char* from, const char* to) override {
         before(++calls, -1);
         return previous->replace(target, folder, from, to);
+    }
+    int placeNew(const std::string& target, int folder, const char* from, const char* to) override {
+        before(++calls, -1);
+        return previous->placeNew(target, folder, from, to);
     }
     int remove(const std::string& target, int folder, const char* name) override {
         before(++calls, -1);
@@ -109,9 +115,13 @@ TEST(SaveInPlace, TwoSavesAtOnceLeaveTheFileWhole) {
 }
 
 // Before the mend a rewrite killed halfway left new bytes on old under both
-// names, and the old bytes in a hidden file nothing mentioned or removed.
+// names, and the old bytes in a hidden file nothing mentioned or removed;
+// then the next save refused until the user moved that file away in a
+// shell. Now the copy is found by its stamp, the save meets it as a step
+// the program asks about, and the program puts the earlier bytes back.
 TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
-    testsupport::TempFolder folder;
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     const std::string path = folder.file("hard.tvq");
     const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
     folder.write("hard.tvq", oldBytes);
@@ -122,9 +132,6 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    const std::string kept = folder.file(kSaveBackupPrefix + std::to_string(st.st_ino));
     int killedAt = 0;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
@@ -147,15 +154,22 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         }
         ASSERT_TRUE(WIFSIGNALED(status));
         killedAt = step;
-        if (fs::exists(kept)) {
-            // The old bytes are whole beside it, and the next save says where.
+        const std::string kept = tbInterruptedSaveCopy(path);
+        if (!kept.empty()) {
+            // The old bytes are whole beside it, the next save says where,
+            // and the program puts them back.
+            EXPECT_EQ(fs::path(kept).parent_path(), fs::path(folder.path()));
             EXPECT_TRUE(folder.read(fs::path(kept).filename()) == oldBytes);
             std::string error;
+            const tbSaveFailureWatch watch;
             EXPECT_FALSE(tbSaveFileAtomically(path, newBytes, &error));
-            EXPECT_NE(error.find("kept in " + kept + ": move that file away"), std::string::npos) << error;
+            EXPECT_NE(error.find("kept in " + kept), std::string::npos) << error;
+            ASSERT_TRUE(watch.first().has_value());
+            EXPECT_EQ(watch.first()->step, tbSaveStep::interrupted);
             EXPECT_TRUE(folder.read("hard.tvq") == now) << "the told save changed nothing";
-            fs::rename(kept, folder.file("saved-aside"));
-            fs::remove(folder.file("saved-aside"));
+            ASSERT_TRUE(tbPutEarlierBytesBack(path, &error)) << error;
+            EXPECT_TRUE(folder.read("hard.tvq") == oldBytes);
+            EXPECT_FALSE(fs::exists(kept));
         } else {
             EXPECT_TRUE(now == oldBytes || now == newBytes) << "step " << step << ": mixed and nothing kept";
         }
