@@ -46,7 +46,7 @@ pid_t holdLock(const std::string& path, int holdMs, bool replaces) {
 }
 
 // Before the mend a save that had waited for the lock wrote into the file
-// the other program had just replaced: the other name of a hard-linked
+// the other program had just replaced: the other names of a hard-linked
 // file got the bytes, the name kept the other program's, and the save said
 // it was done.
 TEST(SaveLock, AFileReplacedWhileTheSaveWaitsGetsTheSaveAtItsName) {
@@ -55,6 +55,7 @@ TEST(SaveLock, AFileReplacedWhileTheSaveWaitsGetsTheSaveAtItsName) {
     const std::string path = folder.file("plane.tvq");
     folder.write("plane.tvq", "the old project, longer than the new");
     fs::create_hard_link(path, folder.file("other-name.tvq"));
+    fs::create_hard_link(path, folder.file("third-name.tvq"));
     const pid_t other = holdLock(path, 500, true);
     ASSERT_GT(other, 0);
     std::string error;
@@ -64,6 +65,7 @@ TEST(SaveLock, AFileReplacedWhileTheSaveWaitsGetsTheSaveAtItsName) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(folder.read("plane.tvq"), "my project");
     EXPECT_EQ(folder.read("other-name.tvq"), "the old project, longer than the new");
+    EXPECT_EQ(folder.read("third-name.tvq"), "the old project, longer than the new");
 }
 
 // Before the mend the save (and with it File > Exit, saving the settings)
