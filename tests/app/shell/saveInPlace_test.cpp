@@ -18,6 +18,7 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
+#include "tests/support/countedSaveCalls.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -25,39 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Passes each call on, writing at most 64 KiB at a time (so a big file
-// takes many writes), and runs `before` ahead of each with its number.
-struct CountedCalls : tbSaveCalls {
-    explicit CountedCalls(std::function<void(int call, int fd)> before) : before(std::move(before)) {}
-    ~CountedCalls() override { tbSetSaveCalls(previous); }
-    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
-        before(++calls, -1);
-        return previous->create(target, folder, name, flags, mode, fd);
-    }
-    int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
-        before(++calls, fd);
-        return previous->write(target, fd, bytes, std::min<size_t>(size, 1 << 16), written);
-    }
-    int sync(const std::string& target, int fd) override {
-        before(++calls, fd);
-        return previous->sync(target, fd);
-    }
-    int replace(const std::string& target, int folder, const char* from, const char* to) override {
-        before(++calls, -1);
-        return previous->replace(target, folder, from, to);
-    }
-    int placeNew(const std::string& target, int folder, const char* from, const char* to) override {
-        before(++calls, -1);
-        return previous->placeNew(target, folder, from, to);
-    }
-    int remove(const std::string& target, int folder, const char* name) override {
-        before(++calls, -1);
-        return previous->remove(target, folder, name);
-    }
-    std::function<void(int, int)> before;
-    int calls = 0;
-    tbSaveCalls* previous = tbSetSaveCalls(this);
-};
+using CountedCalls = testsupport::CountedSaveCalls;
 
 std::string text(const char* piece, size_t size) {
     std::string out;
@@ -137,9 +106,7 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         SCOPED_TRACE(step);
         const pid_t child = ::fork();
         if (child == 0) {
-            CountedCalls calls([step](int call, int) {
-                if (call == step) ::kill(::getpid(), SIGKILL);
-            });
+            CountedCalls calls(testsupport::killAtCall(step));
             ::_exit(tbSaveFileAtomically(path, newBytes) ? 0 : 1);
         }
         int status = 0;

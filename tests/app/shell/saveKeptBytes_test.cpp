@@ -21,6 +21,7 @@
 #include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
 #include "platform/ui/messageBox.h"
+#include "tests/support/countedSaveCalls.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/saveFault.h"
 #include "tests/support/scopedEnv.h"
@@ -44,41 +45,9 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return out;
 }
 
-// Passes each call on, writing at most 64 KiB at a time, and kills the
-// process at call `killAt`.
-struct KillingCalls : tbSaveCalls {
-    explicit KillingCalls(int killAt) : killAt(killAt) {}
-    ~KillingCalls() override { tbSetSaveCalls(previous); }
-    void count() {
-        if (++calls == killAt) ::kill(::getpid(), SIGKILL);
-    }
-    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
-        count();
-        return previous->create(target, folder, name, flags, mode, fd);
-    }
-    int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
-        count();
-        return previous->write(target, fd, bytes, std::min<size_t>(size, 1 << 16), written);
-    }
-    int sync(const std::string& target, int fd) override {
-        count();
-        return previous->sync(target, fd);
-    }
-    int replace(const std::string& target, int folder, const char* from, const char* to) override {
-        count();
-        return previous->replace(target, folder, from, to);
-    }
-    int placeNew(const std::string& target, int folder, const char* from, const char* to) override {
-        count();
-        return previous->placeNew(target, folder, from, to);
-    }
-    int remove(const std::string& target, int folder, const char* name) override {
-        count();
-        return previous->remove(target, folder, name);
-    }
-    int killAt;
-    int calls = 0;
-    tbSaveCalls* previous = tbSetSaveCalls(this);
+// Passes each call on and kills the process at call `killAt`.
+struct KillingCalls : testsupport::CountedSaveCalls {
+    explicit KillingCalls(int killAt) : CountedSaveCalls(testsupport::killAtCall(killAt)) {}
 };
 
 // Before the mend a file planted beside root's hard-linked file, named as

@@ -13,28 +13,14 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbSaveTarget.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/sharedFolder.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A shared drop folder (mode 1777, as /tmp) beside root's private folder.
-struct SharedFolder : testsupport::TempFolder {
-    SharedFolder() {
-        ::chmod(path().c_str(), 0755);
-        fs::create_directories(file("shared"));
-        ::chmod(file("shared").c_str(), 01777);
-        fs::create_directories(file("private"));
-        ::chmod(file("private").c_str(), 0700);
-        write("private/secret.txt", "root's secret");
-    }
-    // Makes a link as nobody; "" when made.
-    std::string linkAsNobody(const std::string& to, const std::string& name) const {
-        const std::string at = file(name);
-        return testsupport::asNobody([&] { return ::symlink(to.c_str(), at.c_str()) == 0 ? "" : "no link"; });
-    }
-};
+using testsupport::SharedFolder;
 
 TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
     SharedFolder folder;

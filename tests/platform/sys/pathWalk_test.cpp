@@ -12,30 +12,19 @@
 
 #include "platform/sys/pathWalk.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/sharedFolder.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Root's folder `real` beside a folder anyone may write (`shared`, 1777).
-struct SharedFolder : testsupport::TempFolder {
-    SharedFolder() {
-        ::chmod(path().c_str(), 0755);
-        fs::create_directories(file("real"));
-        fs::create_directories(file("shared"));
-        ::chmod(file("shared").c_str(), 01777);
-        write("real/secret.tvq", "secret");
-    }
-    // A link `name` to `to`, made by nobody when `byNobody`.
+// Root's private folder beside a folder anyone may write, where links are
+// made by root or by nobody.
+struct SharedFolder : testsupport::SharedFolder {
     void link(const std::string& to, const std::string& name, bool byNobody) const {
-        const std::string at = file(name);
-        if (!byNobody) {
-            ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0);
-            return;
-        }
-        ASSERT_EQ(testsupport::asNobody([&] { return ::symlink(to.c_str(), at.c_str()) == 0 ? "" : "no link"; }),
-                  "");
+        if (byNobody) ASSERT_EQ(linkAsNobody(to, name), "");
+        else ASSERT_EQ(::symlink(to.c_str(), file(name).c_str()), 0);
     }
 };
 
@@ -47,16 +36,16 @@ TEST(PathWalk, AnotherUsersLinkIsRefusedAtEveryHop) {
     SharedFolder folder;
     // At the last name; in the folder part; second in a chain that starts
     // with root's own link; in the folder part reached through root's link.
-    folder.link(folder.file("real/secret.tvq"), "shared/last.tvq", true);
-    folder.link(folder.file("real"), "shared/proj", true);
-    folder.link(folder.file("real/secret.tvq"), "shared/later.tvq", true);
+    folder.link(folder.file("private/secret.txt"), "shared/last.tvq", true);
+    folder.link(folder.file("private"), "shared/proj", true);
+    folder.link(folder.file("private/secret.txt"), "shared/later.tvq", true);
     folder.link("later.tvq", "shared/first.tvq", false);
     folder.link("shared/proj", "via", false);
     const Case cases[] = {
         {"last name", "shared/last.tvq"},
-        {"folder part", "shared/proj/secret.tvq"},
+        {"folder part", "shared/proj/secret.txt"},
         {"chain", "shared/first.tvq"},
-        {"folder part through a link", "via/secret.tvq"},
+        {"folder part through a link", "via/secret.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,22 +61,22 @@ TEST(PathWalk, OwnAndFolderOwnersLinksLeadWhereTheyPoint) {
     fs::create_directories(folder.file("nobodys"));
     ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
     ::chmod(folder.file("nobodys").c_str(), 01777);
-    folder.link(folder.file("real"), "shared/proj", false);
-    folder.link(folder.file("real"), "nobodys/proj", true);
-    folder.link("../real/missing.tvq", "shared/dangling.tvq", false);
-    for (const char* path : {"shared/proj/secret.tvq", "nobodys/proj/secret.tvq"}) {
+    folder.link(folder.file("private"), "shared/proj", false);
+    folder.link(folder.file("private"), "nobodys/proj", true);
+    folder.link("../private/missing.tvq", "shared/dangling.tvq", false);
+    for (const char* path : {"shared/proj/secret.txt", "nobodys/proj/secret.txt"}) {
         SCOPED_TRACE(path);
         const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.file(path));
         ASSERT_EQ(walked.error, 0);
         EXPECT_TRUE(walked.throughLink);
         EXPECT_TRUE(walked.exists);
-        EXPECT_EQ(walked.name, "secret.tvq");
-        EXPECT_EQ(walked.path, fs::canonical(folder.file("real/secret.tvq")).string());
+        EXPECT_EQ(walked.name, "secret.txt");
+        EXPECT_EQ(walked.path, fs::canonical(folder.file("private/secret.txt")).string());
     }
     const sys::WalkedPath dangling = sys::walkPath(AT_FDCWD, folder.file("shared/dangling.tvq"));
     ASSERT_EQ(dangling.error, 0);
     EXPECT_FALSE(dangling.exists);
-    EXPECT_EQ(dangling.path, fs::canonical(folder.file("real")).string() + "/missing.tvq");
+    EXPECT_EQ(dangling.path, fs::canonical(folder.file("private")).string() + "/missing.tvq");
     // The last link itself, when it is not to be followed.
     const sys::WalkedPath itself =
         sys::walkPath(AT_FDCWD, folder.file("shared/dangling.tvq"), {.beneath = false, .followLast = false});
