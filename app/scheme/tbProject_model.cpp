@@ -211,10 +211,13 @@ bool tbProject_model::save(std::string path) {
     std::error_code existsError;
     const bool replacing = std::filesystem::exists(path, existsError);
     std::string error;
+    const tbSaveFailureWatch watch;
     if (!tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                               &error)) {
+        // The writer says when the file is not as it was (its old bytes kept aside).
+        const bool unchanged = replacing && (!watch.first() || watch.first()->unchanged);
         tbErrorBox("Error saving project", "The project could not be saved to " + path + ":\n" + error +
-                                               (replacing ? "\nThe file that was there is unchanged." : ""));
+                                               (unchanged ? "\nThe file that was there is unchanged." : ""));
         return false;
     }
     m_fileName = utils::getFileName(path);

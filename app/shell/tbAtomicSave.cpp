@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -18,6 +16,7 @@
 
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbFileDescriptor.h"
+#include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTarget.h"
 #include "app/shell/tbSaveTemporary.h"
@@ -73,13 +72,17 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
         }
         case tbSaveRefusal::foreignLink:
             return fail(tbSaveStep::open, 0,
-                        "it is a link that another user made in a folder shared by all, and is not followed", error);
+                        "it is reached through a link that another user made in a folder shared by all, which is "
+                        "not followed",
+                        error);
         case tbSaveRefusal::notAFile:
             return fail(tbSaveStep::open, 0, "what is there is a folder, a pipe or a device, not a file", error);
         case tbSaveRefusal::notWritable:
             if (target.code == EACCES || target.code == EPERM)
                 return fail(tbSaveStep::open, target.code, "it is read-only", error);
             return fail(tbSaveStep::open, target.code, "it could not be opened for writing", error);
+        case tbSaveRefusal::busy:
+            return fail(tbSaveStep::lock, 0, "another program is using it; it is unchanged", error);
         case tbSaveRefusal::unreachable:
         case tbSaveRefusal::none: break;
     }
@@ -87,43 +90,9 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
     return fail(tbSaveStep::create, target.code, "it could not be opened", error);
 }
 
-// Writes all of `bytes` through `calls`: 0 or the errno code.
-int writeAll(tbSaveCalls& calls, const std::string& target, int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        size_t written = 0;
-        if (const int code = calls.write(target, fd, bytes, size, &written)) return code;
-        if (written == 0) return EIO;
-        bytes += written;
-        size -= written;
-    }
-    return 0;
-}
-
-// Copies what `in` holds from its start to `out`'s current place: 0, the
-// errno code of a failed write, or -1 (with errno) when `in` cannot be read.
-int copyBytes(tbSaveCalls& calls, const std::string& target, int in, int out) {
-    std::vector<char> buffer(1 << 16);
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) return 0;
-        if (const int code = writeAll(calls, target, out, buffer.data(), size_t(n))) return code;
-        offset += n;
-    }
-}
-
 // The new bytes: written to the open file, giving 0 or the errno code of a
 // failed write; a failure of their own source goes to `sourceError` instead.
 using Fill = std::function<int(int fd, std::string& sourceError)>;
-
-// The permission bits of a new file, as open(2) gives them.
-mode_t newFileMode() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Umask:", 0) == 0) return 0666 & ~mode_t(std::stoul(line.substr(6), nullptr, 8));
-    return 0644;
-}
 
 // The rename is an entry in the folder: flushed, a power cut keeps it. The
 // new bytes are whole and named even when this fails, so it is only logged.
@@ -137,10 +106,11 @@ void syncFolder(int folder, const std::string& target) {
 // rewrite in place because the new file cannot be what the old one was.
 enum class Replaced { done, failed, inPlace };
 
-Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, const Fill& fill, std::string* error) {
+Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, const sys::StampBook& stamps,
+                         const Fill& fill, std::string* error) {
     const int folder = target.folder.get();
     const bool exists = target.file.isOpen();
-    tbSaveTemporary temporary(path, folder);
+    tbSaveTemporary temporary(path, folder, &stamps);
     if (!temporary.isOpen()) {
         // A folder the user may not write, holding a file the user may.
         if (exists && (temporary.error() == EACCES || temporary.error() == EPERM)) return Replaced::inPlace;
@@ -160,9 +130,17 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, co
         return Replaced::failed;
     }
     // Readable by its owner only until now, when it is whole.
-    if (!exists) ::fchmod(temporary.fd(), newFileMode());
-    else if (!tbGivePermissionsAndAttributes(target.file.get(), target.old, temporary.fd())) return Replaced::inPlace;
-    code = tbCurrentSaveCalls().replace(path, folder, temporary.name().c_str(), target.name.c_str());
+    if (!exists) {
+        if (!tbGiveNewFilePermissions(folder, temporary.fd())) {
+            fail(tbSaveStep::create, errno, kCreateFailed, error);
+            return Replaced::failed;
+        }
+    } else if (!tbGivePermissionsAndAttributes(target.file.get(), target.old, temporary.fd())) {
+        return Replaced::inPlace;
+    }
+    // A new file never takes the place of one made there meanwhile.
+    code = exists ? tbCurrentSaveCalls().replace(path, folder, temporary.name().c_str(), target.name.c_str())
+                  : tbCurrentSaveCalls().placeNew(path, folder, temporary.name().c_str(), target.name.c_str());
     if (code != 0) {
         fail(tbSaveStep::replace, code, kReplaceFailed, error);
         return Replaced::failed;
@@ -171,101 +149,30 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, co
     return Replaced::done;
 }
 
-// The name of the copy of a file's old bytes kept beside it while it is
-// rewritten in place: one per file, whatever its names.
-std::string backupName(const struct stat& old) { return kSaveBackupPrefix + std::to_string(old.st_ino); }
-
-// Puts the old bytes back after a failed rewrite: 0 or the errno code. They
-// go where they were, on blocks the file still holds, so a full disk does
-// not stop them; they go by the system's own calls, whatever a test made
-// fail the rewrite.
-int restore(const std::string& target, int backup, int out, off_t oldSize) {
-    static tbSaveCalls system;
-    if (::lseek(out, 0, SEEK_SET) != 0) return errno;
-    const int code = copyBytes(system, target, backup, out);
-    if (code != 0) return code < 0 ? errno : code;
-    if (::ftruncate(out, oldSize) != 0) return errno;
-    return system.sync(target, out);
+// Whether the open file `file` holds exactly what the open copy `kept` holds.
+bool holdsTheSame(int file, int kept) {
+    // Read through what was opened (for writing only): the very file.
+    const tbFileDescriptor fd(::open(("/proc/self/fd/" + std::to_string(file)).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return false;
+    std::vector<char> a(1 << 16), b(1 << 16);
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(kept, a.data(), a.size(), offset);
+        if (n < 0) return false;
+        const ssize_t m = ::pread(fd.get(), b.data(), b.size(), offset);
+        if (m != n || std::memcmp(a.data(), b.data(), size_t(n)) != 0) return false;
+        if (n == 0) return true;
+        offset += n;
+    }
 }
 
-// The old bytes, kept aside while the file is rewritten: beside it under
-// backupName() when its folder takes a file, so a killed rewrite leaves
-// them to be found; else only in memory, to be put back on a failure.
-class KeptBytes {
-public:
-    // 0, or the errno code of the failure and in `step` where it failed
-    // (open: the old bytes could not be read).
-    int keep(const std::string& path, const tbSaveTarget& target, tbSaveStep* step) {
-        const auto failed = [step](tbSaveStep at, int code) {
-            *step = at;
-            return code;
-        };
-        // Read through what was opened: the very file, by the kernel's leave.
-        const tbFileDescriptor in(
-            ::open(("/proc/self/fd/" + std::to_string(target.file.get())).c_str(), O_RDONLY | O_CLOEXEC));
-        if (!in.isOpen()) return failed(tbSaveStep::open, errno);
-        tbSaveCalls& calls = tbCurrentSaveCalls();
-        if (target.folder.isOpen()) {
-            m_temporary.emplace(path, target.folder.get());
-            if (m_temporary->isOpen()) {
-                int code = copyBytes(calls, path, in.get(), m_temporary->fd());
-                if (code < 0) return failed(tbSaveStep::open, errno);
-                if (code == 0) code = calls.sync(path, m_temporary->fd());
-                if (code == 0)
-                    code = calls.replace(path, target.folder.get(), m_temporary->name().c_str(),
-                                         backupName(target.old).c_str());
-                if (code != 0) return failed(tbSaveStep::write, code);
-                m_temporary->keep();
-                m_folder = target.folder.get();
-                m_name = backupName(target.old);
-                syncFolder(m_folder, path);
-                return 0;
-            }
-            if (m_temporary->error() != EACCES && m_temporary->error() != EPERM)
-                return failed(tbSaveStep::create, m_temporary->error());
-        }
-        m_memory = tbFileDescriptor(::memfd_create("tolvane-old-bytes", MFD_CLOEXEC));
-        if (!m_memory.isOpen()) return failed(tbSaveStep::create, errno);
-        const int code = copyBytes(calls, path, in.get(), m_memory.get());
-        return code < 0 ? failed(tbSaveStep::open, errno) : failed(tbSaveStep::write, code);
-    }
-
-    int fd() const { return m_temporary && m_temporary->fd() >= 0 ? m_temporary->fd() : m_memory.get(); }
-    // Where the bytes are kept on the disk ("" when only in memory).
-    std::string place(const tbSaveTarget& target) const {
-        if (m_name.empty()) return "";
-        return (std::filesystem::path(target.path).parent_path() / m_name).string();
-    }
-    // The bytes are no longer needed (the file is whole again).
-    void drop(const std::string& path) {
-        if (m_name.empty()) return;
-        if (tbCurrentSaveCalls().remove(path, m_folder, m_name.c_str()) == 0) syncFolder(m_folder, path);
-    }
-
-private:
-    std::optional<tbSaveTemporary> m_temporary;
-    tbFileDescriptor m_memory;
-    int m_folder = -1;
-    std::string m_name;
-};
-
-bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const Fill& fill, std::string* error) {
-    struct stat earlier;
-    if (target.folder.isOpen() &&
-        ::fstatat(target.folder.get(), backupName(target.old).c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
-        // Only a killed rewrite leaves it (a live one holds the lock this
-        // save holds now): the user's good bytes, never written over.
-        const std::string kept =
-            (std::filesystem::path(target.path).parent_path() / backupName(target.old)).string();
-        return fail(tbSaveStep::write, 0,
-                    "an earlier save of it was stopped before it ended; the bytes it had before that save are kept "
-                    "in " + kept + ": move that file away, then save again",
+bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const sys::StampBook& stamps,
+                    const Fill& fill, std::string* error) {
+    if (!stamps.isOpen())
+        return fail(tbSaveStep::keep, 0, std::string(kKeepFailed) + ": no folder of the user's own could note them",
                     error);
-    }
-    KeptBytes kept;
-    tbSaveStep step;
-    if (const int code = kept.keep(path, target, &step))
-        return fail(step, code, kKeepFailed, error);
+    std::optional<tbKeptCopy> kept;
+    if (const int code = tbKeepOldBytes(path, stamps, target.folder.get(), target.file.get(), target.old, kept))
+        return fail(tbSaveStep::keep, code, kKeepFailed, error);
     const int out = target.file.get();
     std::string sourceError;
     int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill(out, sourceError) : errno;
@@ -274,44 +181,46 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const F
         code = size < 0 || ::ftruncate(out, size) != 0 ? errno : tbCurrentSaveCalls().sync(path, out);
     }
     if (code == 0 && sourceError.empty()) {
-        kept.drop(path);
+        tbDropKeptCopy(stamps, *kept, path);
         return true;
     }
     const std::string what = sourceError.empty() ? std::string(kWriteFailed) : sourceError;
-    if (const int restoreCode = restore(path, kept.fd(), out, target.old.st_size)) {
-        const std::string place = kept.place(target);
-        return fail(tbSaveStep::write, code, what, error,
-                    "; its old bytes could not be put back (" + std::string(std::strerror(restoreCode)) + ")" +
-                        (place.empty() ? std::string() : " and are kept in " + place));
+    const int restoreCode = tbPutKeptBytesBack(path, kept->file.get(), out);
+    // Back as the system shows the file (a failing disk may still refuse to
+    // flush them): then the copy is no longer needed, and the file is as it was.
+    if (restoreCode == 0 || holdsTheSame(out, kept->file.get())) {
+        tbDropKeptCopy(stamps, *kept, path);
+        return fail(tbSaveStep::write, code, what, error);
     }
-    kept.drop(path);
-    return fail(tbSaveStep::write, code, what, error);
+    tbSaveFailure failure{tbSaveStep::write, code, false};
+    tbSaveFailureWatch::notice(failure);
+    if (error)
+        *error = (code ? what + ": " + std::strerror(code) : what) + "; its old bytes could not be put back (" +
+                 std::strerror(restoreCode) + ") and are kept in " + kept->path +
+                 ": opening the file offers to put them back";
+    return false;
 }
 
 bool saveThrough(const std::string& path, const Fill& fill, std::string* error) {
     tbSaveTarget target = tbOpenSaveTarget(path);
     if (target.refusal != tbSaveRefusal::none) return refuse(path, target, error);
-    if (target.folder.isOpen()) tbRemoveAbandonedSaveTemporaries(target.folder.get());
-    // Every save holds the file that is there for as long as it writes, so
-    // two editors saving one file take turns.
-    if (target.file.isOpen())
-        while (::flock(target.file.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
-
-    // A file whose folder is not known, or that other names share, keeps
-    // its place.
-    const bool inPlace = !target.folder.isOpen() || (target.file.isOpen() && target.old.st_nlink > 1);
-    const Replaced replaced = inPlace ? Replaced::inPlace : replaceByRename(path, target, fill, error);
-    bool written = replaced == Replaced::done;
-    if (replaced == Replaced::inPlace) written = rewriteInPlace(path, target, fill, error);
-    if (written && replaced == Replaced::done) syncFolder(target.folder.get(), path);
-    // A dangling link's target that this save made, and could not fill.
-    if (!written && target.made && target.folder.isOpen()) {
-        struct stat now;
-        if (::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_ino == target.old.st_ino && now.st_dev == target.old.st_dev)
-            ::unlinkat(target.folder.get(), target.name.c_str(), 0);
+    const sys::StampBook stamps = tbSaveStamps();
+    if (stamps.isOpen()) tbRemoveAbandonedSaveTemporaries(target.folder.get(), stamps);
+    // The file holds what a save that was stopped left: the user says first
+    // whether its earlier bytes go back.
+    if (target.file.isOpen()) {
+        if (const std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, target.folder.get(), target.old))
+            return told(tbSaveStep::interrupted, 0,
+                        "an earlier save of it was stopped before it ended; the bytes it had before that save are "
+                        "kept in " + copy->path,
+                        error);
     }
+    // A file that other names share keeps its place.
+    const bool inPlace = target.file.isOpen() && target.old.st_nlink > 1;
+    const Replaced replaced = inPlace ? Replaced::inPlace : replaceByRename(path, target, stamps, fill, error);
+    bool written = replaced == Replaced::done;
+    if (replaced == Replaced::inPlace) written = rewriteInPlace(path, target, stamps, fill, error);
+    if (written && replaced == Replaced::done) syncFolder(target.folder.get(), path);
     return written;
 }
 
@@ -319,7 +228,7 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
 
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     return saveThrough(
-        path, [&](int fd, std::string&) { return writeAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
+        path, [&](int fd, std::string&) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
         error);
 }
 
@@ -329,7 +238,7 @@ bool tbCopyFileAtomically(const std::string& source, const std::string& target, 
     return saveThrough(
         target,
         [&](int fd, std::string& sourceError) {
-            const int code = copyBytes(tbCurrentSaveCalls(), target, in.get(), fd);
+            const int code = tbCopyBytes(tbCurrentSaveCalls(), target, in.get(), fd);
             if (code < 0) {
                 sourceError = "its source " + source + " could not be read: " + std::strerror(errno);
                 return 0;

@@ -16,3 +16,9 @@ bool tbGiveOwnerAndGroup(const struct stat& old, int to);
 // group's bits under an ACL are the ACL's mask, so they are set by the ACL,
 // never as plain bits. False when any of them cannot be given.
 bool tbGivePermissionsAndAttributes(int from, const struct stat& old, int to);
+
+// Gives the new file `to`, made in the open folder `folder`, the permission
+// bits and ACL that open(2) with mode 0666 gives a new file there: the
+// folder's default ACL where it has one (the kernel applies no umask then),
+// else 0666 less the umask. False (errno set) when they cannot be given.
+bool tbGiveNewFilePermissions(int folder, int to);

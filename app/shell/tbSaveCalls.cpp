@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
+
+#include "platform/sys/stamps.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ int tbSaveCalls::replace(const std::string&, int folder, const char* from, const
     return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
+int tbSaveCalls::placeNew(const std::string&, int folder, const char* from, const char* to) {
+    return sys::renameNoReplace(folder, from, folder, to);
+}
+
 int tbSaveCalls::remove(const std::string&, int folder, const char* name) {
     return ::unlinkat(folder, name, 0) == 0 ? 0 : errno;
 }
@@ -52,4 +59,27 @@ tbSaveCalls* tbSetSaveCalls(tbSaveCalls* calls) {
     tbSaveCalls* previous = installed();
     installed() = calls ? calls : &systemCalls();
     return previous;
+}
+
+int tbWriteAll(tbSaveCalls& calls, const std::string& target, int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        size_t written = 0;
+        if (const int code = calls.write(target, fd, bytes, size, &written)) return code;
+        if (written == 0) return EIO;
+        bytes += written;
+        size -= written;
+    }
+    return 0;
+}
+
+int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out) {
+    std::vector<char> buffer(1 << 16);
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) return 0;
+        if (const int code = tbWriteAll(calls, target, out, buffer.data(), size_t(n))) return code;
+        offset += n;
+    }
 }

@@ -31,10 +31,21 @@ public:
     virtual int sync(const std::string& target, int fd);
     // Renames `from` over `to`, both in `folder`.
     virtual int replace(const std::string& target, int folder, const char* from, const char* to);
+    // Renames `from` to `to`, both in `folder`, never over anything there
+    // (EEXIST): a new file, or the copy of a file's old bytes, takes a name.
+    virtual int placeNew(const std::string& target, int folder, const char* from, const char* to);
     // Removes `name` from `folder` (the old bytes kept aside while a file
     // is rewritten in place, once they are no longer needed).
     virtual int remove(const std::string& target, int folder, const char* name);
 };
+
+// Writes all of `bytes` through `calls`: 0 or the errno code.
+int tbWriteAll(tbSaveCalls& calls, const std::string& target, int fd, const char* bytes, size_t size);
+
+// Copies what `in` holds from its start to `out`'s current place through
+// `calls`: 0, the errno code of a failed write, or -1 (with errno) when `in`
+// cannot be read.
+int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out);
 
 // The calls the writer uses now.
 tbSaveCalls& tbCurrentSaveCalls();

@@ -1,54 +1,46 @@
 #include "app/shell/tbSaveTemporary.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "app/shell/tbSaveCalls.h"
+#include "platform/sys/fileLock.h"
 
 namespace {
 
-constexpr size_t kPrefixLength = sizeof(kSaveTemporaryPrefix) - 1;
 constexpr size_t kLetterCount = 6;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
+// From the kernel's random source: a forked process (a test's child, a
+// program started by this one) draws names of its own, not its parent's.
 std::string newName() {
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    unsigned char bytes[kLetterCount];
+    for (size_t got = 0; got < sizeof bytes;) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) got += size_t(n);
+    }
     std::string name = kSaveTemporaryPrefix;
-    for (size_t i = 0; i < kLetterCount; ++i) name += kLetters[pick(random)];
+    for (unsigned char byte : bytes) name += kLetters[byte % (sizeof(kLetters) - 1)];
     return name;
 }
-
-bool isTemporaryName(const char* name) {
-    if (std::strncmp(name, kSaveTemporaryPrefix, kPrefixLength) != 0) return false;
-    const char* letters = name + kPrefixLength;
-    return std::strlen(letters) == kLetterCount && std::strspn(letters, kLetters) == kLetterCount;
-}
-
-// As its maker left it: what a user made or changed is the user's.
-bool isAsMade(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 && st.st_nlink == 1;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `name` in `folder` is still the file open as `fd`.
 bool stillNamed(int folder, const std::string& name, int fd) {
     struct stat open, named;
     return ::fstat(fd, &open) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(open, named);
+           sys::sameFile(open, named);
 }
 
 }  // namespace
 
-tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder) : m_folder(folder) {
+tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sys::StampBook* stamps)
+    : m_folder(folder), m_stamps(stamps && stamps->isOpen() ? stamps : nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = newName();
         int fd = -1;
@@ -70,6 +62,13 @@ tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder) : m_fold
         }
         m_fd = fd;
         m_name = std::move(name);
+        // Only a sweep needs it, and a power cut takes the temporary too.
+        if (m_stamps) {
+            const std::string id = sys::newStampId();
+            const std::optional<sys::Stamp> stamp =
+                sys::stampOf(kSaveStampTemporary, id, folder, m_name, fd, nullptr, target);
+            if (stamp && m_stamps->record(*stamp, false) == 0) m_stampId = id;
+        }
         return;
     }
     if (m_error == 0) m_error = EEXIST;
@@ -79,29 +78,38 @@ tbSaveTemporary::~tbSaveTemporary() {
     if (m_fd < 0) return;
     // Removed while still locked, so no cleanup can mistake it for another's.
     if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
+    forgetStamp();
     ::close(m_fd);
 }
 
-void tbRemoveAbandonedSaveTemporaries(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const char* name = entry->d_name;
-        if (!isTemporaryName(name)) continue;
-        struct stat st;
+void tbSaveTemporary::keep() {
+    m_name.clear();
+    forgetStamp();
+}
+
+void tbSaveTemporary::forgetStamp() {
+    if (m_stamps && !m_stampId.empty()) m_stamps->forget(m_stampId);
+    m_stampId.clear();
+}
+
+void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) {
+    struct stat where {};
+    if (::fstat(folder, &where) != 0) return;
+    for (const sys::Stamp& stamp : stamps.all(kSaveStampTemporary)) {
+        if (stamp.folderDevice != where.st_dev || stamp.folderInode != where.st_ino) continue;
+        struct stat st {};
         // Looked at before it is opened: a pipe or device is never opened.
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !isAsMade(st)) continue;
-        const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (::fstat(fd, &st) == 0 && isAsMade(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            stillNamed(folder, name, fd))
-            ::unlinkat(folder, name, 0);
-        ::close(fd);
+        const bool there = ::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && errno != ENOENT) continue;
+        if (!there || st.st_dev != stamp.device || st.st_ino != stamp.inode) {
+            // The file stamped is gone (its save ended, or it was removed).
+            stamps.forget(stamp.id);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+        const sys::FileDescriptor fd(
+            ::openat(folder, stamp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !stillNamed(folder, stamp.name, fd.get())) continue;
+        if (::unlinkat(folder, stamp.name.c_str(), 0) == 0) stamps.forget(stamp.id);
     }
-    ::closedir(entries);
 }

@@ -7,12 +7,18 @@
 // it is a temporary, so whether anyone still writes it is what the kernel
 // says: the lock goes when its holder ends, however it ends. A temporary
 // whose lock can be taken was left by a save that was killed, and goes;
-// but only a file of exactly that shape, as its maker left it (a regular
-// file of the user's own, mode 0600, one name): a user's file whose name
-// merely starts the same way is never touched.
+// but only one this user's editor stamped (platform/sys/stamps.h) and
+// that is still the very file stamped, with one name: neither its name,
+// owner nor mode is proof (a save gives the temporary the file's owner and
+// mode before it takes the file's place; anyone can plant a look-alike), so
+// a file whose name merely has the shape is never touched.
 #pragma once
 
 #include <string>
+
+#include "platform/sys/stamps.h"
+
+inline constexpr const char kSaveStampTemporary[] = "temporary";
 
 inline constexpr const char kSaveTemporaryPrefix[] = ".tolvane-save-";
 
@@ -22,9 +28,10 @@ class tbSaveTemporary {
 public:
     // Makes a new temporary in `folder` (an open folder's descriptor),
     // readable and writable by its owner only (O_CREAT|O_EXCL|O_NOFOLLOW:
-    // never an existing file, never through a link), and locks it. On
-    // failure isOpen() is false and error() has the errno code.
-    tbSaveTemporary(const std::string& target, int folder);
+    // never an existing file, never through a link), locks it and stamps
+    // it in `stamps` (when given and open). On failure isOpen() is false
+    // and error() has the errno code.
+    tbSaveTemporary(const std::string& target, int folder, const sys::StampBook* stamps = nullptr);
     ~tbSaveTemporary();
     tbSaveTemporary(const tbSaveTemporary&) = delete;
     tbSaveTemporary& operator=(const tbSaveTemporary&) = delete;
@@ -34,18 +41,23 @@ public:
     int fd() const { return m_fd; }
     const std::string& name() const { return m_name; }
 
-    // The temporary now has another name (it took the target's place) or
-    // is kept: closing it only lets the lock go.
-    void keep() { m_name.clear(); }
+    // The temporary now has another name (it took the target's place, or
+    // is kept under a stamp of another kind): closing it only lets the
+    // lock go.
+    void keep();
 
 private:
+    void forgetStamp();
+
     int m_folder;
+    const sys::StampBook* m_stamps;
+    std::string m_stampId;
     int m_fd = -1;
     int m_error = 0;
     std::string m_name;
 };
 
 // Removes the temporaries in `folder` (an open folder's descriptor) that no
-// one holds: those of the shape above whose lock can be taken. Nothing else
-// is looked at.
-void tbRemoveAbandonedSaveTemporaries(int folder);
+// one holds: those stamped in `stamps` whose lock can be taken. Nothing else
+// is looked at; stamps of temporaries that are gone are forgotten.
+void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps);

@@ -6,6 +6,7 @@
 
 #include "app/shell/tbCameraCommands.h"
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbCommandWindows.h"
 #include "app/window/tbMenuIds.h"
 #include "app/shell/tbProgress.h"
@@ -32,6 +33,12 @@ std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const 
         advice = "Please select another folder.";
     } else if (step == tbSaveStep::open && (code == EACCES || code == EPERM)) {
         what = "The file is read-only";
+    } else if (step == tbSaveStep::lock) {
+        what = "Another program is using the file";
+        advice = "The file is unchanged; the project was not saved.";
+    } else if (step == tbSaveStep::keep) {
+        what = "The file's old bytes could not be kept aside while it is rewritten";
+        advice = "The file is unchanged; the project was not saved.";
     } else if (step == tbSaveStep::write) {
         what = "There was a problem writing the file";
         advice = "The project was not saved.";
@@ -113,6 +120,11 @@ bool tbProjectCommands::saveTo(tbProject& project, const std::string& path) {
         failure = watch.first();
     }
     m_context.progress.hide();
+    // A save stopped earlier left the file's old bytes: once the user has
+    // said what becomes of them, the save goes on.
+    if (!saved && failure && failure->step == tbSaveStep::interrupted)
+        return tbOfferInterruptedSave(path, "Save", m_context.windows.boxParent()) &&
+               tbInterruptedSaveCopy(path).empty() && saveTo(project, path);
     if (!saved) {
         ui::showError(tbSaveFailedText(failure, why), "Save", m_context.windows.boxParent());
         return false;
@@ -222,6 +234,7 @@ void tbProjectCommands::openProject(const tbProjectKind& kind) {
     request.okText = "Open";
     const std::string path = m_context.windows.chooseFile(request);
     if (path.empty()) return;
+    if (!tbOfferInterruptedSave(path, kind.openTitle, m_context.windows.boxParent())) return;
     // A file the kind refuses never costs the user the open project; the
     // kind has said why.
     if (kind.checkFile && !kind.checkFile(path)) return;

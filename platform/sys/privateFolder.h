@@ -34,6 +34,12 @@ struct PrivateFolderPlaces {
     static PrivateFolderPlaces ofThisUser();
 };
 
+// Opens the folder `name` in the open folder `parent` (AT_FDCWD: a path),
+// making it (0700) when missing, when it is a folder (not a link) of this
+// user's that no one else may write; its mode is narrowed to 0700. The
+// descriptor (O_RDONLY|O_DIRECTORY), or -1.
+int openOwnFolderAt(int parent, const std::string& name);
+
 class PrivateFolder {
 public:
     // Opens the first of `places` that passes the checks; isOpen() is false

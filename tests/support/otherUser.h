@@ -1,7 +1,10 @@
 // Plays an ordinary user in a test run as root, as setpriv and runuser do:
 // a forked child drops to the user nobody (and its group) and runs the work,
 // so the kernel checks permissions on it as on any user's, and files it
-// makes belong to another user than the test's.
+// makes belong to another user than the test's. The user's own state
+// folder (where the editor stamps its files) is the one the test names in
+// XDG_STATE_HOME when that user may write it, else one of that user's own
+// under the system's temporary folder, as a real user has one at home.
 #pragma once
 
 #include <grp.h>
@@ -9,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -16,6 +20,7 @@ namespace testsupport {
 
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;
+inline constexpr const char kNobodyStateHome[] = "/tmp/tolvane-tests-nobody-state";
 
 // What `work` gave (a short text) when run as nobody; "the child failed"
 // when it could not drop to that user or did not end by itself.
@@ -26,6 +31,8 @@ inline std::string asNobody(const std::function<std::string()>& work) {
     if (child == 0) {
         ::close(ends[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+        const char* state = std::getenv("XDG_STATE_HOME");
+        if (!state || ::access(state, W_OK | X_OK) != 0) ::setenv("XDG_STATE_HOME", kNobodyStateHome, 1);
         const std::string said = work();
         const ssize_t n = ::write(ends[1], said.data(), said.size());
         ::_exit(n == ssize_t(said.size()) ? 0 : 1);

@@ -17,8 +17,8 @@ namespace testsupport {
 // so faults nest. The first `passFirst` calls it would fail pass.
 class SaveFault : public tbSaveCalls {
 public:
-    // `replace` also covers naming the copy of a file's old bytes kept aside
-    // while it is rewritten in place.
+    // `replace` also covers a new file taking its name and naming the copy
+    // of a file's old bytes kept aside while it is rewritten in place.
     enum class Step { create, write, sync, replace };
 
     SaveFault(std::string pathEnd, Step step, int code, int passFirst = 0)
@@ -49,6 +49,10 @@ public:
     int replace(const std::string& target, int folder, const char* from, const char* to) override {
         if (hits(target, Step::replace)) return m_code;
         return m_previous->replace(target, folder, from, to);
+    }
+    int placeNew(const std::string& target, int folder, const char* from, const char* to) override {
+        if (hits(target, Step::replace)) return m_code;
+        return m_previous->placeNew(target, folder, from, to);
     }
 
 private:

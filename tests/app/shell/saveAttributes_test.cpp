@@ -68,4 +68,35 @@ TEST(SaveAttributes, AnAclAndAttributesAreKept) {
     EXPECT_EQ(attributeOf(path, "user.note"), "kept");
 }
 
+// Before the mend a new file in a team folder with a default ACL came out
+// 0644 with the mask r--: the writer applied the umask, which the kernel
+// does not where a default ACL stands, and the group and the named user
+// lost write access that a file made there by any other program has.
+TEST(SaveAttributes, ANewFileGetsWhatTheFolderGivesANewFile) {
+    testsupport::TempFolder folder;
+    ::mkdir(folder.file("team").c_str(), 0775);
+    acl_t defaults = ::acl_from_text("u::rwx,u:daemon:rwx,g::rwx,m::rwx,o::r-x");
+    ASSERT_NE(defaults, nullptr);
+    const int set = ::acl_set_file(folder.file("team").c_str(), ACL_TYPE_DEFAULT, defaults);
+    ::acl_free(defaults);
+    if (set != 0) GTEST_SKIP() << "this file system takes no default ACL";
+    ::mkdir(folder.file("plain").c_str(), 0755);
+    const mode_t umask = ::umask(022);
+    for (const char* name : {"team", "plain"}) {
+        SCOPED_TRACE(name);
+        const std::string dir = folder.file(name);
+        const int made = ::open((dir + "/touched.tvq").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(made, 0);
+        ::close(made);
+        ASSERT_TRUE(tbSaveFileAtomically(dir + "/saved.tvq", "new project"));
+        struct stat touched {}, saved {};
+        ASSERT_EQ(::stat((dir + "/touched.tvq").c_str(), &touched), 0);
+        ASSERT_EQ(::stat((dir + "/saved.tvq").c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 07777, touched.st_mode & 07777);
+        EXPECT_EQ(aclOf(dir + "/saved.tvq"), aclOf(dir + "/touched.tvq"));
+    }
+    ::umask(umask);
+    EXPECT_EQ(aclOf(folder.file("team/saved.tvq")), "u::rw-,u:daemon:rwx,g::rwx,m::rw-,o::r--");
+}
+
 }  // namespace

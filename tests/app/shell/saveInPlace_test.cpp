@@ -16,42 +16,17 @@
 #include <vector>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
+#include "tests/support/countedSaveCalls.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Passes each call on, writing at most 64 KiB at a time (so a big file
-// takes many writes), and runs `before` ahead of each with its number.
-struct CountedCalls : tbSaveCalls {
-    explicit CountedCalls(std::function<void(int call, int fd)> before) : before(std::move(before)) {}
-    ~CountedCalls() override { tbSetSaveCalls(previous); }
-    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
-        before(++calls, -1);
-        return previous->create(target, folder, name, flags, mode, fd);
-    }
-    int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
-        before(++calls, fd);
-        return previous->write(target, fd, bytes, std::min<size_t>(size, 1 << 16), written);
-    }
-    int sync(const std::string& target, int fd) override {
-        before(++calls, fd);
-        return previous->sync(target, fd);
-    }
-    int replace(const std::string& target, int folder, const char* from, const char* to) override {
-        before(++calls, -1);
-        return previous->replace(target, folder, from, to);
-    }
-    int remove(const std::string& target, int folder, const char* name) override {
-        before(++calls, -1);
-        return previous->remove(target, folder, name);
-    }
-    std::function<void(int, int)> before;
-    int calls = 0;
-    tbSaveCalls* previous = tbSetSaveCalls(this);
-};
+using CountedCalls = testsupport::CountedSaveCalls;
 
 std::string text(const char* piece, size_t size) {
     std::string out;
@@ -109,9 +84,13 @@ TEST(SaveInPlace, TwoSavesAtOnceLeaveTheFileWhole) {
 }
 
 // Before the mend a rewrite killed halfway left new bytes on old under both
-// names, and the old bytes in a hidden file nothing mentioned or removed.
+// names, and the old bytes in a hidden file nothing mentioned or removed;
+// then the next save refused until the user moved that file away in a
+// shell. Now the copy is found by its stamp, the save meets it as a step
+// the program asks about, and the program puts the earlier bytes back.
 TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
-    testsupport::TempFolder folder;
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     const std::string path = folder.file("hard.tvq");
     const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
     folder.write("hard.tvq", oldBytes);
@@ -122,17 +101,12 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    const std::string kept = folder.file(kSaveBackupPrefix + std::to_string(st.st_ino));
     int killedAt = 0;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
         const pid_t child = ::fork();
         if (child == 0) {
-            CountedCalls calls([step](int call, int) {
-                if (call == step) ::kill(::getpid(), SIGKILL);
-            });
+            CountedCalls calls(testsupport::killAtCall(step));
             ::_exit(tbSaveFileAtomically(path, newBytes) ? 0 : 1);
         }
         int status = 0;
@@ -147,15 +121,22 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
         }
         ASSERT_TRUE(WIFSIGNALED(status));
         killedAt = step;
-        if (fs::exists(kept)) {
-            // The old bytes are whole beside it, and the next save says where.
+        const std::string kept = tbInterruptedSaveCopy(path);
+        if (!kept.empty()) {
+            // The old bytes are whole beside it, the next save says where,
+            // and the program puts them back.
+            EXPECT_EQ(fs::path(kept).parent_path(), fs::path(folder.path()));
             EXPECT_TRUE(folder.read(fs::path(kept).filename()) == oldBytes);
             std::string error;
+            const tbSaveFailureWatch watch;
             EXPECT_FALSE(tbSaveFileAtomically(path, newBytes, &error));
-            EXPECT_NE(error.find("kept in " + kept + ": move that file away"), std::string::npos) << error;
+            EXPECT_NE(error.find("kept in " + kept), std::string::npos) << error;
+            ASSERT_TRUE(watch.first().has_value());
+            EXPECT_EQ(watch.first()->step, tbSaveStep::interrupted);
             EXPECT_TRUE(folder.read("hard.tvq") == now) << "the told save changed nothing";
-            fs::rename(kept, folder.file("saved-aside"));
-            fs::remove(folder.file("saved-aside"));
+            ASSERT_TRUE(tbPutEarlierBytesBack(path, &error)) << error;
+            EXPECT_TRUE(folder.read("hard.tvq") == oldBytes);
+            EXPECT_FALSE(fs::exists(kept));
         } else {
             EXPECT_TRUE(now == oldBytes || now == newBytes) << "step " << step << ": mixed and nothing kept";
         }

@@ -13,28 +13,14 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbSaveTarget.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/sharedFolder.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A shared drop folder (mode 1777, as /tmp) beside root's private folder.
-struct SharedFolder : testsupport::TempFolder {
-    SharedFolder() {
-        ::chmod(path().c_str(), 0755);
-        fs::create_directories(file("shared"));
-        ::chmod(file("shared").c_str(), 01777);
-        fs::create_directories(file("private"));
-        ::chmod(file("private").c_str(), 0700);
-        write("private/secret.txt", "root's secret");
-    }
-    // Makes a link as nobody; "" when made.
-    std::string linkAsNobody(const std::string& to, const std::string& name) const {
-        const std::string at = file(name);
-        return testsupport::asNobody([&] { return ::symlink(to.c_str(), at.c_str()) == 0 ? "" : "no link"; });
-    }
-};
+using testsupport::SharedFolder;
 
 TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
     SharedFolder folder;
@@ -45,7 +31,9 @@ TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
         std::string error;
         const tbSaveFailureWatch watch;
         EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
-        EXPECT_EQ(error, "it is a link that another user made in a folder shared by all, and is not followed");
+        EXPECT_EQ(error,
+                  "it is reached through a link that another user made in a folder shared by all, which is not "
+                  "followed");
         ASSERT_TRUE(watch.first().has_value());
         EXPECT_EQ(watch.first()->step, tbSaveStep::open);
         EXPECT_TRUE(fs::is_symlink(folder.file(name)));
@@ -53,6 +41,35 @@ TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
     EXPECT_EQ(folder.read("private/secret.txt"), "root's secret");
     EXPECT_FALSE(fs::exists(folder.file("private/planted.tvq")));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator()), 1);
+}
+
+// Before the mend only the last name was judged: root's own link leading
+// to a link nobody made later in the same shared folder, or nobody's link
+// to a folder in the folder part, made the save replace root's file
+// elsewhere; and the question named only the path typed.
+TEST(SaveLinks, AnotherUsersLinkAnywhereOnTheWayChangesNothing) {
+    SharedFolder folder;
+    folder.write("private/secret5.tvq", "root's secret");
+    folder.write("private/secret7.tvq", "root's secret");
+    ASSERT_EQ(::symlink("g_later.tvq", folder.file("shared/g_root.tvq").c_str()), 0);
+    ASSERT_EQ(folder.linkAsNobody(folder.file("private/secret5.tvq"), "shared/g_later.tvq"), "");
+    ASSERT_EQ(folder.linkAsNobody(folder.file("private"), "shared/proj"), "");
+    for (const char* name : {"shared/g_root.tvq", "shared/proj/secret7.tvq", "shared/proj/new.tvq"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
+        EXPECT_NE(error.find("link that another user made"), std::string::npos) << error;
+    }
+    EXPECT_EQ(folder.read("private/secret5.tvq"), "root's secret");
+    EXPECT_EQ(folder.read("private/secret7.tvq"), "root's secret");
+    EXPECT_FALSE(fs::exists(folder.file("private/new.tvq")));
+    // Root's own link in the folder part is followed, and the question
+    // names the file that really changes.
+    ASSERT_EQ(::symlink(folder.file("private").c_str(), folder.file("shared/mine").c_str()), 0);
+    EXPECT_EQ(tbFileASaveChanges(folder.file("shared/mine/secret7.tvq")), folder.file("private/secret7.tvq"));
+    EXPECT_EQ(tbFileASaveChanges(folder.file("shared/mine/none.tvq")), "");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("shared/mine/secret7.tvq"), "saved"));
+    EXPECT_EQ(folder.read("private/secret7.tvq"), "saved");
 }
 
 // The kernel's own rule, kept whatever the machine says: a link in a shared

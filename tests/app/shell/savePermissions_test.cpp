@@ -94,6 +94,27 @@ TEST(SavePermissions, AsAnOrdinaryUserTheKernelDecidesWhatMayBeWritten) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("closed")), fs::directory_iterator()), 1);
 }
 
+// Before the mend a write-only file whose old bytes could not be read (to be
+// kept aside while it is rewritten in place) failed at the open step, and
+// its box said the file was read-only.
+TEST(SavePermissions, AWriteOnlyFileRewrittenInPlaceFailsAtKeepingItsOldBytes) {
+    testsupport::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string path = folder.file("write-only.tvq");
+    folder.write("write-only.tvq", "the old bytes");
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    const std::string said = testsupport::asNobody([&] {
+        std::string error;
+        const tbSaveFailureWatch watch;
+        const bool saved = tbSaveFileAtomically(path, "the new bytes", &error);
+        const bool atKeep = watch.first() && watch.first()->step == tbSaveStep::keep;
+        return saved ? std::string("saved") : (atKeep ? "at keep: " : "elsewhere: ") + error;
+    });
+    EXPECT_EQ(said, "at keep: its old bytes could not be kept aside: Permission denied");
+    EXPECT_EQ(folder.read("write-only.tvq"), "the old bytes");
+}
+
 // Before the mend a pipe at the name was renamed over (a device, too) and
 // the save hung on nothing, or replaced it with a file.
 TEST(SavePermissions, APipeOrADeviceIsRefusedNotOpened) {

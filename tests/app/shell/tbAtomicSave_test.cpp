@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -86,37 +88,58 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
 // Before the mend every "<target>.tmp<digits>" whose number was not a live
 // process went before a save: a user's dated copy among them; then every
 // unlocked file whose name merely began with the temporaries' prefix, a
-// user's ".tolvane-save-mynotes.txt" among them. Now only the writer's own
-// temporaries go: its exact name shape, a regular file of the user's own,
-// mode 0600, one name, that no save holds.
+// user's ".tolvane-save-mynotes.txt" among them; then the writer's own
+// temporaries were told by their shape and mode alone, so one left after
+// its mode was set (0644), or given another user's file's owner, stayed
+// for ever, and a look-alike of the right shape and mode went. Now only the
+// writer's stamped temporaries go, whatever their owner and mode, and only
+// when no save holds them.
 TEST(AtomicSave, TheNextSaveRemovesOnlyTheWritersOwnAbandonedTemporaries) {
-    testsupport::TempFolder folder;
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     const std::string prefix = kSaveTemporaryPrefix;
-    const std::string abandoned = prefix + "a1b2c3", held = prefix + "x9y8z7";
     const std::vector<std::string> users = {"good.tvp.tmp20240101", "good.tvp.tmp1", ".tolvane-savings",
                                             prefix + "mynotes.txt", prefix + "abc", prefix + "abc-de",
                                             prefix + "public", prefix + "others", prefix + "linked",
-                                            prefix + "linked-too"};
+                                            prefix + "linked-too", prefix + "a1b2c3"};
     for (const std::string& name : users) folder.write(name, "the user's own");
-    for (const std::string& name : {prefix + "others", prefix + "linked"})
+    for (const std::string& name : {prefix + "others", prefix + "linked", prefix + "a1b2c3"})
         ASSERT_EQ(::chmod(folder.file(name).c_str(), 0600), 0);
     ASSERT_EQ(::chmod(folder.file(prefix + "public").c_str(), 0644), 0);
     ASSERT_EQ(::chown(folder.file(prefix + "others").c_str(), 65534, 65534), 0);
     fs::remove(folder.file(prefix + "linked-too"));
     fs::create_hard_link(folder.file(prefix + "linked"), folder.file(prefix + "linked-too"));
     ASSERT_EQ(::mkfifo(folder.file(prefix + "fifo12").c_str(), 0600), 0);
-    folder.write(abandoned, "half a project");
-    ASSERT_EQ(::chmod(folder.file(abandoned).c_str(), 0600), 0);
-    // Another save, perhaps in another process or container, still writes it.
-    folder.write(held, "half a project");
-    ASSERT_EQ(::chmod(folder.file(held).c_str(), 0600), 0);
-    const int holder = ::open(folder.file(held).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    // The writer's own, left by saves that were killed: one after its mode
+    // was set, one given another user's file's owner.
+    const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
+    const sys::StampBook stamps = tbSaveStamps();
+    std::vector<std::string> abandoned;
+    for (int i = 0; i < 2; ++i) {
+        int named[2];
+        ASSERT_EQ(::pipe(named), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const tbSaveTemporary left(folder.file("good.tvp"), dir.get(), &stamps);
+            if (i == 0) ::fchmod(left.fd(), 0644);
+            else if (::fchown(left.fd(), 65534, 65534) != 0) ::_exit(1);
+            const ssize_t n = ::write(named[1], left.name().data(), left.name().size());
+            ::_exit(n == ssize_t(left.name().size()) ? 0 : 1);  // killed: nothing is undone
+        }
+        ::close(named[1]);
+        char name[64] = {};
+        ASSERT_GT(::read(named[0], name, sizeof name - 1), 0);
+        ::close(named[0]);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        abandoned.push_back(name);
+        ASSERT_TRUE(fs::exists(folder.file(name)));
+    }
+    // Another save, perhaps in another process, still writes this one.
+    const tbSaveTemporary held(folder.file("good.tvp"), dir.get(), &stamps);
+    ASSERT_TRUE(held.isOpen());
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("good.tvp"), "the project"));
-    ::close(holder);
     std::vector<std::string> left = users;
-    left.insert(left.end(), {held, prefix + "fifo12", "good.tvp"});
+    left.insert(left.end(), {held.name(), prefix + "fifo12", "good.tvp"});
     std::sort(left.begin(), left.end());
     EXPECT_EQ(namesIn(folder.path()), left);
 }

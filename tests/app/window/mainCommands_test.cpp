@@ -18,11 +18,14 @@
 #include "app/shell/tbCamera.h"
 #include "app/shell/tbCommandWindows.h"
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbInterruptedSave.h"
+#include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbLauncher.h"
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbProject.h"
 #include "app/shell/tbProjectKind.h"
+#include "app/shell/tbSaveTarget.h"
 #include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbToolState.h"
 #include "app/site/tbCollisionObjectRecords.h"
@@ -40,6 +43,7 @@
 #include "tests/support/editor/viewCameraScene.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/recordingGraphics.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -622,6 +626,34 @@ TEST_F(MainCommands, AFileThatCannotBeOpenedLeavesTheOpenProjectUntouched) {
     files.run(tbMenu::openModelScheme);
     EXPECT_EQ(files.currentProjectPath(), "/p/good.tvp");
     EXPECT_EQ(made, 2);
+}
+
+// Before the mend a file an interrupted save had left torn opened without a
+// word, and only a shell could put its earlier bytes back. Now Open asks
+// first, puts them back when told to, and opens the file whole.
+TEST_F(MainCommands, OpenOffersToPutBackWhatAnInterruptedSaveLeft) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("torn.tvp");
+    folder.write("torn.tvp", "the whole earlier project");
+    {
+        // What a rewrite in place keeps before its first byte, then a torn file.
+        const tbSaveTarget target = tbOpenSaveTarget(path);
+        const sys::StampBook stamps = tbSaveStamps();
+        std::optional<tbKeptCopy> copy;
+        ASSERT_EQ(tbKeepOldBytes(path, stamps, target.folder.get(), target.file.get(), target.old, copy), 0);
+    }
+    folder.write("torn.tvp", "the new startthe whole earlier project");
+    ASSERT_FALSE(tbInterruptedSaveCopy(path).empty());
+    boxes.push(MessageAnswer::yes);
+    windows.files = {path};
+    files.run(tbMenu::openModelScheme);
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.asked()[0].title, "Open model scheme");
+    EXPECT_NE(boxes.asked()[0].text.find("was stopped before it ended"), std::string::npos);
+    EXPECT_EQ(folder.read("torn.tvp"), "the whole earlier project");
+    EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+    EXPECT_EQ(files.currentProjectPath(), path);
 }
 
 // A kind that prepares its open reads and builds the file once, while the

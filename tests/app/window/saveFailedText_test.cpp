@@ -26,6 +26,13 @@ TEST(SaveFailedText, LeadsWithTheRealReasonAndGivesItOnce) {
         {tbSaveStep::write, ENOSPC, "There was a problem writing the file.\nThe project was not saved."},
         {tbSaveStep::replace, EPERM,
          "There was a problem replacing the old file with the new one.\nThe project was not saved."},
+        // Before the mend a write-only file whose old bytes could not be read
+        // to keep them aside was headed "The file is read-only", and a file
+        // another program held froze the window instead of being told.
+        {tbSaveStep::keep, EACCES,
+         "The file's old bytes could not be kept aside while it is rewritten.\nThe file is unchanged; the project "
+         "was not saved."},
+        {tbSaveStep::lock, 0, "Another program is using the file.\nThe file is unchanged; the project was not saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);

@@ -1,0 +1,241 @@
+// The copy of old bytes a rewrite in place keeps: only one this editor made
+// and stamped counts (a planted look-alike stops nothing), a kill at any
+// step costs nothing even where the folder takes no copy, and an
+// interrupted save is put right in the program.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbInterruptedSave.h"
+#include "app/shell/tbSaveCalls.h"
+#include "platform/ui/messageBox.h"
+#include "tests/support/countedSaveCalls.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/saveFault.h"
+#include "tests/support/scopedEnv.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text(const char* piece, size_t size) {
+    std::string out;
+    while (out.size() < size) out += piece;
+    out.resize(size);
+    return out;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Passes each call on and kills the process at call `killAt`.
+struct KillingCalls : testsupport::CountedSaveCalls {
+    explicit KillingCalls(int killAt) : CountedSaveCalls(testsupport::killAtCall(killAt)) {}
+};
+
+// Before the mend a file planted beside root's hard-linked file, named as
+// the old bytes' copy (by the file's inode, which ls -i shows), stopped
+// every save of it, naming the planted file as root's old bytes; one an
+// archive unpacked as root did the same.
+TEST(SaveKeptBytes, ALookAlikeCopyIsLeftAloneAndStopsNothing) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    ::chmod(folder.path().c_str(), 01777);
+    const std::string path = folder.file("plane.tvq");
+    folder.write("plane.tvq", "root's project");
+    fs::create_hard_link(path, folder.file("plane-too.tvq"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const std::string byInode = kSaveBackupPrefix + std::to_string(st.st_ino);
+    const std::string byId = kSaveBackupPrefix + std::string(32, 'a');
+    const std::string unpacked = kSaveBackupPrefix + std::string(32, 'b');
+    for (const std::string& name : {byInode, byId}) {
+        const std::string at = folder.file(name);
+        ASSERT_EQ(testsupport::asNobody([&] {
+                      const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                      return fd >= 0 && ::write(fd, "nobody's", 8) == 8 ? "" : "not planted";
+                  }),
+                  "");
+    }
+    folder.write(unpacked, "as the archive had it");
+    ::chmod(folder.file(unpacked).c_str(), 0600);
+    for (const char* bytes : {"saved once", "saved twice"}) {
+        std::string error;
+        EXPECT_TRUE(tbSaveFileAtomically(path, bytes, &error)) << error;
+        EXPECT_EQ(folder.read("plane-too.tvq"), bytes);
+    }
+    EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+    EXPECT_EQ(folder.read(byInode), "nobody's");
+    EXPECT_EQ(folder.read(byId), "nobody's");
+    EXPECT_EQ(folder.read(unpacked), "as the archive had it");
+    std::vector<std::string> expected = {byId, byInode, unpacked, "plane-too.tvq", "plane.tvq"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+// Before the mend nobody rewriting root's 0666 file in root's 0755 folder
+// kept the old bytes only in memory: killed at the truncation, the file
+// held the new bytes followed by old ones, and nothing was kept anywhere.
+TEST(SaveKeptBytes, AKillAtAnyStepInAFolderTheUserMayNotWriteCostsNothing) {
+    testsupport::TempFolder state, folder;
+    ::chmod(state.path().c_str(), 0755);
+    const std::string home = state.file("nobody");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(home.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", home);
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string path = folder.file("roots.tvq");
+    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    int killedAt = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        folder.write("roots.tvq", oldBytes);
+        ::chmod(path.c_str(), 0666);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(testsupport::kNoGroup) != 0 ||
+                ::setuid(testsupport::kNobody) != 0)
+                ::_exit(2);
+            KillingCalls calls(step);
+            std::string error;
+            if (tbSaveFileAtomically(path, newBytes, &error)) ::_exit(0);
+            std::fprintf(stderr, "the save failed: %s\n", error.c_str());
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string now = folder.read("roots.tvq");
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(now == newBytes);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        killedAt = step;
+        const std::string copy = testsupport::asNobody([&] { return tbInterruptedSaveCopy(path); });
+        if (copy.empty()) {
+            EXPECT_TRUE(now == oldBytes || now == newBytes) << "mixed and nothing kept";
+            continue;
+        }
+        EXPECT_EQ(copy.rfind(home + "/tolvane-builder/kept/" + kSaveBackupPrefix, 0), 0u) << copy;
+        EXPECT_TRUE(state.read(copy.substr(state.path().size() + 1)) == oldBytes);
+        // Put right by nobody, in the program.
+        EXPECT_EQ(testsupport::asNobody([&] {
+                      std::string error;
+                      return tbPutEarlierBytesBack(path, &error) ? "" : error;
+                  }),
+                  "");
+        EXPECT_TRUE(folder.read("roots.tvq") == oldBytes);
+        EXPECT_FALSE(fs::exists(copy));
+    }
+    EXPECT_GT(killedAt, 8) << "every step of the rewrite was tried";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"roots.tvq"});
+}
+
+// Before the mend a failing disk (EIO at the file's flush and at the
+// restore's) gave a box saying both that the old bytes could not be put
+// back and that the file was unchanged; the bytes were back, and the copy
+// then stopped every later save.
+TEST(SaveKeptBytes, OldBytesBackAreToldAsUnchangedAndNoCopyStays) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("hard.tvq");
+    folder.write("hard.tvq", "the old project");
+    fs::create_hard_link(path, folder.file("other.tvq"));
+    std::string error;
+    const tbSaveFailureWatch watch;
+    {
+        // The copy's own flush passes; the file's and the restore's fail.
+        const testsupport::SaveFault failingDisk("hard.tvq", testsupport::SaveFault::Step::sync, EIO, 1);
+        EXPECT_FALSE(tbSaveFileAtomically(path, "the new project, longer", &error));
+    }
+    EXPECT_EQ(error, "it could not be written: Input/output error");
+    ASSERT_TRUE(watch.first().has_value());
+    EXPECT_TRUE(watch.first()->unchanged);
+    EXPECT_EQ(folder.read("hard.tvq"), "the old project");
+    EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+    EXPECT_TRUE(tbSaveFileAtomically(path, "saved", &error)) << error;
+}
+
+// Before the mend an interrupted save was found only by the next save,
+// which refused until the user moved a hidden file away in a shell. Now
+// opening the file offers to put the earlier bytes back or keep the file,
+// and the save meets the copy as a step the program asks about.
+TEST(SaveKeptBytes, AnInterruptedSaveIsOfferedAndPutRightInTheProgram) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("hard.tvq");
+    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    struct Case {
+        ui::MessageAnswer answer;
+        bool offered;       // what tbOfferInterruptedSave gives
+        bool earlierBack;   // the file holds the old bytes after
+    };
+    const Case cases[] = {
+        {ui::MessageAnswer::yes, true, true},
+        {ui::MessageAnswer::no, true, false},
+        {ui::MessageAnswer::cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        folder.write("hard.tvq", oldBytes);
+        if (!fs::exists(folder.file("other.tvq"))) fs::create_hard_link(path, folder.file("other.tvq"));
+        // Killed halfway through the rewrite: the file is torn.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            KillingCalls calls(12);
+            ::_exit(tbSaveFileAtomically(path, newBytes) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string torn = folder.read("hard.tvq");
+        ASSERT_FALSE(torn == oldBytes || torn == newBytes) << "killed mid-rewrite";
+        const std::string copy = tbInterruptedSaveCopy(path);
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(fs::path(copy).parent_path(), fs::path(folder.path()));
+        // A save meets it as its own step, and changes nothing.
+        std::string error;
+        const tbSaveFailureWatch watch;
+        EXPECT_FALSE(tbSaveFileAtomically(path, "another", &error));
+        ASSERT_TRUE(watch.first().has_value());
+        EXPECT_EQ(watch.first()->step, tbSaveStep::interrupted);
+        EXPECT_NE(error.find(copy), std::string::npos) << error;
+        EXPECT_TRUE(folder.read("hard.tvq") == torn);
+        // Opening the file asks.
+        ui::ScriptedAnswers answers({c.answer});
+        EXPECT_EQ(tbOfferInterruptedSave(path, "Open Model"), c.offered);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_NE(answers.asked()[0].text.find("was stopped before it ended"), std::string::npos);
+        EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::question);
+        EXPECT_TRUE(folder.read("hard.tvq") == (c.earlierBack ? oldBytes : torn));
+        EXPECT_TRUE(folder.read("other.tvq") == folder.read("hard.tvq"));
+        EXPECT_EQ(fs::exists(copy), !c.offered);
+        if (!c.offered) {
+            ASSERT_TRUE(tbKeepFileAsItIs(path, &error)) << error;
+        }
+        EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+        ASSERT_TRUE(tbSaveFileAtomically(path, oldBytes, &error)) << error;
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+    }
+}
+
+}  // namespace
