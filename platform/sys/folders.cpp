@@ -69,6 +69,12 @@ std::string documentsFolder() { return userFolder("XDG_DOCUMENTS_DIR", "Document
 std::string desktopFolder() { return userFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string picturesFolder() { return userFolder("XDG_PICTURES_DIR", "Pictures"); }
 
+std::string stateHomeFolder() {
+    const std::string state = envOrEmpty("XDG_STATE_HOME");
+    if (!state.empty() && state[0] == '/') return stripTrailingSlashes(state);
+    return homeFolder() + "/.local/state";
+}
+
 std::string localAppDataFolder() {
     std::string data = envOrEmpty("XDG_DATA_HOME");
     if (data.empty()) data = homeFolder() + "/.local/share";

@@ -21,6 +21,10 @@ std::string documentsFolder();
 std::string desktopFolder();
 std::string picturesFolder();
 
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state:
+// where a program keeps what must outlive it but is no user's document.
+std::string stateHomeFolder();
+
 // $XDG_DATA_HOME, else $HOME/.local/share.
 std::string localAppDataFolder();
 

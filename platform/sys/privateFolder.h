@@ -17,6 +17,12 @@
 
 namespace sys {
 
+// Opens the folder `name` in the open folder `parent` (AT_FDCWD: a path),
+// making it (0700) when missing, when it is a folder (not a link) of this
+// user's that no one else may write; its mode is narrowed to 0700. The
+// descriptor (O_RDONLY|O_DIRECTORY), or -1.
+int openOwnFolderAt(int parent, const std::string& name);
+
 class PrivateFolder {
 public:
     // Opens the runtime folder, else the folder `ownName`-<host> under the

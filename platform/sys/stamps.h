@@ -1,0 +1,94 @@
+// Stamps: how the editor tells a file it made (a temporary, a copy of a
+// file's old bytes, a staging folder) from anything else at a look-alike
+// name. A name, an owner or a mode is no proof: anyone can plant a file
+// named so in a shared folder, an unpacked archive brings back any name and
+// mode, and an inode number is public (ls -i) and reused.
+//
+// - The writer chooses the name itself (a prefix and a random id) and makes
+//   the file with O_CREAT|O_EXCL|O_NOFOLLOW (a folder: mkdirat), so it is
+//   never an existing file.
+// - It then writes a record of it, the stamp, in the user's own stamp
+//   folder: <state home>/<program>/stamps ($XDG_STATE_HOME, else
+//   $HOME/.local/state), a folder only this user may enter (0700, the
+//   user's, no link on its last two steps). The stamp is named by the id and
+//   holds the folder the file was made in (device and inode), its name
+//   there, its own identity (device and inode) and those of the file it
+//   belongs to, with that file's path to tell the user.
+// - A file counts as the writer's own only when a stamp of the kind wanted
+//   names its folder, its name and its own identity: what anyone else
+//   planted, or an archive unpacked, can carry none, as only this user
+//   writes the stamp folder.
+// - Where a name must not be replaced (a copy of old bytes put in place),
+//   renameNoReplace (renameat2 RENAME_NOREPLACE) moves it, failing with
+//   EEXIST rather than replacing whatever is there.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/fileDescriptor.h"
+
+namespace sys {
+
+struct Stamp {
+    std::string id;    // 32 hex digits (getrandom); the stamp's own file name
+    std::string kind;  // what the file is for, one word ("temporary", "old-bytes", "staging")
+    dev_t folderDevice = 0;  // the folder the file was made in
+    ino_t folderInode = 0;
+    std::string name;  // the file's name in that folder (chosen by the writer)
+    dev_t device = 0;  // the file's own identity
+    ino_t inode = 0;
+    dev_t targetDevice = 0;  // the file it belongs to (0, 0: none)
+    ino_t targetInode = 0;
+    std::string targetPath;  // that file's path when stamped (to tell the user)
+};
+
+// A new random id: 32 hex digits.
+std::string newStampId();
+
+// The stamp of the file `fd`, made as `name` in the open folder `folder`,
+// belonging to the file `target` (nullptr: none) at `targetPath`; `id` is
+// the one its name was made with. Nothing when a status cannot be read.
+std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int folder, const std::string& name,
+                             int fd, const struct stat* target, const std::string& targetPath);
+
+// The user's own stamp folder (see above).
+class StampBook {
+public:
+    // Opens (makes when missing) <state home>/`program`/stamps; isOpen() is
+    // false when it is not the user's own folder or cannot be made.
+    explicit StampBook(const std::string& program);
+
+    bool isOpen() const { return m_folder.isOpen(); }
+    // The program's own state folder (<state home>/`program`, 0700), open
+    // for files of its own beside the stamps (-1 when not open).
+    int programFolder() const { return m_program.get(); }
+    const std::string& programFolderPath() const { return m_programPath; }
+
+    // Writes `stamp` (O_EXCL, named by its id); flushed to the disk with
+    // the folder when `durable`. 0 or the errno code.
+    int record(const Stamp& stamp, bool durable) const;
+    // Removes the stamp named `id`, if any.
+    void forget(const std::string& id) const;
+    // Every stamp of `kind` (a stamp file is read only as far as a stamp
+    // can reach; a malformed one is skipped).
+    std::vector<Stamp> all(const std::string& kind) const;
+    // The stamp of `kind` of the entry `name` in the open folder `folder`
+    // when it is one this user's editor made: the stamp names that folder,
+    // that name and the entry's identity as it is now (no link followed).
+    std::optional<Stamp> find(int folder, const std::string& name, const std::string& kind) const;
+
+private:
+    FileDescriptor m_program;
+    std::string m_programPath;
+    FileDescriptor m_folder;
+};
+
+// renameat2(RENAME_NOREPLACE): 0, or the errno code (EEXIST when something
+// is at `to`; the rename is not made then).
+int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+
+}  // namespace sys

@@ -1,0 +1,85 @@
+// The writers' lock: it is on the file the name still leads to (another
+// program that replaced the file while it held the lock does not get the
+// bytes into the old one), it never waits without a limit, and only a
+// regular file is opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/sys/fileLock.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(FileLock, AFileReplacedWhileLockedIsLockedAnewByItsName) {
+    testsupport::TempFolder folder;
+    folder.write("plane.tvq", "old");
+    const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    // Another program holds the file, then saves by rename and lets go.
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const int fd = ::open(folder.file("plane.tvq").c_str(), O_RDWR);
+        ::flock(fd, LOCK_EX);
+        char byte = 1;
+        if (::write(go[1], &byte, 1) != 1) ::_exit(1);
+        ::usleep(300 * 1000);
+        const int fresh = ::open(folder.file("fresh").c_str(), O_WRONLY | O_CREAT, 0644);
+        if (::write(fresh, "theirs", 6) != 6) ::_exit(1);
+        ::rename(folder.file("fresh").c_str(), folder.file("plane.tvq").c_str());
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(go[0], &byte, 1), 1);
+    const sys::LockedFile locked = sys::lockNamedFile(dir.get(), "plane.tvq", O_WRONLY, 10s);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_EQ(locked.outcome, sys::LockOutcome::locked);
+    struct stat named {};
+    ASSERT_EQ(::stat(folder.file("plane.tvq").c_str(), &named), 0);
+    EXPECT_TRUE(sys::sameFile(named, locked.status));
+    EXPECT_EQ(locked.status.st_size, 6);  // the status of the file as it is after the lock
+}
+
+TEST(FileLock, AFileHeldByAnotherProgramIsBusyAfterAWhile) {
+    testsupport::TempFolder folder;
+    folder.write("settings.ini", "x");
+    const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
+    const sys::FileDescriptor held(::open(folder.file("settings.ini").c_str(), O_RDONLY));
+    // Another open file description: flock counts it as another holder.
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const sys::LockedFile locked = sys::lockNamedFile(dir.get(), "settings.ini", O_WRONLY, 200ms);
+    EXPECT_EQ(locked.outcome, sys::LockOutcome::busy);
+    EXPECT_EQ(locked.error, EWOULDBLOCK);
+    EXPECT_FALSE(locked.fd.isOpen());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+}
+
+TEST(FileLock, OnlyARegularFileIsOpened) {
+    testsupport::TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0666), 0);
+    std::filesystem::create_directories(folder.file("dir"));
+    folder.write("file", "x");
+    std::filesystem::create_symlink("file", folder.file("link"));
+    const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
+    for (const char* name : {"pipe", "dir", "link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sys::lockNamedFile(dir.get(), name, O_WRONLY, 10ms).outcome, sys::LockOutcome::notAFile);
+    }
+    const sys::LockedFile missing = sys::lockNamedFile(dir.get(), "missing", O_WRONLY, 10ms);
+    EXPECT_EQ(missing.outcome, sys::LockOutcome::openFailed);
+    EXPECT_EQ(missing.error, ENOENT);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The one path walk: every link on the way is judged by the protected-links
+// rule (links another user made in a shared folder, at the last name, in
+// the folder part and along a chain), a loop ends, beneath mode keeps a
+// name under its folder, and the walk tells where a name really leads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sys/pathWalk.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Root's folder `real` beside a folder anyone may write (`shared`, 1777).
+struct SharedFolder : testsupport::TempFolder {
+    SharedFolder() {
+        ::chmod(path().c_str(), 0755);
+        fs::create_directories(file("real"));
+        fs::create_directories(file("shared"));
+        ::chmod(file("shared").c_str(), 01777);
+        write("real/secret.tvq", "secret");
+    }
+    // A link `name` to `to`, made by nobody when `byNobody`.
+    void link(const std::string& to, const std::string& name, bool byNobody) const {
+        const std::string at = file(name);
+        if (!byNobody) {
+            ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0);
+            return;
+        }
+        ASSERT_EQ(testsupport::asNobody([&] { return ::symlink(to.c_str(), at.c_str()) == 0 ? "" : "no link"; }),
+                  "");
+    }
+};
+
+TEST(PathWalk, AnotherUsersLinkIsRefusedAtEveryHop) {
+    struct Case {
+        const char* what;
+        const char* path;  // walked, under the folder
+    };
+    SharedFolder folder;
+    // At the last name; in the folder part; second in a chain that starts
+    // with root's own link; in the folder part reached through root's link.
+    folder.link(folder.file("real/secret.tvq"), "shared/last.tvq", true);
+    folder.link(folder.file("real"), "shared/proj", true);
+    folder.link(folder.file("real/secret.tvq"), "shared/later.tvq", true);
+    folder.link("later.tvq", "shared/first.tvq", false);
+    folder.link("shared/proj", "via", false);
+    const Case cases[] = {
+        {"last name", "shared/last.tvq"},
+        {"folder part", "shared/proj/secret.tvq"},
+        {"chain", "shared/first.tvq"},
+        {"folder part through a link", "via/secret.tvq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.file(c.path));
+        EXPECT_EQ(walked.error, EACCES);
+        EXPECT_TRUE(walked.foreignLink);
+        EXPECT_FALSE(walked.folder.isOpen());
+    }
+}
+
+TEST(PathWalk, OwnAndFolderOwnersLinksLeadWhereTheyPoint) {
+    SharedFolder folder;
+    fs::create_directories(folder.file("nobodys"));
+    ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
+    ::chmod(folder.file("nobodys").c_str(), 01777);
+    folder.link(folder.file("real"), "shared/proj", false);
+    folder.link(folder.file("real"), "nobodys/proj", true);
+    folder.link("../real/missing.tvq", "shared/dangling.tvq", false);
+    for (const char* path : {"shared/proj/secret.tvq", "nobodys/proj/secret.tvq"}) {
+        SCOPED_TRACE(path);
+        const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.file(path));
+        ASSERT_EQ(walked.error, 0);
+        EXPECT_TRUE(walked.throughLink);
+        EXPECT_TRUE(walked.exists);
+        EXPECT_EQ(walked.name, "secret.tvq");
+        EXPECT_EQ(walked.path, fs::canonical(folder.file("real/secret.tvq")).string());
+    }
+    const sys::WalkedPath dangling = sys::walkPath(AT_FDCWD, folder.file("shared/dangling.tvq"));
+    ASSERT_EQ(dangling.error, 0);
+    EXPECT_FALSE(dangling.exists);
+    EXPECT_EQ(dangling.path, fs::canonical(folder.file("real")).string() + "/missing.tvq");
+    // The last link itself, when it is not to be followed.
+    const sys::WalkedPath itself =
+        sys::walkPath(AT_FDCWD, folder.file("shared/dangling.tvq"), {.beneath = false, .followLast = false});
+    ASSERT_EQ(itself.error, 0);
+    EXPECT_TRUE(S_ISLNK(itself.status.st_mode));
+}
+
+TEST(PathWalk, LoopsAndFoldersEndTheWalk) {
+    testsupport::TempFolder folder;
+    fs::create_symlink("b", folder.file("a"));
+    fs::create_symlink("a", folder.file("b"));
+    folder.write("plain", "x");
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file("a")).error, ELOOP);
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file("plain/x")).error, ENOTDIR);
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file("missing/x")).error, ENOENT);
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.path() + "/").error, EISDIR);
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file("..")).error, EISDIR);
+    // A chain of 40 links is followed; one more is a loop.
+    folder.write("end", "x");
+    std::string to = "end";
+    for (int i = 0; i < sys::kMaxLinksFollowed; ++i) {
+        fs::create_symlink(to, folder.file("l" + std::to_string(i)));
+        to = "l" + std::to_string(i);
+    }
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file(to)).error, 0);
+    fs::create_symlink(to, folder.file("one-more"));
+    EXPECT_EQ(sys::walkPath(AT_FDCWD, folder.file("one-more")).error, ELOOP);
+}
+
+TEST(PathWalk, BeneathNoNameLeadsOut) {
+    testsupport::TempFolder folder;
+    fs::create_directories(folder.file("site/pages"));
+    folder.write("outside.txt", "x");
+    folder.write("site/pages/in.txt", "in");
+    fs::create_symlink("../outside.txt", folder.file("site/up"));
+    fs::create_symlink(folder.file("outside.txt"), folder.file("site/absolute"));
+    fs::create_symlink("pages/in.txt", folder.file("site/inside"));
+    const sys::FileDescriptor site(::open(folder.file("site").c_str(), O_PATH | O_DIRECTORY));
+    struct Case {
+        const char* name;
+        int withLinks;     // errno of openBeneath following links (0: opened)
+        int withoutLinks;  // errno with no link followed
+    };
+    const Case cases[] = {
+        {"pages/in.txt", 0, 0},        {"pages/../pages/in.txt", 0, 0}, {"inside", 0, ELOOP},
+        {"../outside.txt", EXDEV, EXDEV}, {"up", EXDEV, ELOOP},          {"absolute", EXDEV, ELOOP},
+        {"/etc/passwd", EXDEV, EXDEV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool links : {true, false}) {
+            errno = 0;
+            const sys::FileDescriptor fd(sys::openBeneath(site.get(), c.name, O_RDONLY, 0, links));
+            EXPECT_EQ(fd.isOpen() ? 0 : errno, links ? c.withLinks : c.withoutLinks) << "links " << links;
+        }
+        EXPECT_EQ(sys::walkPath(site.get(), c.name, {.beneath = true}).error, c.withLinks);
+    }
+}
+
+}  // namespace
