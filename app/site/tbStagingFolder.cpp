@@ -13,6 +13,9 @@
 #include <set>
 #include <string_view>
 
+#include "platform/sys/pathWalk.h"
+#include "platform/sys/stamps.h"
+
 namespace {
 
 std::function<void()>& stepWatch() {
@@ -23,7 +26,6 @@ std::function<void()>& stepWatch() {
 // The name a staging folder has while it is made, before it is locked and
 // stamped.
 constexpr std::string_view kMakingPrefix = ".tolvane-making-";
-constexpr size_t kIdLetters = 6;
 constexpr const char* kFreshRecordName = "record.new";
 
 std::string systemReason(int code) { return std::strerror(code); }
@@ -76,8 +78,7 @@ tbFileDescriptor tbOpenHolder(int site, const std::string& name, std::string& le
     const size_t slash = name.find('/');
     leaf = slash == std::string::npos ? name : name.substr(slash + 1);
     if (slash == std::string::npos) return tbFileDescriptor(::fcntl(site, F_DUPFD_CLOEXEC, 0));
-    return tbFileDescriptor(
-        ::openat(site, name.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return tbFileDescriptor(sys::openBeneath(site, name.substr(0, slash), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, false));
 }
 
 std::string tbHolderName(const std::string& name) {
@@ -87,8 +88,8 @@ std::string tbHolderName(const std::string& name) {
 
 void tbSyncHolder(int site, const std::string& holder) {
     const tbFileDescriptor fd(holder.empty() ? ::fcntl(site, F_DUPFD_CLOEXEC, 0)
-                                             : ::openat(site, holder.c_str(),
-                                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                                             : sys::openBeneath(site, holder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0,
+                                                                false));
     tbSyncFolder(fd.get());
 }
 
@@ -112,10 +113,23 @@ bool readRecord(int folder, tbStagingRecord& record) {
     return tbReadStagingRecord(text, record);
 }
 
+// Whether the user's stamp book holds the stamp of the staging folder with
+// the identity `folder`, made in the site folder `site` under the name its
+// id gives it.
+bool isInStampBook(const struct stat& site, const struct stat& folder, std::string_view id) {
+    const sys::StampBook book(kStagingStampProgram);
+    for (const sys::Stamp& stamp : book.all(kStagingStampKind)) {
+        if (stamp.id == id && stamp.name == kStagingPrefix + std::string(id) && stamp.folderDevice == site.st_dev &&
+            stamp.folderInode == site.st_ino && stamp.device == folder.st_dev && stamp.inode == folder.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // Whether the folder `name` in the site folder (`site` its status), open
 // as `fd`, is a staging folder of this export's: the user's own, mode
-// 0700, and its record stamped with the site folder, the folder itself
-// and its name. The record in `record`.
+// 0700, stamped in the user's stamp book, and its record stamped with the
+// site folder, the folder itself and its name. The record in `record`.
 bool isStamped(int fd, const std::string& name, const struct stat& site, tbStagingRecord& record) {
     struct stat folder;
     if (::fstat(fd, &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() ||
@@ -123,7 +137,8 @@ bool isStamped(int fd, const std::string& name, const struct stat& site, tbStagi
         return false;
     std::string_view id = idAfter(name, kStagingPrefix);
     if (id.empty()) id = idAfter(name, kMakingPrefix);
-    return record.id == id && record.site == stampOf(site) && record.staging == stampOf(folder);
+    return record.id == id && record.site == stampOf(site) && record.staging == stampOf(folder) &&
+           isInStampBook(site, folder, id);
 }
 
 // Why the earlier file kept as `aside` cannot go back to `leaf` in the
@@ -174,9 +189,9 @@ bool tbMakeStagingFolder(const tbSiteFolder& site, std::string& name, tbFileDesc
         error = "The flying site folder " + site.path + " could not be written: " + systemReason(code);
         return false;
     };
-    std::string made = site.path + "/" + std::string(kMakingPrefix) + "XXXXXX";
-    if (!::mkdtemp(made.data())) return failed(errno);
-    const std::string madeName = made.substr(made.size() - kMakingPrefix.size() - kIdLetters);
+    const std::string id = sys::newStampId();
+    const std::string madeName = std::string(kMakingPrefix) + id;
+    if (::mkdirat(site.fd, madeName.c_str(), 0700) != 0) return failed(errno);
     // Locked and stamped under the name no sweep takes before it is
     // stamped, then renamed to its own: whoever finds it by that name finds
     // it locked.
@@ -192,12 +207,16 @@ bool tbMakeStagingFolder(const tbSiteFolder& site, std::string& name, tbFileDesc
         return failed(code);
     }
     record = {};
-    record.id = madeName.substr(kMakingPrefix.size());
+    record.id = id;
     record.site = stampOf(siteStatus);
     record.staging = stampOf(folder);
     const std::string ownName = kStagingPrefix + record.id;
+    // Its stamp in the user's own book names it by the name it takes.
+    const sys::StampBook book(kStagingStampProgram);
+    const std::optional<sys::Stamp> stamp = sys::stampOf(kStagingStampKind, id, site.fd, ownName, fd.get(), nullptr, site.path);
     error.clear();
-    if (!tbWriteStagingRecord(fd.get(), record, error) ||
+    if (book.isOpen() && stamp && book.record(*stamp, true) != 0) error = "its stamp could not be kept";
+    if (!error.empty() || !tbWriteStagingRecord(fd.get(), record, error) ||
         ::renameat2(site.fd, madeName.c_str(), site.fd, ownName.c_str(), RENAME_NOREPLACE) != 0) {
         if (error.empty()) error = systemReason(errno);
         const std::string why = error;
@@ -295,7 +314,10 @@ void tbRemoveStaging(int site, const std::string& name, int staging) {
         if (isStagingEntry(entry)) ::unlinkat(staging, entry.c_str(), 0);
     });
     ::unlinkat(staging, kStagingRecordName, 0);
-    ::unlinkat(site, name.c_str(), AT_REMOVEDIR);
+    if (::unlinkat(site, name.c_str(), AT_REMOVEDIR) != 0) return;
+    std::string_view id = idAfter(name, kStagingPrefix);
+    if (id.empty()) id = idAfter(name, kMakingPrefix);
+    sys::StampBook(kStagingStampProgram).forget(std::string(id));
 }
 
 tbStagingRecovery tbRecoverAbandonedStaging(const tbSiteFolder& site) {

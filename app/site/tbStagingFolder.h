@@ -1,19 +1,21 @@
 // The staging folder of a set of files put in place together
 // (tbStagedFiles.h), and what is done with one an export left behind.
 //
-// A staging folder is ".tolvane-export-XXXXXX" (six letters or digits of
-// mkdtemp's) inside the site folder, so it lies on the file system the files
-// really go to, whatever link or mount leads there. It is made under another
-// name (".tolvane-making-XXXXXX"), locked (flock, which the kernel drops when
-// the process dies), stamped and only then renamed to its own name, so no
-// one who looks for abandoned staging folders ever finds one unlocked while
-// its set lives.
+// A staging folder is ".tolvane-export-<id>" (a random id of 32 hex digits)
+// inside the site folder, so it lies on the file system the files really go
+// to, whatever link or mount leads there. It is made under another name
+// (".tolvane-making-<id>"), locked (flock, which the kernel drops when the
+// process dies), stamped and only then renamed to its own name, so no one
+// who looks for abandoned staging folders ever finds one unlocked while its
+// set lives.
 //
 // It is the export's own only when it is a folder of its owner's user, mode
-// 0700, whose record (tbStagingRecord.h) carries its stamp: the site
-// folder's device and inode, the folder's own and the letters of its name. A
-// folder named like one that fails any of these (a user's, one unpacked from
-// an archive) is left whole and named to the user.
+// 0700, with a stamp in the user's own stamp book (platform/sys/stamps.h:
+// the site folder, the folder's name and its own identity), and its record
+// (tbStagingRecord.h) carries the same: the site folder's device and inode,
+// the folder's own and the id of its name. A folder named like one that
+// fails any of these (a user's, another user's, one unpacked from an
+// archive) is left whole and named to the user.
 //
 // An abandoned staging folder (stamped, its lock free) is dealt with by its
 // record: a set that never began its commit, or finished it, leaves nothing
@@ -37,6 +39,10 @@
 #include "app/site/tbStagingRecord.h"
 
 inline constexpr const char* kStagingPrefix = ".tolvane-export-";
+// The stamps of staging folders in the user's stamp book (platform/sys/stamps.h),
+// the book the file writer keeps its own in.
+inline constexpr const char* kStagingStampProgram = "tolvane-builder";
+inline constexpr const char* kStagingStampKind = "site-staging";
 
 // The staging folder's files: the new file numbered N and the earlier one
 // moved aside for it.

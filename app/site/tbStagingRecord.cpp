@@ -19,9 +19,9 @@ bool isPlainName(std::string_view name) {
            name.find('\0') == std::string_view::npos && name.substr(0, kEditorHiddenPrefix.size()) != kEditorHiddenPrefix;
 }
 
-// The letters of a staging folder's name: what mkdtemp gives.
+// The id in a staging folder's name: letters and digits.
 bool isId(std::string_view id) {
-    return id.size() == 6 &&
+    return !id.empty() && id.size() <= 64 &&
            std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -49,6 +49,10 @@ public:
         value.assign(m_text.substr(0, size));
         m_text.remove_prefix(size);
         return true;
+    }
+    // Up to the end of its line, which stays.
+    bool token(std::string& value) {
+        return word(value, std::min(m_text.find('\n'), m_text.size()));
     }
     bool name(std::string& value) {
         size_t size = 0;
@@ -91,7 +95,7 @@ bool tbReadStagingRecord(const std::string& text, tbStagingRecord& record) {
     record = {};
     record.state = static_cast<tbStagingRecord::State>(state);
     in.literal(std::string_view(&state, 1));
-    if (!in.literal("\nid ") || !in.word(record.id, 6) || !isId(record.id) || !in.literal("\nsite ") ||
+    if (!in.literal("\nid ") || !in.token(record.id) || !isId(record.id) || !in.literal("\nsite ") ||
         !in.stamp(record.site) || !in.literal("\nstaging ") || !in.stamp(record.staging) || !in.literal("\n"))
         return false;
     while (!in.atEnd()) {

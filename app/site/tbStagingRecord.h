@@ -7,7 +7,7 @@
 // The record is the file "record" in the staging folder. It is also the
 // stamp by which a staging folder is known to be an export's own: it names
 // the site folder's device and inode, the staging folder's own device and
-// inode and the letters of the staging folder's name. A folder copied or
+// inode and the id in the staging folder's name. A folder copied or
 // unpacked from an archive is a new folder with an inode of its own, so a
 // record it carries never matches it, and such a folder is never touched.
 //
@@ -23,7 +23,7 @@
 //
 //   tolvane export record 2
 //   state c
-//   id <the letters of the staging folder's name>
+//   id <the id in the staging folder's name>
 //   site <device> <inode>
 //   staging <device> <inode>
 //   folder <length>:<name>
@@ -52,7 +52,7 @@ struct tbStagingRecord {
     };
 
     State state = State::staging;
-    std::string id;  // the letters of the staging folder's name
+    std::string id;  // the id in the staging folder's name
     Stamp site;      // the site folder's
     Stamp staging;   // the staging folder's own
     std::vector<std::string> folders;  // made by the commit, outermost first

@@ -134,6 +134,7 @@ protected:
     }
     sitetest::ReadTvf tvf() const { return sitetest::readTvf(fileBytes(site("meadow.tvf")), objectRecordSize); }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
     tbSiteExportInput input;
     std::vector<float> progress;

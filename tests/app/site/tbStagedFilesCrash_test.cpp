@@ -17,6 +17,7 @@
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbStagedFiles.h"
 #include "app/site/tbStagingFolder.h"
+#include "tests/app/site/plantedStaging.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
 
@@ -89,6 +90,7 @@ protected:
         return next.recovered().kept;
     }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
 };
 

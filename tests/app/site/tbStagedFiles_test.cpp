@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/app/site/plantedStaging.h"
 #include "tests/app/site/secondDisk.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
@@ -52,6 +53,7 @@ protected:
         temp.write("sites/meadow/notes.txt", "the user's own");
     }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
 };
 

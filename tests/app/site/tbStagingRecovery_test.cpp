@@ -60,6 +60,7 @@ protected:
         return record;
     }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
 };
 
@@ -169,6 +170,10 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
     ::chmod(site(".tolvane-export-uvwxyz").c_str(), 0700);
     const std::string torn = temp.read("sites/meadow/.tolvane-export-Ij56Kl/record");
     temp.write("sites/meadow/.tolvane-export-uvwxyz/record", torn.substr(0, torn.size() - 1));
+    // Stamped in its record as the export's own (anyone who may write the
+    // site folder can read its inodes), but not in the user's stamp book.
+    plantStaging(site(), ".tolvane-export-Forged", committing({{0, {}, "meadow.tvf"}}), true, {{"o0", "planted"}});
+    sys::StampBook(kStagingStampProgram).forget("Forged");
     fs::create_directories(site(".tolvane-export-Empty1"));
     ::chmod(site(".tolvane-export-Empty1").c_str(), 0700);
     const int running = ::open(site(".tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
@@ -184,6 +189,7 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
         if (c.named) named.push_back(site(c.name));
     named.push_back(site(".tolvane-export-uvwxyz"));
     named.push_back(site(".tolvane-export-Empty1"));
+    named.push_back(site(".tolvane-export-Forged"));
     EXPECT_EQ(found.leftAlone.size(), named.size());
     for (const std::string& path : named) {
         const bool told = std::any_of(found.leftAlone.begin(), found.leftAlone.end(), [&](const std::string& line) {

@@ -964,6 +964,7 @@ TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
 // of the user's flying sites folder, before anyone reads it, and says so.
 TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
     namespace fs = std::filesystem;
+    const sitetest::OwnStampBook stamps;
     const std::string meadow = path("Flying sites/meadow");
     fs::create_directories(meadow);
     temp.write("Flying sites/meadow/placed", "the new site");
