@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbSaveTarget.h"
 
 namespace {
@@ -108,8 +110,33 @@ bool tbStagedFiles::open(std::string& error) {
     return true;
 }
 
-std::string tbStagedFiles::stagedPath(int number) const {
-    return m_folder + "/" + m_stagingName + "/" + tbStagedNewName(number);
+std::string tbStagedFiles::stagedPath(int number) const { return inStaging(tbStagedNewName(number)); }
+
+std::string tbStagedFiles::inStaging(const std::string& entry) const {
+    return m_folder + "/" + m_stagingName + "/" + entry;
+}
+
+// Whether the new file for `file` can take over all the earlier file at its
+// name had but its bytes (its owner and group, permission bits, ACL and
+// attributes, by the file writer's own rules, tbFileAttributes.h) and so
+// replace it by a rename. When it cannot, or the earlier file has other
+// names, `entry` is made one written into the earlier file, whose bytes are
+// first kept aside whole; false with the reason in `why` when they cannot be.
+bool tbStagedFiles::takeOver(const Staged& file, tbStagingRecord::File& entry, std::string& why) const {
+    std::string leaf;
+    const tbFileDescriptor holder = tbOpenHolder(m_site.get(), file.name, leaf);
+    const tbFileDescriptor earlier(
+        holder ? ::openat(holder.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    const tbFileDescriptor fresh(
+        ::openat(m_staging.get(), tbStagedNewName(file.number).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat old;
+    if (!earlier || !fresh || ::fstat(earlier.get(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
+    if (old.st_nlink == 1 && tbGiveOwnerAndGroup(old, fresh.get()) &&
+        tbGivePermissionsAndAttributes(earlier.get(), old, fresh.get()))
+        return true;
+    entry.inPlace = true;
+    entry.staged = {uint64_t(old.st_dev), uint64_t(old.st_ino)};
+    return tbCopyFileAtomically(m_folder + "/" + file.name, inStaging(tbStagedAsideName(file.number)), &why);
 }
 
 const tbStagedFiles::Staged* tbStagedFiles::find(const std::string& path) const {
@@ -236,11 +263,16 @@ bool tbStagedFiles::makeFolders(std::string& error) {
     return true;
 }
 
-bool tbStagedFiles::place(const Staged& file, std::string& error) {
+bool tbStagedFiles::place(const Staged& file, bool inPlace, std::string& error) {
     const auto failed = [&](const std::string& why) {
         error = "The file " + file.path + " could not be put in place: " + why;
         return false;
     };
+    if (inPlace) {
+        std::string why;
+        tbStagingStep();
+        return tbCopyFileAtomically(stagedPath(file.number), m_folder + "/" + file.name, &why) || failed(why);
+    }
     std::string leaf;
     tbFileDescriptor holder;
     const std::string problem = holderProblem(file.name, holder, leaf);
@@ -260,7 +292,7 @@ bool tbStagedFiles::place(const Staged& file, std::string& error) {
 }
 
 void tbStagedFiles::undo(std::string& error) {
-    const std::vector<std::string> lost = tbUndoCommit(site(), m_staging.get(), m_record);
+    const std::vector<std::string> lost = tbUndoCommit(site(), m_stagingName, m_staging.get(), m_record);
     if (lost.empty()) return;
     m_keepStaging = true;
     error += "\nThese earlier files could not be put back; they are kept in " + m_folder + "/" + m_stagingName + ":";
@@ -276,25 +308,28 @@ bool tbStagedFiles::commit(std::string& error) {
         if (!tbHolderName(file.name).empty()) folders.push_back(tbHolderName(file.name));
     for (const std::string& folder : folders) {
         struct stat there;
-        if (::fstatat(m_site.get(), folder.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode))
+        // A link there is never followed nor replaced: putting a file in
+        // place through it fails, and says why.
+        if (::fstatat(m_site.get(), folder.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISDIR(there.st_mode) || S_ISLNK(there.st_mode)))
             continue;
         if (std::find(m_record.folders.begin(), m_record.folders.end(), folder) == m_record.folders.end())
             m_record.folders.push_back(folder);
     }
     for (const Staged& file : m_files) {
         const std::string staged = tbStagedNewName(file.number);
-        struct stat fresh, earlier;
+        struct stat fresh;
         if (::fstatat(m_staging.get(), staged.c_str(), &fresh, AT_SYMLINK_NOFOLLOW) != 0) {
             error = "The file " + file.path + " could not be put in place: " + systemReason(errno);
             return false;
         }
-        // The new file keeps the permissions the user gave the earlier one.
-        std::string leaf;
-        const tbFileDescriptor holder = tbOpenHolder(m_site.get(), file.name, leaf);
-        if (holder && ::fstatat(holder.get(), leaf.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(earlier.st_mode))
-            ::fchmodat(m_staging.get(), staged.c_str(), earlier.st_mode & 07777, 0);
-        m_record.files.push_back({file.number, {uint64_t(fresh.st_dev), uint64_t(fresh.st_ino)}, file.name});
+        tbStagingRecord::File entry{file.number, {uint64_t(fresh.st_dev), uint64_t(fresh.st_ino)}, file.name};
+        std::string why;
+        if (!takeOver(file, entry, why)) {
+            error = "The file " + file.path + " could not be put in place: its earlier bytes could not be kept: " + why;
+            return false;
+        }
+        m_record.files.push_back(entry);
     }
     // Nothing moves before the record of what will is on the disk.
     if (!tbWriteStagingRecord(m_staging.get(), m_record, error)) {
@@ -305,8 +340,8 @@ bool tbStagedFiles::commit(std::string& error) {
         undo(error);
         return false;
     }
-    for (const Staged& file : m_files) {
-        if (place(file, error)) continue;
+    for (size_t n = 0; n < m_files.size(); ++n) {
+        if (place(m_files[n], m_record.files[n].inPlace, error)) continue;
         undo(error);
         return false;
     }

@@ -11,9 +11,14 @@
 // `commit` first writes down in the staging folder's record what it is about
 // to do (tbStagingRecord.h) and flushes it to the disk; then it makes the
 // folders the files need and puts the files in place in the order they were
-// staged: the file at a target's name is moved aside into the staging folder,
-// its permission bits kept for the new one, and the new file is renamed to
-// that name. Once every file is in place the folders are flushed and the
+// staged: the file at a target's name is moved aside into the staging folder
+// and the new file, given all the earlier one had but its bytes (owner and
+// group, permission bits, ACL, attributes: the file writer's own rules), is
+// renamed to that name. An earlier file with other names, or one whose
+// owner or attributes the new file cannot take, keeps its inode: its bytes
+// are first copied aside, and the new bytes are written into it by the file
+// writer's rewrite in place (tbAtomicSave.h); undoing writes the copy back
+// the same way. Once every file is in place the folders are flushed and the
 // record marked done. When a step fails, the commit is undone from its
 // record: the earlier files return to their names, the new ones put in place
 // where there was none go, and so do the folders it made. The next set opened
@@ -103,8 +108,10 @@ private:
     bool resolve(const std::string& path, std::string& name, std::string& error) const;
     tbSiteFolder site() const { return {m_site.get(), m_folder}; }
     std::string stagedPath(int number) const;
+    std::string inStaging(const std::string& entry) const;
     bool makeFolders(std::string& error);
-    bool place(const Staged& file, std::string& error);
+    bool takeOver(const Staged& file, tbStagingRecord::File& entry, std::string& why) const;
+    bool place(const Staged& file, bool inPlace, std::string& error);
     void undo(std::string& error);
     const Staged* find(const std::string& path) const;
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/shell/tbAtomicSave.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/stamps.h"
 
@@ -128,17 +129,24 @@ bool isInStampBook(const struct stat& site, const struct stat& folder, std::stri
 
 // Whether the folder `name` in the site folder (`site` its status), open
 // as `fd`, is a staging folder of this export's: the user's own, mode
-// 0700, stamped in the user's stamp book, and its record stamped with the
-// site folder, the folder itself and its name. The record in `record`.
+// 0700, stamped in the user's stamp book, and its record, when it has one,
+// stamped the same. The record in `record`: one that only stages when the
+// folder was cut short before its first record was whole.
 bool isStamped(int fd, const std::string& name, const struct stat& site, tbStagingRecord& record) {
     struct stat folder;
     if (::fstat(fd, &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() ||
-        (folder.st_mode & 07777) != 0700 || !readRecord(fd, record))
+        (folder.st_mode & 07777) != 0700)
         return false;
     std::string_view id = idAfter(name, kStagingPrefix);
     if (id.empty()) id = idAfter(name, kMakingPrefix);
-    return record.id == id && record.site == stampOf(site) && record.staging == stampOf(folder) &&
-           isInStampBook(site, folder, id);
+    if (!isInStampBook(site, folder, id)) return false;
+    struct stat there;
+    if (::fstatat(fd, kStagingRecordName, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        record = {};
+        return true;
+    }
+    return readRecord(fd, record) && record.id == id && record.site == stampOf(site) &&
+           record.staging == stampOf(folder);
 }
 
 // Why the earlier file kept as `aside` cannot go back to `leaf` in the
@@ -263,7 +271,8 @@ bool tbMarkStagingDone(int staging, std::string& error) {
     return false;
 }
 
-std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, int staging, const tbStagingRecord& record) {
+std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, const std::string& stagingName, int staging,
+                                      const tbStagingRecord& record) {
     std::vector<std::string> lost;
     std::set<std::string> changed;  // the holders whose names changed
     for (auto file = record.files.rbegin(); file != record.files.rend(); ++file) {
@@ -272,6 +281,20 @@ std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, int staging, con
         const tbFileDescriptor holder = tbOpenHolder(site.fd, file->name, leaf);
         const int holderError = errno;
         struct stat there;
+        if (file->inPlace) {
+            // The earlier bytes go back into the file by the file writer's
+            // own rewrite in place, which keeps its other names and all.
+            if (::fstatat(staging, aside.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            std::string why = holder ? whyNotBack(holder.get(), leaf, file->staged) : systemReason(holderError);
+            tbStagingStep();
+            if (why.empty() && tbCopyFileAtomically(site.path + "/" + stagingName + "/" + aside,
+                                                    site.path + "/" + file->name, &why)) {
+                ::unlinkat(staging, aside.c_str(), 0);
+                continue;
+            }
+            lost.push_back(aside + " (" + site.path + "/" + file->name + "): " + why);
+            continue;
+        }
         if (::fstatat(staging, aside.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             std::string why = holder ? whyNotBack(holder.get(), leaf, file->staged) : systemReason(holderError);
             if (why.empty()) {
@@ -336,7 +359,7 @@ tbStagingRecovery tbRecoverAbandonedStaging(const tbSiteFolder& site) {
             return;
         }
         if (record.state == tbStagingRecord::State::committing) {
-            const std::vector<std::string> lost = tbUndoCommit(site, fd.get(), record);
+            const std::vector<std::string> lost = tbUndoCommit(site, name, fd.get(), record);
             if (!lost.empty()) {
                 found.kept.push_back(keptLine(shown, lost));
                 return;

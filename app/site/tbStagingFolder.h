@@ -83,11 +83,14 @@ bool tbMarkStagingDone(int staging, std::string& error);
 // Undoes what a commit recorded in `record` did so far, last file first:
 // every earlier file that waits aside returns to its name, when that name
 // holds nothing or the very file the commit put there (never a file put
-// there since); every new file put in place where there was none is removed
-// (only that very file); the folders the commit made go when empty, and the
-// folders are flushed. Gives one line for each earlier file that could not
-// be put back: "o<N> (<its path>): <why>".
-std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, int staging, const tbStagingRecord& record);
+// there since); the earlier bytes of a file written into go back into it
+// (when it is still that file); every new file put in place where there was
+// none is removed (only that very file); the folders the commit made go
+// when empty, and the folders are flushed. Gives one line for each earlier
+// file that could not be put back: "o<N> (<its path>): <why>". The staging
+// folder is `stagingName` in `site`, open as `staging`.
+std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, const std::string& stagingName, int staging,
+                                      const tbStagingRecord& record);
 
 // Removes the export's own entries from the staging folder `name` in `site`
 // (open and locked as `staging`), its record last, then the folder when

@@ -82,7 +82,7 @@ std::string tbStagingRecordText(const tbStagingRecord& record) {
     text += "\nid " + record.id + "\nsite " + stampText(record.site) + "\nstaging " + stampText(record.staging) + "\n";
     for (const std::string& folder : record.folders) text += "folder " + counted(folder) + "\n";
     for (const tbStagingRecord::File& file : record.files)
-        text += "file " + std::to_string(file.number) + " " + stampText(file.staged) + " " + counted(file.name) + "\n";
+        text += (file.inPlace ? "into " : "file ") + std::to_string(file.number) + " " + stampText(file.staged) + " " + counted(file.name) + "\n";
     return text;
 }
 
@@ -106,7 +106,8 @@ bool tbReadStagingRecord(const std::string& text, tbStagingRecord& record) {
             continue;
         }
         tbStagingRecord::File file;
-        if (!in.literal("file ") || !in.number(file.number) || file.number < 0 || !in.literal(" ") ||
+        file.inPlace = in.literal("into ");
+        if ((!file.inPlace && !in.literal("file ")) || !in.number(file.number) || file.number < 0 || !in.literal(" ") ||
             !in.stamp(file.staged) || !in.literal(" ") || !in.name(file.name) || !tbIsStagedName(file.name))
             return false;
         record.files.push_back(std::move(file));

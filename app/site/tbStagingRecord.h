@@ -28,6 +28,13 @@
 //   staging <device> <inode>
 //   folder <length>:<name>
 //   file <N> <device> <inode> <length>:<name>
+//   into <N> <device> <inode> <length>:<name>
+//
+// A "file" line is a file put in place by a rename (the device and inode are
+// the new file's); an "into" line one whose new bytes are written into the
+// earlier file itself (it has other names, or the new file could not take
+// over its owner, permissions, ACL or attributes): "o<N>" is then a copy of
+// its earlier bytes, and the device and inode are the earlier file's.
 //
 // The state is one letter at a fixed place, so that changing it is one
 // write: 's' while staging (only new files in the folder), 'c' while
@@ -47,8 +54,9 @@ struct tbStagingRecord {
     };
     struct File {
         int number = 0;
-        Stamp staged;      // the new file's, as staged
+        Stamp staged;      // the new file's, as staged; the earlier file's when written into it
         std::string name;  // the name it takes, relative to the site folder
+        bool inPlace = false;  // written into the earlier file
     };
 
     State state = State::staging;

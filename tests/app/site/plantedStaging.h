@@ -29,6 +29,9 @@ struct OwnStampBook {
     testsupport::ScopedEnv env{"XDG_STATE_HOME", folder.path()};
 };
 
+// A staging folder's name with an id of 32 hex digits, all `digit`.
+inline std::string stagingName(char digit) { return kStagingPrefix + std::string(32, digit); }
+
 inline tbStagingRecord::Stamp stampOf(const std::string& path) {
     struct stat status {};
     ::lstat(path.c_str(), &status);

@@ -41,6 +41,9 @@ protected:
         temp.write("sites/meadow/meadow.tvf", "old site");
         temp.write("sites/meadow/high/a.dds", "old a");
         temp.write("sites/meadow/notes.txt", "the user's own");
+        // A picture with a second name beside the site: written into, not
+        // replaced, and put back the same way.
+        fs::create_hard_link(site("high/a.dds"), temp.file("sites/a-link.dds"));
     }
 
     // The new export: a file over an earlier one, one in a folder the commit

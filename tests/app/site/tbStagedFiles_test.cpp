@@ -4,7 +4,10 @@
 #include "app/site/tbStagedFiles.h"
 #include "app/site/tbStagingRecord.h"
 
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -97,6 +100,79 @@ TEST_F(StagedFilesTest, TheLongestNameAFolderTakesIsStagedAndPutInPlace) {
     ASSERT_TRUE(files.stage(site(longest), text("long"), &error)) << error;
     ASSERT_TRUE(files.commit(error)) << error;
     EXPECT_EQ(temp.read("sites/meadow/" + longest), "long");
+}
+
+// The file's ACL in short text form; "" when it has none beyond its mode.
+std::string aclOf(const std::string& path) {
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!acl) return "";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
+    std::string out = text ? text : "";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return out;
+}
+
+std::string attributeOf(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "" : std::string(value, size_t(n));
+}
+
+// What a file the set replaces keeps: its owner, group, mode, ACL (the named
+// user keeps access, the group gets no more than its entry), attributes and
+// its other names. A file with another name keeps its inode and every name
+// shows the new bytes; when the set then fails, every name shows the earlier
+// bytes again.
+TEST_F(StagedFilesTest, AReplacedFileKeepsWhatASaveKeeps) {
+    for (const bool secondName : {false, true}) {
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(std::string(secondName ? "with a second name" : "one name") + (failing ? ", failing" : ""));
+            fs::remove_all(temp.file("sites"));
+            earlier();
+            const std::string path = site("meadow.tvf");
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+            acl_t acl = ::acl_from_text("u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---");
+            ASSERT_NE(acl, nullptr);
+            const int set = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+            ::acl_free(acl);
+            if (set != 0 || ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+                GTEST_SKIP() << "this file system takes no ACL or user attribute";
+            if (secondName) fs::create_hard_link(path, temp.file("sites/other-name.tvf"));
+            struct stat before;
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+            const std::string aclBefore = aclOf(path);
+            {
+                tbStagedFiles files(temp.file("sites/meadow"));
+                std::string error;
+                ASSERT_TRUE(files.open(error)) << error;
+                ASSERT_TRUE(files.stage(path, text("new site"), &error)) << error;
+                ASSERT_TRUE(files.stage(site("wind.wav"), text("new wind"), &error)) << error;
+                if (failing) fs::create_directories(site("wind.wav"));
+                EXPECT_EQ(files.commit(error), !failing) << error;
+            }
+            const std::string bytes = failing ? "old site" : "new site";
+            EXPECT_EQ(temp.read("sites/meadow/meadow.tvf"), bytes);
+            if (secondName) {
+                EXPECT_EQ(temp.read("sites/other-name.tvf"), bytes);
+            }
+            struct stat after;
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_uid, 65534u);
+            EXPECT_EQ(after.st_gid, 65534u);
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+            if (secondName) {
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            }
+            EXPECT_EQ(aclOf(path), aclBefore);
+            EXPECT_EQ(aclBefore, "u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---");
+            EXPECT_EQ(attributeOf(path, "user.note"), "kept");
+            EXPECT_EQ(std::distance(fs::directory_iterator(site("")), fs::directory_iterator()), 4)
+                << "no staging folder or kept copy left";
+        }
+    }
 }
 
 // A name no file can take is refused when staged, before anything is written.
@@ -281,7 +357,7 @@ TEST_F(StagedFilesTest, ALinkInTheSiteFolderIsWrittenThroughOrRefused) {
     temp.write("sites/shared/tex.dds", "old shared");
     fs::create_symlink("high/tex.dds", site("tex.dds"));
     fs::create_symlink("../shared/tex.dds", site("out.dds"));
-    fs::create_symlink("gone.dds", site("gone.dds"));
+    fs::create_symlink("nothing.dds", site("gone.dds"));
     fs::create_symlink("high", site("folder.dds"));
     fs::create_symlink("high/tex.dds", site("theirs.dds"));
     ASSERT_EQ(::lchown(site("theirs.dds").c_str(), 65534, 65534), 0);
@@ -340,6 +416,7 @@ TEST_F(StagedFilesTest, APictureFolderThatIsALinkOrOnAnotherDiskFailsTheCommit) 
         if (!disk.mounted() && c.link == temp.file("disk/high")) continue;
         fs::remove_all(temp.file("sites"));
         fs::create_directories(c.link);
+        fs::create_directories(site(""));
         temp.write("sites/meadow/meadow.tvf", "old site");
         fs::create_directory_symlink(c.link, site("high"));
         const Tree before = folderTree(temp.file("sites"));
@@ -358,6 +435,7 @@ TEST_F(StagedFilesTest, APictureFolderThatIsALinkOrOnAnotherDiskFailsTheCommit) 
     // A mount point at the picture folder's name is on another disk too.
     if (!disk.mounted()) return;
     fs::remove_all(temp.file("sites"));
+    fs::create_directories(site(""));
     temp.write("sites/meadow/meadow.tvf", "old site");
     sitetest::SecondDisk high(site("high"));
     tbStagedFiles files(temp.file("sites/meadow"));

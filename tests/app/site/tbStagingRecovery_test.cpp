@@ -37,10 +37,12 @@ protected:
 
     std::string site(const std::string& name = "") const { return temp.file("sites/meadow/" + name); }
 
-    // Everything but the site folder.
+    // Everything but the site folder (and a link in it to elsewhere).
     Tree outside() const {
         Tree tree = folderTree(temp.path());
-        std::erase_if(tree, [](const auto& entry) { return entry.first.rfind("sites", 0) == 0; });
+        std::erase_if(tree, [](const auto& entry) {
+            return entry.first.rfind("sites", 0) == 0 || entry.second.rfind("-> ", 0) == 0;
+        });
         return tree;
     }
 
@@ -72,7 +74,10 @@ protected:
 // writes anything outside the site folder.
 TEST_F(StagingRecoveryTest, APlantedRecordMovesNothingOutsideTheSiteFolder) {
     const std::string home = temp.file("home");
+    testsupport::TempFolder elsewhere;
+    elsewhere.write("victim.txt", "elsewhere");
     const tbStagingRecord::Stamp victim = sitetest::stampOf(temp.file("victim.txt"));
+    const tbStagingRecord::Stamp victimElsewhere = sitetest::stampOf(elsewhere.file("victim.txt"));
     const struct {
         const char* what;
         std::vector<tbStagingRecord::File> files;
@@ -84,17 +89,17 @@ TEST_F(StagingRecoveryTest, APlantedRecordMovesNothingOutsideTheSiteFolder) {
         {"a folder outside", {}, {temp.file("home/empty")}, false},
         {"a folder through ..", {}, {"../../home/empty"}, false},
         {"a new file named by its device and inode", {{0, victim, temp.file("victim.txt")}}, {}, false},
-        {"a name through a picture folder that is a link", {{0, victim, "high/victim.txt"}}, {}, true},
-        {"a new file through a picture folder that is a link", {{0, victim, "high/victim.txt"}}, {}, false},
+        {"a name through a picture folder that is a link", {{0, victimElsewhere, "high/victim.txt"}}, {}, true},
+        {"a new file through a picture folder that is a link", {{0, victimElsewhere, "high/victim.txt"}}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Tree before = outside();
         const Tree siteBefore = folderTree(site());
-        const std::string planted = ".tolvane-export-Ab12Cd";
+        const std::string planted = sitetest::stagingName('a');
         if (std::string(c.what).find("link") != std::string::npos) {
             fs::rename(site("high"), site("high.kept"));
-            fs::create_directory_symlink(temp.path(), site("high"));
+            fs::create_directory_symlink(elsewhere.path(), site("high"));
         }
         plantStaging(site(), planted, committing(c.files, c.folders), true,
                      c.aside ? Tree{{"o0", "planted bytes"}} : Tree{});
@@ -106,6 +111,7 @@ TEST_F(StagingRecoveryTest, APlantedRecordMovesNothingOutsideTheSiteFolder) {
         EXPECT_EQ(temp.read("home/.bashrc"), "the user's shell");
         EXPECT_TRUE(fs::is_directory(temp.file("home/empty")));
         EXPECT_EQ(temp.read("victim.txt"), "outside");
+        EXPECT_EQ(elsewhere.read("victim.txt"), "elsewhere");
         if (fs::is_symlink(site("high"))) {
             fs::remove(site("high"));
             fs::rename(site("high.kept"), site("high"));
@@ -118,7 +124,7 @@ TEST_F(StagingRecoveryTest, APlantedRecordMovesNothingOutsideTheSiteFolder) {
 // A record names its files relative to the site folder: a name the program's
 // working folder also has stays within the site folder.
 TEST_F(StagingRecoveryTest, ARelativeNameIsTheSiteFoldersOwn) {
-    plantStaging(site(), ".tolvane-export-Ab12Cd", committing({{0, {}, ".bashrc"}}), true, {{"o0", "earlier"}});
+    plantStaging(site(), sitetest::stagingName('a'), committing({{0, {}, ".bashrc"}}), true, {{"o0", "earlier"}});
     const std::string workingFolder = fs::current_path();
     fs::current_path(temp.file("home"));
     const tbStagingRecovery found = openOnce();
@@ -137,25 +143,25 @@ TEST_F(StagingRecoveryTest, ARelativeNameIsTheSiteFoldersOwn) {
 TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
     // A real staging folder's record from another site folder.
     fs::create_directories(temp.file("sites/other"));
-    plantStaging(temp.file("sites/other"), ".tolvane-export-Zz99Zz", committing({{0, {}, "meadow.tvf"}}), true);
-    const std::string copied = temp.read("sites/other/.tolvane-export-Zz99Zz/record");
+    plantStaging(temp.file("sites/other"), sitetest::stagingName('9'), committing({{0, {}, "meadow.tvf"}}), true);
+    const std::string copied = temp.read("sites/other/" + sitetest::stagingName('9') + "/record");
     fs::remove_all(temp.file("sites/other"));
     tbStagingRecord fromOther;
     ASSERT_TRUE(tbReadStagingRecord(copied, fromOther));
     const struct {
-        const char* name;
+        std::string name;
         bool record, stamped;
         tbStagingRecord what;
         mode_t mode;
         uid_t owner;
         bool named;
     } cases[] = {
-        {".tolvane-export-Zz99Zz", true, false, fromOther, 0700, 0, true},
-        {".tolvane-export-Ab12Cd", true, false, committing({{0, {}, "meadow.tvf"}}), 0700, 0, true},
+        {sitetest::stagingName('9'), true, false, fromOther, 0700, 0, true},
+        {sitetest::stagingName('a'), true, false, committing({{0, {}, "meadow.tvf"}}), 0700, 0, true},
         {".tolvane-export-myfold", false, false, {}, 0700, 0, true},
-        {".tolvane-export-Ef34Gh", true, true, committing({{0, {}, "meadow.tvf"}}), 0700, 0, false},  // locked below
-        {".tolvane-export-Ij56Kl", true, true, committing({{0, {}, "meadow.tvf"}}), 0755, 0, true},
-        {".tolvane-export-Mn78Op", true, true, committing({{0, {}, "meadow.tvf"}}), 0700, 65534, true},
+        {sitetest::stagingName('e'), true, true, committing({{0, {}, "meadow.tvf"}}), 0700, 0, false},  // locked below
+        {sitetest::stagingName('1'), true, true, committing({{0, {}, "meadow.tvf"}}), 0755, 0, true},
+        {sitetest::stagingName('2'), true, true, committing({{0, {}, "meadow.tvf"}}), 0700, 65534, true},
         {".tolvane-making-Qr90St", true, false, committing({{0, {}, "meadow.tvf"}}), 0700, 0, true},
     };
     for (const auto& c : cases) {
@@ -168,15 +174,15 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
     // names another folder of this site folder.
     fs::create_directories(site(".tolvane-export-uvwxyz"));
     ::chmod(site(".tolvane-export-uvwxyz").c_str(), 0700);
-    const std::string torn = temp.read("sites/meadow/.tolvane-export-Ij56Kl/record");
+    const std::string torn = temp.read("sites/meadow/" + sitetest::stagingName('1') + "/record");
     temp.write("sites/meadow/.tolvane-export-uvwxyz/record", torn.substr(0, torn.size() - 1));
     // Stamped in its record as the export's own (anyone who may write the
     // site folder can read its inodes), but not in the user's stamp book.
-    plantStaging(site(), ".tolvane-export-Forged", committing({{0, {}, "meadow.tvf"}}), true, {{"o0", "planted"}});
-    sys::StampBook(kStagingStampProgram).forget("Forged");
+    plantStaging(site(), sitetest::stagingName('f'), committing({{0, {}, "meadow.tvf"}}), true, {{"o0", "planted"}});
+    sys::StampBook(kStagingStampProgram).forget(std::string(32, 'f'));
     fs::create_directories(site(".tolvane-export-Empty1"));
     ::chmod(site(".tolvane-export-Empty1").c_str(), 0700);
-    const int running = ::open(site(".tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
+    const int running = ::open(site(sitetest::stagingName('e')).c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
     const Tree before = folderTree(site());
     const tbStagingRecovery found = openOnce();
@@ -189,7 +195,7 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
         if (c.named) named.push_back(site(c.name));
     named.push_back(site(".tolvane-export-uvwxyz"));
     named.push_back(site(".tolvane-export-Empty1"));
-    named.push_back(site(".tolvane-export-Forged"));
+    named.push_back(site(sitetest::stagingName('f')));
     EXPECT_EQ(found.leftAlone.size(), named.size());
     for (const std::string& path : named) {
         const bool told = std::any_of(found.leftAlone.begin(), found.leftAlone.end(), [&](const std::string& line) {
@@ -204,12 +210,12 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
 TEST_F(StagingRecoveryTest, OnlyTheExportsOwnEntriesLeaveItsFolder) {
     tbStagingRecord done;
     done.state = tbStagingRecord::State::done;
-    plantStaging(site(), ".tolvane-export-Ab12Cd", done, true,
+    plantStaging(site(), sitetest::stagingName('a'), done, true,
                  {{"n0", "new"}, {"o1", "old"}, {"record.new", "tol"}, {"notes.txt", "the user's"}});
-    plantStaging(site(), ".tolvane-export-Cd34Ef", done, true, {{"n0", "new"}, {"o12", "old"}});
+    plantStaging(site(), sitetest::stagingName('c'), done, true, {{"n0", "new"}, {"o12", "old"}});
     openOnce();
-    EXPECT_EQ(folderTree(site(".tolvane-export-Ab12Cd")), (Tree{{"notes.txt", "the user's"}}));
-    EXPECT_FALSE(fs::exists(site(".tolvane-export-Cd34Ef")));
+    EXPECT_EQ(folderTree(site(sitetest::stagingName('a'))), (Tree{{"notes.txt", "the user's"}}));
+    EXPECT_FALSE(fs::exists(site(sitetest::stagingName('c'))));
 }
 
 // An export cut short after it put its file at a name; the user then put a
@@ -219,7 +225,7 @@ TEST_F(StagingRecoveryTest, AnEarlierFileGoesBackOnlyWhereTheNameHoldsWhatTheExp
     temp.write("sites/meadow/placed.dds", "the export's new file");
     const tbStagingRecord::Stamp placed = sitetest::stampOf(site("placed.dds"));
     fs::rename(site("placed.dds"), site("meadow.tvf"));
-    const std::string folder = ".tolvane-export-Ab12Cd";
+    const std::string folder = sitetest::stagingName('a');
     plantStaging(site(), folder, committing({{0, placed, "meadow.tvf"}}), true, {{"o0", "the earlier site"}});
     // The user's own file by hand, replacing the export's.
     temp.write("sites/meadow/mine", "the user's site");

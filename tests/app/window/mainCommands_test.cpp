@@ -972,7 +972,7 @@ TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
     record.state = tbStagingRecord::State::committing;
     record.files.push_back({0, sitetest::stampOf(meadow + "/placed"), "meadow.tvf"});
     fs::rename(meadow + "/placed", meadow + "/meadow.tvf");
-    sitetest::plantStaging(meadow, ".tolvane-export-Ab12Cd", record, true, {{"o0", "the earlier site"}});
+    sitetest::plantStaging(meadow, sitetest::stagingName('a'), record, true, {{"o0", "the earlier site"}});
     const size_t before = boxes.asked().size();
     tbProjectCommands started{{windows, tools, progress, editing, temp.path() + "/", "TB 2.5a"},
                               {{tbMenu::newFlyingSite, tbMenu::openFlyingSite, tbFlyingSiteKind(progress)}}};
