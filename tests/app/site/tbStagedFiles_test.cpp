@@ -4,9 +4,7 @@
 #include "app/site/tbStagedFiles.h"
 #include "app/site/tbStagingRecord.h"
 
-#include <acl/libacl.h>
 #include <gtest/gtest.h>
-#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +19,7 @@
 
 #include "tests/app/site/plantedStaging.h"
 #include "tests/app/site/secondDisk.h"
+#include "tests/support/fileAcl.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
 
@@ -102,22 +101,8 @@ TEST_F(StagedFilesTest, TheLongestNameAFolderTakesIsStagedAndPutInPlace) {
     EXPECT_EQ(temp.read("sites/meadow/" + longest), "long");
 }
 
-// The file's ACL in short text form; "" when it has none beyond its mode.
-std::string aclOf(const std::string& path) {
-    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-    if (!acl) return "";
-    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
-    std::string out = text ? text : "";
-    ::acl_free(text);
-    ::acl_free(acl);
-    return out;
-}
-
-std::string attributeOf(const std::string& path, const char* name) {
-    char value[256];
-    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
-    return n < 0 ? "" : std::string(value, size_t(n));
-}
+using testsupport::aclOf;
+using testsupport::attributeOf;
 
 // What a file the set replaces keeps: its owner, group, mode, ACL (the named
 // user keeps access, the group gets no more than its entry), attributes and
