@@ -355,6 +355,14 @@ TEST_F(SiteExportTest, AFailureLeadsWithTheFirstFileAndItsReasonAndListsTheOther
     EXPECT_EQ(count("\nmeadowcubemap.dds: it could not be written: No space left on device"), 1u) << message;
     EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
     EXPECT_EQ(folderTree(temp.path()), Tree());
+
+    // Without a cube map it is the site file that says why, once.
+    input.cubemap = {};
+    const std::string alone = tbSiteExportMessage(run());
+    EXPECT_EQ(alone.find("could not be written: it could not be written"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("The site file " + site("meadow.tvf") + ": it could not be written: No space left on device"),
+              std::string::npos)
+        << alone;
 }
 
 // A site folder the user may not write is named as such in the box, not by
