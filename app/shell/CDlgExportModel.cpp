@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/sys/utf8.h"
 #include "platform/ui/messageBox.h"
 
 namespace shell {
@@ -131,6 +132,10 @@ bool ExportNamesModel::refuse(const char* refusal) const {
 
 bool ExportNamesModel::acceptName(const std::string& name) const {
     const char* refusal = refusalOf(name);
+    // A new export needs a name the user can see: one of only white space
+    // (no-break and ideographic spaces too) is as good as none. One made
+    // before this rule can still be deleted under its name.
+    if (!refusal && utf8::isOnlyWhiteSpace(name)) refusal = texts_->emptyRefusal;
     if (!refusal && texts_->asciiRefusal && !isPrintableAscii(name)) refusal = texts_->asciiRefusal;
     if (!refusal && texts_->lengthRefusal && name.size() > kSiteFileNameMaxBytes) refusal = texts_->lengthRefusal;
     return !refuse(refusal);

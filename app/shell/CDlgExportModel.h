@@ -53,7 +53,7 @@ public:
     int firstStartingWith(const std::string& name) const;
 
     // Whether Export may go on with `name`; a refused name is told in an
-    // error box, an empty one, "." and ".." and (flying sites) one outside
+    // error box, an empty one (or only white space), "." and ".." and (flying sites) one outside
     // printable ASCII or longer than kSiteFileNameMaxBytes with messages of
     // their own. The dialog stays open on a
     // refusal, so nothing typed is lost.

@@ -30,6 +30,9 @@
 //           `exportProgress`; `exportProject`; on failure `exportFailed`
 //           when it has a text (else the kind has said why itself).
 //   Title   `windowTitle` of the open project.
+//   Start   `atStart` once, as the commands are made at the program's start,
+//           with the user's simulator folder: the kind puts right what an
+//           earlier run left half done, and says so itself.
 // `exchangesToolSettings`: the tool bars give a new project their values
 // and show an opened one's. `unavailable`, when set, is all New, Open and
 // Export say: the kind is not built in this program yet.
@@ -101,4 +104,6 @@ struct tbProjectKind {
     std::function<std::string(const tbProject&, const std::string& applicationTitle)> windowTitle;
 
     std::string unavailable;
+
+    std::function<void(const std::string& settingsFolder)> atStart;
 };

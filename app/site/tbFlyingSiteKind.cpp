@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "app/shell/tbCommandWindows.h"
+#include "app/shell/tbErrorBox.h"
 #include "app/shell/tbProgress.h"
 #include "app/shell/tbToolState.h"
 #include "app/site/tbCheckedSiteFile.h"
+#include "app/site/tbInterruptedExports.h"
 #include "app/site/tbProject_flyingsite.h"
 
 namespace {
@@ -73,6 +75,12 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
         return false;
     };
     kind.exportProgress = {"Exporting project", kSiteWait};
+    // Sites left half exported by a run that died are put back before the
+    // simulator reads them.
+    kind.atStart = [](const std::string& settingsFolder) {
+        const std::string text = tbRecoveryText(tbRecoverSiteFolders(settingsFolder + "Flying sites"));
+        if (!text.empty()) tbErrorBox("Export flying site", text);
+    };
     // The export tells its failures itself, with their reasons, in one box.
     kind.windowTitle = [](const tbProject& project, const std::string& applicationTitle) {
         return site(project).windowTitle(applicationTitle);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/site/tbInterruptedExports.h"
 #include "app/site/tbStagedFiles.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/utilsStrings.h"
@@ -151,8 +152,13 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     simLog("[tbProject_flyingsite::exportScenery-" + input.folder + " >> ");
     progress(5);
     std::string error;
+    // The sites beside this one first, then its own folder as it opens.
+    tbStagingRecovery recovered = tbRecoverSiteFolders(std::filesystem::path(names.folder()).parent_path().string());
+    recovered.leftAlone.clear();
     const bool opened = out.files.open(error);
-    report.interrupted = out.files.interrupted();
+    recovered.add(out.files.recovered());
+    for (const auto* lines : {&recovered.undone, &recovered.kept, &recovered.leftAlone})
+        report.interrupted.insert(report.interrupted.end(), lines->begin(), lines->end());
     if (!opened) return failed(report, error);
 
     tbSiteTvfData site = input.site;
@@ -196,7 +202,7 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
     // Staged last and so put in place last.
     if (!out.stageBytes(names.siteFile(), file, &error))
-        return failed(report, "The site file " + names.siteFile() + " could not be written: " + error);
+        return failed(report, "The site file " + names.siteFile() + ": " + error);
     if (!out.files.commit(error)) {
         report.folderKept = out.files.restored();
         return failed(report, error);

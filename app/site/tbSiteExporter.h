@@ -53,8 +53,10 @@ struct tbSiteExportReport {
     struct {
         std::string file, reason;
     } firstNotWritten;
-    // One line per export into this folder that was interrupted and could
-    // not be undone, telling where its earlier files are kept.
+    // One line per export into this folder or one beside it that was
+    // interrupted: undone, or not (telling where its earlier files are
+    // kept); and one per folder in this one named like an export's staging
+    // folder, left alone.
     std::vector<std::string> interrupted;
     // When not written: whether the folder is as before (false only when an
     // earlier file could not be put back, as `failure` tells).

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,38 +10,94 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string_view>
 
-#include "app/shell/tbFileDescriptor.h"
+#include "app/shell/tbAtomicSave.h"
+#include "platform/sys/pathWalk.h"
+#include "platform/sys/stamps.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::function<void()>& stepWatch() {
     static std::function<void()> watch;
     return watch;
 }
 
-constexpr size_t kStagingLetters = 6;
+// The name a staging folder has while it is made, before it is locked and
+// stamped.
+constexpr std::string_view kMakingPrefix = ".tolvane-making-";
+constexpr const char* kFreshRecordName = "record.new";
 
-std::string parentOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+std::string systemReason(int code) { return std::strerror(code); }
+
+tbStagingRecord::Stamp stampOf(const struct stat& status) {
+    return {uint64_t(status.st_dev), uint64_t(status.st_ino)};
 }
 
-// Whether `name` has the shape mkdtemp gives a staging folder.
-bool isStagingName(std::string_view name) {
-    const std::string_view prefix = kStagingPrefix;
-    if (name.size() != prefix.size() + kStagingLetters || name.substr(0, prefix.size()) != prefix) return false;
-    return std::all_of(name.begin() + prefix.size(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+// The letters after `prefix` in `name`, or "" when `name` does not start so.
+std::string_view idAfter(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return {};
+    return name.substr(prefix.size());
 }
 
-// The record of the staging folder open as `folder`, when it is one of the
-// user's own: a file of the user's, whole.
+// Whether `name` is named like a staging folder, made or being made.
+bool looksLikeStaging(std::string_view name) {
+    return !idAfter(name, kStagingPrefix).empty() || !idAfter(name, kMakingPrefix).empty();
+}
+
+// Whether `name` is one of the entries a staging folder's set makes in it:
+// "n<N>", "o<N>" or the record being written.
+bool isStagingEntry(std::string_view name) {
+    if (name == kFreshRecordName) return true;
+    return name.size() > 1 && (name[0] == 'n' || name[0] == 'o') &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Calls `each` with the name of every entry of the folder open as `folder`.
+template <class Each>
+void forEachEntry(int folder, Each each) {
+    DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!listing) return;
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names) each(name);
+}
+
+}  // namespace
+
+tbFileDescriptor tbOpenHolder(int site, const std::string& name, std::string& leaf) {
+    if (!tbIsStagedName(name)) {
+        errno = EINVAL;
+        return tbFileDescriptor();
+    }
+    const size_t slash = name.find('/');
+    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash == std::string::npos) return tbFileDescriptor(::fcntl(site, F_DUPFD_CLOEXEC, 0));
+    return tbFileDescriptor(sys::openBeneath(site, name.substr(0, slash), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, false));
+}
+
+std::string tbHolderName(const std::string& name) {
+    const size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+void tbSyncHolder(int site, const std::string& holder) {
+    const tbFileDescriptor fd(holder.empty() ? ::fcntl(site, F_DUPFD_CLOEXEC, 0)
+                                             : sys::openBeneath(site, holder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0,
+                                                                false));
+    tbSyncFolder(fd.get());
+}
+
+namespace {
+
+// The record of the staging folder open as `folder`, when it is a file of
+// the user's, whole.
 bool readRecord(int folder, tbStagingRecord& record) {
     tbFileDescriptor fd(::openat(folder, kStagingRecordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat file;
@@ -57,41 +114,51 @@ bool readRecord(int folder, tbStagingRecord& record) {
     return tbReadStagingRecord(text, record);
 }
 
-// Whether the folder open as `fd` and named `path` is an abandoned staging
-// folder of the user's: its own user and mode 0700, still the folder at that
-// name, and its lock free (taken now, held by `fd`).
-bool isAbandoned(int fd, const std::string& path) {
-    struct stat opened, named;
-    if (::fstat(fd, &opened) != 0 || !S_ISDIR(opened.st_mode) || opened.st_uid != ::geteuid() ||
-        (opened.st_mode & 07777) != 0700)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
-    return ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+// Whether the user's stamp book holds the stamp of the staging folder with
+// the identity `folder`, made in the site folder `site` under the name its
+// id gives it.
+bool isInStampBook(const struct stat& site, const struct stat& folder, std::string_view id) {
+    const sys::StampBook book(kStagingStampProgram);
+    for (const sys::Stamp& stamp : book.all(kStagingStampKind)) {
+        if (stamp.id == id && stamp.name == kStagingPrefix + std::string(id) && stamp.folderDevice == site.st_dev &&
+            stamp.folderInode == site.st_ino && stamp.device == folder.st_dev && stamp.inode == folder.st_ino)
+            return true;
+    }
+    return false;
 }
 
-// Whether the staging folder open as `folder` was cut short while it was
-// made: it holds nothing, or nothing but the start of its first record, not
-// yet under the record's name. Only what the export wrote is there.
-bool isHalfMade(int folder) {
-    const std::string first = tbStagingRecordText(tbStagingRecord{});
-    const std::string fresh = std::string(kStagingRecordName) + ".new";
-    DIR* listing = ::fdopendir(::dup(folder));
-    if (!listing) return false;
-    bool onlyOurs = true;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (name != fresh) {
-            onlyOurs = false;
-            break;
-        }
-        const tbFileDescriptor fd(::openat(folder, fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        char bytes[64];
-        const ssize_t n = fd ? ::read(fd.get(), bytes, sizeof bytes) : -1;
-        onlyOurs = n >= 0 && size_t(n) <= first.size() && first.compare(0, size_t(n), bytes, size_t(n)) == 0;
+// Whether the folder `name` in the site folder (`site` its status), open
+// as `fd`, is a staging folder of this export's: the user's own, mode
+// 0700, stamped in the user's stamp book, and its record, when it has one,
+// stamped the same. The record in `record`: one that only stages when the
+// folder was cut short before its first record was whole.
+bool isStamped(int fd, const std::string& name, const struct stat& site, tbStagingRecord& record) {
+    struct stat folder;
+    if (::fstat(fd, &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() ||
+        (folder.st_mode & 07777) != 0700)
+        return false;
+    std::string_view id = idAfter(name, kStagingPrefix);
+    if (id.empty()) id = idAfter(name, kMakingPrefix);
+    if (!isInStampBook(site, folder, id)) return false;
+    struct stat there;
+    if (::fstatat(fd, kStagingRecordName, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        record = {};
+        return true;
     }
-    ::closedir(listing);
-    return onlyOurs;
+    return readRecord(fd, record) && record.id == id && record.site == stampOf(site) &&
+           record.staging == stampOf(folder);
+}
+
+// Why the earlier file kept as `aside` cannot go back to `leaf` in the
+// folder open as `holder`: empty when the name holds nothing or the very
+// file the commit put there.
+std::string whyNotBack(int holder, const std::string& leaf, const tbStagingRecord::Stamp& staged) {
+    struct stat there;
+    if (::fstatat(holder, leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string() : systemReason(errno);
+    if (stampOf(there) == staged) return {};
+    if (S_ISDIR(there.st_mode)) return "a folder of that name is in the way";
+    return "the file there was changed after the export was interrupted, and is kept";
 }
 
 std::string keptLine(const std::string& staging, const std::vector<std::string>& lost) {
@@ -109,61 +176,76 @@ void tbStagingStep() {
     if (stepWatch()) stepWatch()();
 }
 
-void tbSyncFolder(const std::string& folder) {
-    const tbFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return;
+void tbSyncFolder(int folder) {
+    if (folder < 0) return;
     tbStagingStep();
-    ::fsync(fd.get());
+    ::fsync(folder);
 }
 
-std::string tbStagedNew(const std::string& staging, int number) {
-    return staging + "/n" + std::to_string(number);
+std::string tbStagedNewName(int number) { return "n" + std::to_string(number); }
+std::string tbStagedAsideName(int number) { return "o" + std::to_string(number); }
+
+void tbStagingRecovery::add(const tbStagingRecovery& other) {
+    undone.insert(undone.end(), other.undone.begin(), other.undone.end());
+    kept.insert(kept.end(), other.kept.begin(), other.kept.end());
+    leftAlone.insert(leftAlone.end(), other.leftAlone.begin(), other.leftAlone.end());
 }
 
-std::string tbStagedAside(const std::string& staging, int number) {
-    return staging + "/o" + std::to_string(number);
-}
-
-bool tbMakeStagingFolder(const std::string& folder, std::string& staging, int& lock, std::string& error) {
-    std::string name = fs::path(folder).append(std::string(kStagingPrefix) + "XXXXXX").string();
-    const auto failed = [&](const std::string& why) {
-        error = "The staging folder " + name + " could not be made: " + why;
+bool tbMakeStagingFolder(const tbSiteFolder& site, std::string& name, tbFileDescriptor& lock, tbStagingRecord& record,
+                         std::string& error) {
+    const auto failed = [&](int code) {
+        error = "The flying site folder " + site.path + " could not be written: " + systemReason(code);
         return false;
     };
-    if (!::mkdtemp(name.data())) return failed(std::strerror(errno));
-    // Until it has its record no sweep takes it, so the lock taken now is
-    // the first; the folder locked must still be the one made.
-    tbFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat opened, named;
-    std::string why;
-    if (!fd) why = std::strerror(errno);
-    else if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) why = std::strerror(errno);
-    else if (::fstat(fd.get(), &opened) != 0 || ::lstat(name.c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
-             opened.st_ino != named.st_ino)
-        why = "another folder took its place";
-    if (!why.empty()) {
-        if (fd) tbRemoveStaging(name);
-        return failed(why);
+    const std::string id = sys::newStampId();
+    const std::string madeName = std::string(kMakingPrefix) + id;
+    if (::mkdirat(site.fd, madeName.c_str(), 0700) != 0) return failed(errno);
+    // Locked and stamped under the name no sweep takes before it is
+    // stamped, then renamed to its own: whoever finds it by that name finds
+    // it locked.
+    tbFileDescriptor fd(::openat(site.fd, madeName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat siteStatus, folder;
+    int code = 0;
+    if (!fd) code = errno;
+    else if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &folder) != 0 ||
+             ::fstat(site.fd, &siteStatus) != 0)
+        code = errno;
+    if (code != 0) {
+        if (fd) tbRemoveStaging(site.fd, madeName, fd.get());
+        return failed(code);
     }
-    if (!tbWriteStagingRecord(name, tbStagingRecord{}, error)) {
-        tbRemoveStaging(name);
+    record = {};
+    record.id = id;
+    record.site = stampOf(siteStatus);
+    record.staging = stampOf(folder);
+    const std::string ownName = kStagingPrefix + record.id;
+    // Its stamp in the user's own book names it by the name it takes.
+    const sys::StampBook book(kStagingStampProgram);
+    const std::optional<sys::Stamp> stamp = sys::stampOf(kStagingStampKind, id, site.fd, ownName, fd.get(), nullptr, site.path);
+    error.clear();
+    if (book.isOpen() && stamp && book.record(*stamp, true) != 0) error = "its stamp could not be kept";
+    if (!error.empty() || !tbWriteStagingRecord(fd.get(), record, error) ||
+        ::renameat2(site.fd, madeName.c_str(), site.fd, ownName.c_str(), RENAME_NOREPLACE) != 0) {
+        if (error.empty()) error = systemReason(errno);
+        const std::string why = error;
+        tbRemoveStaging(site.fd, madeName, fd.get());
+        error = "The flying site folder " + site.path + " could not be written: " + why;
         return false;
     }
-    staging = name;
-    lock = fd.release();
+    name = ownName;
+    lock = std::move(fd);
     return true;
 }
 
-bool tbWriteStagingRecord(const std::string& staging, const tbStagingRecord& record, std::string& error) {
-    const std::string path = staging + "/" + kStagingRecordName;
-    const std::string fresh = path + ".new";
+bool tbWriteStagingRecord(int staging, const tbStagingRecord& record, std::string& error) {
     const std::string text = tbStagingRecordText(record);
     const auto failed = [&](int code) {
-        error = "The record " + path + " could not be written: " + std::strerror(code);
-        ::unlink(fresh.c_str());
+        error = systemReason(code);
+        ::unlinkat(staging, kFreshRecordName, 0);
         return false;
     };
-    tbFileDescriptor fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    tbFileDescriptor fd(
+        ::openat(staging, kFreshRecordName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return failed(errno);
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
@@ -173,82 +255,119 @@ bool tbWriteStagingRecord(const std::string& staging, const tbStagingRecord& rec
     tbStagingStep();
     if (::fsync(fd.get()) != 0) return failed(errno);
     tbStagingStep();
-    if (::rename(fresh.c_str(), path.c_str()) != 0) return failed(errno);
+    if (::renameat(staging, kFreshRecordName, staging, kStagingRecordName) != 0) return failed(errno);
     tbSyncFolder(staging);
     return true;
 }
 
-bool tbMarkStagingDone(const std::string& staging) {
-    tbFileDescriptor fd(::open((staging + "/" + kStagingRecordName).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+bool tbMarkStagingDone(int staging, std::string& error) {
+    tbFileDescriptor fd(::openat(staging, kStagingRecordName, O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     const char done = static_cast<char>(tbStagingRecord::State::done);
-    if (!fd || ::pwrite(fd.get(), &done, 1, off_t(tbStagingStateOffset())) != 1) return false;
-    tbStagingStep();
-    return ::fsync(fd.get()) == 0;
+    if (fd && ::pwrite(fd.get(), &done, 1, off_t(tbStagingStateOffset())) == 1) {
+        tbStagingStep();
+        if (::fsync(fd.get()) == 0) return true;
+    }
+    error = systemReason(errno);
+    return false;
 }
 
-std::vector<std::string> tbUndoCommit(const std::string& staging, const tbStagingRecord& record) {
+std::vector<std::string> tbUndoCommit(const tbSiteFolder& site, const std::string& stagingName, int staging,
+                                      const tbStagingRecord& record) {
     std::vector<std::string> lost;
-    std::set<std::string> changed = {staging};
+    std::set<std::string> changed;  // the holders whose names changed
     for (auto file = record.files.rbegin(); file != record.files.rend(); ++file) {
-        const std::string aside = tbStagedAside(staging, file->number);
+        const std::string aside = tbStagedAsideName(file->number);
+        std::string leaf;
+        const tbFileDescriptor holder = tbOpenHolder(site.fd, file->name, leaf);
+        const int holderError = errno;
         struct stat there;
-        if (::lstat(aside.c_str(), &there) == 0) {
-            // Over the new file, when it took the name: one step either way.
+        if (file->inPlace) {
+            // The earlier bytes go back into the file by the file writer's
+            // own rewrite in place, which keeps its other names and all.
+            if (::fstatat(staging, aside.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            std::string why = holder ? whyNotBack(holder.get(), leaf, file->staged) : systemReason(holderError);
             tbStagingStep();
-            if (::rename(aside.c_str(), file->target.c_str()) != 0)
-                lost.push_back(fs::path(aside).filename().string() + " (" + file->target + ")");
-            changed.insert(parentOf(file->target));
+            if (why.empty() && tbCopyFileAtomically(site.path + "/" + stagingName + "/" + aside,
+                                                    site.path + "/" + file->name, &why)) {
+                ::unlinkat(staging, aside.c_str(), 0);
+                continue;
+            }
+            lost.push_back(aside + " (" + site.path + "/" + file->name + "): " + why);
+            continue;
+        }
+        if (::fstatat(staging, aside.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            std::string why = holder ? whyNotBack(holder.get(), leaf, file->staged) : systemReason(holderError);
+            if (why.empty()) {
+                // Over the new file, when it took the name: one step either
+                // way; where the name was free, it must still be.
+                const bool free = ::fstatat(holder.get(), leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
+                tbStagingStep();
+                if (::renameat2(staging, aside.c_str(), holder.get(), leaf.c_str(), free ? RENAME_NOREPLACE : 0) ==
+                    0) {
+                    changed.insert(tbHolderName(file->name));
+                    continue;
+                }
+                why = systemReason(errno);
+            }
+            lost.push_back(aside + " (" + site.path + "/" + file->name + "): " + why);
             continue;
         }
         // No earlier file: the new one is taken out only when it took the
         // name, and only the very file that was staged.
-        if (::lstat(tbStagedNew(staging, file->number).c_str(), &there) == 0) continue;
-        if (::lstat(file->target.c_str(), &there) != 0 || uint64_t(there.st_dev) != file->device ||
-            uint64_t(there.st_ino) != file->inode)
+        if (!holder || ::fstatat(staging, tbStagedNewName(file->number).c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (::fstatat(holder.get(), leaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            stampOf(there) != file->staged)
             continue;
         tbStagingStep();
-        ::unlink(file->target.c_str());
-        changed.insert(parentOf(file->target));
+        ::unlinkat(holder.get(), leaf.c_str(), 0);
+        changed.insert(tbHolderName(file->name));
     }
     for (auto folder = record.folders.rbegin(); folder != record.folders.rend(); ++folder) {
-        if (::rmdir(folder->c_str()) == 0) changed.insert(parentOf(*folder));
+        if (!tbIsStagedFolder(*folder)) continue;
+        if (::unlinkat(site.fd, folder->c_str(), AT_REMOVEDIR) == 0) changed.insert("");
     }
-    for (const std::string& folder : changed) tbSyncFolder(folder);
+    tbSyncFolder(staging);
+    for (const std::string& holder : changed) tbSyncHolder(site.fd, holder);
     return lost;
 }
 
-void tbRemoveStaging(const std::string& staging) {
-    std::error_code ignored;
-    for (fs::directory_iterator it(staging, ignored), end; !ignored && it != end; it.increment(ignored)) {
-        if (it->path().filename() != kStagingRecordName) fs::remove_all(it->path(), ignored);
-    }
-    ::unlink((staging + "/" + kStagingRecordName).c_str());
-    ::rmdir(staging.c_str());
+void tbRemoveStaging(int site, const std::string& name, int staging) {
+    forEachEntry(staging, [&](const std::string& entry) {
+        if (isStagingEntry(entry)) ::unlinkat(staging, entry.c_str(), 0);
+    });
+    ::unlinkat(staging, kStagingRecordName, 0);
+    if (::unlinkat(site, name.c_str(), AT_REMOVEDIR) != 0) return;
+    std::string_view id = idAfter(name, kStagingPrefix);
+    if (id.empty()) id = idAfter(name, kMakingPrefix);
+    sys::StampBook(kStagingStampProgram).forget(std::string(id));
 }
 
-std::vector<std::string> tbRecoverAbandonedStaging(const std::string& folder) {
-    std::vector<std::string> candidates, kept;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (isStagingName(name)) candidates.push_back(it->path().string());
-    }
-    for (const std::string& staging : candidates) {
-        tbFileDescriptor fd(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+tbStagingRecovery tbRecoverAbandonedStaging(const tbSiteFolder& site) {
+    tbStagingRecovery found;
+    struct stat siteStatus;
+    if (::fstat(site.fd, &siteStatus) != 0) return found;
+    forEachEntry(site.fd, [&](const std::string& name) {
+        if (!looksLikeStaging(name)) return;
+        const std::string shown = site.path + "/" + name;
+        tbFileDescriptor fd(::openat(site.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // A locked one's set still runs.
+        if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
         tbStagingRecord record;
-        if (!fd || !isAbandoned(fd.get(), staging)) continue;
-        if (!readRecord(fd.get(), record)) {
-            if (isHalfMade(fd.get())) tbRemoveStaging(staging);
-            continue;
+        if (!fd || !isStamped(fd.get(), name, siteStatus, record)) {
+            found.leftAlone.push_back("A folder named like an export's staging folder was left alone: " + shown);
+            return;
         }
         if (record.state == tbStagingRecord::State::committing) {
-            const std::vector<std::string> lost = tbUndoCommit(staging, record);
+            const std::vector<std::string> lost = tbUndoCommit(site, name, fd.get(), record);
             if (!lost.empty()) {
-                kept.push_back(keptLine(staging, lost));
-                continue;
+                found.kept.push_back(keptLine(shown, lost));
+                return;
             }
+            found.undone.push_back("An export into " + site.path +
+                                   " that was interrupted was undone: its earlier files are back in place.");
         }
-        tbRemoveStaging(staging);
-    }
-    return kept;
+        tbRemoveStaging(site.fd, name, fd.get());
+    });
+    return found;
 }

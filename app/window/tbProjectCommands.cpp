@@ -51,7 +51,10 @@ std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const 
 }
 
 tbProjectCommands::tbProjectCommands(tbCommandContext context, std::vector<tbKindCommands> kinds)
-    : m_context(std::move(context)), m_kinds(std::move(kinds)) {}
+    : m_context(std::move(context)), m_kinds(std::move(kinds)) {
+    for (const tbKindCommands& entry : m_kinds)
+        if (entry.kind.atStart) entry.kind.atStart(m_context.settingsFolder);
+}
 
 bool tbProjectCommands::run(int id) {
     for (const tbKindCommands& entry : m_kinds) {

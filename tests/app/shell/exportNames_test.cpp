@@ -49,8 +49,9 @@ TEST(ExportNames, SchemesOfTheCurrentModelOnlyAndRefusalMessages) {
     EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::error);
 }
 
-// Each refused name is told why in its own dialog's words, an empty one too
-// (it used to close the dialog as a cancel, dropping what was typed); a
+// Each refused name is told why in its own dialog's words, an empty one or
+// one of only white space too (it used to close the dialog as a cancel,
+// dropping what was typed, or write a folder named "   "); a
 // flying site's file name must be printable ASCII, which the simulator can
 // find, while a scheme's may hold any letter.
 TEST(ExportNames, EachRefusalHasAFittingMessage) {
@@ -75,11 +76,14 @@ TEST(ExportNames, EachRefusalHasAFittingMessage) {
         {&scheme, "..", "The scheme name cannot be \".\" or \"..\".", "Error exporting scheme"},
         {&scheme, "../x", schemeChars, "Error exporting scheme"},
         {&scheme, "", "Enter a name for your paint scheme.", "Error exporting scheme"},
+        {&scheme, "   ", "Enter a name for your paint scheme.", "Error exporting scheme"},
+        {&scheme, "\xC2\xA0\xE3\x80\x80", "Enter a name for your paint scheme.", "Error exporting scheme"},
         {&scheme, "...", "", ""},
         {&scheme, "Z\xC3\xBCrich", "", ""},
         {&site, "..", "The flying site filename cannot be \".\" or \"..\".", "Error exporting flying site"},
         {&site, "a|b", siteChars, "Error exporting flying site"},
         {&site, "", "Enter a filename for your flying site.", "Error exporting flying site"},
+        {&site, "   ", "Enter a filename for your flying site.", "Error exporting flying site"},
         {&site, "H\xC3\xA9li-Pad", siteAscii, "Error exporting flying site"},
         {&site, "tab\there", siteAscii, "Error exporting flying site"},
         {&site, "Heli-Pad Zurich #2 (old)", "", ""},

@@ -13,27 +13,14 @@
 #include <string>
 
 #include "app/shell/tbAtomicSave.h"
+#include "tests/support/fileAcl.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
-// The file's ACL in short text form; "" when it has none beyond its mode.
-std::string aclOf(const std::string& path) {
-    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-    if (!acl) return "";
-    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
-    std::string out = text ? text : "";
-    ::acl_free(text);
-    ::acl_free(acl);
-    return out;
-}
-
-std::string attributeOf(const std::string& path, const char* name) {
-    char value[256];
-    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
-    return n < 0 ? "" : std::string(value, size_t(n));
-}
+using testsupport::aclOf;
+using testsupport::attributeOf;
 
 // Before the mend the new file had no ACL and no attribute, and its group
 // bits were the old ACL's mask: the named user lost access, the group

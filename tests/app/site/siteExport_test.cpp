@@ -3,6 +3,8 @@
 // readers, by nvddsinfo and by ImageMagick's identify), the cube map's
 // backup, and what a folder that cannot be written to does.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,11 +15,14 @@
 
 #include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExporter.h"
+#include "app/site/tbStagedFiles.h"
+#include "tests/app/site/plantedStaging.h"
 #include "tests/app/site/secondDisk.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/imageSamples.h"
+#include "tests/support/otherUser.h"
 #include "tests/support/saveFault.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/wholeFile.h"
@@ -129,6 +134,7 @@ protected:
     }
     sitetest::ReadTvf tvf() const { return sitetest::readTvf(fileBytes(site("meadow.tvf")), objectRecordSize); }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
     tbSiteExportInput input;
     std::vector<float> progress;
@@ -318,7 +324,7 @@ TEST_F(SiteExportTest, ASiteFileThatCannotBeWrittenFailsAndChangesNothing) {
     fs::create_directories(site("meadow.tvf"));  // no file can take its name
     const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_NE(report.failure.find("meadow.tvf could not be written: a folder of that name is in the way"),
+    EXPECT_NE(report.failure.find("meadow.tvf: a folder of that name is in the way"),
               std::string::npos)
         << report.failure;
     EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"meadow", "<folder>"}, {"meadow/meadow.tvf", "<folder>"}}))
@@ -343,10 +349,35 @@ TEST_F(SiteExportTest, AFailureLeadsWithTheFirstFileAndItsReasonAndListsTheOther
         return n;
     };
     EXPECT_EQ(count("medium/meadow3.dds"), 1u) << message;
+    EXPECT_EQ(count("could not be written: it could not be written"), 0u) << message;
+    EXPECT_EQ(count(".tolvane-"), 0u) << "the hidden folders are the export's own business: " << message;
     EXPECT_EQ(count("\nmeadowicon.dds: it could not be written: No space left on device"), 1u) << message;
     EXPECT_EQ(count("\nmeadowcubemap.dds: it could not be written: No space left on device"), 1u) << message;
     EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
     EXPECT_EQ(folderTree(temp.path()), Tree());
+
+    // Without a cube map it is the site file that says why, once.
+    input.cubemap = {};
+    const std::string alone = tbSiteExportMessage(run());
+    EXPECT_EQ(alone.find("could not be written: it could not be written"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("The site file " + site("meadow.tvf") + ": it could not be written: No space left on device"),
+              std::string::npos)
+        << alone;
+}
+
+// A site folder the user may not write is named as such in the box, not by
+// the hidden folder the export would have made in it.
+TEST_F(SiteExportTest, ASiteFolderTheUserMayNotWriteIsNamedInTheBox) {
+    fs::create_directories(input.folder);
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(temp.file("Flying sites").c_str(), 0755);
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    const std::string message = testsupport::asNobody([&] { return tbSiteExportMessage(run()); });
+    EXPECT_EQ(message.rfind("The flying site folder " + input.folder + " could not be written: Permission denied", 0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find(".tolvane-"), std::string::npos) << message;
+    EXPECT_EQ(folderTree(temp.path()), (Tree{{"Flying sites", "<folder>"}, {"Flying sites/meadow", "<folder>"}}));
 }
 
 // A site folder that is a link onto another disk exports.
@@ -492,6 +523,69 @@ TEST_F(SiteExportTest, AFileThatCannotBePutInPlaceLeavesTheEarlierExportAsItWas)
               std::string::npos)
         << message;
     EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
+}
+
+// An export killed half-way through putting its files in place, then a
+// fresh start of the program and an export of ANOTHER site into the same
+// flying sites folder: the first site is whole again (the earlier export,
+// byte for byte) and the box says so.
+TEST_F(SiteExportTest, AnExportOfAnotherSitePutsRightOneThatWasInterruptedBesideIt) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    input.cubemap = cube(8, 0xFF112233);
+    ASSERT_TRUE(run().siteFileWritten);
+    const Tree before = folderTree(site(""));
+    input.faces[0] = dxt1Face(64, kGrey565, kRed565);
+    input.cubemap = cube(8, 0xFF445566);
+    // Stopped at the first step after which the site is neither export.
+    const tbSiteExportInput meadow = input;
+    for (int stop = 0;; ++stop) {
+        ASSERT_LT(stop, 200) << "no step leaves the site half done";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int step = 0;
+            tbSetStagingStepWatch([&] {
+                if (step++ == stop) ::_exit(77);
+            });
+            ::_exit(run().siteFileWritten ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 77) << "the export ended before it was half done";
+        Tree found = folderTree(site(""));
+        std::erase_if(found, [](const auto& entry) { return entry.first.rfind(".tolvane-", 0) == 0; });
+        if (found != before) break;
+        tbStagedFiles next(input.folder);  // puts it back for the next try
+        std::string error;
+        ASSERT_TRUE(next.open(error)) << error;
+    }
+    input.folder = temp.file("Flying sites/other");
+    const tbSiteExportReport report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(folderTree(meadow.folder), before);
+    EXPECT_NE(tbSiteExportMessage(report).find("An export into " + meadow.folder +
+                                               " that was interrupted was undone: its earlier files are back in place."),
+              std::string::npos)
+        << tbSiteExportMessage(report);
+}
+
+// A folder named like a staging folder that is not the export's own (here
+// one unpacked with a downloaded site) is left whole, and the box names it.
+TEST_F(SiteExportTest, AFolderNamedLikeAStagingFolderIsLeftAloneAndNamed) {
+    tbStagingRecord record;
+    record.state = tbStagingRecord::State::committing;
+    record.files.push_back({0, {}, "meadow.tvf"});
+    fs::create_directories(input.folder);
+    sitetest::plantStaging(input.folder, ".tolvane-export-a1b2c3", record, false,
+                           {{"o0", "a site from elsewhere"}, {"notes.txt", "the user's"}});
+    const Tree planted = folderTree(site(".tolvane-export-a1b2c3"));
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    const tbSiteExportReport report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(folderTree(site(".tolvane-export-a1b2c3")), planted);
+    EXPECT_NE(tbSiteExportMessage(report).find("A folder named like an export's staging folder was left alone: " +
+                                               site(".tolvane-export-a1b2c3")),
+              std::string::npos)
+        << tbSiteExportMessage(report);
 }
 
 // A first export that fails leaves nothing behind: not the site folder, nor

@@ -12,9 +12,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "app/site/tbInterruptedExports.h"
 #include "app/site/tbStagedFiles.h"
 #include "app/site/tbStagingFolder.h"
+#include "tests/app/site/plantedStaging.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
 
@@ -38,6 +41,9 @@ protected:
         temp.write("sites/meadow/meadow.tvf", "old site");
         temp.write("sites/meadow/high/a.dds", "old a");
         temp.write("sites/meadow/notes.txt", "the user's own");
+        // A picture with a second name beside the site: written into, not
+        // replaced, and put back the same way.
+        fs::create_hard_link(site("high/a.dds"), temp.file("sites/a-link.dds"));
     }
 
     // The new export: a file over an earlier one, one in a folder the commit
@@ -77,18 +83,25 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    void everyStop(const std::function<void(bool& toldUndone)>& next);
+
     // The next export's opening, which deals with what the stopped one left.
     std::vector<std::string> openNext() const {
         tbStagedFiles next(temp.file("sites/meadow"));
         std::string error;
         EXPECT_TRUE(next.open(error)) << error;
-        return next.interrupted();
+        return next.recovered().kept;
     }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
 };
 
-TEST_F(StagedCommitCrash, TheNextExportFindsTheSiteWholeAfterAStopAtAnyStep) {
+// Stops the new export at every step in turn, from the first to the one
+// after which it is done, and lets `next` (the next export, or the next
+// start) deal with what is left: every site then holds exactly the earlier
+// export or exactly the new one.
+void StagedCommitCrash::everyStop(const std::function<void(bool& toldUndone)>& next) {
     earlier();
     const Tree before = folderTree(temp.file("sites"));
     ASSERT_EQ(commitStoppingAt(-1), 0);
@@ -103,10 +116,16 @@ TEST_F(StagedCommitCrash, TheNextExportFindsTheSiteWholeAfterAStopAtAnyStep) {
         if (status == 0) break;
         ASSERT_EQ(status, kKilled);
         ++stops;
-        EXPECT_TRUE(openNext().empty());
+        // A commit under way is undone, and told.
+        bool committing = false;
+        for (const auto& [name, bytes] : folderTree(temp.file("sites")))
+            committing = committing || (name.ends_with("/record") && bytes.find("\nstate c\n") != std::string::npos);
+        bool toldUndone = false;
+        next(toldUndone);
         const Tree found = folderTree(temp.file("sites"));
         EXPECT_TRUE(found == before || found == after) << "half old, half new:\n" << ::testing::PrintToString(found);
         if (found == before) ++old;
+        EXPECT_EQ(toldUndone, committing);
         ASSERT_LT(stop, 100) << "the commit never ends";
     }
     // Every rename and flush of the commit was a stop; the last ones find
@@ -114,6 +133,33 @@ TEST_F(StagedCommitCrash, TheNextExportFindsTheSiteWholeAfterAStopAtAnyStep) {
     EXPECT_GE(stops, 12);
     EXPECT_GT(old, 0);
     EXPECT_LT(old, stops);
+}
+
+TEST_F(StagedCommitCrash, TheNextExportFindsTheSiteWholeAfterAStopAtAnyStep) {
+    everyStop([this](bool& toldUndone) {
+        tbStagedFiles next(temp.file("sites/meadow"));
+        std::string error;
+        EXPECT_TRUE(next.open(error)) << error;
+        EXPECT_TRUE(next.recovered().kept.empty());
+        toldUndone = !next.recovered().undone.empty();
+    });
+}
+
+// The next start of the editor puts every site in its flying sites folder
+// right before anyone reads it, and says what it undid; so does an export
+// of another site beside it.
+TEST_F(StagedCommitCrash, TheNextStartFindsEverySiteWholeAndSaysWhatItPutRight) {
+    everyStop([this](bool& toldUndone) {
+        const tbStagingRecovery found = tbRecoverSiteFolders(temp.file("sites"));
+        EXPECT_TRUE(found.kept.empty());
+        toldUndone = !found.undone.empty();
+        if (toldUndone)
+            EXPECT_EQ(tbRecoveryText(found), "An export into " + temp.file("sites/meadow") +
+                                                 " that was interrupted was undone: its earlier files are back in "
+                                                 "place.");
+        else
+            EXPECT_EQ(tbRecoveryText(found), "");
+    });
 }
 
 // An earlier file that cannot go back to its name (a folder was made there

@@ -5,6 +5,7 @@
 #include "app/site/tbStagingRecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,8 +14,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
+#include "tests/app/site/plantedStaging.h"
 #include "tests/app/site/secondDisk.h"
+#include "tests/support/fileAcl.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/tempFolder.h"
 
@@ -50,6 +55,7 @@ protected:
         temp.write("sites/meadow/notes.txt", "the user's own");
     }
 
+    sitetest::OwnStampBook stamps;
     testsupport::TempFolder temp;
 };
 
@@ -95,11 +101,69 @@ TEST_F(StagedFilesTest, TheLongestNameAFolderTakesIsStagedAndPutInPlace) {
     EXPECT_EQ(temp.read("sites/meadow/" + longest), "long");
 }
 
+using testsupport::aclOf;
+using testsupport::attributeOf;
+
+// What a file the set replaces keeps: its owner, group, mode, ACL (the named
+// user keeps access, the group gets no more than its entry), attributes and
+// its other names. A file with another name keeps its inode and every name
+// shows the new bytes; when the set then fails, every name shows the earlier
+// bytes again.
+TEST_F(StagedFilesTest, AReplacedFileKeepsWhatASaveKeeps) {
+    for (const bool secondName : {false, true}) {
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(std::string(secondName ? "with a second name" : "one name") + (failing ? ", failing" : ""));
+            fs::remove_all(temp.file("sites"));
+            earlier();
+            const std::string path = site("meadow.tvf");
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+            acl_t acl = ::acl_from_text("u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---");
+            ASSERT_NE(acl, nullptr);
+            const int set = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+            ::acl_free(acl);
+            if (set != 0 || ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+                GTEST_SKIP() << "this file system takes no ACL or user attribute";
+            if (secondName) fs::create_hard_link(path, temp.file("sites/other-name.tvf"));
+            struct stat before;
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+            const std::string aclBefore = aclOf(path);
+            {
+                tbStagedFiles files(temp.file("sites/meadow"));
+                std::string error;
+                ASSERT_TRUE(files.open(error)) << error;
+                ASSERT_TRUE(files.stage(path, text("new site"), &error)) << error;
+                ASSERT_TRUE(files.stage(site("wind.wav"), text("new wind"), &error)) << error;
+                if (failing) fs::create_directories(site("wind.wav"));
+                EXPECT_EQ(files.commit(error), !failing) << error;
+            }
+            const std::string bytes = failing ? "old site" : "new site";
+            EXPECT_EQ(temp.read("sites/meadow/meadow.tvf"), bytes);
+            if (secondName) {
+                EXPECT_EQ(temp.read("sites/other-name.tvf"), bytes);
+            }
+            struct stat after;
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_uid, 65534u);
+            EXPECT_EQ(after.st_gid, 65534u);
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+            if (secondName) {
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            }
+            EXPECT_EQ(aclOf(path), aclBefore);
+            EXPECT_EQ(aclBefore, "u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---");
+            EXPECT_EQ(attributeOf(path, "user.note"), "kept");
+            EXPECT_EQ(std::distance(fs::directory_iterator(site("")), fs::directory_iterator()), 4)
+                << "no staging folder or kept copy left";
+        }
+    }
+}
+
 // A name no file can take is refused when staged, before anything is written.
 TEST_F(StagedFilesTest, ANameThatCannotTakeAFileIsRefusedWhenStaged) {
     earlier();
     fs::create_directories(site("in the way"));
-    temp.write("plain", "a file, not a folder");
     tbStagedFiles files(temp.file("sites/meadow"));
     std::string error;
     ASSERT_TRUE(files.open(error)) << error;
@@ -108,7 +172,6 @@ TEST_F(StagedFilesTest, ANameThatCannotTakeAFileIsRefusedWhenStaged) {
     } cases[] = {
         {site("in the way"), "a folder of that name is in the way"},
         {site(std::string(256, 'n')), "File name too long"},
-        {temp.file("plain/x"), "Not a directory"},
     };
     for (const auto& c : cases) {
         bool written = false;
@@ -190,73 +253,57 @@ TEST_F(StagedFilesTest, AnUncommittedSetRemovesOnlyTheFoldersItMade) {
     EXPECT_EQ(folderTree(temp.file("Flying sites")), (Tree{{"other", "<folder>"}, {"other/x", "the user's"}}));
 }
 
-// Only the export's own staging folders are dealt with: one whose set still
-// runs (it holds the lock), a user's look-alike without the export's record,
-// one of another mode or owner and one whose record is not whole all stay.
-TEST_F(StagedFilesTest, OpeningTakesOnlyTheExportsOwnAbandonedStagingFolders) {
-    const std::string record = tbStagingRecordText(tbStagingRecord{});
-    const struct {
-        const char* name;
-        std::string record;  // empty: none
-        mode_t mode;
-        uid_t owner;
-        bool goes;
-    } cases[] = {
-        {".tolvane-export-Ab12Cd", record, 0700, 0, true},
-        {".tolvane-export-Ef34Gh", record, 0700, 0, false},  // locked below: its set runs
-        {".tolvane-export-myfold", "", 0700, 0, false},
-        {".tolvane-export-Ij56Kl", record, 0755, 0, false},
-        {".tolvane-export-Mn78Op", record, 0700, 65534, false},
-        {".tolvane-export-Qr90St", record.substr(0, record.size() - 1), 0700, 0, false},
-        {".tolvane-export-notes", record, 0700, 0, false},
-    };
-    fs::create_directories(site(""));
-    for (const auto& c : cases) {
-        fs::create_directories(site(c.name));
-        temp.write(std::string("sites/meadow/") + c.name + "/notes.txt", "the user's");
-        if (!c.record.empty()) temp.write(std::string("sites/meadow/") + c.name + "/record", c.record);
-        ASSERT_EQ(::chmod(site(c.name).c_str(), c.mode), 0);
-        ASSERT_EQ(::chown(site(c.name).c_str(), c.owner, c.owner), 0);
-    }
-    // One cut short as it was made: empty, or holding only the start of its
-    // first record.
-    for (const char* name : {".tolvane-export-Uv12Wx", ".tolvane-export-Yz34Ab"}) {
-        fs::create_directories(site(name));
-        ASSERT_EQ(::chmod(site(name).c_str(), 0700), 0);
-    }
-    temp.write("sites/meadow/.tolvane-export-Yz34Ab/record.new", record.substr(0, 10));
-    // A look-alike beside the site folder, where staging folders once were.
-    fs::create_directories(temp.file("sites/.tolvane-export-myfold"));
-    temp.write("sites/.tolvane-export-myfold/notes.txt", "the user's");
-    const int running = ::open(site(".tolvane-export-Ef34Gh").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+// One set at a time in a folder: a second set waits for the first, and
+// when the first does not end in time it gives up, having changed nothing;
+// once the first has ended, the second goes ahead.
+TEST_F(StagedFilesTest, ASecondSetInTheSameFolderWaitsForTheFirstOrChangesNothing) {
+    earlier();
+    auto first = std::make_unique<tbStagedFiles>(temp.file("sites/meadow"));
+    std::string error;
+    ASSERT_TRUE(first->open(error)) << error;
+    ASSERT_TRUE(first->stage(site("high/a.dds"), text("first a"), &error)) << error;
+    ASSERT_TRUE(first->stage(site("meadow.tvf"), text("first site"), &error)) << error;
     {
-        tbStagedFiles files(temp.file("sites/meadow"));
-        std::string error;
-        ASSERT_TRUE(files.open(error)) << error;
-        EXPECT_TRUE(files.interrupted().empty());
+        tbStagedFiles second(temp.file("sites/meadow"), std::chrono::milliseconds(300));
+        const Tree before = folderTree(site(""));
+        EXPECT_FALSE(second.open(error));
+        EXPECT_EQ(error, "Another export into the flying site folder " + temp.file("sites/meadow") +
+                             " is under way; export again once it has ended.");
+        EXPECT_EQ(folderTree(site("")), before);
     }
-    ::close(running);
-    for (const auto& c : cases) EXPECT_EQ(fs::exists(site(c.name)), !c.goes) << c.name;
-    EXPECT_FALSE(fs::exists(site(".tolvane-export-Uv12Wx")));
-    EXPECT_FALSE(fs::exists(site(".tolvane-export-Yz34Ab")));
-    EXPECT_EQ(temp.read("sites/.tolvane-export-myfold/notes.txt"), "the user's");
+    // The first, slowed, ends while the second waits.
+    std::thread slow([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string firstError;
+        EXPECT_TRUE(first->commit(firstError)) << firstError;
+        first.reset();
+    });
+    tbStagedFiles second(temp.file("sites/meadow"), std::chrono::seconds(60));
+    const bool opened = second.open(error);
+    slow.join();
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(temp.read("sites/meadow/high/a.dds"), "first a") << "the first set is whole before the second begins";
+    ASSERT_TRUE(second.stage(site("high/a.dds"), text("second a"), &error)) << error;
+    ASSERT_TRUE(second.commit(error)) << error;
+    EXPECT_EQ(temp.read("sites/meadow/high/a.dds"), "second a");
+    EXPECT_EQ(temp.read("sites/meadow/meadow.tvf"), "first site");
 }
 
-// The staging folder is made with its lock and its record at once: a set
-// that opens while another runs in the same folder leaves the other's
-// staging folder alone, and both commit.
-TEST_F(StagedFilesTest, TwoSetsInOneFolderLeaveEachOthersStagingAlone) {
-    tbStagedFiles first(temp.file("sites/meadow")), second(temp.file("sites/meadow"));
+// Only the names the export writes are staged: a file in the folder or in
+// one of its picture folders. Anything else is refused before it is written.
+TEST_F(StagedFilesTest, OnlyTheExportsOwnNamesAreStaged) {
+    earlier();
+    tbStagedFiles files(temp.file("sites/meadow"));
     std::string error;
-    ASSERT_TRUE(first.open(error)) << error;
-    ASSERT_TRUE(first.stage(site("a.dds"), text("first"), &error)) << error;
-    ASSERT_TRUE(second.open(error)) << error;
-    ASSERT_TRUE(second.stage(site("b.dds"), text("second"), &error)) << error;
-    EXPECT_TRUE(first.commit(error)) << error;
-    EXPECT_TRUE(second.commit(error)) << error;
-    EXPECT_EQ(temp.read("sites/meadow/a.dds"), "first");
-    EXPECT_EQ(temp.read("sites/meadow/b.dds"), "second");
+    ASSERT_TRUE(files.open(error)) << error;
+    for (const std::string& target : {temp.file("sites/x.dds"), site("../x.dds"), site("other/x.dds"),
+                                      site("high/deeper/x.dds"), site(".tolvane-export-Ab12Cd"), std::string("x.dds")}) {
+        bool written = false;
+        EXPECT_FALSE(files.stage(target, [&](const std::string&, std::string*) { return written = true; }, &error))
+            << target;
+        EXPECT_EQ(error, "the export writes no file there");
+        EXPECT_FALSE(written) << target;
+    }
 }
 
 // A site folder that is a link onto another file system takes its set:
@@ -283,25 +330,30 @@ TEST_F(StagedFilesTest, ASiteFolderLinkedOntoAnotherDiskTakesItsSet) {
 
 // A link the user put in the site folder is followed, as the file writer
 // follows it: the file it leads to gets the new bytes with the rest of the
-// set, and the link stays. A link that leads nowhere, to a folder or to
-// another file system is refused when staged, so the earlier file stays.
+// set, and the link stays. Only a file of the site's own can be replaced
+// together with the rest (and put back from the folder alone): a link that
+// leads out of the site folder, nowhere, to a folder or to another file
+// system is refused when staged, so the earlier file stays.
 TEST_F(StagedFilesTest, ALinkInTheSiteFolderIsWrittenThroughOrRefused) {
     sitetest::SecondDisk disk(temp.file("disk"));
-    fs::create_directories(site(""));
+    fs::create_directories(site("high"));
     fs::create_directories(temp.file("sites/shared"));
+    temp.write("sites/meadow/high/tex.dds", "old tex");
     temp.write("sites/shared/tex.dds", "old shared");
-    fs::create_symlink("../shared/tex.dds", site("tex.dds"));
-    fs::create_symlink("../shared/gone.dds", site("gone.dds"));
-    fs::create_symlink("../shared", site("folder.dds"));
-    fs::create_symlink("../shared/tex.dds", site("theirs.dds"));
+    fs::create_symlink("high/tex.dds", site("tex.dds"));
+    fs::create_symlink("../shared/tex.dds", site("out.dds"));
+    fs::create_symlink("nothing.dds", site("gone.dds"));
+    fs::create_symlink("high", site("folder.dds"));
+    fs::create_symlink("high/tex.dds", site("theirs.dds"));
     ASSERT_EQ(::lchown(site("theirs.dds").c_str(), 65534, 65534), 0);
     {
         tbStagedFiles files(temp.file("sites/meadow"));
         std::string error;
         ASSERT_TRUE(files.open(error)) << error;
-        ASSERT_TRUE(files.stage(site("tex.dds"), text("new shared"), &error)) << error;
+        ASSERT_TRUE(files.stage(site("tex.dds"), text("new tex"), &error)) << error;
         EXPECT_TRUE(files.isStaged(site("tex.dds")));
         const std::pair<std::string, std::string> refused[] = {
+            {"out.dds", "the link there leads out of the flying site's own files"},
             {"gone.dds", "the link there leads to no file"},
             {"folder.dds", "the link there leads to something that is not a file"},
         };
@@ -310,7 +362,7 @@ TEST_F(StagedFilesTest, ALinkInTheSiteFolderIsWrittenThroughOrRefused) {
             EXPECT_EQ(error, reason);
         }
         // Another user's link is followed only outside a folder anyone may write.
-        EXPECT_TRUE(files.stage(site("theirs.dds"), text("new shared"), &error)) << error;
+        EXPECT_TRUE(files.stage(site("theirs.dds"), text("new tex"), &error)) << error;
         ASSERT_EQ(::chmod(site("").c_str(), 01777), 0);
         EXPECT_FALSE(files.stage(site("theirs.dds"), text("new"), &error));
         EXPECT_EQ(error, "the link there is another user's, in a folder anyone may write");
@@ -323,11 +375,60 @@ TEST_F(StagedFilesTest, ALinkInTheSiteFolderIsWrittenThroughOrRefused) {
         }
         ASSERT_TRUE(files.commit(error)) << error;
     }
-    EXPECT_EQ(fs::read_symlink(site("tex.dds")), "../shared/tex.dds");
-    EXPECT_EQ(temp.read("sites/shared/tex.dds"), "new shared");
+    EXPECT_EQ(fs::read_symlink(site("tex.dds")), "high/tex.dds");
+    EXPECT_EQ(temp.read("sites/meadow/high/tex.dds"), "new tex");
+    EXPECT_EQ(temp.read("sites/shared/tex.dds"), "old shared");
     if (disk.mounted()) {
         EXPECT_EQ(temp.read("disk/far.dds"), "far");
     }
+}
+
+// A picture folder is never reached through a link: one that is a link, or
+// lies on another disk, fails the commit, which then changes nothing, and
+// the reason says which.
+TEST_F(StagedFilesTest, APictureFolderThatIsALinkOrOnAnotherDiskFailsTheCommit) {
+    sitetest::SecondDisk disk(temp.file("disk"));
+    const struct {
+        const char* what;
+        std::string link;
+        std::string reason;
+    } cases[] = {
+        {"a link on the same disk", temp.file("shared"), "the folder high/ is a link, which the export does not follow"},
+        {"a link onto another disk", temp.file("disk/high"), "the folder high/ is on another disk than the flying site folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!disk.mounted() && c.link == temp.file("disk/high")) continue;
+        fs::remove_all(temp.file("sites"));
+        fs::create_directories(c.link);
+        fs::create_directories(site(""));
+        temp.write("sites/meadow/meadow.tvf", "old site");
+        fs::create_directory_symlink(c.link, site("high"));
+        const Tree before = folderTree(temp.file("sites"));
+        {
+            tbStagedFiles files(temp.file("sites/meadow"));
+            std::string error;
+            ASSERT_TRUE(files.open(error)) << error;
+            ASSERT_TRUE(files.stage(site("high/a.dds"), text("new a"), &error)) << error;
+            ASSERT_TRUE(files.stage(site("meadow.tvf"), text("new site"), &error)) << error;
+            EXPECT_FALSE(files.commit(error));
+            EXPECT_EQ(error, "The file " + site("high/a.dds") + " could not be put in place: " + c.reason);
+        }
+        EXPECT_EQ(folderTree(temp.file("sites")), before);
+        EXPECT_TRUE(fs::is_empty(c.link));
+    }
+    // A mount point at the picture folder's name is on another disk too.
+    if (!disk.mounted()) return;
+    fs::remove_all(temp.file("sites"));
+    fs::create_directories(site(""));
+    temp.write("sites/meadow/meadow.tvf", "old site");
+    sitetest::SecondDisk high(site("high"));
+    tbStagedFiles files(temp.file("sites/meadow"));
+    std::string error;
+    ASSERT_TRUE(files.open(error)) << error;
+    ASSERT_TRUE(files.stage(site("high/a.dds"), text("new a"), &error)) << error;
+    EXPECT_FALSE(files.commit(error));
+    EXPECT_NE(error.find("the folder high/ is on another disk"), std::string::npos) << error;
 }
 
 TEST_F(StagedFilesTest, AFolderThatCannotBeMadeIsToldByName) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +42,9 @@
 #include "engine/core/simResources.h"
 #include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
+#include "tests/app/site/plantedStaging.h"
 #include "tests/support/editor/viewCameraScene.h"
+#include "tests/support/folderTree.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/recordingGraphics.h"
 #include "tests/support/scopedEnv.h"
@@ -986,6 +990,30 @@ TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
     // the export that exists.
     EXPECT_EQ(tbProject::current()->getExportName(), "");
     EXPECT_EQ(windows.title, "TB 2.5a");
+}
+
+// The program's start puts right an export that was interrupted in any site
+// of the user's flying sites folder, before anyone reads it, and says so.
+TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
+    namespace fs = std::filesystem;
+    const sitetest::OwnStampBook stamps;
+    const std::string meadow = path("Flying sites/meadow");
+    fs::create_directories(meadow);
+    temp.write("Flying sites/meadow/placed", "the new site");
+    tbStagingRecord record;
+    record.state = tbStagingRecord::State::committing;
+    record.files.push_back({0, sitetest::stampOf(meadow + "/placed"), "meadow.tvf"});
+    fs::rename(meadow + "/placed", meadow + "/meadow.tvf");
+    sitetest::plantStaging(meadow, sitetest::stagingName('a'), record, true, {{"o0", "the earlier site"}});
+    const size_t before = boxes.asked().size();
+    tbProjectCommands started{{windows, tools, progress, editing, temp.path() + "/", "TB 2.5a"},
+                              {{tbMenu::newFlyingSite, tbMenu::openFlyingSite, tbFlyingSiteKind(progress)}}};
+    EXPECT_EQ(temp.read("Flying sites/meadow/meadow.tvf"), "the earlier site");
+    EXPECT_EQ(testsupport::folderTree(meadow), (std::map<std::string, std::string>{{"meadow.tvf", "the earlier site"}}));
+    ASSERT_EQ(boxes.asked().size(), before + 1);
+    EXPECT_EQ(boxes.asked().back().title, "Export flying site");
+    EXPECT_EQ(boxes.asked().back().text,
+              "An export into " + meadow + " that was interrupted was undone: its earlier files are back in place.");
 }
 
 // Without a device (or on one that refuses the 2048 x 2048 mask texture) the
