@@ -118,7 +118,7 @@ bool readRecord(int folder, tbStagingRecord& record) {
 // the identity `folder`, made in the site folder `site` under the name its
 // id gives it.
 bool isInStampBook(const struct stat& site, const struct stat& folder, std::string_view id) {
-    const sys::StampBook book(kStagingStampProgram);
+    const sys::StampBook book = tbSaveStamps();
     for (const sys::Stamp& stamp : book.all(kStagingStampKind)) {
         if (stamp.id == id && stamp.name == kStagingPrefix + std::string(id) && stamp.folderDevice == site.st_dev &&
             stamp.folderInode == site.st_ino && stamp.device == folder.st_dev && stamp.inode == folder.st_ino)
@@ -220,7 +220,7 @@ bool tbMakeStagingFolder(const tbSiteFolder& site, std::string& name, tbFileDesc
     record.staging = stampOf(folder);
     const std::string ownName = kStagingPrefix + record.id;
     // Its stamp in the user's own book names it by the name it takes.
-    const sys::StampBook book(kStagingStampProgram);
+    const sys::StampBook book = tbSaveStamps();
     const std::optional<sys::Stamp> stamp = sys::stampOf(kStagingStampKind, id, site.fd, ownName, fd.get(), nullptr, site.path);
     error.clear();
     if (book.isOpen() && stamp && book.record(*stamp, true) != 0) error = "its stamp could not be kept";
@@ -340,7 +340,7 @@ void tbRemoveStaging(int site, const std::string& name, int staging) {
     if (::unlinkat(site, name.c_str(), AT_REMOVEDIR) != 0) return;
     std::string_view id = idAfter(name, kStagingPrefix);
     if (id.empty()) id = idAfter(name, kMakingPrefix);
-    sys::StampBook(kStagingStampProgram).forget(std::string(id));
+    tbSaveStamps().forget(std::string(id));
 }
 
 tbStagingRecovery tbRecoverAbandonedStaging(const tbSiteFolder& site) {

@@ -36,12 +36,12 @@
 #include <vector>
 
 #include "app/shell/tbFileDescriptor.h"
+#include "app/shell/tbKeptBytes.h"
 #include "app/site/tbStagingRecord.h"
 
 inline constexpr const char* kStagingPrefix = ".tolvane-export-";
-// The stamps of staging folders in the user's stamp book (platform/sys/stamps.h),
-// the book the file writer keeps its own in.
-inline constexpr const char* kStagingStampProgram = "tolvane-builder";
+// The stamps of staging folders are kept in the file writer's own stamp book
+// (tbSaveStamps), so both sweeps read one book.
 inline constexpr const char* kStagingStampKind = "site-staging";
 
 // The staging folder's files: the new file numbered N and the earlier one

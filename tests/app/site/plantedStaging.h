@@ -55,7 +55,7 @@ inline void plantStaging(const std::string& site, const std::string& name, tbSta
         const sys::FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const std::optional<sys::Stamp> stamp = sys::stampOf(kStagingStampKind, record.id, siteFd.get(),
                                                              kStagingPrefix + record.id, folderFd.get(), nullptr, site);
-        sys::StampBook(kStagingStampProgram).record(*stamp, true);
+        tbSaveStamps().record(*stamp, true);
     }
     std::ofstream(folder + "/" + kStagingRecordName, std::ios::binary) << tbStagingRecordText(record);
 }

@@ -179,7 +179,7 @@ TEST_F(StagingRecoveryTest, FoldersThatAreNotProvablyTheExportsOwnStayWhole) {
     // Stamped in its record as the export's own (anyone who may write the
     // site folder can read its inodes), but not in the user's stamp book.
     plantStaging(site(), sitetest::stagingName('f'), committing({{0, {}, "meadow.tvf"}}), true, {{"o0", "planted"}});
-    sys::StampBook(kStagingStampProgram).forget(std::string(32, 'f'));
+    tbSaveStamps().forget(std::string(32, 'f'));
     fs::create_directories(site(".tolvane-export-Empty1"));
     ::chmod(site(".tolvane-export-Empty1").c_str(), 0700);
     const int running = ::open(site(sitetest::stagingName('e')).c_str(), O_RDONLY | O_DIRECTORY);
