@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -915,6 +916,73 @@ TEST_F(SiteFrames, GroundAtTheWatersHeightCoversItAtEveryHeadingAndPitch) {
                 }
             }
     }
+}
+
+// Water at the pilot's eye height, with a plane, a flat height map and a box
+// on the ground far under it, pitched down step by step from the pilot's
+// eye exactly at the water's height, a little above and a little under it:
+// the ground is drawn at every pitch, as with the water a little higher. The
+// eye's height comes out of its view matrix with a rounding that changes
+// with the pitch, so telling "above the water" by the bare heights cut the
+// whole ground away at some pitches and not at others.
+TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Ground", d3dx::Vector3(), d3dx::Vector3(),
+                                                 d3dx::Vector3(1, 1, 1)));
+    site->addCollisionObject(std::make_unique<tbCollisionObject_heightMap>(
+        "Field", d3dx::Vector3(0, 0, -900), d3dx::Vector3(), d3dx::Vector3(1200, 1, 1200), 4));
+    site->addCollisionObject(std::make_unique<P>(P::shape_cube, "Box", d3dx::Vector3(150, 0, -500), d3dx::Vector3(),
+                                                 d3dx::Vector3(60, 40, 80)));
+    use(kCollision, 0);
+    auto* pilot = dynamic_cast<tbCamera*>(camera(2));
+    ASSERT_NE(pilot, nullptr);
+    const float eye = site->getPilotEyeHeight();
+    auto show = [&](bool withWater) {
+        site->setWaterEnabled(withWater);
+        site->getWaterManipulator()->enabled = 0;  // its label would lie over the ground
+        frames(1);
+        return pixels();
+    };
+    const struct {
+        const char* name;
+        float waterUnderEye;
+    } kEyes[] = {{"at the water's height", 0.0f},
+                 {"a thousandth above the water", 0.001f},
+                 {"a hundredth above the water", 0.01f},
+                 {"a hundredth under the water", -0.01f}};
+    int pitchesOffTheWatersHeight = 0;
+    for (const auto& e : kEyes) {
+        site->getWaterManipulator()->setPosition({0, eye - e.waterUnderEye, 0});
+        ASSERT_EQ(site->getWaterPosition().y, eye - e.waterUnderEye);
+        // The steps of a pilot's view pitched by the mouse, 20 pixels at a
+        // time, from level down to steeply down.
+        for (int step = 0; step <= 30; ++step) {
+            const float pitch = 0.04f * float(step);
+            pilot->setRotation({pitch, 0.3f, 0});
+            const std::vector<uint32_t> sky = [&] {
+                site->setWaterEnabled(false);
+                for (const auto& object : site->getCollisionObjects()) object->setVisible(false);
+                frames(1);
+                const std::vector<uint32_t> picture = pixels();
+                for (const auto& object : site->getCollisionObjects()) object->setVisible(true);
+                return picture;
+            }();
+            const std::vector<uint32_t> bare = show(false), withWater = show(true);
+            if (e.waterUnderEye == 0.0f && pilot->getPosition().y != eye) ++pitchesOffTheWatersHeight;
+            size_t ground = 0, lost = 0;
+            for (size_t i = 0; i < bare.size(); ++i) {
+                if (near(bare[i], sky[i], 24)) continue;
+                ++ground;
+                lost += !near(withWater[i], bare[i], 24);
+            }
+            EXPECT_GT(ground, bare.size() / 5) << e.name << ", pitch " << pitch << ": too little ground in view";
+            EXPECT_LE(lost, ground / 20) << "the eye " << e.name << ", pitch " << pitch << ": " << lost << " of "
+                                         << ground << " ground pixels lost under the water";
+        }
+    }
+    // Rounding moved the eye off the water's height at some pitch: the rule
+    // at the boundary was put to the test.
+    std::printf("the eye left the water's height at %d of 31 pitches\n", pitchesOffTheWatersHeight);
 }
 
 // ---- Lighting
