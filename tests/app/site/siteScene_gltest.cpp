@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -950,7 +949,6 @@ TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
                  {"a thousandth above the water", 0.001f},
                  {"a hundredth above the water", 0.01f},
                  {"a hundredth under the water", -0.01f}};
-    int pitchesOffTheWatersHeight = 0;
     for (const auto& e : kEyes) {
         site->getWaterManipulator()->setPosition({0, eye - e.waterUnderEye, 0});
         ASSERT_EQ(site->getWaterPosition().y, eye - e.waterUnderEye);
@@ -968,7 +966,6 @@ TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
                 return picture;
             }();
             const std::vector<uint32_t> bare = show(false), withWater = show(true);
-            if (e.waterUnderEye == 0.0f && pilot->getPosition().y != eye) ++pitchesOffTheWatersHeight;
             size_t ground = 0, lost = 0;
             for (size_t i = 0; i < bare.size(); ++i) {
                 if (near(bare[i], sky[i], 24)) continue;
@@ -980,9 +977,6 @@ TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
                                          << ground << " ground pixels lost under the water";
         }
     }
-    // Rounding moved the eye off the water's height at some pitch: the rule
-    // at the boundary was put to the test.
-    std::printf("the eye left the water's height at %d of 31 pitches\n", pitchesOffTheWatersHeight);
 }
 
 // ---- Lighting
