@@ -122,6 +122,14 @@ protected:
         }
     }
     std::vector<uint32_t> pixels() { return backBufferPixels(); }
+    // One frame with the water on or off; the water's gizmo is kept off, as
+    // its label would lie over the ground.
+    std::vector<uint32_t> frameWithWater(bool withWater) {
+        site->setWaterEnabled(withWater);
+        site->getWaterManipulator()->enabled = 0;
+        frames(1);
+        return pixels();
+    }
     uint32_t at(const std::vector<uint32_t>& picture, int x, int y) const { return picture[size_t(y) * width + x]; }
     simCamera* camera(int index) { return dynamic_cast<simScene*>(g_graphics->getScene())->getCamera(index); }
     // Where a world point lands through a camera and its own viewport.
@@ -871,10 +879,7 @@ TEST_F(SiteFrames, GroundAtTheWatersHeightCoversItAtEveryHeadingAndPitch) {
     auto show = [&](bool withPlane, bool withField, bool withWater) {
         plane.setVisible(withPlane);
         field.setVisible(withField);
-        site->setWaterEnabled(withWater);
-        site->getWaterManipulator()->enabled = 0;  // its label would lie over the ground
-        frames(1);
-        return pixels();
+        return frameWithWater(withWater);
     };
     const struct {
         const char* name;
@@ -936,12 +941,6 @@ TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
     auto* pilot = dynamic_cast<tbCamera*>(camera(2));
     ASSERT_NE(pilot, nullptr);
     const float eye = site->getPilotEyeHeight();
-    auto show = [&](bool withWater) {
-        site->setWaterEnabled(withWater);
-        site->getWaterManipulator()->enabled = 0;  // its label would lie over the ground
-        frames(1);
-        return pixels();
-    };
     const struct {
         const char* name;
         float waterUnderEye;
@@ -958,14 +957,12 @@ TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
             const float pitch = 0.04f * float(step);
             pilot->setRotation({pitch, 0.3f, 0});
             const std::vector<uint32_t> sky = [&] {
-                site->setWaterEnabled(false);
                 for (const auto& object : site->getCollisionObjects()) object->setVisible(false);
-                frames(1);
-                const std::vector<uint32_t> picture = pixels();
+                const std::vector<uint32_t> picture = frameWithWater(false);
                 for (const auto& object : site->getCollisionObjects()) object->setVisible(true);
                 return picture;
             }();
-            const std::vector<uint32_t> bare = show(false), withWater = show(true);
+            const std::vector<uint32_t> bare = frameWithWater(false), withWater = frameWithWater(true);
             size_t ground = 0, lost = 0;
             for (size_t i = 0; i < bare.size(); ++i) {
                 if (near(bare[i], sky[i], 24)) continue;
