@@ -32,6 +32,11 @@ bool tbProject::hasUnsavedChanges() {
 
 void tbProject::rememberSaved(const std::vector<uint8_t>& bytes) { m_saved = fingerprint(bytes); }
 
+void tbProject::takeAsSaved() {
+    std::vector<uint8_t> bytes;
+    if (fileContent(bytes)) rememberSaved(bytes);
+}
+
 size_t tbProject::fingerprint(const std::vector<uint8_t>& bytes) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

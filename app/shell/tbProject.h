@@ -63,9 +63,13 @@ public:
     int countLitItems() override { return 0; }
 
     // Whether closing the project could lose work: true unless it was saved
-    // and a save now would write the very bytes it wrote then. Moving to a
-    // new project right after a save asks nothing.
+    // (or opened) and a save now would write the very bytes it wrote (or
+    // read) then. Moving to a new project right after a save asks nothing.
     bool hasUnsavedChanges();
+    // The project as it stands counts as saved, by the rule a save follows:
+    // it was just read from its file, so closing it loses nothing until it
+    // would save other bytes.
+    void takeAsSaved();
 
     std::string getFileName() const { return m_fileName; }
     std::string getExportName() const { return m_exportName; }
@@ -85,6 +89,6 @@ private:
     static size_t fingerprint(const std::vector<uint8_t>& bytes);
 
     static inline tbProject* s_current = nullptr;
-    // The fingerprint of the bytes last saved, none before the first save.
+    // The fingerprint of the bytes last saved or opened, none before.
     std::optional<size_t> m_saved;
 };

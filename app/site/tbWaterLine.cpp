@@ -4,7 +4,7 @@
 #include "platform/d3dx/d3dxMathTypes.h"
 
 tbWaterLine::tbWaterLine(simRendererState* state, float height, float eyeHeight)
-    : m_state(state), m_height(height), m_above(state && eyeHeight > height) {
+    : m_state(state), m_height(height), m_above(state && eyeHeight > height + kHair) {
     if (m_above) m_baseDepthWrite = m_state->getState(simRenderState_zWrite);
 }
 

@@ -14,7 +14,15 @@
 // in the order the site's layers give (tbOverlayDepth.h).
 //
 // An eye at or under the water sees the water in front of what stands above
-// it; there the depths decide, as before.
+// it; there the depths decide, as before. An eye within the hair of the
+// water's height counts as at it: the camera's position comes out of its
+// view matrix with a rounding that changes with each turn, so an eye placed
+// at the water's height lay a little above it at some pitches and a little
+// under it at others, and the whole ground under the water vanished and
+// came back as the view was pitched. Seen from within the hair the water is
+// near edge-on (or nearer than the eye's near plane), so it hides little
+// either way; one side of the boundary for all of that band keeps the view
+// steady.
 //
 // The cut is a plane of the world: what follows the water is drawn without
 // a shader effect, and the device takes the plane in world space for that.
@@ -28,7 +36,8 @@ class simRendererState;
 
 class tbWaterLine {
 public:
-    // How far under the water the cut lies (world units).
+    // How far under the water the cut lies, and how far above the water
+    // the eye must be to count as above it (world units).
     static constexpr float kHair = 1.0f;
 
     // For water at `height` seen from `eyeHeight`, drawn through `state`

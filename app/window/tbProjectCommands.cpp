@@ -244,8 +244,15 @@ void tbProjectCommands::openProject(const tbProjectKind& kind) {
     std::function<bool(tbProject&)> start = [&path](tbProject& p) { return p.open(path); };
     if (kind.prepareOpen && !(start = kind.prepareOpen(path))) return;
     // The project reports why it could not open the file.
-    if (!startProject(kind, kind.openProgress, true, start)) return;
+    tbProject* project = startProject(kind, kind.openProgress, true, start);
+    if (!project) return;
     enterProject(kind, kind.openTool, path);
+    // What was just read is what the file holds: closing it now loses
+    // nothing. Told once the bars have shown the file's settings, as the
+    // save prompt would tell it; a failure to read the project back is no
+    // news here, only a reason to ask later.
+    tbCollectedErrorBoxes quiet;
+    project->takeAsSaved();
 }
 
 void tbProjectCommands::exportProject() {

@@ -122,6 +122,14 @@ protected:
         }
     }
     std::vector<uint32_t> pixels() { return backBufferPixels(); }
+    // One frame with the water on or off; the water's gizmo is kept off, as
+    // its label would lie over the ground.
+    std::vector<uint32_t> frameWithWater(bool withWater) {
+        site->setWaterEnabled(withWater);
+        site->getWaterManipulator()->enabled = 0;
+        frames(1);
+        return pixels();
+    }
     uint32_t at(const std::vector<uint32_t>& picture, int x, int y) const { return picture[size_t(y) * width + x]; }
     simCamera* camera(int index) { return dynamic_cast<simScene*>(g_graphics->getScene())->getCamera(index); }
     // Where a world point lands through a camera and its own viewport.
@@ -871,10 +879,7 @@ TEST_F(SiteFrames, GroundAtTheWatersHeightCoversItAtEveryHeadingAndPitch) {
     auto show = [&](bool withPlane, bool withField, bool withWater) {
         plane.setVisible(withPlane);
         field.setVisible(withField);
-        site->setWaterEnabled(withWater);
-        site->getWaterManipulator()->enabled = 0;  // its label would lie over the ground
-        frames(1);
-        return pixels();
+        return frameWithWater(withWater);
     };
     const struct {
         const char* name;
@@ -914,6 +919,60 @@ TEST_F(SiteFrames, GroundAtTheWatersHeightCoversItAtEveryHeadingAndPitch) {
                                               << ", " << first / width << ")";
                 }
             }
+    }
+}
+
+// Water at the pilot's eye height, with a plane, a flat height map and a box
+// on the ground far under it, pitched down step by step from the pilot's
+// eye exactly at the water's height, a little above and a little under it:
+// the ground is drawn at every pitch, as with the water a little higher. The
+// eye's height comes out of its view matrix with a rounding that changes
+// with the pitch, so telling "above the water" by the bare heights cut the
+// whole ground away at some pitches and not at others.
+TEST_F(SiteFrames, GroundUnderWaterAtTheEyesHeightStaysDrawnAtEveryPitch) {
+    using P = tbCollisionObject_primitive;
+    site->addCollisionObject(std::make_unique<P>(P::shape_plane, "Ground", d3dx::Vector3(), d3dx::Vector3(),
+                                                 d3dx::Vector3(1, 1, 1)));
+    site->addCollisionObject(std::make_unique<tbCollisionObject_heightMap>(
+        "Field", d3dx::Vector3(0, 0, -900), d3dx::Vector3(), d3dx::Vector3(1200, 1, 1200), 4));
+    site->addCollisionObject(std::make_unique<P>(P::shape_cube, "Box", d3dx::Vector3(150, 0, -500), d3dx::Vector3(),
+                                                 d3dx::Vector3(60, 40, 80)));
+    use(kCollision, 0);
+    auto* pilot = dynamic_cast<tbCamera*>(camera(2));
+    ASSERT_NE(pilot, nullptr);
+    const float eye = site->getPilotEyeHeight();
+    const struct {
+        const char* name;
+        float waterUnderEye;
+    } kEyes[] = {{"at the water's height", 0.0f},
+                 {"a thousandth above the water", 0.001f},
+                 {"a hundredth above the water", 0.01f},
+                 {"a hundredth under the water", -0.01f}};
+    for (const auto& e : kEyes) {
+        site->getWaterManipulator()->setPosition({0, eye - e.waterUnderEye, 0});
+        ASSERT_EQ(site->getWaterPosition().y, eye - e.waterUnderEye);
+        // The steps of a pilot's view pitched by the mouse, 20 pixels at a
+        // time, from level down to steeply down.
+        for (int step = 0; step <= 30; ++step) {
+            const float pitch = 0.04f * float(step);
+            pilot->setRotation({pitch, 0.3f, 0});
+            const std::vector<uint32_t> sky = [&] {
+                for (const auto& object : site->getCollisionObjects()) object->setVisible(false);
+                const std::vector<uint32_t> picture = frameWithWater(false);
+                for (const auto& object : site->getCollisionObjects()) object->setVisible(true);
+                return picture;
+            }();
+            const std::vector<uint32_t> bare = frameWithWater(false), withWater = frameWithWater(true);
+            size_t ground = 0, lost = 0;
+            for (size_t i = 0; i < bare.size(); ++i) {
+                if (near(bare[i], sky[i], 24)) continue;
+                ++ground;
+                lost += !near(withWater[i], bare[i], 24);
+            }
+            EXPECT_GT(ground, bare.size() / 5) << e.name << ", pitch " << pitch << ": too little ground in view";
+            EXPECT_LE(lost, ground / 20) << "the eye " << e.name << ", pitch " << pitch << ": " << lost << " of "
+                                         << ground << " ground pixels lost under the water";
+        }
     }
 }
 

@@ -403,9 +403,9 @@ TEST_F(MainCommands, TheSavePromptSavesWhereTheProjectCameFromOrStops) {
     }
 }
 
-// Right after a save, moving on loses nothing: New asks no question. It asks
-// once the project would save other bytes, before its first save, and when
-// it cannot tell.
+// Right after an open or a save, moving on loses nothing: New asks no
+// question. It asks once the project would save other bytes, before a new
+// project's first save, and when it cannot tell.
 TEST_F(MainCommands, NewAsksToSaveOnlyWhenTheProjectDiffersFromItsLastSave) {
     script.tellsContent = true;
     script.content = "painted";
@@ -418,16 +418,21 @@ TEST_F(MainCommands, NewAsksToSaveOnlyWhenTheProjectDiffersFromItsLastSave) {
         windows.files = {path};
         files.run(tbMenu::save);
     };
+    newScheme();
+    EXPECT_EQ(boxes.asked().size(), asked0) << "nothing changed since the open";
+    ASSERT_EQ(made, 2);
+
+    asked0 = boxes.asked().size();
     boxes.push(MessageAnswer::no);
     newScheme();
-    EXPECT_EQ(boxes.asked().size(), asked0 + 1) << "opened, never saved here";
-    ASSERT_EQ(made, 2);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"}) << "new, never saved";
+    ASSERT_EQ(made, 3);
 
     save("/p/one.tvp");
     asked0 = boxes.asked().size();
     newScheme();
     EXPECT_EQ(boxes.asked().size(), asked0) << "nothing changed since the save";
-    ASSERT_EQ(made, 3);
+    ASSERT_EQ(made, 4);
 
     save("/p/two.tvp");
     script.content = "painted again";
@@ -435,7 +440,7 @@ TEST_F(MainCommands, NewAsksToSaveOnlyWhenTheProjectDiffersFromItsLastSave) {
     boxes.push(MessageAnswer::no);
     newScheme();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"}) << "changed since the save";
-    ASSERT_EQ(made, 4);
+    ASSERT_EQ(made, 5);
 
     save("/p/three.tvp");
     script.tellsContent = false;
@@ -443,7 +448,45 @@ TEST_F(MainCommands, NewAsksToSaveOnlyWhenTheProjectDiffersFromItsLastSave) {
     boxes.push(MessageAnswer::no);
     newScheme();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save current project"}) << "cannot tell";
-    EXPECT_EQ(made, 5);
+    EXPECT_EQ(made, 6);
+}
+
+// An opened project counts as saved until it would save other bytes: a
+// second Open or Exit right after the open asks nothing, and each asks once
+// the project changed. Both ways a kind opens count: by its own open, and
+// from what it built of the file before the old project went.
+TEST_F(MainCommands, AnOpenedProjectIsAskedAboutOnlyOnceItChanged) {
+    script.tellsContent = true;
+    const struct {
+        const char* name;
+        int open;
+    } kKinds[] = {{"its own open", tbMenu::openModelScheme}, {"a prepared open", kOpenPlain}};
+    const struct {
+        const char* name;
+        int command;
+    } kNext[] = {{"Open", 0}, {"Exit", tbMenu::exit}};
+    for (const auto& kind : kKinds)
+        for (const auto& next : kNext)
+            for (const bool changed : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", then " + next.name + (changed ? " after a change" : ""));
+                delete tbProject::current();
+                script.content = "as the file holds it";
+                windows.files = {"/p/field.tvp"};
+                files.run(kind.open);
+                ASSERT_NE(tbProject::current(), nullptr);
+                script.log.clear();
+                asked0 = boxes.asked().size();
+                if (changed) {
+                    script.content = "painted";
+                    boxes.push(MessageAnswer::cancel);
+                }
+                windows.files = {"/p/other.tvp"};
+                files.run(next.command ? next.command : kind.open);
+                EXPECT_EQ(boxTexts(), changed ? std::vector<std::string>{"Save current project"}
+                                              : std::vector<std::string>{});
+                const bool quit = std::find(script.log.begin(), script.log.end(), "quit") != script.log.end();
+                EXPECT_EQ(quit, !changed && next.command == tbMenu::exit);
+            }
 }
 
 TEST_F(MainCommands, APromptForANeverSavedProjectAsksWhereAndACancelStops) {
