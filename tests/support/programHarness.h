@@ -99,7 +99,7 @@ public:
     bool waitForChange(unsigned long window, const Picture& before, int timeoutMs = kPatienceMs);
     bool waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs = kPatienceMs);
     // Waits until what shows where `window` is has stayed the same for
-    // `still` (the program is done drawing); false when it never did in time.
+    // `stillMs` (the program is done drawing); false when it never did in time.
     bool waitForStill(unsigned long window, int stillMs = 1000, int timeoutMs = kPatienceMs);
 
     // A key chord in xdotool's names ("shift+Escape", "alt+f", "Down", "F1").

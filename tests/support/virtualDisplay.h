@@ -87,7 +87,6 @@ public:
     Picture captureRect(const ScreenRect& rect) const;
 
 private:
-
     ChildProcess server_;
     std::string name_;
     Display* display_ = nullptr;
