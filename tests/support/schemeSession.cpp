@@ -275,6 +275,16 @@ bool SchemeSession::clickStripControl(unsigned long bar, DialogUnits at) {
 
 bool SchemeSession::clickView(int x, int y) { return program_.focus(window_) && program_.click(window_, x, y); }
 
+bool SchemeSession::stepThroughList(unsigned long bar, DialogUnits list, const std::vector<std::string>& keys) {
+    const auto box = stripControlRect(bar, list);
+    if (!box || !program_.focus(bar) || !clickStripControl(bar, list)) return false;
+    for (const std::string& key : keys) {
+        const Picture before = program_.display().captureRect(*box);
+        if (!program_.key(key) || !program_.waitForChange(*box, before)) return false;
+    }
+    return program_.key("Return");
+}
+
 unsigned long SchemeSession::chooseSiteTool(int row) {
     const unsigned long toolbox = program_.waitForWindow("Toolbox");
     const auto rect = toolbox ? program_.display().windowRect(toolbox) : std::nullopt;

@@ -94,6 +94,10 @@ public:
     // The same on a strip bar: as wide as the window allows, its controls
     // drawn at the one scale that fits its 27 units to its height.
     bool clickStripControl(unsigned long bar, DialogUnits at);
+    // A drop-down list `list` of a strip bar (a box showing the chosen entry,
+    // which takes the arrow keys once clicked): clicked, then `keys` (Up,
+    // Down), each once the box shows the one before, then Return.
+    bool stepThroughList(unsigned long bar, DialogUnits list, const std::vector<std::string>& keys);
     // Where control `at` of a strip bar shows on the screen.
     std::optional<ScreenRect> stripControlRect(unsigned long bar, DialogUnits at);
     // The flying-site toolbox's tool in row `row` (0 the panorama, 1 the

@@ -607,12 +607,6 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
         program.screenshot(run.window(), shotName + "OnTheFuselage");
         return dragged;
     };
-    // A drop-down list of a strip bar: opened, `keys` pressed, Return.
-    const auto chooseInList = [&](unsigned long bar, Units list, std::vector<std::string> keys,
-                                  const std::string& shotName) {
-        keys.push_back("Return");
-        return run.walkPopUp(bar, [&] { return run.clickStripControl(bar, list); }, keys, shotName);
-    };
     ASSERT_TRUE(viewKey("space"));
     // View > Camera > Front, the second from the end of the Camera menu.
     ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Return"},
@@ -626,11 +620,11 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_NE(textBar, 0u) << "no text bar";
     // The axis from +X, four down to +Z; the gradient, its end cyan, along
     // the text (Horizontal, the first of the list).
-    ASSERT_TRUE(chooseInList(textBar, {36, 7, 70, 14}, {"Down", "Down", "Down", "Down"}, "17b-textAxes"));
+    ASSERT_TRUE(run.stepThroughList(textBar, {36, 7, 70, 14}, {"Down", "Down", "Down", "Down"}));
     ASSERT_TRUE(program.focus(textBar) && run.clickStripControl(textBar, {132, 5, 20, 17}));
     ASSERT_TRUE(run.clickStripControl(textBar, {206, 5, 16, 17}) && run.pickColour(kGradientEnd, "17d-cyan"))
         << program.log();
-    ASSERT_TRUE(chooseInList(textBar, {226, 7, 78, 14}, {"Up"}, "17d-gradients"));
+    ASSERT_TRUE(run.stepThroughList(textBar, {226, 7, 78, 14}, {"Up"}));
     ASSERT_TRUE(planeOntoTheFuselage(front, "17e-textPlane")) << "no text plane manipulator below the fuselage";
     ASSERT_TRUE(painter.projectText()) << "no text bar";
     ASSERT_TRUE(program.waitForStill(run.window()));
@@ -650,8 +644,8 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(painter.chooseTool(Painter::projectImage));
     const unsigned long imageBar = run.stripBar(textBar);
     ASSERT_NE(imageBar, 0u) << "no image projection bar";
-    ASSERT_TRUE(chooseInList(imageBar, {51, 7, 70, 14}, {"Down", "Down", "Down", "Down", "Down"}, "18b-imageSlots"));
-    ASSERT_TRUE(chooseInList(imageBar, {228, 7, 66, 14}, {"Down"}, "18b-wrapModes"));
+    ASSERT_TRUE(run.stepThroughList(imageBar, {51, 7, 70, 14}, {"Down", "Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(run.stepThroughList(imageBar, {228, 7, 66, 14}, {"Down"}));
     ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {336, 7, 24, 13}) &&
                 program.key("ctrl+a") && program.type("85") && program.key("Tab"));
     ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {186, 5, 39, 17}) &&

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -289,10 +288,7 @@ public:
         if (!program_.focus(bar) || !run_.clickStripControl(bar, kPositionName) || !program_.key("ctrl+a") ||
             !program_.type(name) || !program_.key("Tab"))
             return false;
-        std::vector<std::string> keys(size_t(kindRow), "Down");
-        keys.push_back("Return");
-        if (!run_.walkPopUp(bar, [&] { return run_.clickStripControl(bar, {238, 10, 60, 14}); }, keys,
-                            shotName + "-kinds"))
+        if (!run_.stepThroughList(bar, {238, 10, 60, 14}, std::vector<std::string>(size_t(kindRow), "Down")))
             return false;
         program_.screenshot(run_.window(), shotName);
         return true;
