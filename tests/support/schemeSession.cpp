@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,23 +121,15 @@ unsigned long SchemeSession::popUp(const std::function<bool()>& open) {
 
 bool SchemeSession::keysInPopUp(unsigned long popUp, const std::vector<std::string>& keys,
                                 const std::string& shotName) {
-    // The pop-up and the submenus it opens, each closed by the last key.
-    std::vector<unsigned long> opened{popUp};
+    // The pop-up has the keyboard and takes the keys in turn, however slowly
+    // (a key may also change nothing, as Home on the first entry).
     for (size_t i = 0; i < keys.size(); ++i) {
-        const bool last = i + 1 == keys.size();
-        // The pop-up as it stands before the last key chooses.
-        const Picture before = last ? program_.screenshot(shotName) : program_.display().capture();
-        const std::vector<unsigned long> shown = program_.display().shownTopLevels();
+        // The pop-up before the last key chooses.
+        if (i + 1 == keys.size()) program_.screenshot(shotName);
         if (!program_.key(keys[i])) return false;
-        if (last) break;
-        // Each key moves the highlight or opens a submenu: the next goes once it shows.
-        if (!program_.waitForChange(0, before)) return false;
-        for (const unsigned long id : program_.display().shownTopLevels())
-            if (std::find(shown.begin(), shown.end(), id) == shown.end()) opened.push_back(id);
     }
-    for (const unsigned long id : opened)
-        if (!program_.waitForClosed(id)) return false;
-    return true;
+    // Chosen: the pop-up closes, and its submenus with it.
+    return program_.waitForClosed(popUp);
 }
 
 bool SchemeSession::fileMenu(const std::vector<std::string>& keys, const std::string& shotName) {

@@ -51,8 +51,7 @@ public:
     bool start(const std::string& shotName);
 
     // Pops up the File menu with its button, then walks it with the keys
-    // (xdotool names, each once the one before shows) until the last has
-    // closed it.
+    // (xdotool names) once it has drawn, until the last has closed it.
     bool fileMenu(const std::vector<std::string>& keys, const std::string& shotName);
     // The same for a pop-up (a drop-down list, a menu) that `open` (a click,
     // a key) pops up from `window`, which is given the keyboard first.
@@ -140,8 +139,8 @@ private:
     // Runs `open` and waits until the pop-up it opens shows, drawn; the
     // pop-up, 0 when none came.
     unsigned long popUp(const std::function<bool()>& open);
-    // Presses `keys` in `popUp`, each once the one before shows, the last
-    // kept as a shot of the pop-up before it, until it and its submenus close.
+    // Presses `keys` in `popUp`, the last kept as a shot of the pop-up
+    // before it, and waits until the pop-up has closed.
     bool keysInPopUp(unsigned long popUp, const std::vector<std::string>& keys, const std::string& shotName);
 
     ProgramHarness& program_;
