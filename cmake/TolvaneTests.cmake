@@ -67,12 +67,14 @@ function(tolvane_test_folder folder label libs)
     # whole program beside its own X server: two processors' worth each, so a
     # parallel run does not starve them past their waits.
     # They are also the slowest: a whole painting or site-building session of
-    # the sanitizer-built program takes minutes, more on a loaded machine.
+    # the sanitizer-built program takes minutes, more on a loaded machine (the
+    # site built end to end took 19 minutes beside builds that kept the load
+    # at four times the processors). The limit only ends a test that hangs.
     set(processors 1)
     set(timeout 600)
     if(kind STREQUAL "glx11test")
       set(processors 2)
-      set(timeout 1500)
+      set(timeout 2400)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST

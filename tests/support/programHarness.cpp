@@ -1,5 +1,6 @@
 #include "tests/support/programHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -118,8 +119,41 @@ bool ProgramHarness::focus(unsigned long window) {
             if (display_.topLevelOf(display_.focusedWindow()) == window) return true;
             xdotool({"windowfocus", id});
             return false;
+        });
+}
+
+unsigned long ProgramHarness::waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs) {
+    unsigned long found = 0;
+    waitUntil(
+        [&] {
+            for (const unsigned long id : display_.shownTopLevels())
+                if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
+            return found != 0;
         },
-        10000);
+        timeoutMs);
+    return found;
+}
+
+bool ProgramHarness::waitForClosed(unsigned long window, int timeoutMs) {
+    return waitUntil([&] { return !display_.windowRect(window); }, timeoutMs);
+}
+
+bool ProgramHarness::waitForChange(unsigned long window, const Picture& before, int timeoutMs) {
+    return waitUntil(
+        [&] {
+            const Picture now = window ? display_.capture(window) : display_.capture();
+            return !now.empty() && now.pixels != before.pixels;
+        },
+        timeoutMs);
+}
+
+bool ProgramHarness::waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs) {
+    return waitUntil(
+        [&] {
+            const Picture now = display_.captureRect(where);
+            return !now.empty() && now.pixels != before.pixels;
+        },
+        timeoutMs);
 }
 
 bool ProgramHarness::key(const std::string& chord) { return xdotool({"key", "--delay", "50", chord}).has_value(); }
@@ -150,6 +184,22 @@ bool ProgramHarness::drag(unsigned long window, int fromX, int fromY, int toX, i
     return xdotool({"mouseup", std::to_string(button)}).has_value() && moved;
 }
 
+bool ProgramHarness::waitForStill(unsigned long window, int stillMs, int timeoutMs) {
+    Picture last;
+    Clock::time_point lastChanged = Clock::now();
+    return waitUntil(
+        [&] {
+            Picture now = display_.capture(window);
+            if (now.empty() || now.pixels != last.pixels) {
+                last = std::move(now);
+                lastChanged = Clock::now();
+                return false;
+            }
+            return Clock::now() - lastChanged >= std::chrono::milliseconds(stillMs);
+        },
+        timeoutMs);
+}
+
 bool ProgramHarness::keep(const Picture& picture, const std::string& name) const {
     return !picture.empty() &&
            writePicture(picture.pixels, picture.width, picture.height, artefacts_ + "/" + name + ".png");
@@ -177,15 +227,27 @@ bool ProgramHarness::waitUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 bool ProgramHarness::waitForFile(const std::string& path, int timeoutMs) {
+    // A writer the machine holds back may pause between two writes for
+    // longer than one poll; a second unchanged is taken as done.
     std::uintmax_t lastSize = static_cast<std::uintmax_t>(-1);
+    fs::file_time_type lastChange;
+    Clock::time_point sameSince = Clock::now();
     return waitUntil(
         [&] {
             std::error_code error;
             const std::uintmax_t size = fs::file_size(path, error);
-            if (error) return false;
-            const bool settled = size == lastSize;
-            lastSize = size;
-            return settled;
+            const fs::file_time_type change = error ? fs::file_time_type() : fs::last_write_time(path, error);
+            if (error) {
+                lastSize = static_cast<std::uintmax_t>(-1);
+                return false;
+            }
+            if (size != lastSize || change != lastChange) {
+                lastSize = size;
+                lastChange = change;
+                sameSince = Clock::now();
+                return false;
+            }
+            return Clock::now() - sameSince >= std::chrono::seconds(1);
         },
         timeoutMs);
 }

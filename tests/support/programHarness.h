@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tests/support/childProcess.h"
+#include "tests/support/patience.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/virtualDisplay.h"
 
@@ -68,7 +69,7 @@ public:
     pid_t pid() const { return program_.pid(); }
     // The program's exit status once it ends within the time (128 + the
     // signal when one ended it).
-    std::optional<int> waitForExit(int timeoutMs = 60000);
+    std::optional<int> waitForExit(int timeoutMs = kPatienceMs);
     // What the program wrote to its standard output and error so far.
     std::string log() const;
 
@@ -80,14 +81,26 @@ public:
         std::optional<int> status;
         std::string output;
     };
-    SecondStart startAgain(const std::vector<std::string>& arguments = {}, int timeoutMs = 60000);
+    SecondStart startAgain(const std::vector<std::string>& arguments = {}, int timeoutMs = kPatienceMs);
 
     // A shown top-level window of the program whose title begins with
     // `title` (any of its windows for an empty title: the main window at
     // start); 0 when none shows within the time.
-    unsigned long waitForWindow(const std::string& title = "", int timeoutMs = 60000);
+    unsigned long waitForWindow(const std::string& title = "", int timeoutMs = kPatienceMs);
     // Gives `window` the keyboard focus and waits until the server says it has it.
     bool focus(unsigned long window);
+    // A top-level window shown now that is not among `before` (a menu or a
+    // list the program pops up), once one shows; 0 when none came in time.
+    unsigned long waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs = kPatienceMs);
+    // Waits until `window` is no longer shown.
+    bool waitForClosed(unsigned long window, int timeoutMs = kPatienceMs);
+    // Waits until what shows where `window` is (the whole screen for 0)
+    // differs from `before`: the program has drawn what it was asked to.
+    bool waitForChange(unsigned long window, const Picture& before, int timeoutMs = kPatienceMs);
+    bool waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs = kPatienceMs);
+    // Waits until what shows where `window` is has stayed the same for
+    // `stillMs` (the program is done drawing); false when it never did in time.
+    bool waitForStill(unsigned long window, int stillMs = 1000, int timeoutMs = kPatienceMs);
 
     // A key chord in xdotool's names ("shift+Escape", "alt+f", "Down", "F1").
     bool key(const std::string& chord);
@@ -109,9 +122,10 @@ public:
     Picture screenshot(unsigned long window, const std::string& name);
 
     // Polls `done` every 50 ms until it gives true or the time passes.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs);
-    // Waits until a file exists and has stopped growing.
-    static bool waitForFile(const std::string& path, int timeoutMs = 30000);
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+    // Waits until a file exists and is whole: its size and time of change
+    // have stayed the same for a second.
+    static bool waitForFile(const std::string& path, int timeoutMs = kPatienceMs);
 
     // Runs xdotool on the display with the arguments; its output, or nothing
     // when it failed.

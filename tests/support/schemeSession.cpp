@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace testsupport {
 
@@ -25,11 +23,17 @@ constexpr int kPickerBoxY = 136, kPickerBoxWidth = 22, kPickerBoxHeight = 12;
 // A strip bar's height in dialog units.
 constexpr double kStripBarUnits = 27.0;
 
+// The file browser's size and its name box.
+constexpr DialogUnits kBrowser{0, 0, 317, 217};
+constexpr DialogUnits kBrowserName{60, 160, 180, 12};
+
 bool clickScaled(ProgramHarness& program, unsigned long window, double sx, double sy, DialogUnits at) {
     return program.click(window, int((at.x + at.width / 2.0) * sx), int((at.y + at.height / 2.0) * sy));
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// How long what a dialog shows must stay the same to count as drawn (a
+// text box's caret blinks, on for 800 ms at a time).
+constexpr int kStillMs = 500;
 
 }  // namespace
 
@@ -89,36 +93,55 @@ bool SchemeSession::start(const std::string& shotName) {
             shot = program_.display().capture(window_);
             return !shot.empty() && near(rgbAt(shot, shot.width / 2, shot.height / 2), kSessionBackdrop);
         },
-        60000);
+        kPatienceMs);
     program_.screenshot(window_, shotName);
     return drawn;
 }
 
-bool SchemeSession::fileMenu(const std::vector<std::string>& keys, const std::string& shotName) {
-    if (!program_.focus(window_)) return false;
-    const Picture before = program_.display().capture();
-    if (!program_.click(window_, kFileButtonX, kFileButtonY)) return false;
-    // The pop-up opens below the button, over the view.
-    const bool shown = ProgramHarness::waitUntil(
-        [&] {
-            const Picture now = program_.display().capture();
-            if (now.empty() || now.width != before.width || now.height != before.height) return false;
-            int changed = 0;
-            for (uint32_t y = 30; y < 120; ++y)
-                for (uint32_t x = 0; x < 200; ++x) changed += now.at(x, y) != before.at(x, y);
-            return changed > 500;
-        },
-        20000);
-    if (!shown) return false;
-    // GTK takes keys in a pop-up only once it has grabbed the keyboard.
-    pause(300);
+unsigned long SchemeSession::popUp(const std::function<bool()>& open) {
+    const std::vector<unsigned long> before = program_.display().shownTopLevels();
+    const Picture screen = program_.display().capture();
+    if (!open()) return 0;
+    const unsigned long popUp = program_.waitForNewWindow(before);
+    const auto rect = popUp ? program_.display().windowRect(popUp) : std::nullopt;
+    if (!rect) return 0;
+    // Drawn over what was there: GTK grabbed the keyboard for it before it
+    // drew, so keys sent from now on go to it, in turn.
+    const bool drawn = ProgramHarness::waitUntil([&] {
+        const Picture now = program_.display().captureRect(*rect);
+        for (uint32_t y = 0; y < now.height; ++y)
+            for (uint32_t x = 0; x < now.width; ++x)
+                if (int(x) + rect->x < int(screen.width) && int(y) + rect->y < int(screen.height) &&
+                    now.at(x, y) != screen.at(uint32_t(rect->x) + x, uint32_t(rect->y) + y))
+                    return true;
+        return false;
+    });
+    return drawn ? popUp : 0;
+}
+
+bool SchemeSession::keysInPopUp(unsigned long popUp, const std::vector<std::string>& keys,
+                                const std::string& shotName) {
+    // The pop-up has the keyboard and takes the keys in turn, however slowly
+    // (a key may also change nothing, as Home on the first entry).
     for (size_t i = 0; i < keys.size(); ++i) {
-        // The menu as it stands before the last key chooses the item.
+        // The pop-up before the last key chooses.
         if (i + 1 == keys.size()) program_.screenshot(shotName);
         if (!program_.key(keys[i])) return false;
-        pause(150);
     }
-    return true;
+    // Chosen: the pop-up closes, and its submenus with it.
+    return program_.waitForClosed(popUp);
+}
+
+bool SchemeSession::fileMenu(const std::vector<std::string>& keys, const std::string& shotName) {
+    // The pop-up opens below the button, over the view.
+    return walkPopUp(window_, [&] { return program_.click(window_, kFileButtonX, kFileButtonY); }, keys, shotName);
+}
+
+bool SchemeSession::walkPopUp(unsigned long window, const std::function<bool()>& open,
+                              const std::vector<std::string>& keys, const std::string& shotName) {
+    if (!program_.focus(window)) return false;
+    const unsigned long shown = popUp(open);
+    return shown && keysInPopUp(shown, keys, shotName);
 }
 
 bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer) {
@@ -130,11 +153,10 @@ bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::s
     // picker opens on kestrel again once it was picked in this run.
     if (!kestrelPicked_) {
         for (const char* key : {"Down", "Down", "Right", "Down", "Right", "Down"}) {
-            if (!program_.key(key)) return false;
-            pause(150);
+            // Each key moves the selection or opens a folder: the next goes once it shows.
+            const Picture before = program_.display().capture(picker);
+            if (!program_.key(key) || !program_.waitForChange(picker, before)) return false;
         }
-    } else {
-        pause(300);
     }
     program_.screenshot(picker, shotPrefix + "-modelPicked");
     kestrelPicked_ = program_.key("Return") && waitClosed(picker);
@@ -143,7 +165,7 @@ bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::s
 
 bool SchemeSession::saveAs(const std::string& path, const std::string& shotPrefix) {
     return fileMenu({"Down", "Down", "Down", "Return"}, shotPrefix + "-fileSaveMenu") &&
-           typeFileName("Save Project", path, shotPrefix + "-saveAs") && ProgramHarness::waitForFile(path, 60000) &&
+           typeFileName("Save Project", path, shotPrefix + "-saveAs") && ProgramHarness::waitForFile(path) &&
            waitGone("Saving project");
 }
 
@@ -166,58 +188,60 @@ void SchemeSession::answerSavePrompt(const std::string& nextTitle, const std::st
             }
             const auto next = program_.xdotool({"search", "--onlyvisible", "--name", "^" + nextTitle + "$"});
             return next && !next->empty();
-        },
-        20000);
+        });
 }
 
 unsigned long SchemeSession::dialog(const std::string& title) {
-    const unsigned long dialog = program_.waitForWindow(title, 30000);
+    const unsigned long dialog = program_.waitForWindow(title);
     if (!dialog || !program_.focus(dialog)) return 0;
-    // Let the dialog settle its own focus first.
-    pause(300);
-    return dialog;
+    // Drawn and done drawing: the dialog has laid itself out and set its own
+    // focus (which may change how it looks) before keys come.
+    return program_.waitForStill(dialog, kStillMs) ? dialog : 0;
 }
 
 bool SchemeSession::typeFileName(const std::string& title, const std::string& path, const std::string& shotName) {
     const unsigned long browser = dialog(title);
     if (!browser) return false;
-    if (!program_.key("ctrl+a") || !program_.type(path)) return false;
+    // A click puts the typing into the name box whatever holds the focus.
+    if (!clickControl(browser, kBrowser, kBrowserName) || !program_.key("ctrl+a") || !program_.type(path))
+        return false;
     program_.screenshot(browser, shotName);
     return program_.key("Return") && waitClosed(browser);
 }
 
-bool SchemeSession::waitClosed(unsigned long dialog) {
-    return ProgramHarness::waitUntil([&] { return !program_.display().windowRect(dialog); }, 30000);
-}
+bool SchemeSession::waitClosed(unsigned long dialog) { return program_.waitForClosed(dialog); }
 
 bool SchemeSession::waitGone(const std::string& title) {
-    const bool gone = ProgramHarness::waitUntil(
-        [&] {
-            const auto shown = program_.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-            return !shown || shown->empty();
-        },
-        120000);
-    pause(1000);
-    return gone;
+    // Where the window was last seen and what it showed there.
+    std::optional<ScreenRect> where;
+    Picture seen;
+    const bool gone = ProgramHarness::waitUntil([&] {
+        const auto shown = program_.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (!shown || shown->empty()) return true;
+        if (const auto rect = program_.display().windowRect(std::stoul(*shown))) {
+            where = rect;
+            seen = program_.display().captureRect(*rect);
+        }
+        return false;
+    });
+    // The screen keeps a closed window's pixels until the view draws its next frame there.
+    return gone && (!where || program_.waitForChange(*where, seen));
+}
+
+unsigned long SchemeSession::stripBarShown(unsigned long other) {
+    const auto listed = program_.xdotool({"search", "--onlyvisible", "--class", "."});
+    std::istringstream ids(listed.value_or(""));
+    for (unsigned long id; ids >> id;) {
+        const auto rect = program_.display().windowRect(id);
+        if (id != window_ && id != other && rect && rect->y < 100 && rect->height < 100 && rect->width > 600)
+            return id;
+    }
+    return 0;
 }
 
 unsigned long SchemeSession::stripBar(unsigned long other) {
     unsigned long found = 0;
-    ProgramHarness::waitUntil(
-        [&] {
-            const auto listed = program_.xdotool({"search", "--onlyvisible", "--class", "."});
-            if (!listed) return false;
-            std::istringstream ids(*listed);
-            for (unsigned long id; ids >> id;) {
-                const auto rect = program_.display().windowRect(id);
-                if (id != window_ && id != other && rect && rect->y < 100 && rect->height < 100 && rect->width > 600) {
-                    found = id;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
+    ProgramHarness::waitUntil([&] { return (found = stripBarShown(other)) != 0; });
     return found;
 }
 
@@ -227,6 +251,14 @@ bool SchemeSession::clickControl(unsigned long window, DialogUnits size, DialogU
                                double(rect->height) / size.height, at);
 }
 
+std::optional<ScreenRect> SchemeSession::stripControlRect(unsigned long bar, DialogUnits at) {
+    const auto rect = program_.display().windowRect(bar);
+    if (!rect) return std::nullopt;
+    const double scale = rect->height / kStripBarUnits;
+    return ScreenRect{rect->x + int(at.x * scale), rect->y + int(at.y * scale), int(at.width * scale),
+                      int(at.height * scale)};
+}
+
 bool SchemeSession::clickStripControl(unsigned long bar, DialogUnits at) {
     const auto rect = program_.display().windowRect(bar);
     return rect && clickScaled(program_, bar, rect->height / kStripBarUnits, rect->height / kStripBarUnits, at);
@@ -234,18 +266,33 @@ bool SchemeSession::clickStripControl(unsigned long bar, DialogUnits at) {
 
 bool SchemeSession::clickView(int x, int y) { return program_.focus(window_) && program_.click(window_, x, y); }
 
+bool SchemeSession::stepThroughList(unsigned long bar, DialogUnits list, const std::vector<std::string>& keys) {
+    const auto box = stripControlRect(bar, list);
+    if (!box || !program_.focus(bar) || !clickStripControl(bar, list)) return false;
+    for (const std::string& key : keys) {
+        const Picture before = program_.display().captureRect(*box);
+        if (!program_.key(key) || !program_.waitForChange(*box, before)) return false;
+    }
+    return program_.key("Return");
+}
+
 unsigned long SchemeSession::chooseSiteTool(int row) {
-    const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+    const unsigned long toolbox = program_.waitForWindow("Toolbox");
     const auto rect = toolbox ? program_.display().windowRect(toolbox) : std::nullopt;
     if (!rect) return 0;
     const double sx = rect->width / 68.0, sy = rect->height / 96.0;
-    const unsigned long before = stripBar();
+    const unsigned long before = stripBarShown();
     if (!program_.click(toolbox, int(34 * sx), int((12 + row * 18) * sy))) return 0;
     return stripBar(before);
 }
 
 bool SchemeSession::dragView(int fromX, int fromY, int toX, int toY, int steps) {
     return program_.focus(window_) && program_.drag(window_, fromX, fromY, toX, toY, 1, steps);
+}
+
+bool SchemeSession::viewChanges(const std::function<bool()>& action) {
+    const Picture before = program_.display().capture(window_);
+    return action() && program_.waitForChange(window_, before);
 }
 
 bool SchemeSession::pickColour(const Rgb& colour, const std::string& shotName) {
@@ -276,7 +323,7 @@ std::string SchemeSession::title() {
 }
 
 bool SchemeSession::waitForTitleWith(const std::string& part) {
-    return ProgramHarness::waitUntil([&] { return title().find(part) != std::string::npos; }, 120000);
+    return ProgramHarness::waitUntil([&] { return title().find(part) != std::string::npos; });
 }
 
 std::optional<int> SchemeSession::quit() {
@@ -284,7 +331,7 @@ std::optional<int> SchemeSession::quit() {
     program_.keyDown("shift");
     program_.key("Escape");
     program_.keyUp("shift");
-    for (int waited = 0; waited < 60000; waited += 500) {
+    for (int waited = 0; waited < kPatienceMs; waited += 500) {
         if (const std::optional<int> status = program_.waitForExit(500)) return status;
         const auto prompt = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
         if (prompt && !prompt->empty() && program_.focus(std::stoul(*prompt))) program_.key("Return");

@@ -6,6 +6,7 @@
 // workflow, a flying site built end to end).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,8 +51,12 @@ public:
     bool start(const std::string& shotName);
 
     // Pops up the File menu with its button, then walks it with the keys
-    // (xdotool names, one after another) once it shows.
+    // (xdotool names) once it has drawn, until the last has closed it.
     bool fileMenu(const std::vector<std::string>& keys, const std::string& shotName);
+    // The same for a pop-up (a drop-down list, a menu) that `open` (a click,
+    // a key) pops up from `window`, which is given the keyboard first.
+    bool walkPopUp(unsigned long window, const std::function<bool()>& open, const std::vector<std::string>& keys,
+                   const std::string& shotName);
     // File/New/Model scheme on the bundled trainer (kestrel), through the
     // model picker (which opens on it again once it was picked in the same
     // run), until the import's progress box has gone; a question
@@ -64,26 +69,36 @@ public:
     // whether to save the open scheme first is answered No.
     bool open(const std::string& path, const std::string& titlePart, const std::string& shotPrefix);
 
-    // Waits for a dialog by its title and gives it the keyboard.
+    // Waits for a dialog by its title, gives it the keyboard and waits until
+    // it has drawn itself and stays so.
     unsigned long dialog(const std::string& title);
-    // Replaces the file browser's name box with `path` and confirms it.
+    // Replaces the file browser's name box with `path` (clicked first) and confirms it.
     bool typeFileName(const std::string& title, const std::string& path, const std::string& shotName);
     bool waitClosed(unsigned long dialog);
     // Waits until no window titled `title` shows (the progress box of a
-    // step), then gives the view a moment to draw over where it was: the
-    // screen keeps a closed window's pixels until the next frame.
+    // step) and, where one was seen, until the view has drawn over where it
+    // was: the screen keeps a closed window's pixels until the next frame.
     bool waitGone(const std::string& title);
 
     // The bar shown on the strip above the view: a window without a title,
     // wide and low, near the top of the screen, other than `other` (the bar
-    // being replaced, which may show a moment longer); 0 when none shows.
+    // being replaced, which may show a moment longer), once one shows; 0
+    // when none came in time.
     unsigned long stripBar(unsigned long other = 0);
+    // The same without waiting: 0 when none shows now.
+    unsigned long stripBarShown(unsigned long other = 0);
     // A click at the middle of control `at` of a dialog or bar laid out in
     // `size` dialog units, the units scaled to the window's size on screen.
     bool clickControl(unsigned long window, DialogUnits size, DialogUnits at);
     // The same on a strip bar: as wide as the window allows, its controls
     // drawn at the one scale that fits its 27 units to its height.
     bool clickStripControl(unsigned long bar, DialogUnits at);
+    // A drop-down list `list` of a strip bar (a box showing the chosen entry,
+    // which takes the arrow keys once clicked): clicked, then `keys` (Up,
+    // Down), each once the box shows the one before, then Return.
+    bool stepThroughList(unsigned long bar, DialogUnits list, const std::vector<std::string>& keys);
+    // Where control `at` of a strip bar shows on the screen.
+    std::optional<ScreenRect> stripControlRect(unsigned long bar, DialogUnits at);
     // The flying-site toolbox's tool in row `row` (0 the panorama, 1 the
     // lighting, 2 the collision objects, 3 the starting positions, 4 the
     // weather) chosen with a click: the bar it shows on the strip, 0 when
@@ -93,6 +108,10 @@ public:
     // first (the view acts on keys held during it).
     bool clickView(int x, int y);
     bool dragView(int fromX, int fromY, int toX, int toY, int steps = 10);
+    // Runs `action` (a click, a key, a drag) and waits until what shows
+    // where the main window is changes: the program has acted on it and
+    // drawn it, however long a busy machine makes that take.
+    bool viewChanges(const std::function<bool()>& action);
     // In the colour picker the program has opened: red, green and blue typed
     // into their boxes, then OK.
     bool pickColour(const Rgb& colour, const std::string& shotName);
@@ -117,6 +136,13 @@ public:
     unsigned long window() const { return window_; }
 
 private:
+    // Runs `open` and waits until the pop-up it opens shows, drawn; the
+    // pop-up, 0 when none came.
+    unsigned long popUp(const std::function<bool()>& open);
+    // Presses `keys` in `popUp`, the last kept as a shot of the pop-up
+    // before it, and waits until the pop-up has closed.
+    bool keysInPopUp(unsigned long popUp, const std::vector<std::string>& keys, const std::string& shotName);
+
     ProgramHarness& program_;
     unsigned long window_ = 0;
     bool kestrelPicked_ = false;

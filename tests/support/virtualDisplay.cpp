@@ -46,7 +46,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     const bool started =
         server_.start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, options);
     close(announce[1]);
-    const std::string number = started ? readDisplayNumber(announce[0], 30000) : std::string();
+    // A busy machine may take a while to start a server.
+    const std::string number = started ? readDisplayNumber(announce[0], 120000) : std::string();
     close(announce[0]);
     if (number.empty()) return;
     name_ = ":" + number;
@@ -134,6 +135,21 @@ unsigned long VirtualDisplay::topLevelOf(unsigned long window) const {
         if (parent == root || parent == 0) return current;
         current = parent;
     }
+}
+
+std::vector<unsigned long> VirtualDisplay::shownTopLevels() const {
+    std::vector<unsigned long> shown;
+    if (!display_) return shown;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return shown;
 }
 
 }  // namespace testsupport

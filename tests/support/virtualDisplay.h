@@ -80,10 +80,13 @@ public:
     unsigned long focusedWindow() const;
     // The top-level window `window` belongs to (itself when it is one).
     unsigned long topLevelOf(unsigned long window) const;
-
-private:
+    // The top-level windows shown now, pop-ups (menus, lists) among them,
+    // bottom to top.
+    std::vector<unsigned long> shownTopLevels() const;
+    // What shows in a rectangle of the screen (the part of it on the screen).
     Picture captureRect(const ScreenRect& rect) const;
 
+private:
     ChildProcess server_;
     std::string name_;
     Display* display_ = nullptr;

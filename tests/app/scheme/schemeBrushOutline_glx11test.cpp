@@ -5,9 +5,7 @@
 // of the texture view. Each step leaves a screenshot among the artefacts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "tests/support/schemeSession.h"
 
@@ -37,7 +35,7 @@ public:
     // The pointer off the view (onto the toolbox, a window of its own over
     // the view's left edge), as a hand leaves it.
     bool leaveView() {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        const unsigned long toolbox = program_.waitForWindow("Toolbox");
         return toolbox && program_.moveTo(toolbox, 40, 30);
     }
     // The pointer brought to (x, y) of the view straight from the toolbox in
@@ -50,17 +48,16 @@ public:
     // outline; then over (x, y) the outline shows around it, and once the
     // pointer has left again the view is as it was. `step` names the shots.
     void followsAndGoes(int x, int y, const std::string& step) {
-        ASSERT_TRUE(program_.focus(run_.window()) && leaveView());
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(program_.focus(run_.window()) && leaveView() && program_.waitForStill(run_.window()));
         const Picture without = program_.screenshot(run_.window(), step + "-pointerAway");
 
         ASSERT_TRUE(land(x, y));
-        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) > 30; }, 10000))
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) > 30; }))
             << step << ": no brush outline around the pointer over the model";
         program_.screenshot(run_.window(), step + "-outline");
 
         ASSERT_TRUE(leaveView());
-        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) <= 5; }, 10000))
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return changedAround(without, picture(), x, y) <= 5; }))
             << step << ": the brush outline stayed where the pointer left the view";
         program_.screenshot(run_.window(), step + "-pointerLeft");
     }
@@ -77,7 +74,7 @@ TEST(Program, TheBrushOutlineGoesWhenThePointerLeavesTheView) {
     ASSERT_TRUE(run.start("01-started")) << program.log();
     ASSERT_TRUE(run.newKestrelScheme("02")) << "title: " << run.title() << "\n" << program.log();
     Picture scheme;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, scheme); }, 60000)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, scheme); })) << program.log();
     const int w = int(scheme.width), h = int(scheme.height);
     OutlineRun outline(program, run);
 
@@ -88,8 +85,9 @@ TEST(Program, TheBrushOutlineGoesWhenThePointerLeavesTheView) {
     outline.followsAndGoes((fromX + toX) / 2, h / 2, "03-3d");
 
     // The texture view (Space): the view takes keys while the pointer is over it.
-    ASSERT_TRUE(program.focus(run.window()) && program.moveTo(run.window(), w / 2, h * 4 / 5) && program.key("space"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(run.viewChanges([&] {
+        return program.focus(run.window()) && program.moveTo(run.window(), w / 2, h * 4 / 5) && program.key("space");
+    }));
     outline.followsAndGoes(w / 2, h / 2 + 40, "04-texture");
 }
 

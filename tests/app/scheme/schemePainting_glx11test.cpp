@@ -20,13 +20,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/scheme/tbProjectFile.h"
@@ -298,7 +298,7 @@ public:
 
     // Waits until the view shows at least `more` pixels of `paint` beyond `before`.
     bool grows(Paint paint, int before, int more, const std::string& shotName) {
-        const bool grew = ProgramHarness::waitUntil([&] { return count(paint) >= before + more; }, 30000);
+        const bool grew = ProgramHarness::waitUntil([&] { return count(paint) >= before + more; });
         program_.screenshot(run_.window(), shotName);
         return grew;
     }
@@ -323,7 +323,7 @@ public:
 
     // The pointer onto the toolbox, off the view: no brush outline shows.
     bool pointerAway() {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        const unsigned long toolbox = program_.waitForWindow("Toolbox");
         return toolbox && program_.moveTo(toolbox, 40, 30);
     }
 
@@ -333,14 +333,21 @@ public:
     // the projected shape.
     bool projectShape(const std::vector<std::pair<int, int>>& points, Paint paint, int more,
                       const std::string& outlineShot, const std::string& projectedShot) {
-        for (const auto& [x, y] : points) {
-            if (!click(x, y)) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
+        // Each point shows before the next is clicked.
+        for (const auto& [x, y] : points)
+            if (!run_.viewChanges([&] { return click(x, y); })) return false;
         program_.screenshot(run_.window(), outlineShot);
         const unsigned long bar = run_.stripBar();
         const int before = count(paint);
         return bar && run_.clickStripControl(bar, {519, 5, 60, 17}) && grows(paint, before, more, projectedShot);
+    }
+
+    // The text or image plane's manipulator in the view, once it shows.
+    std::optional<std::pair<int, int>> manipulator() {
+        std::optional<std::pair<int, int>> centre;
+        ProgramHarness::waitUntil(
+            [&] { return (centre = manipulatorCentre(program_.display().capture(run_.window()))).has_value(); });
+        return centre;
     }
 
     // The text bar's "Project text", with the text tool chosen.
@@ -351,13 +358,13 @@ public:
 
     // The toolbox's tool buttons, top to bottom, and its main colour swatch.
     bool chooseTool(int row) {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        const unsigned long toolbox = program_.waitForWindow("Toolbox");
         return toolbox && run_.clickControl(toolbox, kToolbox, {4, 40 + row * 18, 88, 16});
     }
 
     // The main colour through the toolbox's swatch and the colour picker.
     bool chooseMainColour(const Rgb& colour, const std::string& shotName) {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox", 10000);
+        const unsigned long toolbox = program_.waitForWindow("Toolbox");
         return toolbox && run_.clickControl(toolbox, kToolbox, {4, 6, 20, 20}) && run_.pickColour(colour, shotName);
     }
 
@@ -380,7 +387,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(run.start("01-started")) << program.log();
     ASSERT_TRUE(run.newKestrelScheme("02")) << "title: " << run.title() << "\n" << program.log();
     Picture scheme;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, scheme); }, 60000)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, scheme); })) << program.log();
     program.screenshot(run.window(), "03-newScheme");
     const auto [fromX, toX] = modelSpanAcrossTheMiddle(scheme);
     ASSERT_GT(toX - fromX, 20) << "no model across the view's middle";
@@ -388,8 +395,10 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
 
     // Two notches of Shift+wheel over the model grow the brush by one each
     // (the settings written at the first quit hold the size).
+    // Each notch shows in the brush's outline before the next.
     ASSERT_TRUE(program.moveTo(run.window(), (fromX + toX) / 2, middleY) && program.keyDown("shift"));
-    ASSERT_TRUE(program.xdotool({"click", "--repeat", "2", "--delay", "300", "4"}));
+    for (int notch = 0; notch < 2; ++notch)
+        ASSERT_TRUE(run.viewChanges([&] { return program.xdotool({"click", "4"}).has_value(); }));
     ASSERT_TRUE(program.keyUp("shift"));
 
     // Green chosen in the colour picker, then a flood fill of the part under the view's middle.
@@ -407,8 +416,8 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     EXPECT_TRUE(painter.grows(Paint::red, beforeStroke, 300, "07-strokeIn3D")) << "no red paint on the model";
 
     // The texture view (Space), a stroke on the flat texture, then Ctrl+Z takes it back.
-    ASSERT_TRUE(program.focus(run.window()) && program.key("space"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(run.viewChanges([&] { return program.focus(run.window()) && program.key("space"); }));
+    ASSERT_TRUE(program.waitForStill(run.window()));
     program.screenshot(run.window(), "08-textureView");
     // Counted with the pointer off the view, where no brush disc shows.
     ASSERT_TRUE(painter.pointerAway());
@@ -417,12 +426,19 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(painter.stroke(w / 2 - 60, w / 2 + 60, h / 2 + 40));
     EXPECT_TRUE(painter.grows(Paint::red, beforeFlat, 300, "09-strokeOnTexture")) << "no red paint on the texture";
     // Ctrl+Shift+Z is no undo (elsewhere it redoes; here there is no redo).
+    // Each count with the pointer off the view, once the brush disc has gone:
+    // the view has taken the key by then. Keys go to the view while the
+    // pointer is over it.
+    const auto onAndOff = [&](const std::function<bool()>& keys) {
+        return run.viewChanges([&] { return program.moveTo(run.window(), w / 2, h / 2 + 40); }) && keys() &&
+               run.viewChanges([&] { return painter.pointerAway(); });
+    };
+    ASSERT_TRUE(run.viewChanges([&] { return painter.pointerAway(); }));
     const int stroked = painter.count(Paint::red);
-    ASSERT_TRUE(painter.ctrlKey("z", true));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(onAndOff([&] { return painter.ctrlKey("z", true); }));
     EXPECT_GE(painter.count(Paint::red), stroked - 20) << "Ctrl+Shift+Z took the stroke back";
-    ASSERT_TRUE(painter.ctrlKey("z") && painter.pointerAway());
-    EXPECT_TRUE(ProgramHarness::waitUntil([&] { return painter.count(Paint::red) <= beforeFlat + 50; }, 20000))
+    ASSERT_TRUE(onAndOff([&] { return painter.ctrlKey("z"); }));
+    EXPECT_TRUE(ProgramHarness::waitUntil([&] { return painter.count(Paint::red) <= beforeFlat + 50; }))
         << "Ctrl+Z left the texture stroke";
     program.screenshot(run.window(), "10-undone");
 
@@ -438,10 +454,11 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // The text's preview is blue too: its paint is counted once the brush is back.
     const int beforeText = painter.count(Paint::blue);
     ASSERT_TRUE(painter.chooseTool(Painter::text));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(ProgramHarness::waitUntil([&] { return painter.count(Paint::blue) > beforeText; }))
+        << "no text preview";
     program.screenshot(run.window(), "14-textPreview");
     ASSERT_TRUE(painter.projectText()) << "no text bar";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
     EXPECT_TRUE(painter.grows(Paint::blue, beforeText, 200, "15-text")) << "no blue text on the texture";
     // The painted scheme on the model in the 3-D view (the picture the
@@ -450,9 +467,12 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     const auto viewKey = [&](const std::string& key) {
         return program.focus(run.window()) && program.moveTo(run.window(), w / 2, h * 4 / 5) && program.key(key);
     };
-    ASSERT_TRUE(viewKey("space"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(run.viewChanges([&] { return viewKey("space"); }) && program.waitForStill(run.window()));
     program.screenshot(run.window(), "15b-painted3D");
+    // View > Camera > a camera: the view turns to it and is drawn so.
+    const auto cameraMenu = [&](const std::vector<std::string>& keys, const std::string& shotName) {
+        return run.viewChanges([&] { return run.fileMenu(keys, shotName); }) && program.waitForStill(run.window());
+    };
 
     // View > Camera > Top, magenta, and a shape over the middle of the model
     // seen from above: it paints the faces on top, none underneath and none
@@ -460,19 +480,16 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // goes first, point by point with Delete.
     // The View menu opens with nothing chosen; Camera is its third entry, and
     // Top the fifth from the end of the Camera menu.
-    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Up", "Up",
-                              "Return"},
-                             "15c-viewCameraTopMenu"))
+    ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Up", "Up",
+                            "Return"},
+                           "15c-viewCameraTopMenu"))
         << program.log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     program.screenshot(run.window(), "15d-topCamera");
     ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::magenta)], "15e-magenta")) << program.log();
     ASSERT_TRUE(painter.chooseTool(Painter::shape));
     ASSERT_TRUE(program.focus(run.window()) && program.moveTo(run.window(), w / 2, h / 2));
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(program.key("Delete"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    // The view takes keys and clicks in turn: the clicks below come after these.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(program.key("Delete"));
     EXPECT_TRUE(painter.projectShape({{w / 2, h / 5}, {w * 3 / 10, h * 17 / 20}, {w * 2 / 3, h * 17 / 20}},
                                      Paint::magenta, 300, "15f-shapeOverTheTop", "15g-shapeFromTop"))
         << "no magenta on the model";
@@ -484,37 +501,34 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // fuselage's height below its top line, so the text crosses the side
     // turned towards +X, the top and the wing's root, both edge-on to +X,
     // and has the other side behind it.
-    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Return"},
-                             "15h-viewCameraLeftMenu"))
+    ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Return"},
+                           "15h-viewCameraLeftMenu"))
         << program.log();
     ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::orange)], "15i-orange")) << program.log();
     // The brush draws nothing over the view while the pointer is off it.
-    ASSERT_TRUE(painter.chooseTool(Painter::brush));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(painter.chooseTool(Painter::brush) && program.waitForStill(run.window()));
     const Picture leftSide = program.screenshot(run.window(), "15j-leftCamera");
     const int beforeAxisText = painter.count(Paint::orange);
     ASSERT_TRUE(painter.chooseTool(Painter::text));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::optional<std::pair<int, int>> gizmo = painter.manipulator();
     const Picture planeAtOrigin = program.screenshot(run.window(), "15k-textPlaneAtTheOrigin");
-    const auto gizmo = manipulatorCentre(planeAtOrigin);
     ASSERT_TRUE(gizmo.has_value()) << "no text plane manipulator in the view";
     // The fuselage above the manipulator, in the view before the text's
     // preview and the manipulator were drawn over it.
     const auto fuselage = modelAbove(leftSide, gizmo->first + 15, gizmo->second);
     ASSERT_TRUE(fuselage.has_value()) << "no model above the text plane";
     const int planeY = fuselage->first + (fuselage->second - fuselage->first) / 4;
-    ASSERT_TRUE(run.dragView(gizmo->first, gizmo->second, gizmo->first, planeY, 20));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(run.viewChanges([&] { return run.dragView(gizmo->first, gizmo->second, gizmo->first, planeY, 20); }) &&
+                program.waitForStill(run.window()));
     program.screenshot(run.window(), "15l-textPlaneOnTheSide");
     ASSERT_TRUE(painter.projectText()) << "no text bar";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
     // The whole model fills a third of the view, so the letters are small
     // on the screen; the saved texels below tell where they landed.
     EXPECT_TRUE(painter.grows(Paint::orange, beforeAxisText, 30, "15m-textAlongX")) << "no orange text on the model";
 
-    ASSERT_TRUE(viewKey("space"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(run.viewChanges([&] { return viewKey("space"); }) && program.waitForStill(run.window()));
 
     // Shift+Esc with the work unsaved asks first, and Cancel keeps it.
     const int beforeQuestion = painter.count(Paint::blue);
@@ -526,8 +540,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
             const auto found = program.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
             if (found && !found->empty()) question = std::stoul(*found);
             return question != 0;
-        },
-        20000))
+        }))
         << "Shift+Esc asked nothing\n" << program.log();
     program.screenshot(question, "15b-exitQuestion");
     ASSERT_TRUE(program.focus(question) && program.key("Escape"));
@@ -582,55 +595,41 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // fuselage's height below its top line, the fuselage found in `bare`,
     // the view before the plane showed.
     const auto planeOntoTheFuselage = [&](const Picture& bare, const std::string& shotName) {
-        const Picture atOrigin = program.screenshot(run.window(), shotName + "AtTheOrigin");
-        const auto centre = manipulatorCentre(atOrigin);
+        const auto centre = painter.manipulator();
+        program.screenshot(run.window(), shotName + "AtTheOrigin");
         if (!centre) return false;
         const auto body = modelAbove(bare, centre->first + 5, centre->second);
         if (!body) return false;
-        const bool dragged = run.dragView(centre->first, centre->second, centre->first,
-                                          body->first + (body->second - body->first) / 4, 20);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const bool dragged = run.viewChanges([&] {
+            return run.dragView(centre->first, centre->second, centre->first,
+                                body->first + (body->second - body->first) / 4, 20);
+        }) && program.waitForStill(run.window());
         program.screenshot(run.window(), shotName + "OnTheFuselage");
         return dragged;
     };
-    // A drop-down list of a strip bar: opened, `keys` pressed, Return.
-    const auto chooseInList = [&](unsigned long bar, Units list, const std::vector<std::string>& keys) {
-        if (!program.focus(bar) || !run.clickStripControl(bar, list)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (const std::string& key : keys) {
-            if (!program.key(key)) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        const bool chosen = program.key("Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return chosen;
-    };
     ASSERT_TRUE(viewKey("space"));
     // View > Camera > Front, the second from the end of the Camera menu.
-    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Return"},
-                             "17a-viewCameraFrontMenu"))
+    ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Return"},
+                           "17a-viewCameraFrontMenu"))
         << program.log();
     ASSERT_TRUE(painter.chooseMainColour(kGradientStart, "17b-yellow")) << program.log();
-    ASSERT_TRUE(painter.chooseTool(Painter::brush));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(painter.chooseTool(Painter::brush) && program.waitForStill(run.window()));
     const Picture front = program.screenshot(run.window(), "17c-frontCamera");
     ASSERT_TRUE(painter.chooseTool(Painter::text));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const unsigned long textBar = run.stripBar();
     ASSERT_NE(textBar, 0u) << "no text bar";
     // The axis from +X, four down to +Z; the gradient, its end cyan, along
     // the text (Horizontal, the first of the list).
-    ASSERT_TRUE(chooseInList(textBar, {36, 7, 70, 14}, {"Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(run.stepThroughList(textBar, {36, 7, 70, 14}, {"Down", "Down", "Down", "Down"}));
     ASSERT_TRUE(program.focus(textBar) && run.clickStripControl(textBar, {132, 5, 20, 17}));
     ASSERT_TRUE(run.clickStripControl(textBar, {206, 5, 16, 17}) && run.pickColour(kGradientEnd, "17d-cyan"))
         << program.log();
-    ASSERT_TRUE(chooseInList(textBar, {226, 7, 78, 14}, {"Up"}));
+    ASSERT_TRUE(run.stepThroughList(textBar, {226, 7, 78, 14}, {"Up"}));
     ASSERT_TRUE(planeOntoTheFuselage(front, "17e-textPlane")) << "no text plane manipulator below the fuselage";
     ASSERT_TRUE(painter.projectText()) << "no text bar";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
-    ASSERT_TRUE(painter.pointerAway());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(painter.pointerAway() && program.waitForStill(run.window()));
     program.screenshot(run.window(), "17f-textAlongZFromTheFront");
 
     // View > Camera > Back, the last of the Camera menu; the image bar's
@@ -638,30 +637,26 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // its plane rather than the picture repeating along the wings), a
     // threshold that reaches the faces turned most of the way from the
     // axis, and the picture.
-    ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Return"},
-                             "18a-viewCameraBackMenu"))
+    ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Return"},
+                           "18a-viewCameraBackMenu"))
         << program.log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     const Picture back = program.screenshot(run.window(), "18b-backCamera");
     ASSERT_TRUE(painter.chooseTool(Painter::projectImage));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const unsigned long imageBar = run.stripBar(textBar);
     ASSERT_NE(imageBar, 0u) << "no image projection bar";
-    ASSERT_TRUE(chooseInList(imageBar, {51, 7, 70, 14}, {"Down", "Down", "Down", "Down", "Down"}));
-    ASSERT_TRUE(chooseInList(imageBar, {228, 7, 66, 14}, {"Down"}));
+    ASSERT_TRUE(run.stepThroughList(imageBar, {51, 7, 70, 14}, {"Down", "Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(run.stepThroughList(imageBar, {228, 7, 66, 14}, {"Down"}));
     ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {336, 7, 24, 13}) &&
                 program.key("ctrl+a") && program.type("85") && program.key("Tab"));
     ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {186, 5, 39, 17}) &&
                 run.typeFileName("Select Image", picture, "18c-selectImage"))
         << program.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(planeOntoTheFuselage(back, "18d-imagePlane")) << "no image plane manipulator below the fuselage";
     // "Perform Projection".
     ASSERT_TRUE(program.focus(imageBar) && run.clickStripControl(imageBar, {430, 5, 78, 17}));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
-    ASSERT_TRUE(painter.pointerAway());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(painter.pointerAway() && program.waitForStill(run.window()));
     program.screenshot(run.window(), "18e-imageAlongMinusZFromTheBack");
     ASSERT_TRUE(run.saveAs(acrossZ, "19")) << program.log();
     std::filesystem::copy_file(acrossZ, program.artefacts() + "/acrossZ.tvp",
@@ -727,7 +722,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(run.clickControl(names, {0, 0, 184, 249}, {7, 228, 52, 16}) && run.waitClosed(names))
         << program.log();
     const std::string bitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#e2eScheme.bmp";
-    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap, 60000)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap)) << program.log();
     run.waitGone("Exporting project");
     program.screenshot(run.window(), "25-exported");
     // What the program wrote stays with the run, for other tools to read.
@@ -792,8 +787,7 @@ TEST(Program, OpensASavedSchemeAfterANewOneOfTheSameModelAndInAFreshRun) {
                     return false;
                 }
                 return std::chrono::steady_clock::now() - lastChanged >= std::chrono::seconds(1);
-            },
-            60000);
+            });
         return program.screenshot(run.window(), shotName);
     };
 

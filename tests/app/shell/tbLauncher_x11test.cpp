@@ -71,7 +71,7 @@ TEST(Launcher, APathThatIsNotUtf8ReachesTheOpenerByteForByte) {
     tbSetLauncher(previousLauncher);
 
     EXPECT_TRUE(launched);
-    ASSERT_TRUE(test::pumpEventsUntil([&] { return access(opened.c_str(), F_OK) == 0; }, 5000));
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return access(opened.c_str(), F_OK) == 0; }));
     EXPECT_EQ(testsupport::fileText(opened), manual);
 }
 

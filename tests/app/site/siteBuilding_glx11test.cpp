@@ -19,14 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/site/tbCollisionObjectRecords.h"
@@ -203,7 +201,7 @@ public:
     bool newSite(const std::string& shotPrefix) {
         if (!run_.fileMenu({"Down", "Right", "Down", "Return"}, shotPrefix + "-fileNewMenu")) return false;
         const bool drawn = ProgramHarness::waitUntil(
-            [&] { return faceMarkPixels(program_.display().capture(run_.window())) > 20; }, 60000);
+            [&] { return faceMarkPixels(program_.display().capture(run_.window())) > 20; });
         program_.screenshot(run_.window(), shotPrefix + "-newSite");
         return drawn;
     }
@@ -241,12 +239,14 @@ public:
     }
 
     // A message box found by its title, kept as a screenshot (its text shows
-    // there) and answered with Return.
+    // there) and answered with Return; done once the view has drawn over
+    // where it was, so the program has gone on from it.
     bool answerBox(const std::string& title, const std::string& shotName) {
         const unsigned long box = run_.dialog(title);
-        if (!box) return false;
-        program_.screenshot(box, shotName);
-        return program_.key("Return") && run_.waitClosed(box);
+        const auto where = box ? program_.display().windowRect(box) : std::nullopt;
+        if (!where) return false;
+        const Picture shown = program_.screenshot(box, shotName);
+        return program_.key("Return") && run_.waitClosed(box) && program_.waitForChange(*where, shown);
     }
 
     // The panorama bar's "Auto": the first face chosen in the file browser
@@ -276,25 +276,20 @@ public:
     // the kind chosen `kindRow` rows below "All" in its kind list.
     bool newPosition(int x, int y, const std::string& name, int kindRow, const std::string& shotName) {
         const unsigned long bar = bar_;
-        if (!run_.clickStripControl(bar, {4, 10, 26, 14})) return false;
-        pause(300);
-        if (!run_.clickView(x, y)) return false;
-        pause(500);
+        const auto nameBox = run_.stripControlRect(bar, kPositionName);
+        if (!nameBox) return false;
+        const Picture before = program_.display().captureRect(*nameBox);
+        // The name box shows the new position's own name once the click has made it.
+        if (!run_.clickStripControl(bar, {4, 10, 26, 14}) || !run_.clickView(x, y) ||
+            !program_.waitForChange(*nameBox, before))
+            return false;
         // Keys go to the window with the focus, which a click does not move
         // without a window manager.
-        if (!program_.focus(bar) || !run_.clickStripControl(bar, {164, 10, 70, 14}) || !program_.key("ctrl+a") ||
-            !program_.type(name) ||
-            !program_.key("Tab"))
+        if (!program_.focus(bar) || !run_.clickStripControl(bar, kPositionName) || !program_.key("ctrl+a") ||
+            !program_.type(name) || !program_.key("Tab"))
             return false;
-        pause(300);
-        if (!program_.focus(bar) || !run_.clickStripControl(bar, {238, 10, 60, 14})) return false;
-        pause(500);
-        for (int i = 0; i < kindRow; ++i) {
-            if (!program_.key("Down")) return false;
-            pause(150);
-        }
-        if (!program_.key("Return")) return false;
-        pause(500);
+        if (!run_.stepThroughList(bar, {238, 10, 60, 14}, std::vector<std::string>(size_t(kindRow), "Down")))
+            return false;
         program_.screenshot(run_.window(), shotName);
         return true;
     }
@@ -305,19 +300,17 @@ public:
     bool paintDryPatch(int fromX, int toX, int y, const std::string& shotPrefix) {
         if (!run_.clickStripControl(bar_, kWaterToggle)) return false;
         const unsigned long editor = run_.dialog("Water editor");
-        if (!editor || !run_.clickControl(editor, kWaterEditor, {4, 4, 54, 14})) return false;
-        pause(300);
-        if (!program_.focus(editor) || !run_.clickControl(editor, kWaterEditor, {4, 54, 112, 14}) ||
-            !program_.key("End"))
+        // Each control shows its new state before the next is used.
+        const auto use = [&](Units control, const std::string& key) {
+            const Picture before = program_.display().capture(editor);
+            return program_.focus(editor) && run_.clickControl(editor, kWaterEditor, control) &&
+                   (key.empty() || program_.key(key)) && program_.waitForChange(editor, before);
+        };
+        if (!editor || !use({4, 4, 54, 14}, "") || !use({4, 54, 112, 14}, "End") || !use({4, 72, 54, 14}, "") ||
+            !use({62, 4, 54, 14}, ""))
             return false;
-        pause(300);
-        if (!run_.clickControl(editor, kWaterEditor, {4, 72, 54, 14})) return false;
-        pause(300);
-        if (!run_.clickControl(editor, kWaterEditor, {62, 4, 54, 14})) return false;
-        pause(300);
         program_.screenshot(editor, shotPrefix + "-waterEditor");
-        if (!run_.dragView(fromX, y, toX, y, 40)) return false;
-        pause(500);
+        if (!run_.viewChanges([&] { return run_.dragView(fromX, y, toX, y, 40); })) return false;
         program_.screenshot(run_.window(), shotPrefix + "-dryPatch");
         return true;
     }
@@ -330,19 +323,17 @@ public:
     };
     bool newObject(Units toggle, ViewPoint at, const std::vector<ViewPoint>& more, const std::string& shotName) {
         if (!run_.clickStripControl(bar_, toggle)) return false;
-        pause(300);
         std::vector<ViewPoint> clicks{at};
         clicks.insert(clicks.end(), more.begin(), more.end());
-        for (const ViewPoint& point : clicks) {
-            if (!run_.clickView(point.x, point.y)) return false;
-            pause(400);
-        }
+        // Each click is drawn (the object, a point, a post) before the next.
+        for (const ViewPoint& point : clicks)
+            if (!run_.viewChanges([&] { return run_.clickView(point.x, point.y); })) return false;
         program_.screenshot(run_.window(), shotName);
         return true;
     }
 
 private:
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    static constexpr Units kPositionName{164, 10, 70, 14};
 
     ProgramHarness& program_;
     SchemeSession& run_;
@@ -364,7 +355,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     ASSERT_TRUE(builder.autoPanorama(kSample + "1.jpg", "02a")) << program.log();
     Picture panorama;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return panoramaPixels(panorama = program.display().capture(run.window())) > 20000; }, 60000))
+        [&] { return panoramaPixels(panorama = program.display().capture(run.window())) > 20000; }))
         << "no panorama after Auto: " << panoramaPixels(panorama);
     program.screenshot(run.window(), "02b-panorama");
 
@@ -400,13 +391,15 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     // A point dragged out of the view and let go of above the window: back
     // in the view it follows the cursor no more and no click adds a point
     // (the area keeps its four, below).
-    ASSERT_TRUE(run.dragView(350, 560, 380, -30, 12) && program.moveTo(run.window(), 600, 420)) << program.log();
+    ASSERT_TRUE(run.viewChanges([&] { return run.dragView(350, 560, 380, -30, 12); }) &&
+                program.moveTo(run.window(), 600, 420))
+        << program.log();
     program.screenshot(run.window(), "04e-areaLetGoOutside");
     ASSERT_TRUE(builder.newObject(kSkylineToggle, {200, 450},
                                   {{200, 380}, {340, 450}, {340, 380}, {480, 450}, {480, 380}}, "04f-skyline"))
         << program.log();
     ASSERT_TRUE(builder.newObject(kHeightMapToggle, {700, 470}, {}, "04g-heightMap")) << program.log();
-    ASSERT_TRUE(run.dragView(550, 620, 750, 620, 40)) << program.log();
+    ASSERT_TRUE(run.viewChanges([&] { return run.dragView(550, 620, 750, 620, 40); })) << program.log();
     program.screenshot(run.window(), "04h-hill");
 
     ASSERT_TRUE(run.saveAs(saved, "05")) << program.log();
@@ -442,7 +435,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     ASSERT_TRUE(builder.open(saved, "11", {kCrossingArea})) << "title: " << run.title() << "\n" << program.log();
     Picture opened;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return panoramaPixels(opened = program.display().capture(run.window())) > 20000; }, 60000))
+        [&] { return panoramaPixels(opened = program.display().capture(run.window())) > 20000; }))
         << "no panorama around the camera: " << panoramaPixels(opened);
     program.screenshot(run.window(), "12-opened");
 
@@ -476,7 +469,6 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     const std::string broken = program.documents() + "/broken.tvq";
     ASSERT_TRUE(writeBytes(broken, std::vector<uint8_t>(4096, 0x5A)));
     ASSERT_TRUE(builder.openRefused(broken, "12c")) << program.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     program.screenshot(run.window(), "12d-afterRefusedOpen");
     EXPECT_EQ(builder.stripBarsShown(), std::vector<unsigned long>{panoramaBar});
     EXPECT_TRUE(run.waitForTitleWith("e2eSite-mask.tvq")) << run.title();
@@ -491,7 +483,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     program.screenshot(names, "14-exportNames");
     ASSERT_TRUE(run.clickControl(names, kExportDialog, {66, 306, 52, 16}) && run.waitClosed(names)) << program.log();
     const std::string folder = program.documents() + "/TolvaneSim/Flying sites/e2eField";
-    ASSERT_TRUE(ProgramHarness::waitForFile(folder + "/e2eField.tvf", 180000)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitForFile(folder + "/e2eField.tvf")) << program.log();
     ASSERT_TRUE(run.waitGone("Exporting project")) << program.log();
     program.screenshot(run.window(), "15-exported");
     EXPECT_FALSE(program.waitForWindow("Export flying site", 1000)) << "an error box after the export";

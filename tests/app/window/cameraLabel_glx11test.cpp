@@ -42,7 +42,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     SchemeSession run(program);
     ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture shot;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, shot) && labelWidth(shot) > 0; }, 60000))
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, shot) && labelWidth(shot) > 0; }))
         << "no model and label; see 2-newScheme.png";
     program.screenshot(run.window(), "2-newScheme");
     const int perspective = labelWidth(shot);
@@ -55,8 +55,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         [&] {
             top = labelWidth(program.display().capture(run.window()));
             return top > 0 && top < perspective - 20;
-        },
-        20000))
+        }))
         << "\"Top\" is not narrower than \"Perspective\": " << top << " against " << perspective;
     program.screenshot(run.window(), "4-top");
 
@@ -64,7 +63,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ASSERT_TRUE(run.newKestrelScheme("5", "alt+n")) << "title: " << run.title() << "\n" << program.log();
     Picture again;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return run.showsModel(0, again) && std::abs(labelWidth(again) - perspective) <= 2; }, 60000))
+        [&] { return run.showsModel(0, again) && std::abs(labelWidth(again) - perspective) <= 2; }))
         << "the label after New is " << labelWidth(again) << " wide, \"Perspective\" " << perspective
         << "; see 6-newAgain.png";
     program.screenshot(run.window(), "6-newAgain");
@@ -83,8 +82,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
             // "Texture" is wider than "Top" and narrower than "Perspective".
             return pixelsChangedInTheMiddle(again, texture) > 1000 && textureLabel > top + 10 &&
                    textureLabel < perspective - 10;
-        },
-        20000))
+        }))
         << "the texture view's label is " << textureLabel << " wide, \"Top\" " << top << ", \"Perspective\" "
         << perspective;
     program.screenshot(run.window(), "7-textureView");
@@ -93,8 +91,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
     ASSERT_TRUE(program.xdotool({"click", "--repeat", "6", "--delay", "150", "4"}));
     ASSERT_TRUE(program.keyDown("Up"));
     ProgramHarness::waitUntil([] { return false; }, 700);
-    ASSERT_TRUE(program.keyUp("Up"));
-    ProgramHarness::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(program.keyUp("Up") && program.waitForStill(run.window()));
     const Picture zoomed = program.screenshot(run.window(), "8-textureViewAfterZoom");
     EXPECT_LT(pixelsChangedInTheMiddle(texture, zoomed), 40)
         << "the texture view moved; see 8-textureViewAfterZoom.png";
@@ -106,8 +103,7 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
         [&] {
             back = program.display().capture(run.window());
             return std::abs(labelWidth(back) - perspective) <= 2 && pixelsChangedInTheMiddle(again, back) < 40;
-        },
-        20000))
+        }))
         << "the 3-D view came back zoomed; see 9-back3D.png";
     program.screenshot(run.window(), "9-back3D");
 }

@@ -83,7 +83,7 @@ TEST(Program, GoesFromASchemeToASiteAndBackWithEachKindsBarsAndLight) {
     const int emptyView = testsupport::pixelsOffBackdrop(program.display().capture(run.window()));
     ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
     Picture first;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, first); }, 60000))
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, first); }))
         << "the view shows no model\n" << program.log();
     program.screenshot(run.window(), "3-scheme");
     const Bars schemeBars = shownBars(program, run);
@@ -100,8 +100,7 @@ TEST(Program, GoesFromASchemeToASiteAndBackWithEachKindsBarsAndLight) {
             siteBars = shownBars(program, run);
             return siteBars.toolbox && !sameSize(siteBars.toolbox, schemeBars.toolbox) && !siteBars.objects &&
                    !siteBars.strip.empty() && !samePicture(siteBars.strip, schemeBars.strip);
-        },
-        30000);
+        });
     program.screenshot(run.window(), "5-site");
     program.screenshot("5-siteScreen");
     EXPECT_TRUE(siteShown) << "the site's toolbox and panorama bar alone should show; see " << program.artefacts();
@@ -109,7 +108,7 @@ TEST(Program, GoesFromASchemeToASiteAndBackWithEachKindsBarsAndLight) {
     // File > New > Model scheme; the site is not saved.
     ASSERT_TRUE(run.newKestrelScheme("6", "alt+n")) << "title: " << run.title() << "\n" << program.log();
     Picture second;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, second); }, 60000))
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, second); }))
         << "the view shows no model\n" << program.log();
     program.screenshot(run.window(), "7-schemeAgain");
     program.screenshot("7-schemeAgainScreen");
@@ -163,17 +162,13 @@ TEST(Program, ClosesTheBrushShapePickerWithItsSchemeWhenASiteReplacesIt) {
             for (unsigned long id : shownIds(program))
                 if (!contains(before, id)) picker = id;
             return picker != 0;
-        },
-        10000))
+        }))
         << "the brush-shape picker did not open";
     program.screenshot("3-pickerOpen");
 
     // File > New > Flying site from the keyboard; the scheme is not saved.
-    ASSERT_TRUE(program.focus(run.window()));
-    for (const char* key : {"alt+f", "Right", "Down", "Return"}) {
-        ASSERT_TRUE(program.key(key));
-        ProgramHarness::waitUntil([] { return false; }, 300);
-    }
+    ASSERT_TRUE(run.walkPopUp(run.window(), [&] { return program.key("alt+f"); }, {"Right", "Down", "Return"},
+                              "4-fileNewMenu"));
     run.answerSavePrompt("no window comes next", "alt+n", "4");
     // The save question hides the bars while it asks: the site shows once
     // it has gone and the site's toolbox has come.
@@ -181,8 +176,7 @@ TEST(Program, ClosesTheBrushShapePickerWithItsSchemeWhenASiteReplacesIt) {
         [&] {
             return shownWindows(program, "Save current project").empty() &&
                    shownWindows(program, "Toolbox").size() == 1 && shownWindows(program, "Objects").empty();
-        },
-        30000);
+        });
     program.screenshot("5-site");
     ASSERT_TRUE(siteShown) << "the site did not replace the scheme; see " << program.artefacts();
     EXPECT_FALSE(contains(shownIds(program), picker)) << "the scheme's brush-shape picker stays over the site";

@@ -21,6 +21,7 @@
 #include "engine/graphics/simEngineLinks.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/ui/wxWindowSystem.h"
+#include "tests/support/patience.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/ui/wxTestApp.h"
 
@@ -59,7 +60,8 @@ protected:
 };
 
 // Shows the window modally and calls `tick` every `periodMs` until the
-// window ends its modal loop; a window still open after 30 s is ended, and
+// window ends its modal loop; a window still open after the patience of a
+// program test (counted in ticks, so a busy machine gets longer) is ended, and
 // `failure` names the step it was at.
 struct ModalSteps {
     void run(CtolvaneBuilderDlg& dlg, const std::function<void()>& tick) {
@@ -69,7 +71,7 @@ struct ModalSteps {
             // A step that runs pending events must not start the next one inside itself.
             if (ticking) return;
             waitedMs += periodMs;
-            if (waitedMs > 30000) {
+            if (waitedMs > testsupport::kPatienceMs) {
                 failure = "timed out at step " + std::to_string(step);
                 dlg.EndModal(wxID_OK);
                 return;

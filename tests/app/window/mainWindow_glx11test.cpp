@@ -107,7 +107,7 @@ TEST_F(MainWindow, StripBarsAndTheStatusLineFitTheWindow) {
             // window's width now and after each change of it.
             for (const wxSize size : {wxSize(1024, 768), wxSize(800, 600), wxSize(1100, 700)}) {
                 dlg.SetSize(size);
-                const bool placed = test::pumpEventsUntil([&] { return bar->GetScreenRect() == expected(); }, 3000);
+                const bool placed = test::pumpEventsUntil([&] { return bar->GetScreenRect() == expected(); });
                 EXPECT_TRUE(placed) << "window " << size.x << "x" << size.y << ": bar at "
                                     << bar->GetScreenRect().x << "," << bar->GetScreenRect().y << " "
                                     << bar->GetSize().x << "x" << bar->GetSize().y;
@@ -120,7 +120,7 @@ TEST_F(MainWindow, StripBarsAndTheStatusLineFitTheWindow) {
             // The status line shows its text whole inside its frame, inside
             // the window, at the last size and at the first.
             dlg.SetSize(1024, 768);
-            test::pumpEventsUntil([&] { return bar->GetScreenRect() == expected(); }, 3000);
+            test::pumpEventsUntil([&] { return bar->GetScreenRect() == expected(); });
             const auto inWindow = [&](const wxWindow* w) {
                 return wxRect(dlg.ScreenToClient(w->GetScreenPosition()), w->GetSize());
             };
@@ -199,7 +199,7 @@ TEST_F(MainWindow, ItsBarsGoWhenItCloses) {
             if (dlg.framesDrawn() < 5) return;
             bar = dlg.toolbars().window(tbBar::brushBar);
             dlg.toolbars().show(tbBar::brushBar);
-            if (!bar || !test::pumpEventsUntil([&] { return bar->IsShownOnScreen(); }, 3000)) steps.failure = "no bar";
+            if (!bar || !test::pumpEventsUntil([&] { return bar->IsShownOnScreen(); })) steps.failure = "no bar";
             dlg.EndModal(wxID_OK);
         });
         ASSERT_EQ(steps.failure, "");

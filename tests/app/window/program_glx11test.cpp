@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/programHarness.h"
+#include "tests/support/schemeSession.h"
 
 namespace {
 
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::Rgb;
+using testsupport::SchemeSession;
 using testsupport::near;
 using testsupport::rgbAt;
 
@@ -56,8 +57,7 @@ TEST(Program, ShowsTheEnginesBackdropAndQuitsOnShiftEscapeWritingTheSettings) {
             shot = program.display().capture(window);
             return !shot.empty() && near(rgbAt(shot, shot.width / 2, shot.height / 2), backdrop) &&
                    lightPixelsInCorner(shot) > 20;
-        },
-        60000);
+        });
     program.screenshot(window, "mainWindow");
     ASSERT_FALSE(shot.empty());
     ASSERT_TRUE(drawn) << "the view shows no backdrop with the camera's name; see " << program.artefacts()
@@ -74,7 +74,7 @@ TEST(Program, ShowsTheEnginesBackdropAndQuitsOnShiftEscapeWritingTheSettings) {
     ASSERT_TRUE(program.keyDown("shift"));
     ASSERT_TRUE(program.key("Escape"));
     ASSERT_TRUE(program.keyUp("shift"));
-    const std::optional<int> status = program.waitForExit(60000);
+    const std::optional<int> status = program.waitForExit();
     ASSERT_TRUE(status.has_value()) << "still running after Shift+Esc\n" << program.log();
     EXPECT_EQ(*status, 0) << program.log();
 
@@ -89,9 +89,10 @@ TEST(Program, ShowsTheEnginesBackdropAndQuitsOnShiftEscapeWritingTheSettings) {
 // `make run` beside an open editor just failed.
 TEST(Program, ASecondStartOnTheSameDisplaySaysItBroughtTheRunningEditorForwardAndEndsWell) {
     ProgramHarness program("secondStart");
-    ASSERT_TRUE(program.start()) << "cannot start " << ProgramHarness::programPath();
-    const unsigned long window = program.waitForWindow();
-    ASSERT_NE(window, 0u) << program.log();
+    // Started once its view draws: the editor then runs its event loop, where it answers.
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
 
     const ProgramHarness::SecondStart second = program.startAgain();
     ASSERT_TRUE(second.status.has_value()) << "the second start did not end\n" << second.output;

@@ -36,8 +36,8 @@ using testsupport::rgbAt;
 // Where it touches one, the picture tells which.
 std::string modelTouches(ProgramHarness& program, const SchemeSession& run, const Picture& shot) {
     const auto window = program.display().windowRect(run.window());
-    const auto toolbox = program.display().windowRect(program.waitForWindow("Toolbox", 10000));
-    const auto objects = program.display().windowRect(program.waitForWindow("Objects", 10000));
+    const auto toolbox = program.display().windowRect(program.waitForWindow("Toolbox"));
+    const auto objects = program.display().windowRect(program.waitForWindow("Objects"));
     if (!window || !toolbox || !objects) return "no main window, toolbox or object bar";
     const int left = toolbox->x + toolbox->width - window->x + 3, right = objects->x - window->x - 4;
     const int top = toolbox->y - window->y + 3;
@@ -64,7 +64,7 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
     // New model scheme on the bundled trainer, with nothing but the model in the view.
     ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture made;
-    EXPECT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, made); }, 60000))
+    EXPECT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, made); }))
         << "the view shows no model; see " << program.artefacts() << "/4-newScheme.png";
     program.screenshot(run.window(), "4-newScheme");
     EXPECT_EQ(modelTouches(program, run, made), "") << "see 4-newScheme.png";
@@ -78,16 +78,14 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
         [&] {
             zoomed = program.display().capture(run.window());
             return !zoomed.empty() && !modelTouches(program, run, zoomed).empty();
-        },
-        20000))
+        }))
         << "the wheel did not bring the model closer";
     program.screenshot(run.window(), "4b-zoomedIn");
     ASSERT_TRUE(
         run.fileMenu({"Right", "Right", "Down", "Down", "Down", "Right", "Home", "Return"}, "4c-cameraResetMenu"));
     Picture reset;
     EXPECT_TRUE(ProgramHarness::waitUntil(
-        [&] { return pixelsChangedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; },
-        20000))
+        [&] { return pixelsChangedInTheMiddle(made, reset = program.display().capture(run.window())) < 40; }))
         << "Reset did not frame the model as New did; see 4d-reset.png";
     program.screenshot(run.window(), "4d-reset");
     EXPECT_EQ(modelTouches(program, run, reset), "") << "see 4d-reset.png";
@@ -108,7 +106,7 @@ TEST(Program, SavesANewModelSchemeAndOpensItAgain) {
     const int emptyView = pixelsOffBackdrop(program.display().capture(run.window()));
     ASSERT_TRUE(run.open(saved, "roundTrip", "9")) << "title: " << run.title() << "\n" << program.log();
     Picture opened;
-    const bool modelShown = ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, opened); }, 60000);
+    const bool modelShown = ProgramHarness::waitUntil([&] { return run.showsModel(emptyView, opened); });
     program.screenshot(run.window(), "11-opened");
     EXPECT_TRUE(modelShown) << "the view shows no model; see " << program.artefacts() << "/11-opened.png";
 
@@ -149,7 +147,7 @@ TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
     ASSERT_TRUE(program.key("ctrl+a") && program.type("imageSlots"));
     program.screenshot(names, "3b-exportNamed");
     ASSERT_TRUE(program.key("Return") && run.waitClosed(names));
-    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap, 60000)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap)) << program.log();
     ASSERT_TRUE(run.waitGone("Exporting project"));
     const std::string first = fileIdentity(bitmap);
 
@@ -164,7 +162,7 @@ TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
     ASSERT_TRUE(program.key("Return") && run.waitClosed(names))
         << "a question came: the dialog started with another name; see 5a-exportDialogAtStart.png";
     const std::string ownBitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#New scheme.bmp";
-    EXPECT_TRUE(ProgramHarness::waitForFile(ownBitmap, 60000));
+    EXPECT_TRUE(ProgramHarness::waitForFile(ownBitmap));
     ASSERT_TRUE(run.waitGone("Exporting project"));
     EXPECT_EQ(fileIdentity(bitmap), first);
 
@@ -185,8 +183,7 @@ TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
             for (std::string line; std::getline(lines, line);)
                 if (!line.empty() && std::stoul(line) != names) question = std::stoul(line);
             return question != 0;
-        },
-        20000))
+        }))
         << "no question before replacing " << bitmap;
     ASSERT_TRUE(question && program.focus(question));
     program.screenshot(question, "6-replaceQuestion");

@@ -39,13 +39,13 @@ TEST(Program, TheSecondViewShowsWholeBesideTheToolbox) {
     SchemeSession run(program);
     ASSERT_NO_FATAL_FAILURE(testsupport::startOnNewKestrelScheme(program, run, ", showSecondView = 0"));
     Picture without;
-    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, without); }, 60000));
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, without); }));
     program.screenshot(run.window(), "4-withoutSecondView");
 
     // View > Second view, the View menu's first entry.
     ASSERT_TRUE(run.fileMenu({"Right", "Right", "Down", "Return"}, "5-viewMenu"));
     const auto window = program.display().windowRect(run.window());
-    const auto toolbox = program.display().windowRect(program.waitForWindow("Toolbox", 10000));
+    const auto toolbox = program.display().windowRect(program.waitForWindow("Toolbox"));
     ASSERT_TRUE(window && toolbox);
     const int viewTop = toolbox->y - window->y;  // the toolbox stands in the view's top-left corner
     const int side = window->width * 2 / 7;      // the 3-D view's inset: a square a 3.5th of the width
@@ -56,8 +56,7 @@ TEST(Program, TheSecondViewShowsWholeBesideTheToolbox) {
             with = program.display().capture(run.window());
             inset = changedColumns(without, with, uint32_t(viewTop + 2), uint32_t(viewTop + side - 2));
             return inset.width() >= side - 4;
-        },
-        20000);
+        });
     program.screenshot(run.window(), "6-withSecondView");
     const int toolboxRight = toolbox->x + toolbox->width - window->x;
     EXPECT_GE(inset.width(), side - 4) << "only part of the inset shows; see 6-withSecondView.png";
@@ -92,8 +91,7 @@ TEST(Program, AFlyingSitesSecondViewStaysInTheCornerAboveItsToolbox) {
         [&] {
             shot = program.display().capture(run.window());
             return !shot.empty() && whiteRunDownTheLeftEdge(shot) >= least;
-        },
-        60000);
+        });
     program.screenshot(run.window(), "3-newSite");
     EXPECT_TRUE(framed) << "no inset frame down the view's left edge; see 3-newSite.png";
 }

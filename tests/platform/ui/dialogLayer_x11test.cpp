@@ -193,7 +193,7 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     for (ui::MessageBoxKind kind : {ui::MessageBoxKind::notice, ui::MessageBoxKind::error}) {
         answer.StartOnce(50);
         ui::askUser({"Nothing to export.", "Export failed", kind}, main);
-        EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }, 2000))
+        EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }))
             << "the bar stays under the main window after box " << int(kind);
         EXPECT_TRUE(bar->IsShown());
         EXPECT_EQ(bar->GetScreenPosition(), place);
@@ -221,7 +221,7 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     EXPECT_FALSE(bar->IsShown());
     EXPECT_FALSE(onScreen("Table")) << "the next box brought the hidden bar back";
     bar->Show();
-    EXPECT_TRUE(test::pumpEventsUntil([&] { return onScreen("Table"); }, 2000)) << "shown again, the bar stays away";
+    EXPECT_TRUE(test::pumpEventsUntil([&] { return onScreen("Table"); })) << "shown again, the bar stays away";
 
     // A box over a modal dialog leaves the bars where they are, under the dialog.
     constexpr ui::DialogTemplate kModalTable = {"Modal", {100, 60}, kControls};

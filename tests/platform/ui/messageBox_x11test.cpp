@@ -116,7 +116,7 @@ TEST(MessageBoxOnScreen, ATextThatScrollsShowsItsScrollBar) {
                 if (auto* found = wxDynamicCast(inner, wxStaticText)) label = found;
         if (bar && label) {
             seen.bar = true;
-            test::pumpEventsUntil([bar] { return bar->IsShownOnScreen(); }, 2000);
+            test::pumpEventsUntil([bar] { return bar->IsShownOnScreen(); });
             seen.shown = bar->IsShownOnScreen() && bar->GetSize().x > 0;
             const wxRect view = label->GetParent()->GetScreenRect();
             const wxRect strip = bar->GetScreenRect();

@@ -7,6 +7,8 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
+#include "tests/support/patience.h"
+
 namespace test {
 
 // Initialises wx on first call (GTK on the X11 display); false when no
@@ -15,7 +17,7 @@ bool startWx();
 
 // Runs pending events until `done` gives true or `timeoutMs` passes; gives
 // what `done` gave last.
-bool pumpEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool pumpEventsUntil(const std::function<bool()>& done, int timeoutMs = testsupport::kPatienceMs);
 
 // Shows `dialog` modally and runs `drive` once it is on screen; `drive` must
 // end the modal loop (through a button, as a user would). Gives the modal

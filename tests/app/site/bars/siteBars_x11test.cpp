@@ -375,7 +375,7 @@ TEST_F(SiteBarWindows, EnterInAnEditorsNameBoxAppliesTheName) {
     test::type(name, "Strip");
     wxUIActionSimulator user;
     ASSERT_TRUE(user.Char(WXK_RETURN));
-    test::pumpEventsUntil([runway] { return runway->getName() == "Strip"; }, 2000);
+    test::pumpEventsUntil([runway] { return runway->getName() == "Strip"; });
     EXPECT_EQ(runway->getName(), "Strip");
     EXPECT_EQ(wxWindow::FindFocus(), name);
     for (wxWindow* window : std::vector<wxWindow*>{primitive, bar}) close(window);
@@ -393,7 +393,7 @@ TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
         auto* ok = new wxButton(&box, wxID_OK, "OK");
         box.CallAfter([&box, ok] {
             ok->SetFocus();
-            test::pumpEventsUntil([ok] { return wxWindow::FindFocus() == ok; }, 2000);
+            test::pumpEventsUntil([ok] { return wxWindow::FindFocus() == ok; });
             test::pumpEventsUntil([] { return false; }, 100);
             box.EndModal(wxID_OK);
         });
@@ -403,7 +403,7 @@ TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
     test::type(name, "   ");
     wxUIActionSimulator user;
     ASSERT_TRUE(user.Char(WXK_RETURN));
-    test::pumpEventsUntil([this] { return !told.empty(); }, 2000);
+    test::pumpEventsUntil([this] { return !told.empty(); });
     test::pumpEventsUntil([] { return false; }, 300);
     EXPECT_EQ(told, std::vector<std::string>{kSiteNameBlankMessage});
     EXPECT_EQ(boxes, 1);
