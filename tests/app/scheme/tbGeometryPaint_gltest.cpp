@@ -56,6 +56,17 @@ using testsupport::kRed;
 
 class PaintOnGl : public testsupport::GridModelOnGl {};
 
+// Ctrl+Z pressed in the view, Ctrl let go of afterwards.
+void pressCtrlZ(tbGeometry& model) {
+    g_input->getKeyboard()->onKey(17, 1);
+    simInputEvent z;
+    z.type = simInputEvent_key;
+    z.key = 90;
+    z.keyState = simKeyState_pressed;
+    model.onEvent(&z);
+    g_input->getKeyboard()->onKey(17, 0);
+}
+
 // The texture view: a square of 20 x size texels centred on the texel under
 // the mouse, v counted down the picture's height, on a 64 x 32 texture.
 TEST_F(PaintOnGl, ATextureViewStampCoversTheSquareUnderTheMouse) {
@@ -557,12 +568,7 @@ TEST_F(PaintOnGl, TheHandlerStampsRecordsAndUndoes) {
     send(simInputEvent_mouseButton, int32_t(mouse.x), int32_t(mouse.y), simMouseButton_left, simButtonState_released);
     EXPECT_NE(paint(), before);
     EXPECT_EQ(model->getUndo().count(), 1u);
-    g_input->getKeyboard()->onKey(17, 1);
-    simInputEvent z;
-    z.type = simInputEvent_key;
-    z.key = 90;
-    z.keyState = simKeyState_pressed;
-    model->onEvent(&z);
+    pressCtrlZ(*model);
     EXPECT_EQ(paint(), before);
     EXPECT_EQ(model->getUndo().count(), 0u);
 }
@@ -574,15 +580,6 @@ TEST_F(PaintOnGl, UndoAfterADabOverTheWholeTextureGivesItBackExactly) {
     build(kFacingZ, 256, 256);
     app->tools().setTool(0);
     app->tools().setViewMode(1);
-    const auto ctrlZ = [this] {
-        g_input->getKeyboard()->onKey(17, 1);
-        simInputEvent z;
-        z.type = simInputEvent_key;
-        z.key = 90;
-        z.keyState = simKeyState_pressed;
-        model->onEvent(&z);
-        g_input->getKeyboard()->onKey(17, 0);
-    };
     const auto stroke = [this](float u, float v, float size, uint32_t colour) {
         app->tools().setBrushSize(size, 0.0f, 100.0f);
         app->tools().setMainColour(colourOf(colour));
@@ -604,12 +601,12 @@ TEST_F(PaintOnGl, UndoAfterADabOverTheWholeTextureGivesItBackExactly) {
         << "the dab covers the whole texture";
     ASSERT_EQ(model->getUndo().count(), 2u);
 
-    ctrlZ();
+    pressCtrlZ(*model);
     EXPECT_EQ(model->getUndo().count(), 1u);
     EXPECT_EQ(paint(), earlier);
     EXPECT_EQ(pixels(map().getDrawingSurface()), earlier);
     EXPECT_EQ(pixels(map().getSnapshotSurface()), earlier);
-    ctrlZ();
+    pressCtrlZ(*model);
     EXPECT_EQ(paint(), untouched);
 }
 
