@@ -13,11 +13,11 @@
 //    units along +z from the origin, and the starting-position figures
 //    fixedWing and helicopter (about 150 units long, nose towards +z);
 //  - objects/aircraft/fixedWing/trainers/sparrow: a sample model to paint,
-//    with its marker file, several materials and textures (the paint texture
-//    "sparrow.bmp", whose name holds the model's name), an empty "none"
-//    slot, a material without slots, nested named nodes including collision,
-//    shadow and helper nodes, and texture coordinates laid out on the paint
-//    texture: every painted face has texels of its own.
+//    with its marker file, several materials and textures (the 1024 x 1024
+//    paint texture "sparrow.png", whose name holds the model's name), an
+//    empty "none" slot, a material without slots, nested named nodes
+//    including collision, shadow and helper nodes, and texture coordinates
+//    laid out on the paint texture: every painted face has texels of its own.
 //
 // Models face the Direct3D way: front faces wind clockwise seen from
 // outside (left-handed coordinates, y up). Every shape is built from
@@ -346,11 +346,11 @@ bool writeShapes(const std::filesystem::path& folder) {
 
 // ---- Aircraft
 
-// The paint texture's layout of flat faces: each face gets a rectangle of
-// its own at one scale (texels per model unit), turned a quarter when it is
-// taller than wide, packed in rows from the tallest down with a gap of
-// texels around it, so no two faces share a texel and paint put on one face
-// never shows on another.
+// The paint texture's layout of flat faces on a grid of square cells (a cell
+// is a block of texels): each face gets a rectangle of its own at one scale
+// (cells per model unit), turned a quarter when it is taller than wide,
+// packed in rows from the tallest down with a gap of cells around it, so no
+// two faces share a texel and paint put on one face never shows on another.
 class FaceLayout {
 public:
     // A sink for the faces of one part, drawn in `colour` on the texture.
@@ -360,13 +360,13 @@ public:
         };
     }
 
-    // Places every face on a texture of `size` texels and moves its
+    // Places every face on a grid of `size` cells and moves its
     // vertices' texture coordinates (each face built on the whole texture)
     // into its rectangle; false when they do not fit.
-    bool pack(Mesh& mesh, int size, float texelsPerUnit, int gap) {
+    bool pack(Mesh& mesh, int size, float cellsPerUnit, int gap) {
         for (Face& f : faces_) {
-            f.w = int(std::ceil(f.width * texelsPerUnit));
-            f.h = int(std::ceil(f.height * texelsPerUnit));
+            f.w = int(std::ceil(f.width * cellsPerUnit));
+            f.h = int(std::ceil(f.height * cellsPerUnit));
             if (f.h > f.w) {
                 std::swap(f.w, f.h);
                 f.turned = true;
@@ -400,9 +400,9 @@ public:
         return true;
     }
 
-    // The texture: each face in its part's colour, edged and ruled every 16
-    // texels in a dark line so that the layout shows on the model; grey
-    // between the faces.
+    // The colour of cell (x, y): each face in its part's colour, edged and
+    // ruled every 16 cells in a dark line so that the layout shows on the
+    // model; grey between the faces.
     uint32_t pixel(uint32_t x, uint32_t y) const {
         for (const Face& f : faces_) {
             const int fx = int(x) - f.x, fy = int(y) - f.y;
@@ -418,16 +418,23 @@ private:
         int32_t first;  // six vertices: the face's two triangles
         float width, height;
         uint32_t colour;
-        int x = 0, y = 0, w = 0, h = 0;  // texels
+        int x = 0, y = 0, w = 0, h = 0;  // cells
         bool turned = false;
     };
     std::vector<Face> faces_;
 };
 
 // The parts of a small high-wing trainer, nose towards +z, wheels on y = 0;
-// the painted parts' faces laid out on a paint texture of kPaintSize texels.
+// the painted parts' faces laid out on a grid of kLayoutCells cells, each
+// kTexelsPerCell texels across on the paint texture. The texture has the
+// size the painting tools are made for, 1024 texels across: the texture
+// view stamps 20 texels a brush size (a scheme starts at 25: 500 texels),
+// and the image projection and the text tool draw onto 1024 x 1024. On a
+// smaller texture the starting brush covers it all.
 struct Trainer {
-    static constexpr int kPaintSize = 256;
+    static constexpr int kLayoutCells = 256;
+    static constexpr int kTexelsPerCell = 4;
+    static constexpr int kPaintSize = kLayoutCells * kTexelsPerCell;
     Mesh mesh;
     FaceLayout layout;
     bool laidOut = false;
@@ -461,9 +468,9 @@ struct Trainer {
         collision = part([&](Mesh& m) { addBox(m, v(-75, 0, -60), v(75, 42, 57), {}); });
         shadow = part([&](Mesh& m) { addBox(m, v(-75, 0, -60), v(75, 1, 57), {}); });
         helper = part([&](Mesh& m) { addBox(m, v(-1, 24, 9), v(1, 26, 11), {}); });
-        // Two texels between faces: a texel filtered at a face's edge still
+        // Two cells between faces: a texel filtered at a face's edge still
         // reads only that face's own paint.
-        laidOut = layout.pack(mesh, kPaintSize, 1.5f / s, 2);
+        laidOut = layout.pack(mesh, kLayoutCells, 1.5f / s, 2);
     }
 };
 
@@ -479,7 +486,7 @@ bool writeSampleAircraft(const std::filesystem::path& resources) {
 
     // 0 the paint texture, 1 glass (an empty second slot), 2 metal (an empty
     // slot only), 3 rubber (no slots: drawn with "white.bmp").
-    geoFileMaterial paint = material("paint", {"sparrow.bmp"}, {1, 1, 1});
+    geoFileMaterial paint = material("paint", {"sparrow.png"}, {1, 1, 1});
     if (!t.laidOut) {
         std::fprintf(stderr, "geoGenerator: the sparrow's painted faces do not fit its paint texture\n");
         return false;
@@ -529,8 +536,10 @@ bool writeSampleAircraft(const std::filesystem::path& resources) {
     const geoFileData geo = model(t.mesh, {paint, glass, metal, rubber}, {root});
 
     bool ok = writeGeo(folder / "sparrow.geo", geo);
-    ok = writeImage(folder / "sparrow.bmp", d3dx::ImageFileFormat::Bmp, Trainer::kPaintSize,
-                    [&](uint32_t x, uint32_t y) { return t.layout.pixel(x, y); }) &&
+    ok = writeImage(folder / "sparrow.png", d3dx::ImageFileFormat::Png, Trainer::kPaintSize,
+                    [&](uint32_t x, uint32_t y) {
+                        return t.layout.pixel(x / Trainer::kTexelsPerCell, y / Trainer::kTexelsPerCell);
+                    }) &&
          ok;
     ok = writeImage(folder / "canopyGlass.png", d3dx::ImageFileFormat::Png, 64, canopyPixel) && ok;
     const std::string marker = "sparrow: a high-wing trainer for painting\n";

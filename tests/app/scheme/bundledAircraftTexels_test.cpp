@@ -4,7 +4,8 @@
 // texture's own size, as the paint tools draw them: a texel belongs to a
 // triangle when its centre lies inside; a centre on an edge two triangles
 // share belongs to exactly one of them, so neighbours never count as
-// sharing. The paint material is found by the import's own rule.
+// sharing. The paint material is found by the import's own rule. Each
+// paint texture is of the size the brush is made for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +145,13 @@ TEST(BundledAircraft, NoTwoPaintedTrianglesShareATexel) {
         d3dx::ImageInfo info;
         ASSERT_TRUE(d3dx::GetImageInfoFromFile((path.parent_path() / paintImage).string(), &info).ok());
         ASSERT_EQ(info.width, info.height) << "paint textures are square";
+        // A scheme starts with brush size 25, and the texture view stamps a
+        // square of 20 texels a size: on a texture of the size the tools
+        // are made for (1024 across) that first dab covers a patch of it,
+        // not the whole picture.
+        constexpr uint32_t kStartingStampTexels = 20 * 25;
+        EXPECT_GE(info.width, 2 * kStartingStampTexels)
+            << "the starting brush spans more than half of the " << info.width << " texels across";
 
         std::vector<UvTriangle> triangles;
         for (const geoFileNode& root : geo.roots) collectPaint(geo, paint, root, triangles);

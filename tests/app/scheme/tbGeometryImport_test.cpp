@@ -161,7 +161,7 @@ TEST_F(GeometryImport, RefusesModelsItCannotPaint) {
 
 TEST_F(GeometryImport, TheBundledAircraftImportsWithItsPaintTexture) {
     const std::string folder = "objects/aircraft/fixedWing/trainers/sparrow/";
-    for (const char* file : {"sparrow.geo", "sparrow.bmp", "canopyGlass.png"})
+    for (const char* file : {"sparrow.geo", "sparrow.png", "canopyGlass.png"})
         res->write(folder + file, fileBytes(test::sparrowFolder() + "/" + file));
     model = std::make_unique<tbGeometry>(nullptr);
     ASSERT_TRUE(model->import(res->root() + "/" + folder + "sparrow.geo")) << rig.engine.log();

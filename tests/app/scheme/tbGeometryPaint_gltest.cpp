@@ -56,6 +56,17 @@ using testsupport::kRed;
 
 class PaintOnGl : public testsupport::GridModelOnGl {};
 
+// Ctrl+Z pressed in the view, Ctrl let go of afterwards.
+void pressCtrlZ(tbGeometry& model) {
+    g_input->getKeyboard()->onKey(17, 1);
+    simInputEvent z;
+    z.type = simInputEvent_key;
+    z.key = 90;
+    z.keyState = simKeyState_pressed;
+    model.onEvent(&z);
+    g_input->getKeyboard()->onKey(17, 0);
+}
+
 // The texture view: a square of 20 x size texels centred on the texel under
 // the mouse, v counted down the picture's height, on a 64 x 32 texture.
 TEST_F(PaintOnGl, ATextureViewStampCoversTheSquareUnderTheMouse) {
@@ -557,14 +568,46 @@ TEST_F(PaintOnGl, TheHandlerStampsRecordsAndUndoes) {
     send(simInputEvent_mouseButton, int32_t(mouse.x), int32_t(mouse.y), simMouseButton_left, simButtonState_released);
     EXPECT_NE(paint(), before);
     EXPECT_EQ(model->getUndo().count(), 1u);
-    g_input->getKeyboard()->onKey(17, 1);
-    simInputEvent z;
-    z.type = simInputEvent_key;
-    z.key = 90;
-    z.keyState = simKeyState_pressed;
-    model->onEvent(&z);
+    pressCtrlZ(*model);
     EXPECT_EQ(paint(), before);
     EXPECT_EQ(model->getUndo().count(), 0u);
+}
+
+// A dab of a brush far larger than the texture, pressed off its middle and
+// dragged, covers all of it; Ctrl+Z gives back exactly the picture of the
+// step before (the earlier stroke kept), and the next Ctrl+Z that stroke's.
+TEST_F(PaintOnGl, UndoAfterADabOverTheWholeTextureGivesItBackExactly) {
+    build(kFacingZ, 256, 256);
+    app->tools().setTool(0);
+    app->tools().setViewMode(1);
+    const auto stroke = [this](float u, float v, float size, uint32_t colour) {
+        app->tools().setBrushSize(size, 0.0f, 100.0f);
+        app->tools().setMainColour(colourOf(colour));
+        const d3dx::Vector2 at = textureViewPoint(u, v);
+        const int32_t x = int32_t(at.x), y = int32_t(at.y);
+        g_input->getMouse()->onButton(simMouseButton_left, 1);
+        send(simInputEvent_mouseButton, x, y, simMouseButton_left, simButtonState_pressed);
+        for (int step = 1; step <= 3; ++step) send(simInputEvent_mouseMove, x + 4 * step, y + 2 * step);
+        g_input->getMouse()->onButton(simMouseButton_left, 0);
+        send(simInputEvent_mouseButton, x + 12, y + 6, simMouseButton_left, simButtonState_released);
+    };
+    const std::vector<uint32_t> untouched = paint();
+    stroke(0.2f, 0.3f, 0.5f, kBlue);
+    const std::vector<uint32_t> earlier = paint();
+    ASSERT_NE(earlier, untouched);
+    stroke(0.6f, 0.55f, 37.0f, kRed);
+    const std::vector<uint32_t> dabbed = paint();
+    ASSERT_EQ(std::count(dabbed.begin(), dabbed.end(), kRed), std::ptrdiff_t(dabbed.size()))
+        << "the dab covers the whole texture";
+    ASSERT_EQ(model->getUndo().count(), 2u);
+
+    pressCtrlZ(*model);
+    EXPECT_EQ(model->getUndo().count(), 1u);
+    EXPECT_EQ(paint(), earlier);
+    EXPECT_EQ(pixels(map().getDrawingSurface()), earlier);
+    EXPECT_EQ(pixels(map().getSnapshotSurface()), earlier);
+    pressCtrlZ(*model);
+    EXPECT_EQ(paint(), untouched);
 }
 
 // The flood fill takes the object under the release: a release over the

@@ -515,7 +515,7 @@ namespace {
 // below the resource root.
 TEST_F(GeometryLoadTest, TheSampleAircraftLoadsWithItsTexturesAndNodeKinds) {
     const std::string folder = "objects/aircraft/fixedWing/trainers/sparrow";
-    for (const char* file : {"sparrow.geo", "sparrow.bmp", "canopyGlass.png", "sparrow.tvm"}) {
+    for (const char* file : {"sparrow.geo", "sparrow.png", "canopyGlass.png", "sparrow.tvm"}) {
         std::ifstream in(std::string(TOLVANE_SOURCE_DIR) + "/resources/" + folder + "/" + file, std::ios::binary);
         res.write(folder + "/" + file, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
     }
@@ -527,7 +527,7 @@ TEST_F(GeometryLoadTest, TheSampleAircraftLoadsWithItsTexturesAndNodeKinds) {
     const auto& paint = model->getMaterial(0)->textures;
     ASSERT_EQ(paint.size(), 1u);
     ASSERT_NE(paint[0], nullptr);
-    EXPECT_EQ(paint[0]->getName(), "sparrow.bmp");
+    EXPECT_EQ(paint[0]->getName(), "sparrow.png");
     const auto& glass = model->getMaterial(1)->textures;
     ASSERT_EQ(glass.size(), 2u);
     ASSERT_NE(glass[0], nullptr);

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "app/scheme/bars/CDlgBrushPicker.h"
 #include "app/scheme/bars/CDlgBrushShapePicker.h"
@@ -93,6 +94,35 @@ protected:
         return bar;
     }
 };
+
+// A size typed into the Size box key by key over the one there, then
+// Enter: the brush takes the size typed, the box and the slider show it,
+// and Enter changes nothing (it does nothing in a bar).
+TEST_F(PaintingBars, ASizeTypedIntoTheSizeBoxHoldsAfterEnter) {
+    tbToolState tools;
+    tools.setBrushSize(25.0f, 0.0f, 100.0f);
+    auto* bar = keep(new CDlgBrushPicker(nullptr, tools, [] {}));
+    showAndPhotograph(bar, "brushBarBeforeTyping");
+    auto* edit = bar->control<wxTextCtrl>(CDlgBrushPicker::idSizeEdit);
+    auto* slider = bar->control<wxSlider>(CDlgBrushPicker::idSizeSlider);
+    bar->Raise();
+    edit->SetFocus();
+    ASSERT_TRUE(test::pumpEventsUntil([edit] { return wxWindow::FindFocus() == edit; }));
+    for (const char* typed : {"12", "30"}) {
+        SCOPED_TRACE(typed);
+        edit->SelectAll();
+        wxUIActionSimulator user;
+        ASSERT_TRUE(user.Text(typed));
+        ASSERT_TRUE(user.Char(WXK_RETURN));
+        const std::string text = typed;
+        test::pumpEventsUntil([edit, text] { return edit->GetValue() == text; }, 2000);
+        test::pumpEventsUntil([] { return false; }, 300);
+        EXPECT_EQ(tools.brushSize(), float(std::stoi(text)));
+        EXPECT_EQ(edit->GetValue(), text);
+        EXPECT_EQ(slider->GetValue(), std::stoi(text));
+        EXPECT_TRUE(bar->IsShown());
+    }
+}
 
 TEST_F(PaintingBars, BrushBarSetsTheBrushAndShowsWhatTheToolStateKept) {
     tbToolState tools;
