@@ -30,6 +30,27 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
         event.Veto();
         Hide();
     });
+    // A press in a bar gives it the keyboard, as a window manager does on a
+    // click. Without one the keys stay with the window that last took them
+    // (the main window, once a message box over it was answered), and what
+    // the user then typed into a bar's box went to the main window instead.
+    // Made active, the bar hands the keyboard to its last focused control;
+    // the control pressed takes it back once that is done.
+    auto takeKeyboard = [this](wxMouseEvent& event) {
+        if (!IsActive()) {
+            pressed_ = dynamic_cast<wxWindow*>(event.GetEventObject());
+            Raise();
+        }
+        event.Skip();
+    };
+    Bind(wxEVT_LEFT_DOWN, takeKeyboard);
+    for (wxWindow* control : GetChildren()) control->Bind(wxEVT_LEFT_DOWN, takeKeyboard);
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (!event.GetActive() || !pressed_) return;
+        if (pressed_ != this && pressed_->IsShownOnScreen()) pressed_->SetFocus();
+        pressed_ = nullptr;
+    });
 }
 
 bool ToolWindow::Show(bool show) {

@@ -37,6 +37,8 @@ private:
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame, int pixelHeight);
 
     bool shown_ = false;
+    // The control (or the bar) pressed while another window had the keyboard.
+    wxWindow* pressed_ = nullptr;
 };
 
 // Puts every shown tool window over the main window again, leaving the

@@ -9,6 +9,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "platform/ui/inputPreFilter.h"
 #include "platform/ui/messageBox.h"
@@ -239,4 +240,40 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     hidden->Destroy();
     main->Destroy();
     test::pumpEventsUntil([] { return false; }, 50);
+}
+
+// A press in a bar gives it the keyboard, as a window manager would: without
+// one the keys stayed with the main window (once a message box was answered
+// over it) and what was typed into a bar's box after a click never reached it.
+TEST(DialogLayer, APressInAToolWindowGivesItTheKeyboard) {
+    ASSERT_TRUE(test::startWx());
+    wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    main->Show();
+    for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
+        SCOPED_TRACE(int(frame));
+        auto* bar = new ui::ToolWindow(main, kTable, frame);
+        bar->Move(40, 40);
+        bar->Show();
+        // The main window takes the keyboard, the bar floats over it again.
+        main->Raise();
+        ASSERT_TRUE(test::pumpEventsUntil([&] {
+            return bar->IsShownOnScreen() && test::focusedTopWindowTitle() == "main";
+        }));
+        ui::raiseShownToolWindows();
+        ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }));
+        ASSERT_EQ(test::focusedTopWindowTitle(), "main");
+        auto* edit = bar->control<wxTextCtrl>(102);
+        edit->ChangeValue("");
+        wxUIActionSimulator user;
+        ASSERT_TRUE(user.MouseMove(edit->GetScreenRect().GetLeft() + 5, edit->GetScreenRect().GetTop() + 5));
+        test::pumpEventsUntil([] { return false; }, 200);
+        ASSERT_TRUE(user.MouseClick());
+        test::pumpEventsUntil([] { return false; }, 200);
+        ASSERT_TRUE(user.Text("12"));
+        EXPECT_TRUE(test::pumpEventsUntil([edit] { return edit->GetValue() == "12"; }, 2000))
+            << "the box holds \"" << edit->GetValue() << "\"";
+        bar->Destroy();
+        test::pumpEventsUntil([] { return false; }, 50);
+    }
+    main->Destroy();
 }
