@@ -12,6 +12,21 @@ long styleOf(ToolWindowFrame frame) {
     return floating | wxBORDER_SIMPLE;
 }
 
+// A box over a modal dialog raised that dialog, not the main window, and
+// bars mapped again would cover the dialog.
+bool aModalDialogRuns() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) return true;
+    return false;
+}
+
+// Mapped again, a window goes on top of its siblings; Raise would present
+// it and take the keyboard focus from the main window.
+void mapAgain(ToolWindow& tool) {
+    tool.Hide();
+    tool.Show();
+}
+
 }  // namespace
 
 ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame)
@@ -51,6 +66,18 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
         if (pressed_ != this && pressed_->IsShownOnScreen()) pressed_->SetFocus();
         pressed_ = nullptr;
     });
+    // GTK raises the main window as it takes the keyboard (a press in its
+    // view after a bar held it), and with no window manager to keep floating
+    // windows above their parent the bars stayed buried: the strip showed
+    // the main window's empty strip and a click on a bar reached the main
+    // window. The raise comes before the keyboard does, so a bar mapped again
+    // as the main window turns active floats over it.
+    if (mainWindow) mainWindow->Bind(wxEVT_ACTIVATE, &ToolWindow::onMainWindowActivated, this);
+}
+
+void ToolWindow::onMainWindowActivated(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive() && IsShown() && !aModalDialogRuns()) mapAgain(*this);
 }
 
 bool ToolWindow::Show(bool show) {
@@ -62,18 +89,9 @@ bool ToolWindow::Show(bool show) {
 }
 
 void raiseShownToolWindows() {
-    // A box over a modal dialog raised that dialog, not the main window, and
-    // the bars mapped again would cover the dialog.
+    if (aModalDialogRuns()) return;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) return;
-    // Mapped again, a window goes on top of its siblings; Raise would present
-    // it and take the keyboard focus from the main window.
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* tool = dynamic_cast<ToolWindow*>(window);
-        if (!tool || !tool->IsShown()) continue;
-        tool->Hide();
-        tool->Show();
-    }
+        if (auto* tool = dynamic_cast<ToolWindow*>(window); tool && tool->IsShown()) mapAgain(*tool);
 }
 
 void hideToolWindowsOf(const wxWindow* mainWindow) {

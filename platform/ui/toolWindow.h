@@ -35,6 +35,8 @@ public:
 
 private:
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame, int pixelHeight);
+    // Floats a shown bar over the main window again as it turns active.
+    void onMainWindowActivated(wxActivateEvent& event);
 
     bool shown_ = false;
     // The control (or the bar) pressed while another window had the keyboard.

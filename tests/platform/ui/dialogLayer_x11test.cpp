@@ -277,3 +277,56 @@ TEST(DialogLayer, APressInAToolWindowGivesItTheKeyboard) {
     }
     main->Destroy();
 }
+
+// A press in the main window's view while a bar held the keyboard gives the
+// main window the keyboard, and GTK raises it with it: with no window
+// manager to keep the bars above their parent, the strip showed the main
+// window's empty strip and a click on a bar's control reached the main
+// window instead.
+TEST(DialogLayer, ToolWindowsStayOverTheMainWindowWhenItsViewTakesAPress) {
+    ASSERT_TRUE(test::startWx());
+    wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    auto* view = new wxWindow(main, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    view->Bind(wxEVT_LEFT_DOWN, [view](wxMouseEvent& event) {
+        view->SetFocus();
+        event.Skip();
+    });
+    main->Show();
+    for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
+        SCOPED_TRACE(int(frame));
+        auto* bar = new ui::ToolWindow(main, kTable, frame);
+        bar->Move(40, 40);
+        bar->Show();
+        main->Raise();
+        ASSERT_TRUE(test::pumpEventsUntil([&] {
+            return bar->IsShownOnScreen() && test::focusedTopWindowTitle() == "main";
+        }));
+        ui::raiseShownToolWindows();
+        ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }));
+        int clicks = 0;
+        bar->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; }, 104);
+        wxUIActionSimulator user;
+        auto clickAt = [&](wxPoint point) {
+            ASSERT_TRUE(user.MouseMove(point));
+            test::pumpEventsUntil([] { return false; }, 200);
+            ASSERT_TRUE(user.MouseClick());
+        };
+        // The bar takes the keyboard with a click on its box.
+        const wxRect box = bar->control<wxWindow>(102)->GetScreenRect();
+        clickAt(box.GetTopLeft() + wxPoint(5, 5));
+        ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "Table"; }, 2000));
+        // A press in the view hands the keyboard back to the main window.
+        clickAt(wxPoint(450, 300));
+        ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "main"; }, 2000));
+        test::pumpEventsUntil([] { return false; }, 300);
+        EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }, 2000))
+            << "the main window covers the bar";
+        const wxRect button = bar->control<wxWindow>(104)->GetScreenRect();
+        clickAt(button.GetTopLeft() + wxPoint(5, 5));
+        EXPECT_TRUE(test::pumpEventsUntil([&] { return clicks == 1; }, 2000)) << "the bar's button took no click";
+        EXPECT_EQ(test::focusedTopWindowTitle(), "Table");
+        bar->Destroy();
+        test::pumpEventsUntil([] { return false; }, 50);
+    }
+    main->Destroy();
+}
