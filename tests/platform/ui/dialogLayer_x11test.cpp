@@ -40,6 +40,27 @@ wxKeyEvent keyDown(wxWindow* window, int code) {
     return event;
 }
 
+// Shows `bar` over `main`, which holds the keyboard, as after a box
+// answered over the main window.
+void showOverTheFocusedMainWindow(ui::ToolWindow& bar, wxFrame& main) {
+    bar.Move(40, 40);
+    bar.Show();
+    main.Raise();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return bar.IsShownOnScreen() && test::focusedTopWindowTitle() == "main"; }));
+    ui::raiseShownToolWindows();
+    ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }));
+    ASSERT_EQ(test::focusedTopWindowTitle(), "main");
+}
+
+// A real click (XTest) a little inside the top left corner of `place`.
+void clickInto(const wxRect& place) {
+    wxUIActionSimulator user;
+    ASSERT_TRUE(user.MouseMove(place.GetTopLeft() + wxPoint(5, 5)));
+    test::pumpEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(user.MouseClick());
+    test::pumpEventsUntil([] { return false; }, 200);
+}
+
 }  // namespace
 
 TEST(DialogLayer, ControlsAreFoundByIdInTableOrderAndFitTheirCaptions) {
@@ -252,24 +273,11 @@ TEST(DialogLayer, APressInAToolWindowGivesItTheKeyboard) {
     for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
         SCOPED_TRACE(int(frame));
         auto* bar = new ui::ToolWindow(main, kTable, frame);
-        bar->Move(40, 40);
-        bar->Show();
-        // The main window takes the keyboard, the bar floats over it again.
-        main->Raise();
-        ASSERT_TRUE(test::pumpEventsUntil([&] {
-            return bar->IsShownOnScreen() && test::focusedTopWindowTitle() == "main";
-        }));
-        ui::raiseShownToolWindows();
-        ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }));
-        ASSERT_EQ(test::focusedTopWindowTitle(), "main");
+        ASSERT_NO_FATAL_FAILURE(showOverTheFocusedMainWindow(*bar, *main));
         auto* edit = bar->control<wxTextCtrl>(102);
         edit->ChangeValue("");
-        wxUIActionSimulator user;
-        ASSERT_TRUE(user.MouseMove(edit->GetScreenRect().GetLeft() + 5, edit->GetScreenRect().GetTop() + 5));
-        test::pumpEventsUntil([] { return false; }, 200);
-        ASSERT_TRUE(user.MouseClick());
-        test::pumpEventsUntil([] { return false; }, 200);
-        ASSERT_TRUE(user.Text("12"));
+        ASSERT_NO_FATAL_FAILURE(clickInto(edit->GetScreenRect()));
+        ASSERT_TRUE(wxUIActionSimulator().Text("12"));
         EXPECT_TRUE(test::pumpEventsUntil([edit] { return edit->GetValue() == "12"; }, 2000))
             << "the box holds \"" << edit->GetValue() << "\"";
         bar->Destroy();
@@ -295,34 +303,19 @@ TEST(DialogLayer, ToolWindowsStayOverTheMainWindowWhenItsViewTakesAPress) {
     for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
         SCOPED_TRACE(int(frame));
         auto* bar = new ui::ToolWindow(main, kTable, frame);
-        bar->Move(40, 40);
-        bar->Show();
-        main->Raise();
-        ASSERT_TRUE(test::pumpEventsUntil([&] {
-            return bar->IsShownOnScreen() && test::focusedTopWindowTitle() == "main";
-        }));
-        ui::raiseShownToolWindows();
-        ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }));
+        ASSERT_NO_FATAL_FAILURE(showOverTheFocusedMainWindow(*bar, *main));
         int clicks = 0;
         bar->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; }, 104);
-        wxUIActionSimulator user;
-        auto clickAt = [&](wxPoint point) {
-            ASSERT_TRUE(user.MouseMove(point));
-            test::pumpEventsUntil([] { return false; }, 200);
-            ASSERT_TRUE(user.MouseClick());
-        };
         // The bar takes the keyboard with a click on its box.
-        const wxRect box = bar->control<wxWindow>(102)->GetScreenRect();
-        clickAt(box.GetTopLeft() + wxPoint(5, 5));
+        ASSERT_NO_FATAL_FAILURE(clickInto(bar->control<wxWindow>(102)->GetScreenRect()));
         ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "Table"; }, 2000));
         // A press in the view hands the keyboard back to the main window.
-        clickAt(wxPoint(450, 300));
+        ASSERT_NO_FATAL_FAILURE(clickInto(wxRect(450, 300, 10, 10)));
         ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "main"; }, 2000));
         test::pumpEventsUntil([] { return false; }, 300);
         EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }, 2000))
             << "the main window covers the bar";
-        const wxRect button = bar->control<wxWindow>(104)->GetScreenRect();
-        clickAt(button.GetTopLeft() + wxPoint(5, 5));
+        ASSERT_NO_FATAL_FAILURE(clickInto(bar->control<wxWindow>(104)->GetScreenRect()));
         EXPECT_TRUE(test::pumpEventsUntil([&] { return clicks == 1; }, 2000)) << "the bar's button took no click";
         EXPECT_EQ(test::focusedTopWindowTitle(), "Table");
         bar->Destroy();
