@@ -31,4 +31,6 @@ if(NOT TOLVANE_FUZZ)
   target_compile_definitions(tolvane_wx INTERFACE ${wxWidgets_DEFINITIONS})
   target_compile_options(tolvane_wx INTERFACE ${wxWidgets_CXX_FLAGS})
   target_link_libraries(tolvane_wx INTERFACE ${wxWidgets_LIBRARIES})
+  # The tool windows ask the X server whether a window manager runs.
+  find_package(X11 REQUIRED)
 endif()

@@ -3,6 +3,8 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
+#include "platform/ui/windowManager.h"
+
 namespace ui {
 namespace {
 
@@ -52,7 +54,7 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
     // Made active, the bar hands the keyboard to its last focused control;
     // the control pressed takes it back once that is done.
     auto takeKeyboard = [this](wxMouseEvent& event) {
-        if (!IsActive()) {
+        if (!IsActive() && !aWindowManagerRuns()) {
             pressed_ = dynamic_cast<wxWindow*>(event.GetEventObject());
             Raise();
         }
@@ -77,7 +79,7 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
 
 void ToolWindow::onMainWindowActivated(wxActivateEvent& event) {
     event.Skip();
-    if (event.GetActive() && IsShown() && !aModalDialogRuns()) mapAgain(*this);
+    if (event.GetActive() && IsShown() && !aModalDialogRuns() && !aWindowManagerRuns()) mapAgain(*this);
 }
 
 bool ToolWindow::Show(bool show) {
@@ -89,7 +91,7 @@ bool ToolWindow::Show(bool show) {
 }
 
 void raiseShownToolWindows() {
-    if (aModalDialogRuns()) return;
+    if (aModalDialogRuns() || aWindowManagerRuns()) return;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* tool = dynamic_cast<ToolWindow*>(window); tool && tool->IsShown()) mapAgain(*tool);
 }

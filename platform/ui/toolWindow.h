@@ -48,7 +48,8 @@ private:
 // shows the box, and with no window manager to keep floating windows above
 // their parent the bars stayed buried under the main window once the box
 // was answered (and showing a shown bar again does not raise it). While a
-// modal dialog runs nothing moves: a box over it raised the dialog.
+// modal dialog runs nothing moves: a box over it raised the dialog. Under a
+// window manager nothing moves either: it keeps the bars above.
 void raiseShownToolWindows();
 
 // Hides the tool windows of `mainWindow`: a main window that closes takes
