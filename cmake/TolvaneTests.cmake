@@ -104,6 +104,10 @@ tolvane_test_folder(app/shell shell "app_shell;test_support_ui")
 tolvane_test_folder(app/scheme scheme "app_scheme;test_support_ui;test_support_editor")
 tolvane_test_folder(app/site site "app_site;test_support_ui;test_support_editor")
 tolvane_test_folder(app/window shell "app_window;test_support_ui;test_support_editor")
+# The harness's own tests show windows of their own on its display.
+if(TARGET app_window_x11tests)
+  target_link_libraries(app_window_x11tests PRIVATE X11::X11)
+endif()
 # The end-to-end tests run the built program (tests/support/programHarness).
 foreach(target app_window_glx11tests app_scheme_glx11tests app_site_glx11tests)
   if(TARGET ${target})

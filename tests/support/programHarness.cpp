@@ -122,11 +122,11 @@ bool ProgramHarness::focus(unsigned long window) {
         });
 }
 
-unsigned long ProgramHarness::waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs) {
+unsigned long ProgramHarness::waitForNewPopUp(const std::vector<unsigned long>& before, int timeoutMs) {
     unsigned long found = 0;
     waitUntil(
         [&] {
-            for (const unsigned long id : display_.shownTopLevels())
+            for (const unsigned long id : display_.shownPopUps())
                 if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
             return found != 0;
         },

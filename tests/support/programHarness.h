@@ -89,9 +89,12 @@ public:
     unsigned long waitForWindow(const std::string& title = "", int timeoutMs = kPatienceMs);
     // Gives `window` the keyboard focus and waits until the server says it has it.
     bool focus(unsigned long window);
-    // A top-level window shown now that is not among `before` (a menu or a
-    // list the program pops up), once one shows; 0 when none came in time.
-    unsigned long waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs = kPatienceMs);
+    // A pop-up (VirtualDisplay::shownPopUps: a menu or a list the program
+    // pops up) shown now that is not among `before`, once one shows; 0 when
+    // none came in time. A bar or a dialog the program shows meanwhile is
+    // not taken for it: the bars of a project just made show after the menu
+    // that made it has closed, later still on a busy machine.
+    unsigned long waitForNewPopUp(const std::vector<unsigned long>& before, int timeoutMs = kPatienceMs);
     // Waits until `window` is no longer shown.
     bool waitForClosed(unsigned long window, int timeoutMs = kPatienceMs);
     // Waits until what shows where `window` is (the whole screen for 0)

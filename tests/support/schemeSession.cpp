@@ -99,10 +99,10 @@ bool SchemeSession::start(const std::string& shotName) {
 }
 
 unsigned long SchemeSession::popUp(const std::function<bool()>& open) {
-    const std::vector<unsigned long> before = program_.display().shownTopLevels();
+    const std::vector<unsigned long> before = program_.display().shownPopUps();
     const Picture screen = program_.display().capture();
     if (!open()) return 0;
-    const unsigned long popUp = program_.waitForNewWindow(before);
+    const unsigned long popUp = program_.waitForNewPopUp(before);
     const auto rect = popUp ? program_.display().windowRect(popUp) : std::nullopt;
     if (!rect) return 0;
     // Drawn over what was there: GTK grabbed the keyboard for it before it

@@ -137,7 +137,7 @@ unsigned long VirtualDisplay::topLevelOf(unsigned long window) const {
     }
 }
 
-std::vector<unsigned long> VirtualDisplay::shownTopLevels() const {
+std::vector<unsigned long> VirtualDisplay::shownPopUps() const {
     std::vector<unsigned long> shown;
     if (!display_) return shown;
     Window rootReturn = 0, parent = 0, *children = nullptr;
@@ -145,7 +145,8 @@ std::vector<unsigned long> VirtualDisplay::shownTopLevels() const {
     if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
             shown.push_back(children[i]);
     }
     if (children) XFree(children);
