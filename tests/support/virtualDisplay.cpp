@@ -145,8 +145,10 @@ std::vector<unsigned long> VirtualDisplay::shownPopUps() const {
     if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
+        // GTK grabs for a menu without a bar on a window of its own that
+        // takes input and shows nothing; that one is no pop-up to look at.
         if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.override_redirect)
+            attributes.override_redirect && attributes.c_class == InputOutput)
             shown.push_back(children[i]);
     }
     if (children) XFree(children);

@@ -81,9 +81,9 @@ public:
     // The top-level window `window` belongs to (itself when it is one).
     unsigned long topLevelOf(unsigned long window) const;
     // The pop-ups shown now (menus, drop-down lists, tooltips: windows the
-    // server maps on their program's word alone, override-redirect), bottom
-    // to top. A program's dialogs and bars are never among them, however
-    // late they show.
+    // server maps on their program's word alone, override-redirect, that
+    // show something), bottom to top. A program's dialogs and bars are never
+    // among them, however late they show.
     std::vector<unsigned long> shownPopUps() const;
     // What shows in a rectangle of the screen (the part of it on the screen).
     Picture captureRect(const ScreenRect& rect) const;

@@ -17,8 +17,10 @@ namespace {
 using testsupport::ProgramHarness;
 
 // The windows of one case, shown in turn: a pop-up (override-redirect, as
-// GTK's menus and lists are) or a bar (a top-level window like any dialog).
-enum class Shown { popUp, bar };
+// GTK's menus and lists are), a bar (a top-level window like any dialog) or
+// a grab window (override-redirect but input-only, as GTK maps to hold the
+// keyboard for a menu without a bar).
+enum class Shown { popUp, bar, grab };
 
 struct PopUpCase {
     const char* name;
@@ -32,6 +34,7 @@ const PopUpCase kCases[] = {
     {"thePopUpUnderABarShownAfterIt", {}, {Shown::popUp, Shown::bar}, 0},
     {"thePopUpOverABarShownBeforeIt", {}, {Shown::bar, Shown::popUp}, 1},
     {"aPopUpShownBeforeIsNotNew", {Shown::popUp}, {Shown::bar}, -1},
+    {"thePopUpUnderAGrabWindow", {}, {Shown::popUp, Shown::grab}, 0},
 };
 
 class PopUpSearch : public ::testing::TestWithParam<PopUpCase> {};
@@ -40,9 +43,11 @@ class PopUpSearch : public ::testing::TestWithParam<PopUpCase> {};
 // the server before the harness looks.
 Window showWindow(Display* display, Shown kind, int offset) {
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = kind == Shown::popUp;
+    attributes.override_redirect = kind != Shown::bar;
+    const unsigned windowClass = kind == Shown::grab ? InputOnly : InputOutput;
     const Window window = XCreateWindow(display, DefaultRootWindow(display), 20 + offset * 30, 20, 200, 100, 0,
-                                        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+                                        kind == Shown::grab ? 0 : CopyFromParent, windowClass, CopyFromParent,
+                                        CWOverrideRedirect, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
     return window;
