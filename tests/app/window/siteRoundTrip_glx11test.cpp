@@ -136,10 +136,14 @@ TEST(Program, SavesANewFlyingSiteAndOpensItAgain) {
 
     // The opened cube and start are dragged by their gizmos' centres, each
     // under its own tool, 80 pixels to the right.
+    // The tool's bar shows before the view draws the tool's gizmos: the
+    // gizmo is looked for until it shows.
     const auto dragGizmo = [&](int tool, ViewPoint around, const std::string& shot) {
         ASSERT_NE(run.chooseSiteTool(tool), 0u) << program.log();
-        const Picture before = program.screenshot(run.window(), shot + "-gizmo");
-        const std::optional<ViewPoint> centre = gizmoCentre(before, around);
+        std::optional<ViewPoint> centre;
+        ProgramHarness::waitUntil(
+            [&] { return (centre = gizmoCentre(program.display().capture(run.window()), around)).has_value(); });
+        program.screenshot(run.window(), shot + "-gizmo");
         ASSERT_TRUE(centre) << "no gizmo where it was put down";
         ASSERT_TRUE(run.dragView(centre->x, centre->y, centre->x + 80, centre->y, 20)) << program.log();
         program.screenshot(run.window(), shot + "-dragged");
