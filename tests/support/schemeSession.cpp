@@ -160,7 +160,11 @@ bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::s
     }
     program_.screenshot(picker, shotPrefix + "-modelPicked");
     kestrelPicked_ = program_.key("Return") && waitClosed(picker);
-    return kestrelPicked_ && waitForTitleWith("kestrel") && waitGone("Importing new model");
+    // The first change where the progress box was need not be the view's
+    // last: a picture taken then can differ by thousands of pixels from one
+    // taken later of the same view, which the tests compare it with.
+    return kestrelPicked_ && waitForTitleWith("kestrel") && waitGone("Importing new model") &&
+           program_.waitForStill(window_);
 }
 
 bool SchemeSession::saveAs(const std::string& path, const std::string& shotPrefix) {

@@ -59,7 +59,8 @@ public:
                    const std::string& shotName);
     // File/New/Model scheme on the bundled trainer (kestrel), through the
     // model picker (which opens on it again once it was picked in the same
-    // run), until the import's progress box has gone; a question
+    // run), until the import's progress box has gone and the window holds
+    // still (the view drawn over the box's last pixels); a question
     // whether to save the open project first is answered with `saveAnswer`
     // (Yes by default: it is saved where it came from).
     bool newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer = "Return");
