@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sys/stamps.h"
+#include "platform/sys/renames.h"
 
 namespace {
 

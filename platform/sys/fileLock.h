@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/fileIdentity.h"
 
 namespace sys {
 
@@ -56,10 +57,5 @@ LockedFile lockNamedFile(int folder, const std::string& name, int flags,
 // for up to `patience`: 0, EWOULDBLOCK when another holds it all that time,
 // or the errno code of another failure.
 int lockWithPatience(int fd, std::chrono::milliseconds patience = kLockPatience);
-
-// Whether two statuses are of one file (device and inode).
-inline bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 }  // namespace sys

@@ -123,13 +123,20 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
 
 StampBook::StampBook(const std::string& program) {
     const std::string state = stateHomeFolder();
+    m_programPath = state + "/" + program;
+    m_whyNotOpen = "The folder " + m_programPath +
+                   "/stamps could not be made, or is not a folder only you may enter. Make sure it is yours "
+                   "(mode 0700) and can be written.";
     const FileDescriptor home(openMadePath(state));
     if (!home) return;
     m_program = FileDescriptor(openOwnFolderAt(home.get(), program));
     if (!m_program) return;
-    m_programPath = state + "/" + program;
     m_folder = FileDescriptor(openOwnFolderAt(m_program.get(), "stamps"));
-    if (!m_folder) m_program = FileDescriptor();
+    if (!m_folder) {
+        m_program = FileDescriptor();
+        return;
+    }
+    m_whyNotOpen.clear();
 }
 
 int StampBook::record(const Stamp& stamp, bool durable) const {
@@ -174,10 +181,6 @@ std::optional<Stamp> StampBook::find(int folder, const std::string& name, const 
             stamp.device == entry.st_dev && stamp.inode == entry.st_ino)
             return std::move(stamp);
     return std::nullopt;
-}
-
-int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
-    return ::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 }  // namespace sys

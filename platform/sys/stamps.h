@@ -19,8 +19,8 @@
 //   planted, or an archive unpacked, can carry none, as only this user
 //   writes the stamp folder.
 // - Where a name must not be replaced (a copy of old bytes put in place),
-//   renameNoReplace (renameat2 RENAME_NOREPLACE) moves it, failing with
-//   EEXIST rather than replacing whatever is there.
+//   renameNoReplace (renames.h) moves it, failing with EEXIST rather than
+//   replacing whatever is there.
 #pragma once
 
 #include <sys/stat.h>
@@ -63,6 +63,9 @@ public:
     explicit StampBook(const std::string& program);
 
     bool isOpen() const { return m_folder.isOpen(); }
+    // Why the book is not open, for the user: the folder it wanted and what
+    // to do about it ("" when open).
+    const std::string& whyNotOpen() const { return m_whyNotOpen; }
     // The program's own state folder (<state home>/`program`, 0700), open
     // for files of its own beside the stamps (-1 when not open).
     int programFolder() const { return m_program.get(); }
@@ -85,10 +88,7 @@ private:
     FileDescriptor m_program;
     std::string m_programPath;
     FileDescriptor m_folder;
+    std::string m_whyNotOpen;
 };
-
-// renameat2(RENAME_NOREPLACE): 0, or the errno code (EEXIST when something
-// is at `to`; the rename is not made then).
-int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 }  // namespace sys

@@ -71,13 +71,4 @@ TEST_F(Stamps, AStampFolderOthersMayWriteIsNoStampFolder) {
     EXPECT_FALSE(sys::StampBook("tolvane-test").isOpen());
 }
 
-TEST_F(Stamps, RenameNeverReplaces) {
-    work.write("a", "a");
-    work.write("b", "b");
-    EXPECT_EQ(sys::renameNoReplace(dir.get(), "a", dir.get(), "b"), EEXIST);
-    EXPECT_EQ(work.read("b"), "b");
-    EXPECT_EQ(sys::renameNoReplace(dir.get(), "a", dir.get(), "c"), 0);
-    EXPECT_EQ(work.read("c"), "a");
-}
-
 }  // namespace
