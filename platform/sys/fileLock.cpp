@@ -9,18 +9,41 @@
 
 namespace sys {
 
-int lockWithPatience(int fd, std::chrono::milliseconds patience) {
+namespace {
+
+// Asks `tryLock` (0 or -1 with errno) again and again for up to `patience`
+// while another holds the lock.
+template <class TryLock>
+int withPatience(TryLock tryLock, std::chrono::milliseconds patience) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + patience;
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (tryLock() == 0) return 0;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return errno;
+        // fcntl says EACCES or EAGAIN where flock says EWOULDBLOCK.
+        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES) return errno;
         if (Clock::now() >= until) return EWOULDBLOCK;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(100));
     }
+}
+
+}  // namespace
+
+int lockWithPatience(int fd, std::chrono::milliseconds patience) {
+    return withPatience([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }, patience);
+}
+
+int lockFileWithPatience(int fd, std::chrono::milliseconds patience) {
+    return withPatience(
+        [fd] {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, F_OFD_SETLK, &whole);
+        },
+        patience);
 }
 
 LockedFile lockNamedFile(int folder, const std::string& name, int flags, std::chrono::milliseconds patience,

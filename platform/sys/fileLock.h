@@ -58,4 +58,11 @@ LockedFile lockNamedFile(int folder, const std::string& name, int flags,
 // or the errno code of another failure.
 int lockWithPatience(int fd, std::chrono::milliseconds patience = kLockPatience);
 
+// The same with a write lock on the whole file held by its open file
+// description (fcntl F_OFD_SETLK), for a lock file of its own (`fd` open
+// for writing): unlike flock it holds between machines on a network file
+// system, and the kernel drops it when the last descriptor goes, as when
+// the process dies.
+int lockFileWithPatience(int fd, std::chrono::milliseconds patience = kLockPatience);
+
 }  // namespace sys

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/sys/fileLock.h"
@@ -80,6 +81,26 @@ TEST(FileLock, OnlyARegularFileIsOpened) {
     const sys::LockedFile missing = sys::lockNamedFile(dir.get(), "missing", O_WRONLY, 10ms);
     EXPECT_EQ(missing.outcome, sys::LockOutcome::openFailed);
     EXPECT_EQ(missing.error, ENOENT);
+}
+
+// A lock file's lock (an open file description's fcntl lock, which holds
+// on network file systems): another description of the same file is
+// refused as busy once the patience is spent, the lock goes with its
+// holder's descriptor, and a descriptor that cannot take a write lock is a
+// failure of its own, never told as busy.
+TEST(FileLock, ALockFileIsHeldByItsOpenFileDescription) {
+    testsupport::TempFolder folder;
+    folder.write("site.lock", "");
+    auto held = std::make_unique<sys::FileDescriptor>(::open(folder.file("site.lock").c_str(), O_RDWR));
+    ASSERT_EQ(sys::lockFileWithPatience(held->get(), 0ms), 0);
+    const sys::FileDescriptor second(::open(folder.file("site.lock").c_str(), O_RDWR));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(sys::lockFileWithPatience(second.get(), 200ms), EWOULDBLOCK);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    held.reset();
+    EXPECT_EQ(sys::lockFileWithPatience(second.get(), 0ms), 0);
+    const sys::FileDescriptor readOnly(::open(folder.file("site.lock").c_str(), O_RDONLY));
+    EXPECT_EQ(sys::lockFileWithPatience(readOnly.get(), 0ms), EBADF);
 }
 
 }  // namespace
