@@ -9,6 +9,7 @@
 #include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbProject_flyingsite.h"
+#include "platform/ui/messageBox.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
     // simulator reads them.
     kind.atStart = [](const std::string& settingsFolder) {
         const std::string text = tbRecoveryText(tbRecoverSiteFolders(settingsFolder + "Flying sites"));
-        if (!text.empty()) tbErrorBox("Export flying site", text);
+        if (!text.empty()) ui::askUser({text, "Export flying site", ui::MessageBoxKind::notice});
     };
     // The export tells its failures itself, with their reasons, in one box.
     kind.windowTitle = [](const tbProject& project, const std::string& applicationTitle) {

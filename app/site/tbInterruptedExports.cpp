@@ -1,29 +1,144 @@
 #include "app/site/tbInterruptedExports.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <system_error>
+#include <map>
+#include <optional>
 
-tbStagingRecovery tbRecoverSiteFolders(const std::string& sitesFolder) {
-    tbStagingRecovery found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(sitesFolder, error), end; !error && it != end; it.increment(error)) {
-        // A site folder may be a link onto another disk, as the export
-        // allows; the export's own lock says whether one runs there now.
-        const std::string path = it->path().string();
-        const tbFileDescriptor site(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!site || ::flock(site.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        found.add(tbRecoverAbandonedStaging({site.get(), path}));
+#include "app/shell/tbKeptBytes.h"
+#include "app/site/tbSiteExportFolders.h"
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/flush.h"
+#include "platform/sys/folderEntries.h"
+#include "platform/sys/renames.h"
+
+namespace {
+
+bool startsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
+
+// The hidden folders one site's export left beside it.
+struct Leftovers {
+    std::optional<sys::Stamp> newSite, earlierSite;
+};
+
+sys::FileDescriptor openFolder(int parent, const std::string& name) {
+    return sys::FileDescriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Forgets the stamps of `site` whose files are gone: the hidden folders'
+// and the replaced files' of its folder (an export cut short before its
+// exchange stamped files the site still holds).
+void forgetStale(const sys::StampBook& book, int parent, const struct stat& parentStatus, const std::string& site) {
+    for (const char* kind : {kStampNewSite, kStampEarlierSite})
+        for (const sys::Stamp& stamp : book.all(kind)) {
+            struct stat there;
+            if (stamp.folderDevice == parentStatus.st_dev && stamp.folderInode == parentStatus.st_ino &&
+                std::filesystem::path(stamp.targetPath).filename() == site &&
+                ::fstatat(parent, stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+                book.forget(stamp.id);
+        }
+    const sys::FileDescriptor folder = openFolder(parent, site);
+    if (!folder) return;
+    std::vector<struct stat> levels(1);
+    if (::fstat(folder.get(), &levels[0]) != 0) return;
+    for (const char* pictures : {"high", "medium"}) {
+        const sys::FileDescriptor inner = openFolder(folder.get(), pictures);
+        struct stat status;
+        if (inner && ::fstat(inner.get(), &status) == 0) levels.push_back(status);
+    }
+    for (const sys::Stamp& stamp : book.all(kStampReplaced))
+        if (std::any_of(levels.begin(), levels.end(), [&](const struct stat& level) {
+                return stamp.folderDevice == level.st_dev && stamp.folderInode == level.st_ino;
+            }))
+            book.forget(stamp.id);
+}
+
+}  // namespace
+
+tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, const std::string& parentPath) {
+    tbExportRecovery found;
+    struct stat parentStatus;
+    if (!book.isOpen() || ::fstat(parent, &parentStatus) != 0) return found;
+    const auto leftAlone = [&](const std::string& name) {
+        found.leftAlone.push_back("A folder named like an export's own was left alone: " + parentPath + "/" + name);
+    };
+    std::map<std::string, Leftovers> sites;
+    for (const std::string& name : sys::folderEntries(parent)) {
+        if (!startsWith(name, kNewSitePrefix) && !startsWith(name, kEarlierSitePrefix)) continue;
+        struct stat status;
+        if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        std::optional<sys::Stamp> stamp = book.find(parent, name, kStampNewSite);
+        const bool isNew = stamp.has_value();
+        if (!isNew) stamp = book.find(parent, name, kStampEarlierSite);
+        if (!stamp) {
+            // Made, but cut short before its stamp: an empty folder of the
+            // user's own goes (rmdir takes none that holds anything).
+            if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+                ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+                continue;
+            leftAlone(name);
+            continue;
+        }
+        if (!tbIsOwnHiddenFolder(status)) {
+            leftAlone(name);
+            continue;
+        }
+        Leftovers& site = sites[std::filesystem::path(stamp->targetPath).filename().string()];
+        (isNew ? site.newSite : site.earlierSite) = stamp;
+    }
+    for (auto& [site, left] : sites) {
+        int busy = 0;
+        const sys::FileDescriptor lock = tbLockSiteExport(book, parentStatus, site, {}, busy);
+        if (!lock) continue;
+        const std::string shown = parentPath + "/" + site;
+        struct stat there;
+        if (left.earlierSite && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Cut short between the two renames: the new site is whole (the
+            // first rename waits for it), so it takes the site's name.
+            if (left.newSite && sys::renameNoReplace(parent, left.newSite->name, parent, site) == 0) {
+                found.putRight.push_back("An export into " + shown +
+                                         " that was interrupted was finished: the new site is in place.");
+                left.newSite.reset();
+            } else if (sys::renameNoReplace(parent, left.earlierSite->name, parent, site) == 0) {
+                found.putRight.push_back("An export into " + shown +
+                                         " that was interrupted was undone: the earlier site is back in place.");
+                left.earlierSite.reset();
+            }
+            sys::flushFolder(parent);
+        }
+        if (left.newSite && !tbRemoveNewSite(parent, left.newSite->name)) leftAlone(left.newSite->name);
+        if (left.earlierSite) {
+            const sys::FileDescriptor now = openFolder(parent, site);
+            const std::vector<std::string> kept =
+                tbEmptyEarlierSite(book, parent, left.earlierSite->name, now.get(), false, {});
+            if (!kept.empty()) {
+                std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
+                                   left.earlierSite->name + ", as it still holds:";
+                for (const std::string& name : kept) line += "\n" + name;
+                found.leftAlone.push_back(line);
+            }
+        }
+        sys::flushFolder(parent);
+        forgetStale(book, parent, parentStatus, site);
     }
     return found;
 }
 
-std::string tbRecoveryText(const tbStagingRecovery& recovery) {
+tbExportRecovery tbRecoverSiteFolders(const std::string& sitesFolder) {
+    const sys::FileDescriptor parent(::open(sitesFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) return {};
+    return tbRecoverSiteFolders(tbSaveStamps(), parent.get(), sitesFolder);
+}
+
+std::string tbRecoveryText(const tbExportRecovery& recovery) {
+    std::vector<std::string> told;
+    for (const auto* lines : {&recovery.putRight, &recovery.leftAlone})
+        for (const std::string& line : *lines)
+            if (std::find(told.begin(), told.end(), line) == told.end()) told.push_back(line);
     std::string text;
-    for (const auto* lines : {&recovery.undone, &recovery.kept})
-        for (const std::string& line : *lines) text += (text.empty() ? "" : "\n\n") + line;
+    for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
     return text;
 }

@@ -13,6 +13,7 @@
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simSurfaceFile.h"
 #include "engine/graphics/simTexture.h"
+#include "platform/ui/messageBox.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ bool tbProject_flyingsite::exportScenery(std::string folder) {
 
     const tbSiteExportReport report = tbExportSite(input, [this](float percent) { progress(percent); });
     const std::string message = tbSiteExportMessage(report);
-    if (!message.empty()) tbErrorBox(kExportTitle, message);
+    // What was put right or kept beside the site is told as news, not as a
+    // failure.
+    const bool news = report.siteFileWritten && report.missing.empty() && report.kept.empty();
+    if (message.empty()) return report.siteFileWritten;
+    if (news) ui::askUser({message, kExportTitle, ui::MessageBoxKind::notice});
+    else tbErrorBox(kExportTitle, message);
     return report.siteFileWritten;
 }

@@ -5,36 +5,31 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbKeptBytes.h"
 #include "app/site/tbInterruptedExports.h"
-#include "app/site/tbStagedFiles.h"
+#include "app/site/tbSiteExportBuild.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/utilsStrings.h"
-#include "platform/sys/files.h"
 
 namespace {
 
 bool hasSound(const std::string& path) { return !path.empty() && path != "[none]"; }
 
-// One export's writing: every file is staged through the atomic save and
-// put in place with the rest only when the site file is staged too; what
-// cannot be written is noted by its name under the site folder.
+// One export's writing into the new site folder it builds; what cannot be
+// written is noted by its name under the site folder.
 class SiteWriter {
 public:
     SiteWriter(const tbSiteExportInput& input, tbSiteExportReport& report)
-        : names(input.folder, input.exportName), files(names.folder()), m_report(report) {}
+        : names(input.folder, input.exportName), build(names.folder()), m_report(report) {}
 
-    // Stages `bytes` as the new file at `path`; false with the reason in `error`.
-    bool stageBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return files.stage(
-            path, [&](const std::string& staged, std::string* e) { return tbSaveFileAtomically(staged, text, e); },
-            error);
+    // Writes `bytes` as the new file at `path`; false with the reason in `error`.
+    bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+        return build.write(underFolder(path), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
     }
 
     bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::string error;
-        if (stageBytes(path, bytes, &error)) return true;
+        if (writeBytes(path, bytes, error)) return true;
         notWritten(path, error);
         return false;
     }
@@ -49,32 +44,35 @@ public:
         return write(path, file);
     }
 
+    // A file of the user's choosing copied in.
     bool copy(const std::string& source, const std::string& target) {
-        // A sound or picture chosen from the site folder itself is already in
-        // place; copying it over itself would empty it.
-        std::error_code same;
-        if (std::filesystem::equivalent(source, target, same)) return true;
         std::string error;
-        if (files.stage(
-                target, [&](const std::string& staged, std::string* e) { return tbCopyFileAtomically(source, staged, e); },
-                &error))
-            return true;
+        if (build.copyIn(source, underFolder(target), error)) return true;
         notWritten(target, error);
         return false;
+    }
+
+    // The earlier site's file `from` kept as `target`.
+    void keepEarlier(const std::string& from, const std::string& target) {
+        std::string error;
+        if (!build.copyEarlier(underFolder(from), underFolder(target), error))
+            notWritten(target, underFolder(from) + " " + error);
     }
 
     // A file that could not be written: missing from the site, unless an
     // earlier export's stays in its place.
     void notWritten(const std::string& path, const std::string& reason) {
-        if (m_report.firstNotWritten.file.empty()) m_report.firstNotWritten = {underFolder(path), reason};
-        (sys::isRegularFile(path) ? m_report.kept : m_report.missing).push_back(underFolder(path) + ": " + reason);
+        const std::string name = underFolder(path);
+        if (m_report.firstNotWritten.file.empty()) m_report.firstNotWritten = {name, reason};
+        (build.earlierHolds(name) ? m_report.kept : m_report.missing).push_back(name + ": " + reason);
     }
 
     // Whether the site folder holds `path` once the export is in place.
-    bool willHold(const std::string& path) const { return files.isStaged(path) || sys::isRegularFile(path); }
+    bool willHold(const std::string& path) const { return build.willHold(underFolder(path)); }
+    bool earlierHasEntry(const std::string& path) const { return build.earlierHasEntry(underFolder(path)); }
 
     const tbSiteExportNames names;
-    tbStagedFiles files;
+    tbSiteExportBuild build;
 
 private:
     std::string underFolder(const std::string& path) const {
@@ -123,8 +121,10 @@ void writeIcon(SiteWriter& out, const d3dx::Image& slot0) {
 }
 
 void writeCubemap(SiteWriter& out, const d3dx::Image& cubemap) {
-    // The cube map written before is kept as the backup first.
-    if (sys::isRegularFile(out.names.cubemap())) out.copy(out.names.cubemap(), out.names.cubemapBackup());
+    // The cube map written before is kept as the backup; a link at its name
+    // is not (nothing is read through one), and is told.
+    if (out.earlierHasEntry(out.names.cubemap()))
+        out.keepEarlier(out.names.cubemap(), out.names.cubemapBackup());
     if (!out.writeImage(out.names.cubemap(), cubemap)) simLog("ERROR: Cubemap not exported\n");
 }
 
@@ -152,21 +152,19 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     simLog("[tbProject_flyingsite::exportScenery-" + input.folder + " >> ");
     progress(5);
     std::string error;
-    // The sites beside this one first, then its own folder as it opens.
-    tbStagingRecovery recovered = tbRecoverSiteFolders(std::filesystem::path(names.folder()).parent_path().string());
-    recovered.leftAlone.clear();
-    const bool opened = out.files.open(error);
-    recovered.add(out.files.recovered());
-    for (const auto* lines : {&recovered.undone, &recovered.kept, &recovered.leftAlone})
-        report.interrupted.insert(report.interrupted.end(), lines->begin(), lines->end());
-    if (!opened) return failed(report, error);
+    // No export without the stamps that tell its hidden folders from a
+    // look-alike: one cut short could never be put right.
+    const sys::StampBook book = tbSaveStamps();
+    if (!book.isOpen()) return failed(report, book.whyNotOpen());
+    if (!out.build.findParent(error)) return failed(report, error);
+    // The sites beside this one (its own included) are put right first.
+    const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());
+    if (const std::string text = tbRecoveryText(recovered); !text.empty()) report.interrupted.push_back(text);
+    if (!out.build.open(book, error)) return failed(report, error);
 
     tbSiteTvfData site = input.site;
     site.imageMode = input.imageMode;
     site.imageNames.clear();
-    // Every export makes both picture folders, whatever its panorama.
-    out.files.addFolder(names.mediumFolder());
-    out.files.addFolder(names.highFolder());
     if (input.imageMode == 0) {
         const bool high = tbSiteHasHighSet(input.faces);
         if (high) writeHighSet(out, input.faces, progress);
@@ -200,13 +198,10 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     if (site.waterEnabled) site.waterMaskBitmap = bitmapFile(report, input.waterMask, "the water mask");
     site.ambientSoundName = hasSound(input.ambientSound) ? utils::getFileName(input.ambientSound) : std::string();
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
-    // Staged last and so put in place last.
-    if (!out.stageBytes(names.siteFile(), file, &error))
+    if (!out.writeBytes(names.siteFile(), file, error))
         return failed(report, "The site file " + names.siteFile() + ": " + error);
-    if (!out.files.commit(error)) {
-        report.folderKept = out.files.restored();
-        return failed(report, error);
-    }
+    if (!out.build.putInPlace(error)) return failed(report, error);
+    if (!out.build.leftBehind().empty()) report.interrupted.push_back(out.build.leftBehind());
     report.siteFileWritten = true;
     simLog("-tbProject_flyingsite::exportScenery]\n");
     progress(100);
@@ -234,8 +229,7 @@ std::string tbSiteExportMessage(const tbSiteExportReport& report) {
     const auto& first = report.firstNotWritten;
     const std::string firstLine = first.file + ": " + first.reason;
     if (!first.file.empty()) text = "The file " + firstLine + ".\n";
-    text += report.failure + "\nThe flying site was not exported.";
-    if (report.folderKept) text += " No file was changed.";
+    text += report.failure + "\nThe flying site was not exported. No file was changed.";
     std::vector<std::string> others;
     for (const auto* lines : {&report.missing, &report.kept})
         std::copy_if(lines->begin(), lines->end(), std::back_inserter(others),

@@ -4,12 +4,13 @@
 // that record and hands it here.
 //
 // What it writes is named in tbSiteExportNames.h. The export changes the
-// site folder all at once or not at all (tbStagedFiles.h): every new file is
-// written aside first, and only once the site file is written too are they
-// put in place together, each replacing the earlier export's; when putting
-// them in place fails half-way, the earlier files return. So a failed export
-// leaves every file of the earlier export as it was, and a first export that
-// fails leaves no folder behind.
+// site folder all at once or not at all (tbSiteExportBuild.h): the whole
+// new site is built in a folder beside the earlier one, which keeps the
+// user's own files, and takes its place in one step once the site file is
+// written too. So a failed export leaves the earlier export as it was, and
+// a first export that fails leaves no folder behind. No export starts
+// without the user's stamp book, nor while another export of the same site
+// runs.
 //
 // Pictures that cannot be read or written do not stop the export: they are
 // collected and reported by name, while the site file still names them; an
@@ -53,14 +54,10 @@ struct tbSiteExportReport {
     struct {
         std::string file, reason;
     } firstNotWritten;
-    // One line per export into this folder or one beside it that was
-    // interrupted: undone, or not (telling where its earlier files are
-    // kept); and one per folder in this one named like an export's staging
-    // folder, left alone.
+    // What was put right of exports beside this one that were interrupted,
+    // the hidden folders left alone there, and what the earlier site folder
+    // still holds when it could not go: one paragraph each.
     std::vector<std::string> interrupted;
-    // When not written: whether the folder is as before (false only when an
-    // earlier file could not be put back, as `failure` tells).
-    bool folderKept = true;
 };
 
 // Writes the site. `progress` gets percentages 0..100 between the steps.

@@ -15,8 +15,7 @@
 
 #include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExporter.h"
-#include "app/site/tbStagedFiles.h"
-#include "tests/app/site/plantedStaging.h"
+#include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/app/site/secondDisk.h"
 #include "tests/app/site/siteTvfReader.h"
 #include "tests/support/childProcess.h"
@@ -486,104 +485,71 @@ TEST_F(SiteExportTest, ACopyThatFailsOverAnEarlierExportKeepsTheEarlierFileAndSa
     }
 }
 
-// A file that cannot take its place when the set is put in place (here a
-// folder made there meanwhile) fails the export, and every file put in place
-// before it is taken back: the earlier export stays as it was, byte for byte,
-// with nothing beside it.
-TEST_F(SiteExportTest, AFileThatCannotBePutInPlaceLeavesTheEarlierExportAsItWas) {
+// What appears in the site folder while the export runs is the user's: a
+// file is moved into the new site folder once it is in place; a folder at a
+// name the export writes cannot be, and stays in the earlier folder, kept
+// beside the site and named in the box.
+TEST_F(SiteExportTest, WhatAppearsInTheSiteFolderDuringTheExportIsMovedOverOrKeptAndNamed) {
     input.faces[0] = dxt1Face(64, kRed565, kGrey565);
-    input.faces[2] = dxt1Face(64, kRed565, kGrey565);
-    input.cubemap = cube(8, 0xFF112233);
-    temp.write("wind.wav", "RIFF wind");
-    input.ambientSound = temp.file("wind.wav");
     ASSERT_TRUE(run().siteFileWritten);
-    input.cubemap = cube(8, 0xFF445566);
-    ASSERT_TRUE(run().siteFileWritten);
-    Tree expected = folderTree(temp.file("Flying sites"));
-
-    input.faces[0] = dxt1Face(64, kGrey565, kRed565);
-    input.faces[2] = {};
-    input.faces[4] = dxt1Face(64, kGrey565, kRed565);
-    input.cubemap = cube(8, 0xFF778899);
-    input.site.siteName = "Meadow in rain";
     temp.write("rain.wav", "RIFF rain");
     input.ambientSound = temp.file("rain.wav");
     onProgress = [this](float p) {
         if (p != 95) return;
+        temp.write("Flying sites/meadow/notes.txt", "written meanwhile");
         fs::create_directories(site("rain.wav"));
         temp.write("Flying sites/meadow/rain.wav/a", "in the way");
     };
     const tbSiteExportReport report = run();
-    EXPECT_FALSE(report.siteFileWritten);
-    expected["meadow/rain.wav"] = "<folder>";
-    expected["meadow/rain.wav/a"] = "in the way";
-    EXPECT_EQ(folderTree(temp.file("Flying sites")), expected);
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "written meanwhile");
+    EXPECT_EQ(temp.read("Flying sites/meadow/rain.wav"), "RIFF rain");
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(temp.file("Flying sites")))
+        if (entry.path().filename() != "meadow") beside.push_back(entry.path().string());
+    ASSERT_EQ(beside.size(), 1u);
+    const std::vector<uint8_t> kept = fileBytes(beside[0] + "/rain.wav/a");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "in the way");
     const std::string message = tbSiteExportMessage(report);
-    EXPECT_NE(message.find("rain.wav could not be put in place: a folder of that name is in the way"),
+    EXPECT_NE(message.find("The earlier site folder is kept as " + beside[0] +
+                           ", as it still holds what could not be moved into the new one:\nrain.wav"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
 }
 
-// An export killed half-way through putting its files in place, then a
-// fresh start of the program and an export of ANOTHER site into the same
-// flying sites folder: the first site is whole again (the earlier export,
-// byte for byte) and the box says so.
-TEST_F(SiteExportTest, AnExportOfAnotherSitePutsRightOneThatWasInterruptedBesideIt) {
+// An export that cannot swap a folder in (here the flying sites folder is
+// read-only by then) leaves the earlier export as it was, byte for byte,
+// with nothing beside it.
+TEST_F(SiteExportTest, AnExportThatFailsLeavesTheEarlierExportAsItWas) {
     input.faces[0] = dxt1Face(64, kRed565, kGrey565);
     input.cubemap = cube(8, 0xFF112233);
     ASSERT_TRUE(run().siteFileWritten);
-    const Tree before = folderTree(site(""));
+    const Tree expected = folderTree(temp.file("Flying sites"));
     input.faces[0] = dxt1Face(64, kGrey565, kRed565);
-    input.cubemap = cube(8, 0xFF445566);
-    // Stopped at the first step after which the site is neither export.
-    const tbSiteExportInput meadow = input;
-    for (int stop = 0;; ++stop) {
-        ASSERT_LT(stop, 200) << "no step leaves the site half done";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int step = 0;
-            tbSetStagingStepWatch([&] {
-                if (step++ == stop) ::_exit(77);
-            });
-            ::_exit(run().siteFileWritten ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 77) << "the export ended before it was half done";
-        Tree found = folderTree(site(""));
-        std::erase_if(found, [](const auto& entry) { return entry.first.rfind(".tolvane-", 0) == 0; });
-        if (found != before) break;
-        tbStagedFiles next(input.folder);  // puts it back for the next try
-        std::string error;
-        ASSERT_TRUE(next.open(error)) << error;
-    }
-    input.folder = temp.file("Flying sites/other");
+    input.cubemap = cube(8, 0xFF778899);
+    input.site.siteName = "Meadow in rain";
+    const testsupport::SaveFault full("meadow.tvf", testsupport::SaveFault::Step::sync, EIO);
     const tbSiteExportReport report = run();
-    ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    EXPECT_EQ(folderTree(meadow.folder), before);
-    EXPECT_NE(tbSiteExportMessage(report).find("An export into " + meadow.folder +
-                                               " that was interrupted was undone: its earlier files are back in place."),
-              std::string::npos)
-        << tbSiteExportMessage(report);
+    EXPECT_FALSE(report.siteFileWritten);
+    EXPECT_EQ(folderTree(temp.file("Flying sites")), expected);
+    const std::string message = tbSiteExportMessage(report);
+    EXPECT_NE(message.find("The flying site was not exported. No file was changed."), std::string::npos) << message;
 }
 
-// A folder named like a staging folder that is not the export's own (here
-// one unpacked with a downloaded site) is left whole, and the box names it.
-TEST_F(SiteExportTest, AFolderNamedLikeAStagingFolderIsLeftAloneAndNamed) {
-    tbStagingRecord record;
-    record.state = tbStagingRecord::State::committing;
-    record.files.push_back({0, {}, "meadow.tvf"});
-    fs::create_directories(input.folder);
-    sitetest::plantStaging(input.folder, ".tolvane-export-a1b2c3", record, false,
-                           {{"o0", "a site from elsewhere"}, {"notes.txt", "the user's"}});
-    const Tree planted = folderTree(site(".tolvane-export-a1b2c3"));
+// A folder named like the export's own beside the site (here one unpacked
+// with a downloaded site) is left whole, and the box names it.
+TEST_F(SiteExportTest, AFolderNamedLikeTheExportsOwnIsLeftAloneAndNamed) {
+    fs::create_directories(temp.file("Flying sites"));
+    const std::string name = sitetest::hiddenName(kNewSitePrefix, 'a');
+    sitetest::plantHidden(temp.file("Flying sites"), name, nullptr, input.folder,
+                          {{"meadow.tvf", "a site from elsewhere"}});
+    const Tree planted = folderTree(temp.file("Flying sites/" + name));
     input.faces[0] = dxt1Face(64, kRed565, kGrey565);
     const tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    EXPECT_EQ(folderTree(site(".tolvane-export-a1b2c3")), planted);
-    EXPECT_NE(tbSiteExportMessage(report).find("A folder named like an export's staging folder was left alone: " +
-                                               site(".tolvane-export-a1b2c3")),
+    EXPECT_EQ(folderTree(temp.file("Flying sites/" + name)), planted);
+    EXPECT_NE(tbSiteExportMessage(report).find("A folder named like an export's own was left alone: " +
+                                               temp.file("Flying sites/" + name)),
               std::string::npos)
         << tbSiteExportMessage(report);
 }

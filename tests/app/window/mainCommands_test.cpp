@@ -42,7 +42,7 @@
 #include "engine/core/simResources.h"
 #include "engine/graphics/simScene.h"
 #include "platform/ui/messageBox.h"
-#include "tests/app/site/plantedStaging.h"
+#include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/support/editor/viewCameraScene.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/headlessEngine.h"
@@ -1035,28 +1035,36 @@ TEST_F(FlyingSiteCommands, AFailedExportShowsOneBox) {
     EXPECT_EQ(windows.title, "TB 2.5a");
 }
 
-// The program's start puts right an export that was interrupted in any site
-// of the user's flying sites folder, before anyone reads it, and says so.
+// The program's start finishes an export that was interrupted in any site
+// of the user's flying sites folder (here between the two renames of a file
+// system that cannot exchange), before anyone reads it, and says so in an
+// information box, with the look-alike folder it left alone.
 TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
     namespace fs = std::filesystem;
     const sitetest::OwnStampBook stamps;
-    const std::string meadow = path("Flying sites/meadow");
-    fs::create_directories(meadow);
-    temp.write("Flying sites/meadow/placed", "the new site");
-    tbStagingRecord record;
-    record.state = tbStagingRecord::State::committing;
-    record.files.push_back({0, sitetest::stampOf(meadow + "/placed"), "meadow.tvf"});
-    fs::rename(meadow + "/placed", meadow + "/meadow.tvf");
-    sitetest::plantStaging(meadow, sitetest::stagingName('a'), record, true, {{"o0", "the earlier site"}});
+    const std::string sites = path("Flying sites"), meadow = sites + "/meadow";
+    const std::string built = sitetest::hiddenName(kNewSitePrefix, 'a');
+    const std::string earlier = sitetest::hiddenName(kEarlierSitePrefix, 'b');
+    const std::string alike = sitetest::hiddenName(kNewSitePrefix, 'c');
+    fs::create_directories(sites);
+    sitetest::plantHidden(sites, built, kStampNewSite, meadow, {{"meadow.tvf", "the new site"}});
+    sitetest::plantHidden(sites, earlier, kStampEarlierSite, meadow, {{"meadow.tvf", "the earlier site"}});
+    sitetest::stamp(sites + "/" + earlier, "meadow.tvf", kStampReplaced, meadow + "/meadow.tvf");
+    sitetest::plantHidden(sites, alike, nullptr, meadow, {{"notes.txt", "someone's"}});
     const size_t before = boxes.asked().size();
     tbProjectCommands started{{windows, tools, progress, editing, temp.path() + "/", "TB 2.5a"},
                               {{tbMenu::newFlyingSite, tbMenu::openFlyingSite, tbFlyingSiteKind(progress)}}};
-    EXPECT_EQ(temp.read("Flying sites/meadow/meadow.tvf"), "the earlier site");
-    EXPECT_EQ(testsupport::folderTree(meadow), (std::map<std::string, std::string>{{"meadow.tvf", "the earlier site"}}));
+    EXPECT_EQ(testsupport::folderTree(sites),
+              (std::map<std::string, std::string>{{"meadow", "<folder>"},
+                                                  {"meadow/meadow.tvf", "the new site"},
+                                                  {alike, "<folder>"},
+                                                  {alike + "/notes.txt", "someone's"}}));
     ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Export flying site");
+    EXPECT_EQ(boxes.asked().back().kind, ui::MessageBoxKind::notice);
     EXPECT_EQ(boxes.asked().back().text,
-              "An export into " + meadow + " that was interrupted was undone: its earlier files are back in place.");
+              "An export into " + meadow + " that was interrupted was finished: the new site is in place.\n\n"
+              "A folder named like an export's own was left alone: " + sites + "/" + alike);
 }
 
 // Without a device (or on one that refuses the 2048 x 2048 mask texture) the

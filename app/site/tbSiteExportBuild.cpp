@@ -1,0 +1,482 @@
+#include "app/site/tbSiteExportBuild.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/shell/tbFileAttributes.h"
+#include "app/shell/tbSaveCalls.h"
+#include "app/site/tbSiteExportFolders.h"
+#include "platform/sys/fileIdentity.h"
+#include "platform/sys/flush.h"
+#include "platform/sys/folderEntries.h"
+#include "platform/sys/pathWalk.h"
+#include "platform/sys/renames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPictureFolders[2] = {"high", "medium"};
+
+std::string systemReason(int code) { return std::strerror(code); }
+
+int pictureIndex(const std::string& folder) {
+    for (int i = 0; i < 2; ++i)
+        if (folder == kPictureFolders[i]) return i;
+    return -1;
+}
+
+sys::FileDescriptor openFolder(int parent, const char* name) {
+    return sys::FileDescriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Makes `folder` and every folder missing above it, noting each one made.
+bool makeFolders(const std::string& folder, std::vector<std::string>& made, std::string& error) {
+    fs::path at;
+    for (const fs::path& part : fs::path(folder)) {
+        at /= part;
+        std::error_code code;
+        if (fs::create_directory(at, code)) {
+            made.push_back(at.string());
+            continue;
+        }
+        if (!code && fs::is_directory(at, code)) continue;
+        error = "The folder " + at.string() + " could not be made: " +
+                (code ? code.message() : std::string("a file of that name is in the way"));
+        return false;
+    }
+    return true;
+}
+
+// Gives the new file or folder `to` what the earlier one `from` (status
+// `old`) had around its bytes, as far as the system lets this user: a
+// folder or file owned by another stays this user's.
+void giveAttributes(int from, const struct stat& old, int to) {
+    tbGiveOwnerAndGroup(old, to);
+    tbGivePermissionsAndAttributes(from, old, to);
+}
+
+}  // namespace
+
+tbSiteExportBuild::tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait)
+    : m_folder(std::move(folder)), m_lockWait(lockWait) {
+    while (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
+}
+
+tbSiteExportBuild::~tbSiteExportBuild() {
+    bool removed = m_placed;
+    if (!m_placed && m_new) {
+        for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
+        m_new = sys::FileDescriptor();
+        removed = tbRemoveNewSite(m_parent.get(), m_newName);
+        sys::flushFolder(m_parent.get());
+    }
+    // Stamps go with what they name, but for the folders the next start
+    // must still deal with: a new one that could not be removed, an
+    // earlier one that is kept or could not go back.
+    if (m_book)
+        for (const std::string& id : m_stampIds) {
+            const bool earlierStays = m_placed ? !m_leftBehind.empty() : !removed;
+            if ((id == m_newStampId && !removed) || (id == m_earlierStampId && earlierStays)) continue;
+            m_book->forget(id);
+        }
+    if (!m_placed)
+        for (auto folder = m_madeAbove.rbegin(); folder != m_madeAbove.rend(); ++folder) ::rmdir(folder->c_str());
+}
+
+bool tbSiteExportBuild::findParent(std::string& error) {
+    const fs::path site(m_folder);
+    if (!makeFolders(site.parent_path().string(), m_madeAbove, error)) return false;
+    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder);
+    if (walked.error != 0) {
+        error = "The flying site folder " + m_folder + " could not be found: " + systemReason(walked.error);
+        return false;
+    }
+    m_parent = std::move(walked.folder);
+    m_siteName = walked.name;
+    m_parentPath = fs::path(walked.path).parent_path().string();
+    if (::fstat(m_parent.get(), &m_parentStatus) != 0) {
+        error = "The flying site folder " + m_folder + " could not be read: " + systemReason(errno);
+        return false;
+    }
+    if (walked.exists && !S_ISDIR(walked.status.st_mode)) {
+        error = "The flying site folder " + m_folder + " could not be made: a file of that name is in the way";
+        return false;
+    }
+    return true;
+}
+
+bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
+    m_book = &book;
+    const auto failed = [&](int code) {
+        error = "The flying site folder " + m_folder + " could not be written: " + systemReason(code);
+        return false;
+    };
+    int code = 0;
+    m_lock = tbLockSiteExport(book, m_parentStatus, m_siteName, m_lockWait, code);
+    if (!m_lock) {
+        if (code != EWOULDBLOCK) return failed(code);
+        error = "Another export into the flying site folder " + m_folder +
+                " is under way; export again once it has ended.";
+        return false;
+    }
+    m_earlier = openFolder(m_parent.get(), m_siteName.c_str());
+    if (m_earlier) {
+        if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
+        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = openFolder(m_earlier.get(), kPictureFolders[i]);
+    } else if (errno != ENOENT) {
+        return failed(errno);
+    }
+
+    const std::string id = sys::newStampId();
+    const std::string name = kNewSitePrefix + id;
+    // Made as a plain mkdir would (the umask, a default ACL), then closed to
+    // all but the user until it takes the site's place.
+    tbExportStep();
+    if (::mkdirat(m_parent.get(), name.c_str(), 0777) != 0) return failed(errno);
+    m_newName = name;
+    m_new = openFolder(m_parent.get(), name.c_str());
+    struct stat made;
+    if (!m_new || ::fstat(m_new.get(), &made) != 0) return failed(errno);
+    // Still the folder just made, not one put at its name meanwhile.
+    if (made.st_uid != ::geteuid()) return failed(EEXIST);
+    m_newMode = made.st_mode & 07777;
+    tbExportStep();
+    if (::fchmod(m_new.get(), 0700) != 0) return failed(errno);
+    const std::optional<sys::Stamp> stamp = sys::stampOf(kStampNewSite, id, m_parent.get(), name, m_new.get(),
+                                                         m_earlier ? &m_earlierStatus : nullptr, sitePath());
+    tbExportStep();
+    if (!stamp || (code = book.record(*stamp, true)) != 0) {
+        error = "The flying site folder " + m_folder + " could not be written: its stamp could not be kept: " +
+                systemReason(stamp ? code : errno);
+        return false;
+    }
+    m_stampIds.push_back(id);
+    m_newStampId = id;
+    // Every export makes both picture folders, whatever its panorama.
+    for (int i = 0; i < 2; ++i) {
+        tbExportStep();
+        if (::mkdirat(m_new.get(), kPictureFolders[i], 0777) != 0) return failed(errno);
+        m_pictures[i] = openFolder(m_new.get(), kPictureFolders[i]);
+        if (!m_pictures[i]) return failed(errno);
+    }
+    return true;
+}
+
+int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
+    const size_t slash = name.find('/');
+    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash == std::string::npos) return m_new.get();
+    const int index = pictureIndex(name.substr(0, slash));
+    return index < 0 ? -1 : m_pictures[index].get();
+}
+
+int tbSiteExportBuild::earlierHolder(const std::string& name, std::string& leaf) const {
+    const size_t slash = name.find('/');
+    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash == std::string::npos) return m_earlier.get();
+    const int index = pictureIndex(name.substr(0, slash));
+    return index < 0 ? -1 : m_earlierPictures[index].get();
+}
+
+bool tbSiteExportBuild::earlierEntry(const std::string& name, struct stat& status) const {
+    std::string leaf;
+    const int folder = earlierHolder(name, leaf);
+    return folder >= 0 && ::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool tbSiteExportBuild::earlierHolds(const std::string& name) const {
+    struct stat status;
+    return earlierEntry(name, status) && S_ISREG(status.st_mode);
+}
+
+bool tbSiteExportBuild::makeFile(const std::string& name, int& fd, std::string& error) {
+    struct stat there;
+    if (earlierEntry(name, there) && S_ISDIR(there.st_mode)) {
+        error = "a folder of that name is in the way";
+        return false;
+    }
+    std::string leaf;
+    const int folder = holder(name, leaf);
+    if (folder < 0) {
+        error = systemReason(EINVAL);
+        return false;
+    }
+    // Written again: the new file replaces the one this export made.
+    if (m_written.count(name)) {
+        tbExportStep();
+        ::unlinkat(folder, leaf.c_str(), 0);
+        m_written.erase(name);
+    }
+    tbExportStep();
+    if (const int code = tbCurrentSaveCalls().create(m_folder + "/" + name, folder, leaf.c_str(),
+                                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666,
+                                                     &fd)) {
+        error = "it could not be made: " + systemReason(code);
+        return false;
+    }
+    m_written.insert(name);
+    return true;
+}
+
+bool tbSiteExportBuild::write(const std::string& name, std::string_view bytes, std::string& error) {
+    int fd = -1;
+    if (!makeFile(name, fd, error)) return false;
+    const sys::FileDescriptor file(fd);
+    tbSaveCalls& calls = tbCurrentSaveCalls();
+    const std::string target = m_folder + "/" + name;
+    tbExportStep();
+    int code = tbWriteAll(calls, target, fd, bytes.data(), bytes.size());
+    if (code == 0) {
+        tbExportStep();
+        code = calls.sync(target, fd);
+    }
+    if (code == 0) return true;
+    error = "it could not be written: " + systemReason(code);
+    std::string leaf;
+    ::unlinkat(holder(name, leaf), leaf.c_str(), 0);
+    m_written.erase(name);
+    return false;
+}
+
+bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& error) {
+    struct stat source;
+    if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+        error = "it is not a file";
+        return false;
+    }
+    int fd = -1;
+    if (!makeFile(name, fd, error)) return false;
+    const sys::FileDescriptor file(fd);
+    tbSaveCalls& calls = tbCurrentSaveCalls();
+    const std::string target = m_folder + "/" + name;
+    tbExportStep();
+    int code = tbCopyBytes(calls, target, in, fd);
+    if (code < 0) code = errno;
+    if (code == 0) {
+        tbExportStep();
+        code = calls.sync(target, fd);
+    }
+    if (code == 0) return true;
+    error = "it could not be written: " + systemReason(code);
+    std::string leaf;
+    ::unlinkat(holder(name, leaf), leaf.c_str(), 0);
+    m_written.erase(name);
+    return false;
+}
+
+bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& name, std::string& error) {
+    struct stat chosen, there;
+    // The site's own file, chosen again: it is carried as it is.
+    if (::stat(source.c_str(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there)) return true;
+    const sys::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!in) {
+        error = systemReason(errno);
+        return false;
+    }
+    return writeFrom(in.get(), name, error);
+}
+
+bool tbSiteExportBuild::copyEarlier(const std::string& from, const std::string& name, std::string& error) {
+    if (!m_earlier) {
+        error = systemReason(ENOENT);
+        return false;
+    }
+    const sys::FileDescriptor in(
+        sys::openBeneath(m_earlier.get(), from, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, false));
+    if (!in) {
+        error = errno == ELOOP || errno == EXDEV ? "it is a link, and the export reads nothing through one"
+                                                 : systemReason(errno);
+        return false;
+    }
+    return writeFrom(in.get(), name, error);
+}
+
+void tbSiteExportBuild::carry(int earlier, int made, const std::string& prefix) {
+    for (const std::string& name : sys::folderEntries(earlier)) {
+        struct stat entry;
+        if (::fstatat(earlier, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || m_written.count(prefix + name))
+            continue;
+        if (S_ISDIR(entry.st_mode)) {
+            // A folder cannot take a second name: it is made anew, given
+            // what the earlier one had, and its files carried into it.
+            const sys::FileDescriptor inner = openFolder(earlier, name.c_str());
+            struct stat exists;
+            tbExportStep();
+            if (::fstatat(made, name.c_str(), &exists, AT_SYMLINK_NOFOLLOW) != 0)
+                ::mkdirat(made, name.c_str(), 0700);
+            const sys::FileDescriptor madeInner = openFolder(made, name.c_str());
+            if (!inner || !madeInner) continue;
+            if (!prefix.empty() || pictureIndex(name) < 0) {
+                tbExportStep();
+                giveAttributes(inner.get(), entry, madeInner.get());
+            }
+            carry(inner.get(), madeInner.get(), prefix + name + "/");
+            continue;
+        }
+        // A file the system will not link is moved once the new folder is
+        // in place.
+        tbExportStep();
+        if (::linkat(earlier, name.c_str(), made, name.c_str(), 0) == 0) m_carried[prefix + name] = entry;
+    }
+}
+
+bool tbSiteExportBuild::stampReplaced() {
+    for (const std::string& name : m_written) {
+        std::string leaf;
+        const int folder = earlierHolder(name, leaf);
+        if (folder < 0) continue;
+        const sys::FileDescriptor entry(::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry) continue;
+        const std::string id = sys::newStampId();
+        const std::optional<sys::Stamp> stamp =
+            sys::stampOf(kStampReplaced, id, folder, leaf, entry.get(), nullptr, sitePath() + "/" + name);
+        tbExportStep();
+        if (!stamp || m_book->record(*stamp, false) != 0) return false;
+        m_stampIds.push_back(id);
+    }
+    return true;
+}
+
+void tbSiteExportBuild::giveFolderAttributes() {
+    for (const std::string& name : m_written) {
+        // Each new file takes what the earlier one of its name had.
+        std::string leaf, earlierLeaf;
+        const int folder = holder(name, leaf), earlierFolder = earlierHolder(name, earlierLeaf);
+        if (earlierFolder < 0) continue;
+        const sys::FileDescriptor old(
+            ::openat(earlierFolder, earlierLeaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        const sys::FileDescriptor made(::openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status;
+        if (!old || !made || ::fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        tbExportStep();
+        giveAttributes(old.get(), status, made.get());
+    }
+    for (int i = 0; i < 2; ++i) {
+        struct stat status;
+        if (!m_earlierPictures[i] || ::fstat(m_earlierPictures[i].get(), &status) != 0) continue;
+        tbExportStep();
+        giveAttributes(m_earlierPictures[i].get(), status, m_pictures[i].get());
+    }
+    tbExportStep();
+    if (m_earlier) giveAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
+    else ::fchmod(m_new.get(), m_newMode);
+}
+
+bool tbSiteExportBuild::flushNew(std::string& error) {
+    for (const int folder : {m_pictures[0].get(), m_pictures[1].get(), m_new.get()}) {
+        tbExportStep();
+        if (const int code = sys::flushFolder(folder)) {
+            error = "The flying site folder " + m_folder + " could not be written: " + systemReason(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool tbSiteExportBuild::swap(std::string& error) {
+    const auto failed = [&](int code) {
+        error = "The flying site folder " + m_folder + " could not be replaced: " + systemReason(code);
+        return false;
+    };
+    const int parent = m_parent.get();
+    if (!m_earlier) {
+        tbExportStep();
+        if (const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName)) return failed(code);
+        return true;
+    }
+    // The earlier folder is stamped for the name it is about to take.
+    const auto stampEarlier = [&](const std::string& name) {
+        const std::string id = sys::newStampId();
+        const std::optional<sys::Stamp> stamp =
+            sys::stampOf(kStampEarlierSite, id, parent, name, m_earlier.get(), nullptr, sitePath());
+        tbExportStep();
+        if (!stamp || m_book->record(*stamp, true) != 0) return false;
+        m_stampIds.push_back(id);
+        m_earlierStampId = id;
+        return true;
+    };
+    if (!stampEarlier(m_newName)) return failed(errno);
+    tbExportStep();
+    int code = sys::exchangeNames(parent, m_newName, parent, m_siteName);
+    if (code == 0) {
+        m_earlierName = m_newName;
+        return true;
+    }
+    if (!sys::exchangeUnsupported(code)) return failed(code);
+    // Two steps; the next start finishes or reverses them when cut short
+    // between (tbInterruptedExports.h).
+    const std::string aside = kEarlierSitePrefix + sys::newStampId();
+    if (!stampEarlier(aside)) return failed(errno);
+    tbExportStep();
+    if ((code = sys::renameNoReplace(parent, m_siteName, parent, aside)) != 0) return failed(code);
+    tbExportStep();
+    sys::flushFolder(parent);
+    tbExportStep();
+    if ((code = sys::renameNoReplace(parent, m_newName, parent, m_siteName)) != 0) {
+        tbExportStep();
+        sys::renameNoReplace(parent, aside, parent, m_siteName);
+        return failed(code);
+    }
+    m_earlierName = aside;
+    return true;
+}
+
+void tbSiteExportBuild::emptyEarlier() {
+    const int parent = m_parent.get();
+    struct stat there;
+    // Only the very folder that was the site's is emptied.
+    if (::fstatat(parent, m_earlierName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sys::sameFile(there, m_earlierStatus))
+        return;
+    const std::vector<std::string> left = tbEmptyEarlierSite(
+        *m_book, parent, m_earlierName, m_new.get(), true, [this](const std::string& name, const struct stat& now) {
+            const auto carried = m_carried.find(name);
+            return carried != m_carried.end() && sys::sameFile(carried->second, now);
+        });
+    tbExportStep();
+    sys::flushFolder(parent);
+    if (left.empty()) return;
+    m_leftBehind = "The earlier site folder is kept as " + m_parentPath + "/" + m_earlierName +
+                   ", as it still holds what could not be moved into the new one:";
+    for (const std::string& name : left) m_leftBehind += "\n" + name;
+}
+
+bool tbSiteExportBuild::putInPlace(std::string& error) {
+    if (m_earlier) carry(m_earlier.get(), m_new.get(), "");
+    if (!stampReplaced()) {
+        error = "The flying site folder " + m_folder + " could not be written: its stamps could not be kept";
+        return false;
+    }
+    giveFolderAttributes();
+    if (!flushNew(error) || !swap(error)) return false;
+    tbExportStep();
+    sys::flushFolder(m_parent.get());
+    m_placed = true;
+    // Someone may have put another folder at the new one's name just before
+    // the exchange: the site must be the folder built here.
+    struct stat now, built;
+    if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(m_new.get(), &built) != 0 || !sys::sameFile(now, built)) {
+        tbExportStep();
+        if (!m_earlierName.empty()) sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName);
+        else sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
+        m_placed = false;
+        error = "The flying site folder " + m_folder + " could not be replaced: its new folder was moved meanwhile";
+        return false;
+    }
+    if (m_earlier) {
+        // Hidden now, it is closed to all but the user, as the export's own
+        // folders are while they lie beside the site.
+        tbExportStep();
+        ::fchmod(m_earlier.get(), 0700);
+        emptyEarlier();
+    }
+    return true;
+}

@@ -1,0 +1,127 @@
+// The new site folder an export builds beside the earlier one, and its
+// taking the earlier one's place: the site folder is only ever the earlier
+// export or the whole new one, so nothing in it is ever undone.
+//
+// - `open` finds the folder the site folder really lies in (the site
+//   folder itself may be a link, onto another disk say: the user's own
+//   choice, kept), locks the site for this export, and makes the new folder
+//   there (tbSiteExportFolders.h), stamped before anything is written in it.
+// - Every file is created through the new folder's descriptor (openat,
+//   O_CREAT|O_EXCL|O_NOFOLLOW), never by a path, and flushed; an earlier
+//   file it reads (the cube map kept as the backup) is opened beneath the
+//   earlier site folder without following a link. A folder at a name the
+//   export writes is in the way: the file is not written.
+// - `putInPlace` gives each new file that replaces an earlier one that
+//   file's owner, group, permissions, ACL and attributes, carries every
+//   other file of the earlier folder into the new one (a second name of the
+//   same file), gives the new folder the earlier one's owner, group, mode,
+//   ACL and attributes, flushes it, and exchanges the two folders' names in
+//   one step (where the file system cannot, two renames: the earlier folder
+//   aside, the new one into its place). Then the earlier folder is emptied
+//   of what the export replaced or carried, whatever appeared in it since is
+//   moved over, and it goes; what cannot be moved stays in it and is named.
+// - A build that never took the site's place is removed when it goes, with
+//   the folders `open` made above the site folder.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/stamps.h"
+
+class tbSiteExportBuild {
+public:
+    // How long `open` waits for another export of the same site to end.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+
+    // `folder` is the site folder's path (it need not exist yet).
+    explicit tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait = kLockWait);
+    ~tbSiteExportBuild();
+    tbSiteExportBuild(const tbSiteExportBuild&) = delete;
+    tbSiteExportBuild& operator=(const tbSiteExportBuild&) = delete;
+
+    // The site folder's folder, found (and made, with any folder missing
+    // above it) and open: what recovery beside the export looks through.
+    // False with the reason in `error`.
+    bool findParent(std::string& error);
+    int parent() const { return m_parent.get(); }
+    const std::string& parentPath() const { return m_parentPath; }
+
+    // Locks the site and makes the new folder, stamped in `book` (which
+    // must outlive the build). False with the reason in `error`.
+    bool open(const sys::StampBook& book, std::string& error);
+
+    // Names are relative to the site folder: "x", "high/x" or "medium/x".
+    // Each makes the new file `name`; false with the reason in `error`.
+    bool write(const std::string& name, std::string_view bytes, std::string& error);
+    // A copy of the file at `source`, a path of the user's choosing; none is
+    // made when it is the earlier site's own file of that name, which stays.
+    bool copyIn(const std::string& source, const std::string& name, std::string& error);
+    // A copy of the earlier site's file `from`, read without following any
+    // link.
+    bool copyEarlier(const std::string& from, const std::string& name, std::string& error);
+
+    // Whether the earlier site folder has a file (no link) at `name`; and
+    // anything at all.
+    bool earlierHolds(const std::string& name) const;
+    bool earlierHasEntry(const std::string& name) const {
+        struct stat status;
+        return earlierEntry(name, status);
+    }
+    // Whether the site folder will hold a file at `name`.
+    bool willHold(const std::string& name) const { return m_written.count(name) || earlierHolds(name); }
+
+    // Puts the new folder in the site folder's place (see above). False
+    // with the reason in `error`: the site folder is then as it was.
+    bool putInPlace(std::string& error);
+    // After putInPlace: one line naming what the earlier folder still
+    // holds and where it is kept ("" when it is gone).
+    const std::string& leftBehind() const { return m_leftBehind; }
+
+private:
+    // The site folder's real path (its stamps name the site by it).
+    std::string sitePath() const { return m_parentPath + "/" + m_siteName; }
+    int holder(const std::string& name, std::string& leaf) const;
+    int earlierHolder(const std::string& name, std::string& leaf) const;
+    bool earlierEntry(const std::string& name, struct stat& status) const;
+    bool writeFrom(int in, const std::string& name, std::string& error);
+    bool makeFile(const std::string& name, int& fd, std::string& error);
+    void carry(int earlier, int made, const std::string& prefix);
+    bool stampReplaced();
+    void giveFolderAttributes();
+    bool flushNew(std::string& error);
+    bool swap(std::string& error);
+    void emptyEarlier();
+
+    std::string m_folder;      // as the user named it, for words
+    std::chrono::milliseconds m_lockWait;
+    std::vector<std::string> m_madeAbove;  // folders made above the site folder, outermost first
+    sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
+    std::string m_parentPath;
+    std::string m_siteName;                // its name there
+    struct stat m_parentStatus {};
+    sys::FileDescriptor m_earlier;  // the earlier site folder, when there is one
+    struct stat m_earlierStatus {};
+    sys::FileDescriptor m_earlierPictures[2];  // its high/ and medium/ (when folders)
+    const sys::StampBook* m_book = nullptr;
+    sys::FileDescriptor m_lock;
+    std::string m_newName;
+    sys::FileDescriptor m_new;
+    mode_t m_newMode = 0;  // what a plain mkdir gave the new folder
+    sys::FileDescriptor m_pictures[2];  // its high/ and medium/
+    std::vector<std::string> m_stampIds;  // every stamp this build wrote
+    std::string m_newStampId;             // the new folder's
+    std::string m_earlierStampId;         // the earlier folder's, under the name it took
+    std::set<std::string> m_written;
+    std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there
+    std::string m_earlierName;  // the earlier folder's hidden name once swapped
+    bool m_placed = false;
+    std::string m_leftBehind;
+};

@@ -1,0 +1,150 @@
+#include "app/site/tbSiteExportFolders.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/sys/fileIdentity.h"
+#include "platform/sys/fileLock.h"
+#include "platform/sys/folderEntries.h"
+#include "platform/sys/renames.h"
+
+namespace {
+
+std::function<void()>& stepWatch() {
+    static std::function<void()> watch;
+    return watch;
+}
+
+// The lock file's name for one site: the folder it lies in by identity and
+// a 64-bit FNV-1a of its name, so any name fits in a file name.
+std::string lockName(const struct stat& parent, const std::string& site) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : site) hash = (hash ^ c) * 1099511628211ull;
+    char name[96];
+    std::snprintf(name, sizeof name, "export-%llx-%llx-%016llx.lock", static_cast<unsigned long long>(parent.st_dev),
+                  static_cast<unsigned long long>(parent.st_ino), static_cast<unsigned long long>(hash));
+    return name;
+}
+
+sys::FileDescriptor openFolder(int parent, const std::string& name) {
+    return sys::FileDescriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool removeEntry(int folder, const std::string& name, int flags = 0) {
+    tbExportStep();
+    return ::unlinkat(folder, name.c_str(), flags) == 0;
+}
+
+// Removes everything in the folder open as `folder`, folders and all (none
+// followed through a link); false when anything is left.
+bool removeTree(int folder) {
+    bool empty = true;
+    for (const std::string& entry : sys::folderEntries(folder)) {
+        struct stat status;
+        if (::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(status.st_mode)) {
+            const sys::FileDescriptor inner = openFolder(folder, entry);
+            if (inner && removeTree(inner.get()) && removeEntry(folder, entry, AT_REMOVEDIR)) continue;
+        } else if (removeEntry(folder, entry)) {
+            continue;
+        }
+        empty = false;
+    }
+    return empty;
+}
+
+// One level of an earlier site folder being emptied (see tbEmptyEarlierSite).
+struct EarlierLevel {
+    const sys::StampBook& book;
+    const std::vector<sys::Stamp>& replaced;
+    bool moveOver;
+    const std::function<bool(const std::string&, const struct stat&)>& carried;
+    std::vector<std::string>& left;
+
+    // The stamp of a file the export replaced, when `entry` is one.
+    const sys::Stamp* replacedStamp(const struct stat& folder, const std::string& name,
+                                    const struct stat& entry) const {
+        const auto stamp = std::find_if(replaced.begin(), replaced.end(), [&](const sys::Stamp& s) {
+            return s.name == name && s.folderDevice == folder.st_dev && s.folderInode == folder.st_ino &&
+                   s.device == entry.st_dev && s.inode == entry.st_ino;
+        });
+        return stamp == replaced.end() ? nullptr : &*stamp;
+    }
+
+    // Empties the folder open as `earlier`, whose names are `prefix` + name
+    // in the site; `site` is the same level of the site folder (-1: none).
+    void empty(int earlier, int site, const std::string& prefix) {
+        struct stat folder;
+        if (::fstat(earlier, &folder) != 0) return;
+        for (const std::string& name : sys::folderEntries(earlier)) {
+            struct stat entry, there;
+            if (::fstatat(earlier, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            const bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            if (S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode)) {
+                // A folder carried by making it anew: emptied the same way.
+                const sys::FileDescriptor inner = openFolder(earlier, name);
+                const sys::FileDescriptor siteInner = openFolder(site, name);
+                if (inner) empty(inner.get(), siteInner ? siteInner.get() : -1, prefix + name + "/");
+                if (inner && sys::folderEntries(inner.get()).empty() && removeEntry(earlier, name, AT_REMOVEDIR))
+                    continue;
+            } else if (inSite && sys::sameFile(entry, there)) {
+                if (removeEntry(earlier, name)) continue;
+            } else if (const sys::Stamp* stamp = S_ISDIR(entry.st_mode) ? nullptr : replacedStamp(folder, name, entry)) {
+                if (removeEntry(earlier, name)) {
+                    book.forget(stamp->id);
+                    continue;
+                }
+            } else if (moveOver && site >= 0) {
+                // Something the user put there meanwhile, or changed since
+                // it was carried: it belongs in the site.
+                tbExportStep();
+                if (!inSite && sys::renameNoReplace(earlier, name, site, name) == 0) continue;
+                if (inSite && !S_ISDIR(there.st_mode) && carried(prefix + name, there) &&
+                    ::renameat(earlier, name.c_str(), site, name.c_str()) == 0)
+                    continue;
+            }
+            left.push_back(prefix + name);
+        }
+    }
+};
+
+}  // namespace
+
+bool tbIsOwnHiddenFolder(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 0777 & 022) == 0;
+}
+
+sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,
+                                     std::chrono::milliseconds patience, int& error) {
+    sys::FileDescriptor lock(::openat(book.programFolder(), lockName(parent, site).c_str(),
+                                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    error = lock ? sys::lockFileWithPatience(lock.get(), patience) : errno;
+    return error == 0 ? std::move(lock) : sys::FileDescriptor();
+}
+
+bool tbRemoveNewSite(int parent, const std::string& name) {
+    const sys::FileDescriptor folder = openFolder(parent, name);
+    return folder && removeTree(folder.get()) && removeEntry(parent, name, AT_REMOVEDIR);
+}
+
+std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, int parent, const std::string& name, int site,
+                                            bool moveOver,
+                                            const std::function<bool(const std::string&, const struct stat&)>& carried) {
+    std::vector<std::string> left;
+    const sys::FileDescriptor earlier = openFolder(parent, name);
+    if (!earlier) return left;
+    const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
+    EarlierLevel{book, replaced, moveOver, carried, left}.empty(earlier.get(), site, "");
+    if (left.empty()) removeEntry(parent, name, AT_REMOVEDIR);
+    return left;
+}
+
+void tbSetExportStepWatch(std::function<void()> watch) { stepWatch() = std::move(watch); }
+
+void tbExportStep() {
+    if (stepWatch()) stepWatch()();
+}

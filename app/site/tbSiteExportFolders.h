@@ -1,0 +1,76 @@
+// The hidden folders an export makes beside a site folder, and what may be
+// done with them: the export itself and the recovery at the next start
+// (tbInterruptedExports.h) share these rules, so both remove exactly the
+// same things.
+//
+// The new site is built in ".tolvane-export-<id>" beside the site folder
+// (its own stamp, kind "site-new", is written before anything goes in it)
+// and then exchanges names with the site folder, which so comes to lie at
+// that hidden name (stamped beforehand, kind "site-old", for that name).
+// Where the file system cannot exchange, the site folder is first moved
+// aside to ".tolvane-earlier-<id>" (stamped "site-old" for that name) and
+// the new one then takes its name. Each earlier file a new one replaces is
+// stamped too ("site-replaced"), so that what is removed from an earlier
+// folder is only what the export replaced or carried into the new one.
+//
+// A hidden folder is the export's own only when a stamp of this user's
+// names it where it lies, it is a folder of this user's, and no one else may
+// write in it (its permission bits, `& 0777`, give write to the owner only;
+// a setgid bit from the folder above does not count). Whatever fails any of
+// these is left alone and named to the user. Nothing is ever followed
+// through a link: entries are looked at with AT_SYMLINK_NOFOLLOW and
+// folders opened with O_NOFOLLOW.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/stamps.h"
+
+inline constexpr const char kNewSitePrefix[] = ".tolvane-export-";
+inline constexpr const char kEarlierSitePrefix[] = ".tolvane-earlier-";
+inline constexpr const char kStampNewSite[] = "site-new";
+inline constexpr const char kStampEarlierSite[] = "site-old";
+inline constexpr const char kStampReplaced[] = "site-replaced";
+
+// Whether `status` (an lstat) is of a folder the export may call its own,
+// given a stamp: this user's, written by no one else.
+bool tbIsOwnHiddenFolder(const struct stat& status);
+
+// The lock of one export at a time of the site `site` in the folder whose
+// status is `parent`: a lock file of the user's own in the stamp book's
+// folder, locked for writing (sys::lockFileWithPatience). Open and locked,
+// or not open with the errno code in `error` (EWOULDBLOCK: another export
+// of the site holds it).
+sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,
+                                     std::chrono::milliseconds patience, int& error);
+
+// Removes a new site folder that never took the site's place, `name` in the
+// open folder `parent`, with all in it: what the export wrote and second
+// names of the user's files, which the site folder still holds. False when
+// anything is left in it.
+bool tbRemoveNewSite(int parent, const std::string& name);
+
+// Empties the earlier site folder `name` in the open folder `parent` of
+// what the export replaced (stamped in `book`) and of what the site folder
+// now at `site` (open; -1 for none) holds under the same name as the very
+// same file, in folders it holds under the same name too; then removes it. With `moveOver`, whatever else is there is
+// moved into the site folder: where the name is free there, or where
+// `carried` says the entry there is the export's own carried file (the
+// user changed the earlier one since). Gives the names (relative to the
+// folder) left in it; it stays when any are.
+std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, int parent, const std::string& name, int site,
+                                            bool moveOver,
+                                            const std::function<bool(const std::string&, const struct stat&)>& carried);
+
+// Called before every step of an export that changes the disk (each
+// folder made, file made, written or flushed, name linked, moved, exchanged
+// or removed, stamp written): tests stop the program there as a crash
+// would. Empty: nothing is called.
+void tbSetExportStepWatch(std::function<void()> watch);
+void tbExportStep();

@@ -1,0 +1,310 @@
+// The site folder an export changes by one exchange of folders: a child
+// killed at every step leaves the earlier site or the new one, and the next
+// start leaves nothing beside it; nothing is read through a link at an
+// earlier file's name; a racer at the new folder's name makes nothing be
+// written outside; the user's own files stay; without a stamp book, or while
+// another export of the site runs, nothing is done.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/site/tbInterruptedExports.h"
+#include "app/site/tbSiteExportBuild.h"
+#include "app/site/tbSiteExporter.h"
+#include "tests/app/site/hiddenSiteFolders.h"
+#include "tests/support/countedSaveCalls.h"
+#include "tests/support/folderTree.h"
+#include "tests/support/imageSamples.h"
+#include "tests/support/scopedEnv.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tree = std::map<std::string, std::string>;
+using testsupport::folderTree;
+
+d3dx::Image face(uint32_t argb) {
+    return imagesamples::imageOf(imagesamples::solid(64, 64, argb), d3dx::Format::X8R8G8B8);
+}
+
+d3dx::Image cube(uint32_t argb) {
+    const uint32_t colours[6] = {argb, argb, argb, argb, argb, argb};
+    return imagesamples::cubeOf(8, colours);
+}
+
+// What lies in the folder beside `site` but the site itself.
+std::vector<std::string> besideSite(const std::string& parent, const std::string& site) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(parent))
+        if (entry.path().filename() != site) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Makes the folder `folder` hold `tree` (as folderTree gives it), anew.
+void plantTree(const std::string& folder, const Tree& tree) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // As a plain mkdir makes it with the usual umask; a setgid folder
+    // above passes its bit on.
+    struct stat parent {};
+    ::stat(fs::path(folder).parent_path().c_str(), &parent);
+    ::chmod(folder.c_str(), 0755 | (parent.st_mode & S_ISGID));
+    for (const auto& [name, bytes] : tree) {
+        if (bytes == "<folder>") fs::create_directories(folder + "/" + name);
+        else std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    }
+}
+
+class SiteExportFolderTest : public ::testing::Test {
+protected:
+    SiteExportFolderTest() {
+        input.folder = sites() + "/meadow";
+        input.exportName = "meadow";
+        input.site.siteName = "Meadow";
+        input.site.positions.resize(1);
+        input.faces[0] = face(0xFF204080);
+        input.cubemap = cube(0xFF112233);
+        temp.write("wind.wav", "RIFF wind");
+        input.ambientSound = temp.file("wind.wav");
+    }
+
+    std::string sites() const { return temp.file("Flying sites"); }
+    std::string site(const std::string& name) const { return input.folder + "/" + name; }
+    tbSiteExportReport run() {
+        return tbExportSite(input, [this](float p) {
+            if (onProgress) onProgress(p);
+        });
+    }
+    // The earlier export, with a file and a folder of the user's own.
+    Tree earlierExport() {
+        EXPECT_TRUE(run().siteFileWritten);
+        temp.write("Flying sites/meadow/notes.txt", "the user's notes");
+        fs::create_directories(site("photos"));
+        temp.write("Flying sites/meadow/photos/a.jpg", "a photo");
+        temp.write("Flying sites/meadow/high/own.dds", "the user's picture");
+        input.faces[0] = face(0xFF806040);
+        input.cubemap = cube(0xFF445566);
+        input.site.siteName = "Meadow in rain";
+        return folderTree(input.folder);
+    }
+
+    sitetest::OwnStampBook stamps;
+    testsupport::TempFolder temp;
+    tbSiteExportInput input;
+    std::function<void(float)> onProgress;
+};
+
+// A child killed before each step of an export over an earlier one (every
+// folder made, file made, written and flushed, name linked, stamp written,
+// rename, the exchange and every removal after it), then a fresh start: the
+// site folder is exactly the earlier export or the new one, and nothing is
+// left beside it. Under a plain flying sites folder and a setgid one (whose
+// folders inherit the setgid bit: 02700 for the export's own).
+TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
+    for (const mode_t parentMode : {mode_t(0755), mode_t(02755)}) {
+        SCOPED_TRACE(parentMode);
+        fs::remove_all(sites());
+        fs::create_directories(sites());
+        ::chmod(sites().c_str(), parentMode);
+        input.faces[0] = face(0xFF204080);
+        input.cubemap = cube(0xFF112233);
+        input.site.siteName = "Meadow";
+        const Tree before = earlierExport();
+        int earlierKept = 0;
+        std::map<int, Tree> otherwise;  // the step stopped at -> what the site then held
+        Tree after;
+        for (int stop = 1;; ++stop) {
+            ASSERT_LT(stop, 500) << "the export never ends";
+            plantTree(input.folder, before);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                int step = 0;
+                const auto count = [&] {
+                    if (++step == stop) ::kill(::getpid(), SIGKILL);
+                };
+                tbSetExportStepWatch(count);
+                testsupport::CountedSaveCalls calls([&](int, int) { count(); });
+                ::_exit(run().siteFileWritten ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(WEXITSTATUS(status), 0) << "the export failed";
+                after = folderTree(input.folder);
+                EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "after a whole export";
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status));
+            const tbExportRecovery recovered = tbRecoverSiteFolders(sites());
+            EXPECT_EQ(recovered.leftAlone, std::vector<std::string>()) << "stopped at step " << stop;
+            EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
+            const Tree found = folderTree(input.folder);
+            if (found == before) ++earlierKept;
+            else otherwise[stop] = found;
+        }
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after.at("notes.txt"), "the user's notes");
+        EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
+        EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
+        for (const auto& [stop, found] : otherwise) EXPECT_EQ(found, after) << "stopped at step " << stop;
+        EXPECT_GT(earlierKept, 10);
+        EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
+    }
+}
+
+// A link planted at an earlier file's name (as an unpacked archive leaves
+// one, leading to a file the exporting user may read): the export reads
+// nothing through it and writes nothing through it. At the cube map no
+// backup is made of it, and the box says why; at every other name the new
+// file simply takes the name.
+TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough) {
+    temp.write("secret", "the user's secret");
+    ::chmod(temp.file("secret").c_str(), 0600);
+    for (const char* name : {"meadowcubemap.dds", "meadow.tvf", "meadowicon.dds", "medium/meadow3.dds", "wind.wav",
+                             "meadowcubemap_copy.dds"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(sites());
+        fs::create_directories(site("medium"));
+        fs::create_symlink(temp.file("secret"), site(name));
+        const tbSiteExportReport report = run();
+        ASSERT_TRUE(report.siteFileWritten) << report.failure;
+        EXPECT_EQ(temp.read("secret"), "the user's secret");
+        for (const auto& [file, bytes] : folderTree(input.folder))
+            EXPECT_EQ(bytes.find("secret"), std::string::npos) << file << " holds what the link leads to";
+        const std::string message = tbSiteExportMessage(report);
+        if (std::string(name) == "meadowcubemap.dds") {
+            EXPECT_FALSE(fs::exists(site("meadowcubemap_copy.dds")));
+            EXPECT_NE(message.find("meadowcubemap_copy.dds: the earlier meadowcubemap.dds: it is a link, and the "
+                                   "export reads nothing through one"),
+                      std::string::npos)
+                << message;
+        } else {
+            EXPECT_EQ(message, "");
+        }
+        if (std::string(name) != "meadowcubemap_copy.dds") {
+            EXPECT_FALSE(fs::is_symlink(site(name)));
+            EXPECT_TRUE(fs::is_regular_file(site(name)));
+        }
+    }
+}
+
+// Someone who may write the flying sites folder replaces the new folder's
+// name with a link to a folder of the exporting user's while the export
+// writes: nothing is written there, the site stays the earlier export, and
+// the box says why.
+TEST_F(SiteExportFolderTest, ALinkPutAtTheNewFolderWhileTheExportRunsHasNothingWrittenThrough) {
+    const Tree before = earlierExport();
+    fs::create_directories(temp.file("elsewhere"));
+    onProgress = [&](float p) {
+        if (p != 95) return;
+        for (const std::string& name : besideSite(sites(), "meadow")) {
+            fs::rename(sites() + "/" + name, temp.file("taken"));
+            fs::create_directory_symlink(temp.file("elsewhere"), sites() + "/" + name);
+        }
+    };
+    const tbSiteExportReport report = run();
+    EXPECT_FALSE(report.siteFileWritten);
+    EXPECT_TRUE(fs::is_empty(temp.file("elsewhere")));
+    EXPECT_EQ(folderTree(input.folder), before);
+    EXPECT_NE(report.failure.find("its new folder was moved meanwhile"), std::string::npos) << report.failure;
+}
+
+// The user's own files in the site folder stay: the very same files (a
+// second name of each), in folders of their own too; a file added while
+// the export runs is moved over after it.
+TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
+    earlierExport();
+    struct stat notes, photo;
+    ASSERT_EQ(::stat(site("notes.txt").c_str(), &notes), 0);
+    ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &photo), 0);
+    onProgress = [&](float p) {
+        if (p == 95) temp.write("Flying sites/meadow/late.txt", "written during the export");
+    };
+    const tbSiteExportReport report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(tbSiteExportMessage(report), "");
+    struct stat now;
+    ASSERT_EQ(::stat(site("notes.txt").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, notes.st_ino);
+    ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, photo.st_ino);
+    EXPECT_EQ(now.st_nlink, 1u) << "no other name of it is left anywhere";
+    EXPECT_EQ(temp.read("Flying sites/meadow/late.txt"), "written during the export");
+    EXPECT_EQ(temp.read("Flying sites/meadow/high/own.dds"), "the user's picture");
+    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+}
+
+// The site folder's owner, group, mode and attributes go to the new folder,
+// and each replaced file's to its new file.
+TEST_F(SiteExportFolderTest, TheNewFolderAndFilesTakeWhatTheEarlierOnesHad) {
+    earlierExport();
+    ::chmod(input.folder.c_str(), 02750);
+    ::chmod(site("meadow.tvf").c_str(), 0640);
+    ASSERT_EQ(::setxattr(site("meadow.tvf").c_str(), "user.tag", "kept", 4, 0), 0);
+    ASSERT_TRUE(run().siteFileWritten);
+    struct stat folder, file;
+    ASSERT_EQ(::stat(input.folder.c_str(), &folder), 0);
+    ASSERT_EQ(::stat(site("meadow.tvf").c_str(), &file), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 02750u);
+    EXPECT_EQ(file.st_mode & 07777, 0640u);
+    char tag[8] = {};
+    EXPECT_EQ(::getxattr(site("meadow.tvf").c_str(), "user.tag", tag, sizeof tag), 4);
+    EXPECT_STREQ(tag, "kept");
+}
+
+// Without the user's stamp book no export starts (one cut short could
+// never be put right): the box says which folder and what to do, and
+// nothing changes.
+TEST_F(SiteExportFolderTest, WithoutAStampBookNoExportStarts) {
+    const Tree before = earlierExport();
+    temp.write("state", "a file where the state folder should be");
+    const testsupport::ScopedEnv state("XDG_STATE_HOME", temp.file("state"));
+    const tbSiteExportReport report = run();
+    EXPECT_FALSE(report.siteFileWritten);
+    EXPECT_NE(report.failure.find("The folder " + temp.file("state") + "/tolvane-builder/stamps could not be made"),
+              std::string::npos)
+        << report.failure;
+    EXPECT_EQ(folderTree(input.folder), before);
+    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+}
+
+// One export of a site at a time: while another holds the site's lock
+// file, the export waits, then says so, and changes nothing.
+TEST_F(SiteExportFolderTest, AnotherExportOfTheSiteUnderWayIsWaitedForThenTold) {
+    const Tree before = earlierExport();
+    const sys::StampBook book = tbSaveStamps();
+    struct stat parent;
+    ASSERT_EQ(::stat(sites().c_str(), &parent), 0);
+    int error = 0;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const sys::FileDescriptor lock = tbLockSiteExport(book, parent, "meadow", {}, error);
+        ::pause();
+        ::_exit(0);
+    }
+    // The other export holds the lock once a try of ours is refused.
+    for (int tries = 0;; ++tries) {
+        ASSERT_LT(tries, 2000);
+        const sys::FileDescriptor mine = tbLockSiteExport(book, parent, "meadow", {}, error);
+        if (!mine) break;
+        ::usleep(5000);
+    }
+    EXPECT_EQ(error, EWOULDBLOCK);
+    const tbSiteExportReport report = run();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(report.siteFileWritten);
+    EXPECT_EQ(report.failure, "Another export into the flying site folder " + input.folder +
+                                  " is under way; export again once it has ended.");
+    EXPECT_EQ(folderTree(input.folder), before);
+}
+
+}  // namespace
