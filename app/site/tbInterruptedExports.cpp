@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "app/shell/tbKeptBytes.h"
 #include "app/site/tbSiteExportFolders.h"
@@ -19,9 +20,9 @@ namespace {
 
 bool startsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
 
-// The hidden folders one site's export left beside it.
+// The hidden folders one site's exports left beside it.
 struct Leftovers {
-    std::optional<sys::Stamp> newSite, earlierSite;
+    std::vector<sys::Stamp> newSites, earlierSites;
 };
 
 sys::FileDescriptor openFolder(int parent, const std::string& name) {
@@ -87,7 +88,7 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             continue;
         }
         Leftovers& site = sites[std::filesystem::path(stamp->targetPath).filename().string()];
-        (isNew ? site.newSite : site.earlierSite) = stamp;
+        (isNew ? site.newSites : site.earlierSites).push_back(*stamp);
     }
     for (auto& [site, left] : sites) {
         int busy = 0;
@@ -95,31 +96,30 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         if (!lock) continue;
         const std::string shown = parentPath + "/" + site;
         struct stat there;
-        if (left.earlierSite && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!left.earlierSites.empty() && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             // Cut short between the two renames: the new site is whole (the
             // first rename waits for it), so it takes the site's name.
-            if (left.newSite && sys::renameNoReplace(parent, left.newSite->name, parent, site) == 0) {
+            if (!left.newSites.empty() && sys::renameNoReplace(parent, left.newSites[0].name, parent, site) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was finished: the new site is in place.");
-                left.newSite.reset();
-            } else if (sys::renameNoReplace(parent, left.earlierSite->name, parent, site) == 0) {
+                left.newSites.erase(left.newSites.begin());
+            } else if (sys::renameNoReplace(parent, left.earlierSites[0].name, parent, site) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was undone: the earlier site is back in place.");
-                left.earlierSite.reset();
+                left.earlierSites.erase(left.earlierSites.begin());
             }
             sys::flushFolder(parent);
         }
-        if (left.newSite && !tbRemoveNewSite(parent, left.newSite->name)) leftAlone(left.newSite->name);
-        if (left.earlierSite) {
-            const sys::FileDescriptor now = openFolder(parent, site);
-            const std::vector<std::string> kept =
-                tbEmptyEarlierSite(book, parent, left.earlierSite->name, now.get(), false, {});
-            if (!kept.empty()) {
-                std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
-                                   left.earlierSite->name + ", as it still holds:";
-                for (const std::string& name : kept) line += "\n" + name;
-                found.leftAlone.push_back(line);
-            }
+        for (const sys::Stamp& built : left.newSites)
+            if (!tbRemoveNewSite(parent, built.name)) leftAlone(built.name);
+        const sys::FileDescriptor now = openFolder(parent, site);
+        for (const sys::Stamp& earlier : left.earlierSites) {
+            const std::vector<std::string> kept = tbEmptyEarlierSite(book, parent, earlier.name, now.get(), false, {});
+            if (kept.empty()) continue;
+            std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
+                               earlier.name + ", as it still holds:";
+            for (const std::string& name : kept) line += "\n" + name;
+            found.leftAlone.push_back(line);
         }
         sys::flushFolder(parent);
         forgetStale(book, parent, parentStatus, site);

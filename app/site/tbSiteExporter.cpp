@@ -56,7 +56,7 @@ public:
     void keepEarlier(const std::string& from, const std::string& target) {
         std::string error;
         if (!build.copyEarlier(underFolder(from), underFolder(target), error))
-            notWritten(target, underFolder(from) + " " + error);
+            notWritten(target, "the earlier " + underFolder(from) + ": " + error);
     }
 
     // A file that could not be written: missing from the site, unless an

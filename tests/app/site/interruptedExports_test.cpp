@@ -23,7 +23,7 @@ using Tree = std::map<std::string, std::string>;
 
 class InterruptedExportsTest : public ::testing::Test {
 protected:
-    InterruptedExportsTest() { fs::create_directories(sites()); }
+    InterruptedExportsTest() { fs::create_directories(meadow()); }
 
     std::string sites() const { return temp.file("Flying sites"); }
     std::string meadow() const { return sites() + "/meadow"; }

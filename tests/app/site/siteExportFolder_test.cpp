@@ -173,6 +173,8 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
         SCOPED_TRACE(name);
         fs::remove_all(sites());
         fs::create_directories(site("medium"));
+        // An earlier cube map of its own, so that its backup is written too.
+        if (std::string(name) != "meadowcubemap.dds") temp.write("Flying sites/meadow/meadowcubemap.dds", "earlier");
         fs::create_symlink(temp.file("secret"), site(name));
         const tbSiteExportReport report = run();
         ASSERT_TRUE(report.siteFileWritten) << report.failure;
@@ -189,10 +191,11 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
         } else {
             EXPECT_EQ(message, "");
         }
-        if (std::string(name) != "meadowcubemap_copy.dds") {
-            EXPECT_FALSE(fs::is_symlink(site(name)));
-            EXPECT_TRUE(fs::is_regular_file(site(name)));
+        if (std::string(name) != "meadowcubemap.dds") {
+            EXPECT_EQ(temp.read("Flying sites/meadow/meadowcubemap_copy.dds"), "earlier");
         }
+        EXPECT_FALSE(fs::is_symlink(site(name)));
+        EXPECT_TRUE(fs::is_regular_file(site(name)));
     }
 }
 
@@ -286,7 +289,7 @@ TEST_F(SiteExportFolderTest, AnotherExportOfTheSiteUnderWayIsWaitedForThenTold) 
     int error = 0;
     const pid_t holder = ::fork();
     if (holder == 0) {
-        const sys::FileDescriptor lock = tbLockSiteExport(book, parent, "meadow", {}, error);
+        const sys::FileDescriptor lock = tbLockSiteExport(book, parent, "meadow", std::chrono::seconds(60), error);
         ::pause();
         ::_exit(0);
     }
