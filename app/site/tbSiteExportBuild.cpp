@@ -225,14 +225,14 @@ bool tbSiteExportBuild::makeFile(const std::string& name, int& fd, std::string& 
     return true;
 }
 
-bool tbSiteExportBuild::write(const std::string& name, std::string_view bytes, std::string& error) {
+bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std::string& error) {
     int fd = -1;
     if (!makeFile(name, fd, error)) return false;
     const sys::FileDescriptor file(fd);
     tbSaveCalls& calls = tbCurrentSaveCalls();
     const std::string target = m_folder + "/" + name;
     tbExportStep();
-    int code = tbWriteAll(calls, target, fd, bytes.data(), bytes.size());
+    int code = fill(calls, target, fd);
     if (code == 0) {
         tbExportStep();
         code = calls.sync(target, fd);
@@ -245,30 +245,28 @@ bool tbSiteExportBuild::write(const std::string& name, std::string_view bytes, s
     return false;
 }
 
+bool tbSiteExportBuild::write(const std::string& name, std::string_view bytes, std::string& error) {
+    return makeWhole(
+        name,
+        [&](tbSaveCalls& calls, const std::string& target, int fd) {
+            return tbWriteAll(calls, target, fd, bytes.data(), bytes.size());
+        },
+        error);
+}
+
 bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& error) {
     struct stat source;
     if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
         error = "it is not a file";
         return false;
     }
-    int fd = -1;
-    if (!makeFile(name, fd, error)) return false;
-    const sys::FileDescriptor file(fd);
-    tbSaveCalls& calls = tbCurrentSaveCalls();
-    const std::string target = m_folder + "/" + name;
-    tbExportStep();
-    int code = tbCopyBytes(calls, target, in, fd);
-    if (code < 0) code = errno;
-    if (code == 0) {
-        tbExportStep();
-        code = calls.sync(target, fd);
-    }
-    if (code == 0) return true;
-    error = "it could not be written: " + systemReason(code);
-    std::string leaf;
-    ::unlinkat(holder(name, leaf), leaf.c_str(), 0);
-    m_written.erase(name);
-    return false;
+    return makeWhole(
+        name,
+        [&](tbSaveCalls& calls, const std::string& target, int fd) {
+            const int code = tbCopyBytes(calls, target, in, fd);
+            return code < 0 ? errno : code;
+        },
+        error);
 }
 
 bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& name, std::string& error) {

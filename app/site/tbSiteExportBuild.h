@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,8 @@
 
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/stamps.h"
+
+class tbSaveCalls;
 
 class tbSiteExportBuild {
 public:
@@ -91,6 +94,10 @@ private:
     int holder(const std::string& name, std::string& leaf) const;
     int earlierHolder(const std::string& name, std::string& leaf) const;
     bool earlierEntry(const std::string& name, struct stat& status) const;
+    // Makes the file `name`, fills it by `fill` (0 or the errno code) and
+    // flushes it; a file not made whole is removed.
+    using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd)>;
+    bool makeWhole(const std::string& name, const Fill& fill, std::string& error);
     bool writeFrom(int in, const std::string& name, std::string& error);
     bool makeFile(const std::string& name, int& fd, std::string& error);
     void carry(int earlier, int made, const std::string& prefix);
