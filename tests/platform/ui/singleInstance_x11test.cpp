@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,6 +43,7 @@
 #include "platform/ui/wxWindowSystem.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/ui/wxTestApp.h"
@@ -112,7 +114,8 @@ std::string guardTitle() { return "Guard test v1.0.a " + std::to_string(getpid()
 // Where a start of these tests keeps the guard's files: all in `scratch`,
 // the runtime folder being `scratch` itself unless given.
 sys::PrivateFolderPlaces placesIn(const testsupport::TempFolder& scratch, const std::string& runtime = {}) {
-    return {runtime.empty() ? scratch.path() : runtime, scratch.path(), scratch.file("home")};
+    return {runtime.empty() ? scratch.path() : runtime, scratch.path(), scratch.file("home"),
+            sys::PrivateFolderPlaces::ofThisUser().machine};
 }
 
 ui::SingleInstance::Options onDisplayOne(const sys::PrivateFolderPlaces& places) {
@@ -143,14 +146,20 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
 // Set in the environment of a process that is one start of the program as
 // far as the guard goes (StartInAnotherProcess): the title and the display
 // it takes the guard for, a folder where it waits after taking the guard
-// (it makes <folder>/taken, then waits for <folder>/go), whether it runs in
-// a network namespace of its own, the places of its private folder (this
-// user's own when the runtime folder is not given) and how long it waits
-// for the running editor's answer.
+// (it makes <folder>/taken, then waits for <folder>/go), one where it waits
+// before it clears a name (<folder>/clearing, then <folder>/go), whether it
+// runs in a network namespace of its own, a folder it sees read-only (in a
+// mount namespace of its own), a host name of its own (in a UTS namespace
+// of its own), the places of its private folders (this user's own when the
+// runtime folder is not given) and how long it waits for the running
+// editor's answer.
 constexpr char kStartTitle[] = "TOLVANE_TEST_START_TITLE";
 constexpr char kStartDisplay[] = "TOLVANE_TEST_START_DISPLAY";
 constexpr char kStartHold[] = "TOLVANE_TEST_START_HOLD";
+constexpr char kStartClearHold[] = "TOLVANE_TEST_START_CLEAR_HOLD";
 constexpr char kStartOwnNetwork[] = "TOLVANE_TEST_START_OWN_NETWORK";
+constexpr char kStartReadOnly[] = "TOLVANE_TEST_START_READ_ONLY";
+constexpr char kStartHostName[] = "TOLVANE_TEST_START_HOST_NAME";
 constexpr char kStartRuntime[] = "TOLVANE_TEST_START_RUNTIME";
 constexpr char kStartTemp[] = "TOLVANE_TEST_START_TEMP";
 constexpr char kStartHome[] = "TOLVANE_TEST_START_HOME";
@@ -173,6 +182,14 @@ bool waitForPath(const std::string& path) {
     return eventually([&] { return std::filesystem::exists(path); });
 }
 
+// Makes this process see `path` read-only, as a sandbox shows it: a bind
+// mount in a mount namespace of its own, which nothing else sees.
+bool seeReadOnly(const char* path) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 // One start as the program makes it: a later start prints what it did and
 // ends with status 0; the start that holds the guard runs as the editor,
 // taking requests in its event loop, until it is ended.
@@ -183,18 +200,34 @@ TEST(SingleInstance, StartInAnotherProcess) {
         std::perror("unshare");
         std::_Exit(2);
     }
+    if (const char* readOnly = std::getenv(kStartReadOnly); readOnly && !seeReadOnly(readOnly)) {
+        std::perror("read-only view");
+        std::_Exit(2);
+    }
+    if (const char* host = std::getenv(kStartHostName);
+        host && (unshare(CLONE_NEWUTS) != 0 || sethostname(host, std::strlen(host)) != 0)) {
+        std::perror("host name");
+        std::_Exit(2);
+    }
     ASSERT_TRUE(test::startWx());
     const char* hold = std::getenv(kStartHold);
+    const char* clearHold = std::getenv(kStartClearHold);
     const char* display = std::getenv(kStartDisplay);
     ui::SingleInstance::Options options;
     options.display = display ? display : "";
     if (const char* runtime = std::getenv(kStartRuntime))
-        options.places = {runtime, std::getenv(kStartTemp), std::getenv(kStartHome)};
+        options.places = {runtime, std::getenv(kStartTemp), std::getenv(kStartHome),
+                          sys::PrivateFolderPlaces::ofThisUser().machine};
     if (const char* wait = std::getenv(kStartAnswerWaitMs)) options.answerWait = std::chrono::milliseconds(std::atoi(wait));
     options.afterTaking = [&] {
         if (!hold) return;
         std::fclose(std::fopen((std::string(hold) + "/taken").c_str(), "w"));
         waitForPath(std::string(hold) + "/go");
+    };
+    options.beforeClearing = [&] {
+        if (!clearHold) return;
+        std::fclose(std::fopen((std::string(clearHold) + "/clearing").c_str(), "w"));
+        waitForPath(std::string(clearHold) + "/go");
     };
     options.whileWaiting = [] {
         std::fputs(kWaiting, stderr);
@@ -332,7 +365,7 @@ testsupport::ChildOptions environmentFor(Folders folders, const testsupport::Tem
             break;
         case Folders::longHomeNoRuntimeFolder:
             options.environment = placesFor({scratch.file("none"), scratch.file("none"),
-                                             folderOfLength(scratch.path(), 150)});
+                                             folderOfLength(scratch.path(), 150), ""});
             break;
     }
     return options;
@@ -576,10 +609,11 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
     }
 }
 
-// Whether this process may make a network namespace (a container may refuse).
-bool mayMakeANetworkNamespace() {
+// Whether this process may make namespaces of the `kinds` (CLONE_NEW*; a
+// container may refuse).
+bool mayMakeNamespaces(int kinds) {
     const pid_t child = fork();
-    if (child == 0) _exit(unshare(CLONE_NEWNET) == 0 ? 0 : 1);
+    if (child == 0) _exit(unshare(kinds) == 0 ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -589,7 +623,7 @@ bool mayMakeANetworkNamespace() {
 // `unshare -n` makes) ran a second editor on the same display.
 TEST(SingleInstance, AStartInANetworkOfItsOwnMeetsTheSameEditor) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    if (!mayMakeANetworkNamespace()) GTEST_SKIP() << "no network namespace may be made here";
+    if (!mayMakeNamespaces(CLONE_NEWNET)) GTEST_SKIP() << "no network namespace may be made here";
     testsupport::TempFolder scratch;
     Starts starts(environmentFor(Folders::usual, scratch));
     const size_t first = starts.begin();
@@ -696,9 +730,9 @@ TEST(SingleInstance, EveryStartOfTheUserMeetsTheSameEditorWhateverItsEnvironment
     EXPECT_EQ(starts.editors(), 1);
     EXPECT_EQ(starts.output(first), kEditorRuns + raised);
     // The guard's files stay for the next start; this run's go with it.
-    const sys::PrivateFolder folder("tolvane-guard");
-    for (const char* kind : {".lock", ".socket"})
-        unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
+    for (const sys::PrivateFolder& folder : sys::openPrivateFolders("tolvane-guard"))
+        for (const char* kind : {".lock", ".socket"})
+            unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
 }
 
 // The lock file in our folder, as a start finds it.
@@ -772,7 +806,7 @@ TEST(SingleInstance, AStartThatCannotSetUpTheGuardSaysSoAndRuns) {
     ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
     const std::string missing = scratch.file("missing");
     testsupport::ChildOptions options;
-    options.environment = placesFor({runtime, missing, missing});
+    options.environment = placesFor({runtime, missing, missing, ""});
     Starts starts(options);
     const size_t first = starts.begin();
     ASSERT_TRUE(eventually([&] { return starts.output(first).find(kEditorRuns) != std::string::npos; }));
@@ -780,6 +814,150 @@ TEST(SingleInstance, AStartThatCannotSetUpTheGuardSaysSoAndRuns) {
               "TolvaneBuilder could not set up its guard against a second editor on this display (no folder of "
               "this user's own could be had in " +
                   runtime + ", " + missing + " or " + missing + "/.cache); it runs without it.\n" + kEditorRuns);
+}
+
+// What may appear or vanish between two starts.
+enum class Between { runtimeFolderMade, squatGone, runtimeFolderReadOnlyForTheSecond, runtimeFolderOpenedToAll, hostRenamed };
+
+// Before the mend each start took the first of the places that passed at
+// that moment: an editor started before the login session made the runtime
+// folder and a start after it, or one started while another user's folder
+// stood at the name in /tmp and one after it went, or a second start that
+// saw the runtime folder read-only or opened to all, ran two editors. And
+// the home's folder was named by the host name: with only the home to go
+// to, an editor started before the host was renamed and one after ran side
+// by side.
+TEST(SingleInstance, EveryStartMeetsTheSameEditorWhateverAppearedOrVanishedBetweenThem) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    const struct {
+        const char* situation;
+        Between between;
+        int namespaces;  // that the starts make of their own
+    } cases[] = {
+        {"a runtime folder made after the first start", Between::runtimeFolderMade, 0},
+        {"another user's folder in /tmp gone after the first start", Between::squatGone, 0},
+        {"a runtime folder the second start sees read-only", Between::runtimeFolderReadOnlyForTheSecond, CLONE_NEWNS},
+        {"a runtime folder opened to all after the first start", Between::runtimeFolderOpenedToAll, 0},
+        {"the host renamed between the starts, only the home to go to", Between::hostRenamed, CLONE_NEWUTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        if (c.namespaces && !mayMakeNamespaces(c.namespaces)) {
+            std::printf("skipped: no namespace may be made here for %s\n", c.situation);
+            continue;
+        }
+        // Another user may pass through to the shared temporary folder.
+        testsupport::TempFolder shared;
+        chmod(shared.path().c_str(), 0755);
+        const std::string runtime = shared.file("runtime");
+        const std::string temp = folderWithMode(shared.file("tmp"), 01777);
+        const std::string squat = temp + "/tolvane-guard-" + std::to_string(geteuid());
+        const bool runtimeAtFirst = c.between == Between::runtimeFolderReadOnlyForTheSecond ||
+                                    c.between == Between::runtimeFolderOpenedToAll;
+        if (runtimeAtFirst) folderWithMode(runtime, 0700);
+        if (c.between == Between::squatGone || c.between == Between::hostRenamed) {
+            ASSERT_EQ(testsupport::asNobody([&] { return std::to_string(mkdir(squat.c_str(), 0700)); }), "0");
+        }
+        testsupport::ChildOptions options;
+        options.environment = placesFor({runtime, temp, folderWithMode(shared.file("home"), 0700), ""});
+        Starts starts(options);
+        std::vector<std::pair<std::string, std::string>> firstsOwn, secondsOwn;
+        if (c.between == Between::hostRenamed) {
+            firstsOwn.push_back({kStartHostName, "before"});
+            secondsOwn.push_back({kStartHostName, "after"});
+        }
+        const size_t first = starts.begin(":1", firstsOwn);
+        ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; })) << starts.output(first);
+
+        switch (c.between) {
+            case Between::runtimeFolderMade: folderWithMode(runtime, 0700); break;
+            case Between::squatGone: ASSERT_EQ(rmdir(squat.c_str()), 0); break;
+            case Between::runtimeFolderReadOnlyForTheSecond: secondsOwn.push_back({kStartReadOnly, runtime}); break;
+            case Between::runtimeFolderOpenedToAll: ASSERT_EQ(chmod(runtime.c_str(), 0777), 0); break;
+            case Between::hostRenamed: break;
+        }
+        const size_t second = starts.begin(":1", secondsOwn);
+        EXPECT_EQ(starts.ended(second), 0);
+        EXPECT_EQ(starts.output(second), kBroughtForward);
+        EXPECT_EQ(starts.editors(), 1);
+        EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
+    }
+}
+
+// Before the mend another user's folder that is not empty, left at the
+// lock's name while the runtime folder was open to all, could not be
+// removed, so every start ran unguarded; left at the socket's name, the
+// editor held the lock but could not be reached, said it ran without the
+// guard, and a later start waited and said the editor was still starting.
+// The guard now goes on to the next folders, and the notice says so.
+TEST(SingleInstance, ANameThatCannotBeClearedLeavesTheEditorGuardedAndReachable) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    for (const char* blocked : {".lock", ".socket"}) {
+        SCOPED_TRACE(blocked);
+        testsupport::TempFolder shared;
+        chmod(shared.path().c_str(), 0755);
+        const std::string runtime = folderWithMode(shared.file("runtime"), 0777);
+        const std::string name = runtime + "/" + guardStem() + blocked;
+        ASSERT_EQ(testsupport::asNobody([&] {
+                      const bool made = mkdir(name.c_str(), 0700) == 0 && mkdir((name + "/inside").c_str(), 0700) == 0;
+                      return std::string(made ? "made" : "not made");
+                  }),
+                  "made");
+        ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+        testsupport::TempFolder scratch;
+        const sys::PrivateFolderPlaces places = placesIn(scratch, runtime);
+        folderWithMode(places.home, 0700);
+        testsupport::ChildOptions options;
+        options.environment = placesFor(places);
+        Starts starts(options);
+
+        const size_t first = starts.begin();
+        ASSERT_TRUE(eventually([&] { return starts.output(first).find(kEditorRuns) != std::string::npos; }));
+        const std::string user = std::to_string(geteuid());
+        EXPECT_EQ(starts.output(first),
+                  "TolvaneBuilder keeps its guard against a second editor on this display in " + scratch.path() +
+                      "/tolvane-guard-" + user + ", " + places.home + "/.cache/tolvane-guard-" + user + "-" +
+                      places.machine + " only (" + name +
+                      " is another user's folder and cannot be removed: Directory not empty).\n" + kEditorRuns);
+        // A start that would wait for a socket it cannot reach waits no minute here.
+        const size_t second = starts.begin(":1", {{kStartAnswerWaitMs, "20000"}});
+        EXPECT_EQ(starts.ended(second, 40000), 0);
+        EXPECT_EQ(starts.output(second), kBroughtForward);
+        EXPECT_EQ(starts.editors(), 1);
+        EXPECT_EQ(starts.output(first).substr(starts.output(first).find(kEditorRuns)),
+                  std::string(kEditorRuns) + kEditorRaised);
+    }
+}
+
+// Before the mend a start removed a lock file that was not its own without
+// looking again as it removed it: with a file given a second name at the
+// lock's name, a start slowed between its look and its removal took away
+// the new lock file another start had made and locked meanwhile, made one
+// of its own and locked that too, and two editors ran. The runtime folder
+// is the only place here, as the other places would keep the second apart.
+TEST(SingleInstance, AStartSlowedWhileItClearsTheLockFileLeavesOneEditor) {
+    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
+    testsupport::TempFolder shared;
+    const std::string runtime = folderWithMode(shared.file("runtime"), 0700);
+    const std::string lock = runtime + "/" + guardStem() + ".lock";
+    shared.write("other", "kept");
+    ASSERT_EQ(link(shared.file("other").c_str(), lock.c_str()), 0);
+    testsupport::ChildOptions options;
+    options.environment = placesFor({runtime, shared.file("none"), shared.file("none"), ""});
+    Starts starts(options);
+    testsupport::TempFolder hold;
+
+    const size_t slowed = starts.begin(":1", {{kStartClearHold, hold.path()}});
+    ASSERT_TRUE(waitForPath(hold.file("clearing")));
+    const size_t other = starts.begin();
+    ASSERT_TRUE(eventually([&] { return starts.output(other) == kEditorRuns; })) << starts.output(other);
+    hold.write("go", "");
+
+    EXPECT_EQ(starts.ended(slowed), 0);
+    EXPECT_EQ(starts.output(slowed), kBroughtForward);
+    EXPECT_EQ(starts.editors(), 1);
+    EXPECT_EQ(starts.output(other), std::string(kEditorRuns) + kEditorRaised);
+    EXPECT_EQ(shared.read("other"), "kept");
 }
 
 }  // namespace
