@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/sys/fileDescriptor.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The name of the folders of the program's own (see sys::PrivateFolder).
+// The name of the folders of the program's own (see sys::openPrivateFolders).
 constexpr char kOwnFolder[] = "tolvane-guard";
 // How long a later start waits for the running editor's answer before it
 // says that it waits.
@@ -201,12 +202,15 @@ SingleInstance::SingleInstance(const std::string& title, std::function<void()> o
     stem_ = guardFileStem(title, options.display.empty() ? currentDisplayName() : options.display);
     const Clearing clearing{Clock::now() + std::min<Clock::duration>(kClearingWait, options.answerWait),
                             options.beforeClearing};
-    Patience patience(options.answerWait, options.whileWaiting);
+    // The wait for the running editor begins when one is found.
+    std::optional<Patience> patience;
     for (;;) {
         Place* const held = takeEveryPlace(clearing);
         if (!held) break;
         otherIsRunning_ = true;
-        if (askTheHolder(held->folder, stem_, patience, &otherWasAsked_) != Reach::notYet || patience.over()) return;
+        if (!patience) patience.emplace(options.answerWait, options.whileWaiting);
+        if (askTheHolder(held->folder, stem_, *patience, &otherWasAsked_) != Reach::notYet || patience->over())
+            return;
         // The holder does not listen yet, or it has just ended and the lock
         // is free again: try both again.
         std::this_thread::sleep_for(kRetryPause);

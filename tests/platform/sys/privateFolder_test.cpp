@@ -136,7 +136,8 @@ TEST(PrivateFolder, AreThePlacesNobodyElseMayEnterEachOfOurOwn) {
             }
         }
 
-        const std::vector<sys::PrivateFolder> got = sys::openPrivateFolders("guard-test", {runtime, temp, home, "machine"});
+        const std::vector<sys::PrivateFolder> got =
+            sys::openPrivateFolders("guard-test", {runtime, temp, home, "machine"});
         std::string expected;
         for (const auto& [path, wanted] : {std::pair{runtime, c.got.runtime}, std::pair{inTemp, c.got.temp},
                                            std::pair{inHome, c.got.home}})

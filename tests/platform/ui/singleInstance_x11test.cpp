@@ -41,9 +41,9 @@
 #include "engine/core/simInputLinks.h"
 #include "platform/ui/singleInstance.h"
 #include "platform/ui/wxWindowSystem.h"
+#include "tests/platform/ui/guardStarts.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/headlessEngine.h"
-#include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/ui/wxTestApp.h"
@@ -51,6 +51,8 @@
 extern char** environ;
 
 namespace {
+
+using namespace guardstarts;
 
 // Set in the environment of the second process.
 constexpr char kSecondStartFolder[] = "TOLVANE_TEST_SECOND_START";
@@ -107,17 +109,6 @@ TEST(SingleInstance, SecondStartOfTwo) {
     EXPECT_EQ(second.app().getStatusReason(), "simApplication_multipleProgramInstance");
 }
 
-// A title of this test run's own: the guard's names are the machine's, so
-// another run of these tests at the same time must not meet this one's.
-std::string guardTitle() { return "Guard test v1.0.a " + std::to_string(getpid()); }
-
-// Where a start of these tests keeps the guard's files: all in `scratch`,
-// the runtime folder being `scratch` itself unless given.
-sys::PrivateFolderPlaces placesIn(const testsupport::TempFolder& scratch, const std::string& runtime = {}) {
-    return {runtime.empty() ? scratch.path() : runtime, scratch.path(), scratch.file("home"),
-            sys::PrivateFolderPlaces::ofThisUser().machine};
-}
-
 ui::SingleInstance::Options onDisplayOne(const sys::PrivateFolderPlaces& places) {
     ui::SingleInstance::Options options;
     options.display = ":1";
@@ -141,45 +132,6 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
     EXPECT_FALSE(next.otherIsRunning());
     EXPECT_TRUE(next.listening());
     EXPECT_EQ(raised, 0);
-}
-
-// Set in the environment of a process that is one start of the program as
-// far as the guard goes (StartInAnotherProcess): the title and the display
-// it takes the guard for, a folder where it waits after taking the guard
-// (it makes <folder>/taken, then waits for <folder>/go), one where it waits
-// before it clears a name (<folder>/clearing, then <folder>/go), whether it
-// runs in a network namespace of its own, a folder it sees read-only (in a
-// mount namespace of its own), a host name of its own (in a UTS namespace
-// of its own), the places of its private folders (this user's own when the
-// runtime folder is not given) and how long it waits for the running
-// editor's answer.
-constexpr char kStartTitle[] = "TOLVANE_TEST_START_TITLE";
-constexpr char kStartDisplay[] = "TOLVANE_TEST_START_DISPLAY";
-constexpr char kStartHold[] = "TOLVANE_TEST_START_HOLD";
-constexpr char kStartClearHold[] = "TOLVANE_TEST_START_CLEAR_HOLD";
-constexpr char kStartOwnNetwork[] = "TOLVANE_TEST_START_OWN_NETWORK";
-constexpr char kStartReadOnly[] = "TOLVANE_TEST_START_READ_ONLY";
-constexpr char kStartHostName[] = "TOLVANE_TEST_START_HOST_NAME";
-constexpr char kStartRuntime[] = "TOLVANE_TEST_START_RUNTIME";
-constexpr char kStartTemp[] = "TOLVANE_TEST_START_TEMP";
-constexpr char kStartHome[] = "TOLVANE_TEST_START_HOME";
-constexpr char kStartAnswerWaitMs[] = "TOLVANE_TEST_START_ANSWER_WAIT_MS";
-// What that process writes when it holds the guard, and each time it is raised.
-constexpr char kEditorRuns[] = "editor runs\n";
-constexpr char kEditorRaised[] = "raised\n";
-
-constexpr char kBroughtForward[] = "TolvaneBuilder is already running on this display: brought it to the front.\n";
-constexpr char kStillStarting[] = "TolvaneBuilder is already running on this display (it is still starting).\n";
-constexpr char kWaiting[] = "waiting\n";
-
-// Polls `done` until it holds or 30 s pass (a sanitised start takes seconds).
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
-bool waitForPath(const std::string& path) {
-    return eventually([&] { return std::filesystem::exists(path); });
 }
 
 // Makes this process see `path` read-only, as a sandbox shows it: a bind
@@ -252,69 +204,8 @@ TEST(SingleInstance, StartInAnotherProcess) {
     std::_Exit(0);
 }
 
-// The starts of one test, each a process of its own with its output in a file.
-class Starts {
-public:
-    explicit Starts(testsupport::ChildOptions options) : options_(std::move(options)) {
-        options_.environment.push_back({kStartTitle, guardTitle()});
-    }
-
-    // Starts one more on `display`, with `more` in its environment (kStartHold
-    // makes it wait in the instant after it took the guard).
-    size_t begin(const std::string& display = ":1", const std::vector<std::pair<std::string, std::string>>& more = {}) {
-        testsupport::ChildOptions options = options_;
-        options.environment.push_back({kStartDisplay, display});
-        options.environment.insert(options.environment.end(), more.begin(), more.end());
-        options.outputFile = outputs_.file(std::to_string(starts_.size()));
-        starts_.push_back(std::make_unique<testsupport::ChildProcess>());
-        const std::string filter = "--gtest_filter=SingleInstance.StartInAnotherProcess";
-        EXPECT_TRUE(starts_.back()->start({std::filesystem::read_symlink("/proc/self/exe").string(), filter},
-                                          options));
-        return starts_.size() - 1;
-    }
-    // A start that ends: its exit status (nothing when it runs on) and what it printed.
-    std::optional<int> ended(size_t start, int timeoutMs = 20000) { return starts_[start]->wait(timeoutMs); }
-    std::string output(size_t start) const {
-        return testOutputOnly(outputs_.read(std::to_string(start)));
-    }
-    testsupport::ChildOptions& options() { return options_; }
-    // The starts that run as the editor: they said so and have not ended.
-    int editors() {
-        int running = 0;
-        for (size_t i = 0; i < starts_.size(); ++i)
-            running += starts_[i]->running() && output(i).find(kEditorRuns) != std::string::npos;
-        return running;
-    }
-
-private:
-    // The child's lines less GoogleTest's own.
-    static std::string testOutputOnly(const std::string& text) {
-        std::string kept;
-        for (size_t at = 0; at < text.size();) {
-            const size_t end = std::min(text.find('\n', at), text.size() - 1);
-            const std::string line = text.substr(at, end + 1 - at);
-            const bool gtests = line.rfind("[", 0) == 0 || line.rfind("Note: Google Test filter", 0) == 0 ||
-                                line.rfind("Running main() from", 0) == 0 || line == "\n";
-            if (!gtests) kept += line;
-            at = end + 1;
-        }
-        return kept;
-    }
-
-    testsupport::ChildOptions options_;
-    testsupport::TempFolder outputs_;
-    std::vector<std::unique_ptr<testsupport::ChildProcess>> starts_;
-};
-
 // Where the program may keep things of its own, and how a start finds them.
 enum class Folders { usual, leftovers, longRuntimeFolder, longHomeNoRuntimeFolder };
-
-// A folder made at `path` with `mode` (the umask left out).
-std::string folderWithMode(const std::string& path, mode_t mode) {
-    std::filesystem::create_directories(path);
-    chmod(path.c_str(), mode);
-    return path;
-}
 
 // A folder of exactly `length` characters under `base`, made 0700.
 std::string folderOfLength(const std::string& base, size_t length) {
@@ -333,14 +224,6 @@ int boundSocket(const std::string& path, bool listening) {
         return fd;
     if (fd >= 0) close(fd);
     return -1;
-}
-
-// The stem of this run's guard files on display ":1".
-std::string guardStem() { return ui::guardFileStem(guardTitle(), ":1"); }
-
-// The places of a start's private folder, in its environment.
-std::vector<std::pair<std::string, std::string>> placesFor(const sys::PrivateFolderPlaces& places) {
-    return {{kStartRuntime, places.runtime}, {kStartTemp, places.sharedTemp}, {kStartHome, places.home}};
 }
 
 testsupport::ChildOptions environmentFor(Folders folders, const testsupport::TempFolder& scratch) {
@@ -609,15 +492,6 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
     }
 }
 
-// Whether this process may make namespaces of the `kinds` (CLONE_NEW*; a
-// container may refuse).
-bool mayMakeNamespaces(int kinds) {
-    const pid_t child = fork();
-    if (child == 0) _exit(unshare(kinds) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Before the mend the guard was an abstract socket name, and those are a
 // network namespace's own: a start in a sandbox of its own network (as
 // `unshare -n` makes) ran a second editor on the same display.
@@ -814,150 +688,6 @@ TEST(SingleInstance, AStartThatCannotSetUpTheGuardSaysSoAndRuns) {
               "TolvaneBuilder could not set up its guard against a second editor on this display (no folder of "
               "this user's own could be had in " +
                   runtime + ", " + missing + " or " + missing + "/.cache); it runs without it.\n" + kEditorRuns);
-}
-
-// What may appear or vanish between two starts.
-enum class Between { runtimeFolderMade, squatGone, runtimeFolderReadOnlyForTheSecond, runtimeFolderOpenedToAll, hostRenamed };
-
-// Before the mend each start took the first of the places that passed at
-// that moment: an editor started before the login session made the runtime
-// folder and a start after it, or one started while another user's folder
-// stood at the name in /tmp and one after it went, or a second start that
-// saw the runtime folder read-only or opened to all, ran two editors. And
-// the home's folder was named by the host name: with only the home to go
-// to, an editor started before the host was renamed and one after ran side
-// by side.
-TEST(SingleInstance, EveryStartMeetsTheSameEditorWhateverAppearedOrVanishedBetweenThem) {
-    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    const struct {
-        const char* situation;
-        Between between;
-        int namespaces;  // that the starts make of their own
-    } cases[] = {
-        {"a runtime folder made after the first start", Between::runtimeFolderMade, 0},
-        {"another user's folder in /tmp gone after the first start", Between::squatGone, 0},
-        {"a runtime folder the second start sees read-only", Between::runtimeFolderReadOnlyForTheSecond, CLONE_NEWNS},
-        {"a runtime folder opened to all after the first start", Between::runtimeFolderOpenedToAll, 0},
-        {"the host renamed between the starts, only the home to go to", Between::hostRenamed, CLONE_NEWUTS},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.situation);
-        if (c.namespaces && !mayMakeNamespaces(c.namespaces)) {
-            std::printf("skipped: no namespace may be made here for %s\n", c.situation);
-            continue;
-        }
-        // Another user may pass through to the shared temporary folder.
-        testsupport::TempFolder shared;
-        chmod(shared.path().c_str(), 0755);
-        const std::string runtime = shared.file("runtime");
-        const std::string temp = folderWithMode(shared.file("tmp"), 01777);
-        const std::string squat = temp + "/tolvane-guard-" + std::to_string(geteuid());
-        const bool runtimeAtFirst = c.between == Between::runtimeFolderReadOnlyForTheSecond ||
-                                    c.between == Between::runtimeFolderOpenedToAll;
-        if (runtimeAtFirst) folderWithMode(runtime, 0700);
-        if (c.between == Between::squatGone || c.between == Between::hostRenamed) {
-            ASSERT_EQ(testsupport::asNobody([&] { return std::to_string(mkdir(squat.c_str(), 0700)); }), "0");
-        }
-        testsupport::ChildOptions options;
-        options.environment = placesFor({runtime, temp, folderWithMode(shared.file("home"), 0700), ""});
-        Starts starts(options);
-        std::vector<std::pair<std::string, std::string>> firstsOwn, secondsOwn;
-        if (c.between == Between::hostRenamed) {
-            firstsOwn.push_back({kStartHostName, "before"});
-            secondsOwn.push_back({kStartHostName, "after"});
-        }
-        const size_t first = starts.begin(":1", firstsOwn);
-        ASSERT_TRUE(eventually([&] { return starts.output(first) == kEditorRuns; })) << starts.output(first);
-
-        switch (c.between) {
-            case Between::runtimeFolderMade: folderWithMode(runtime, 0700); break;
-            case Between::squatGone: ASSERT_EQ(rmdir(squat.c_str()), 0); break;
-            case Between::runtimeFolderReadOnlyForTheSecond: secondsOwn.push_back({kStartReadOnly, runtime}); break;
-            case Between::runtimeFolderOpenedToAll: ASSERT_EQ(chmod(runtime.c_str(), 0777), 0); break;
-            case Between::hostRenamed: break;
-        }
-        const size_t second = starts.begin(":1", secondsOwn);
-        EXPECT_EQ(starts.ended(second), 0);
-        EXPECT_EQ(starts.output(second), kBroughtForward);
-        EXPECT_EQ(starts.editors(), 1);
-        EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
-    }
-}
-
-// Before the mend another user's folder that is not empty, left at the
-// lock's name while the runtime folder was open to all, could not be
-// removed, so every start ran unguarded; left at the socket's name, the
-// editor held the lock but could not be reached, said it ran without the
-// guard, and a later start waited and said the editor was still starting.
-// The guard now goes on to the next folders, and the notice says so.
-TEST(SingleInstance, ANameThatCannotBeClearedLeavesTheEditorGuardedAndReachable) {
-    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    for (const char* blocked : {".lock", ".socket"}) {
-        SCOPED_TRACE(blocked);
-        testsupport::TempFolder shared;
-        chmod(shared.path().c_str(), 0755);
-        const std::string runtime = folderWithMode(shared.file("runtime"), 0777);
-        const std::string name = runtime + "/" + guardStem() + blocked;
-        ASSERT_EQ(testsupport::asNobody([&] {
-                      const bool made = mkdir(name.c_str(), 0700) == 0 && mkdir((name + "/inside").c_str(), 0700) == 0;
-                      return std::string(made ? "made" : "not made");
-                  }),
-                  "made");
-        ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
-        testsupport::TempFolder scratch;
-        const sys::PrivateFolderPlaces places = placesIn(scratch, runtime);
-        folderWithMode(places.home, 0700);
-        testsupport::ChildOptions options;
-        options.environment = placesFor(places);
-        Starts starts(options);
-
-        const size_t first = starts.begin();
-        ASSERT_TRUE(eventually([&] { return starts.output(first).find(kEditorRuns) != std::string::npos; }));
-        const std::string user = std::to_string(geteuid());
-        EXPECT_EQ(starts.output(first),
-                  "TolvaneBuilder keeps its guard against a second editor on this display in " + scratch.path() +
-                      "/tolvane-guard-" + user + ", " + places.home + "/.cache/tolvane-guard-" + user + "-" +
-                      places.machine + " only (" + name +
-                      " is another user's folder and cannot be removed: Directory not empty).\n" + kEditorRuns);
-        // A start that would wait for a socket it cannot reach waits no minute here.
-        const size_t second = starts.begin(":1", {{kStartAnswerWaitMs, "20000"}});
-        EXPECT_EQ(starts.ended(second, 40000), 0);
-        EXPECT_EQ(starts.output(second), kBroughtForward);
-        EXPECT_EQ(starts.editors(), 1);
-        EXPECT_EQ(starts.output(first).substr(starts.output(first).find(kEditorRuns)),
-                  std::string(kEditorRuns) + kEditorRaised);
-    }
-}
-
-// Before the mend a start removed a lock file that was not its own without
-// looking again as it removed it: with a file given a second name at the
-// lock's name, a start slowed between its look and its removal took away
-// the new lock file another start had made and locked meanwhile, made one
-// of its own and locked that too, and two editors ran. The runtime folder
-// is the only place here, as the other places would keep the second apart.
-TEST(SingleInstance, AStartSlowedWhileItClearsTheLockFileLeavesOneEditor) {
-    if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    testsupport::TempFolder shared;
-    const std::string runtime = folderWithMode(shared.file("runtime"), 0700);
-    const std::string lock = runtime + "/" + guardStem() + ".lock";
-    shared.write("other", "kept");
-    ASSERT_EQ(link(shared.file("other").c_str(), lock.c_str()), 0);
-    testsupport::ChildOptions options;
-    options.environment = placesFor({runtime, shared.file("none"), shared.file("none"), ""});
-    Starts starts(options);
-    testsupport::TempFolder hold;
-
-    const size_t slowed = starts.begin(":1", {{kStartClearHold, hold.path()}});
-    ASSERT_TRUE(waitForPath(hold.file("clearing")));
-    const size_t other = starts.begin();
-    ASSERT_TRUE(eventually([&] { return starts.output(other) == kEditorRuns; })) << starts.output(other);
-    hold.write("go", "");
-
-    EXPECT_EQ(starts.ended(slowed), 0);
-    EXPECT_EQ(starts.output(slowed), kBroughtForward);
-    EXPECT_EQ(starts.editors(), 1);
-    EXPECT_EQ(starts.output(other), std::string(kEditorRuns) + kEditorRaised);
-    EXPECT_EQ(shared.read("other"), "kept");
 }
 
 }  // namespace
