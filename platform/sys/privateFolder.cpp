@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <fstream>
 #include <vector>
 
 namespace sys {
@@ -40,15 +41,25 @@ int openOwnFolder(const std::string& parent, const std::string& name, std::strin
     return openIfPrivate(*path, made);
 }
 
-// This host's name as a file-name part: letters, digits, '-' and '.' kept,
-// the rest '_'.
-std::string hostNamePart() {
+// A name as a file-name part: letters, digits, '-' and '.' kept, the rest '_'.
+std::string namePart(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+    return name;
+}
+
+// This machine's name as a file-name part: its id (systemd's, or D-Bus's on
+// a system without it), which stays while the host name changes; the host
+// name when it has none.
+std::string machineNamePart() {
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        std::ifstream in(file);
+        std::string id;
+        if (std::getline(in, id) && !id.empty()) return namePart(id);
+    }
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
-    std::string part = name;
-    for (char& c : part)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
-    return part;
+    return namePart(name);
 }
 
 // The home the password database names for this user; empty when none.
@@ -77,26 +88,24 @@ int openOwnFolderAt(int parent, const std::string& name) {
 }
 
 PrivateFolderPlaces PrivateFolderPlaces::ofThisUser() {
-    return {"/run/user/" + std::to_string(geteuid()), "/tmp", passwordHome()};
+    return {"/run/user/" + std::to_string(geteuid()), "/tmp", passwordHome(), machineNamePart()};
 }
 
-PrivateFolder::PrivateFolder(const std::string& ownName, const PrivateFolderPlaces& places) {
+std::vector<PrivateFolder> openPrivateFolders(const std::string& ownName, const PrivateFolderPlaces& places) {
     const std::string user = std::to_string(geteuid());
-    if (!places.runtime.empty() && places.runtime[0] == '/') {
-        fd_ = openIfPrivate(places.runtime, false);
-        path_ = places.runtime;
-    }
-    if (fd_ < 0) fd_ = openOwnFolder(places.sharedTemp, ownName + "-" + user, &path_);
-    if (fd_ < 0 && !places.home.empty() && places.home[0] == '/') {
+    std::vector<PrivateFolder> folders;
+    auto add = [&](int fd, const std::string& path) {
+        if (fd >= 0) folders.push_back(PrivateFolder(FileDescriptor(fd), path));
+    };
+    if (!places.runtime.empty() && places.runtime[0] == '/') add(openIfPrivate(places.runtime, false), places.runtime);
+    std::string path;
+    add(openOwnFolder(places.sharedTemp, ownName + "-" + user, &path), path);
+    if (!places.home.empty() && places.home[0] == '/') {
         // The cache folder is the user's to have; a missing one is made.
         mkdir((places.home + "/.cache").c_str(), 0700);
-        fd_ = openOwnFolder(places.home + "/.cache", ownName + "-" + user + "-" + hostNamePart(), &path_);
+        add(openOwnFolder(places.home + "/.cache", ownName + "-" + user + "-" + places.machine, &path), path);
     }
-    if (fd_ < 0) path_.clear();
-}
-
-PrivateFolder::~PrivateFolder() {
-    if (fd_ >= 0) close(fd_);
+    return folders;
 }
 
 }  // namespace sys

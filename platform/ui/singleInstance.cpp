@@ -16,9 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/fileIdentity.h"
 #include "platform/sys/privateFolder.h"
+#include "platform/ui/guardFiles.h"
 #include "platform/ui/raiseRequests.h"
 
 namespace ui {
@@ -27,16 +31,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The name of the folders of the program's own (see sys::PrivateFolder).
+// The name of the folders of the program's own (see sys::openPrivateFolders).
 constexpr char kOwnFolder[] = "tolvane-guard";
 // How long a later start waits for the running editor's answer before it
 // says that it waits.
 constexpr auto kQuietWait = std::chrono::seconds(2);
 // How often a later start tries again while the holder is not yet listening.
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
-// The mode of the guard's files: the owner's alone, and sticky, which the
-// cleaners of the runtime folder and of /tmp leave alone.
-constexpr mode_t kGuardFileMode = S_ISVTX | 0600;
+// How long a start waits for a guard's folder's lock to clear a name (a
+// start of ours holds it for an instant).
+constexpr auto kClearingWait = std::chrono::seconds(10);
 // The longest stem: "/proc/self/fd/<n>/<stem>.socket" must fit a socket
 // address (108 bytes) whatever the folder's path.
 constexpr size_t kLongestStem = 72;
@@ -71,54 +75,6 @@ socklen_t socketAddress(const sys::PrivateFolder& folder, const std::string& nam
     const size_t size = std::min(path.size(), sizeof address->sun_path - 1);
     std::memcpy(address->sun_path, path.data(), size);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + size + 1);
-}
-
-// Removes whatever holds `name` in `folder` (an empty folder too).
-bool removeName(int folder, const std::string& name) {
-    struct stat status {};
-    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return unlinkat(folder, name.c_str(), S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
-}
-
-// Whether the open lock file is one this user made for the guard: a plain
-// file, this user's, with no other name.
-bool isOwnLockFile(const struct stat& status) {
-    return S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1;
-}
-
-// The lock file `name` in `folder`, this user's own: whatever else holds the
-// name (another user's file, a link, a folder, a socket) is removed from the
-// folder first, and is never opened. -1 when no own file can be had.
-int openOwnLockFile(int folder, const std::string& name) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        struct stat status {};
-        if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !isOwnLockFile(status) &&
-            !removeName(folder, name))
-            return -1;
-        const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                              0600);
-        if (fd < 0) {
-            // Replaced between the look and the open: look again.
-            if (errno == ELOOP || errno == ENXIO || errno == EISDIR) continue;
-            return -1;
-        }
-        if (fstat(fd, &status) == 0 && isOwnLockFile(status)) {
-            if ((status.st_mode & 07777) != kGuardFileMode) fchmod(fd, kGuardFileMode);
-            return fd;
-        }
-        close(fd);
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Whether `name` in `folder` still names the open file `fd`: a start that
-// replaced a file not ours may have removed the one another start of ours
-// had just made and locked.
-bool stillNamed(int folder, const std::string& name, int fd) {
-    struct stat named {}, open {};
-    return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 // How long a later start still waits for the running editor, and telling
@@ -225,64 +181,122 @@ std::string guardFileStem(const std::string& title, const std::string& display) 
     return fitted(namePart(title) + "-" + namePart(sameDisplayName(display)), kLongestStem);
 }
 
+// One folder the guard may be kept in, and what this start holds there.
+struct SingleInstance::Place {
+    sys::PrivateFolder folder;
+    sys::FileDescriptor lock;
+    std::unique_ptr<RaiseRequests> requests;
+    // Why the guard is not kept here; empty while it may be.
+    std::string passedOver;
+};
+
 SingleInstance::SingleInstance(const std::string& title, std::function<void()> onRaiseRequest, Options options)
-    : onRaiseRequest_(std::move(onRaiseRequest)),
-      folder_(std::make_unique<sys::PrivateFolder>(kOwnFolder, options.places)) {
-    if (!folder_->isOpen()) {
+    : onRaiseRequest_(std::move(onRaiseRequest)) {
+    for (sys::PrivateFolder& folder : sys::openPrivateFolders(kOwnFolder, options.places))
+        places_.push_back(Place{std::move(folder), sys::FileDescriptor(), nullptr, std::string()});
+    if (places_.empty()) {
         problem_ = "no folder of this user's own could be had in " + options.places.runtime + ", " +
                    options.places.sharedTemp + " or " + options.places.home + "/.cache";
         return;
     }
     stem_ = guardFileStem(title, options.display.empty() ? currentDisplayName() : options.display);
-    const std::string lockName = stem_ + ".lock";
-    Patience patience(options.answerWait, options.whileWaiting);
+    const Clearing clearing{Clock::now() + std::min<Clock::duration>(kClearingWait, options.answerWait),
+                            options.beforeClearing};
+    // The wait for the running editor begins when one is found.
+    std::optional<Patience> patience;
     for (;;) {
-        if (lock_ < 0) lock_ = openOwnLockFile(folder_->fd(), lockName);
-        if (lock_ < 0) {
-            fail("the lock file " + folder_->path() + "/" + lockName + " could not be made");
-            return;
-        }
-        if (flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-            // A lock on a file that has lost its name holds nobody back.
-            if (!stillNamed(folder_->fd(), lockName, lock_) && !patience.over()) {
-                close(lock_);
-                lock_ = -1;
-                continue;
-            }
-            holding_ = true;
-            otherIsRunning_ = false;
-            if (options.afterTaking) options.afterTaking();
-            listen();
-            return;
-        }
-        // Any failure but a held lock leaves the program unguarded.
-        if (errno != EWOULDBLOCK) {
-            fail("the lock " + folder_->path() + "/" + lockName + " could not be taken");
-            return;
-        }
+        Place* const held = takeEveryPlace(clearing);
+        if (!held) break;
         otherIsRunning_ = true;
-        if (askTheHolder(*folder_, stem_, patience, &otherWasAsked_) != Reach::notYet || patience.over()) return;
+        if (!patience) patience.emplace(options.answerWait, options.whileWaiting);
+        if (askTheHolder(held->folder, stem_, *patience, &otherWasAsked_) != Reach::notYet || patience->over())
+            return;
         // The holder does not listen yet, or it has just ended and the lock
         // is free again: try both again.
         std::this_thread::sleep_for(kRetryPause);
     }
+    otherIsRunning_ = false;
+    if (holdsAPlace() && options.afterTaking) options.afterTaking();
+    for (Place& place : places_)
+        if (place.lock) listen(place);
+    if (!holdsAPlace()) problem_ = whyPassedOver();
+}
+
+bool SingleInstance::holdsAPlace() const {
+    return std::any_of(places_.begin(), places_.end(), [](const Place& place) { return place.lock.isOpen(); });
+}
+
+std::string SingleInstance::whyPassedOver() const {
+    std::string why;
+    for (const Place& place : places_)
+        if (!place.passedOver.empty()) why += (why.empty() ? "" : "; ") + place.passedOver;
+    return why;
+}
+
+SingleInstance::Place* SingleInstance::takeEveryPlace(const Clearing& clearing) {
+    for (Place& place : places_) {
+        if (!place.passedOver.empty()) continue;
+        if (take(place, clearing) != Taken::byAnother) continue;
+        for (Place& taken : places_) taken.lock = sys::FileDescriptor();
+        return &place;
+    }
+    return nullptr;
+}
+
+SingleInstance::Taken SingleInstance::take(Place& place, const Clearing& clearing) {
+    const int folder = place.folder.fd();
+    const std::string lockName = stem_ + ".lock";
+    // A folder at the socket's name would keep the editor from being
+    // reached here; anything else there the holder replaces.
+    if (!clearName(folder, place.folder.path(), stem_ + ".socket", isNoFolder, clearing, &place.passedOver))
+        return Taken::passedOver;
+    for (;;) {
+        sys::FileDescriptor lock(openOwnLockFile(folder, place.folder.path(), lockName, clearing, &place.passedOver));
+        if (!lock) return Taken::passedOver;
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) return Taken::byAnother;
+            place.passedOver = "the lock " + place.folder.path() + "/" + lockName + " could not be taken: " +
+                               std::strerror(errno);
+            return Taken::passedOver;
+        }
+        // A lock on a file that has lost its name holds nobody back.
+        if (sys::nameLeadsTo(folder, lockName, lock.get())) {
+            place.lock = std::move(lock);
+            return Taken::yes;
+        }
+        if (Clock::now() >= clearing.deadline) {
+            place.passedOver = "the lock file " + place.folder.path() + "/" + lockName + " kept losing its name";
+            return Taken::passedOver;
+        }
+    }
 }
 
 SingleInstance::~SingleInstance() {
-    requests_.reset();
-    // The socket goes while the lock is still held: only the holder touches it.
-    if (holding_) unlinkat(folder_->fd(), (stem_ + ".socket").c_str(), 0);
-    if (lock_ >= 0) close(lock_);
+    for (Place& place : places_) {
+        // The socket goes while the lock is still held: only the holder touches it.
+        if (!place.requests) continue;
+        place.requests.reset();
+        unlinkat(place.folder.fd(), (stem_ + ".socket").c_str(), 0);
+    }
 }
 
-bool SingleInstance::listening() const { return requests_ && requests_->watched(); }
-
-std::string SingleInstance::folderPath() const { return folder_->path(); }
+bool SingleInstance::listening() const {
+    return std::any_of(places_.begin(), places_.end(),
+                       [](const Place& place) { return place.requests && place.requests->watched(); });
+}
 
 std::string SingleInstance::setupNotice(const std::string& program) const {
-    if (problem_.empty()) return {};
-    return program + " could not set up its guard against a second editor on this display (" + problem_ +
-           "); it runs without it.";
+    if (!problem_.empty())
+        return program + " could not set up its guard against a second editor on this display (" + problem_ +
+               "); it runs without it.";
+    // A later start runs no editor: it tells only of the one that runs.
+    const std::string passedOver = whyPassedOver();
+    if (passedOver.empty() || otherIsRunning_) return {};
+    std::string keptIn;
+    for (const Place& place : places_)
+        if (place.lock) keptIn += (keptIn.empty() ? "" : ", ") + place.folder.path();
+    return program + " keeps its guard against a second editor on this display in " + keptIn + " only (" +
+           passedOver + ").";
 }
 
 void SingleInstance::fail(const std::string& what) { problem_ = what + ": " + std::strerror(errno); }
@@ -293,23 +307,29 @@ std::string SingleInstance::laterStartNotice(const std::string& program) const {
     return program + " is already running on this display (it is still starting).";
 }
 
-void SingleInstance::listen() {
+void SingleInstance::listen(Place& place) {
     const std::string name = stem_ + ".socket";
+    const std::string path = place.folder.path() + "/" + name;
+    // A place the editor cannot be reached in is let go, so that a later
+    // start goes on to one where it can.
+    const auto passOver = [&](const std::string& why) {
+        place.passedOver = why;
+        place.lock = sys::FileDescriptor();
+    };
     // The lock is held: a socket file there is one an editor that died left.
-    removeName(folder_->fd(), name);
+    const Clearing clearing{Clock::now() + kClearingWait, {}};
+    if (!clearName(place.folder.fd(), place.folder.path(), name, [](const struct stat&) { return false; }, clearing,
+                   &place.passedOver))
+        return passOver(place.passedOver);
     sockaddr_un address;
-    const socklen_t size = socketAddress(*folder_, name, &address);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return fail("the socket for later starts could not be made");
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 || ::listen(fd, 16) != 0) {
-        fail("the socket " + folder_->path() + "/" + name + " could not be made");
-        close(fd);
-        return;
-    }
+    const socklen_t size = socketAddress(place.folder, name, &address);
+    sys::FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), size) != 0 || ::listen(fd.get(), 16) != 0)
+        return passOver("the socket " + path + " could not be made: " + std::strerror(errno));
     // Cleaners leave it as they leave the lock file.
-    fchmodat(folder_->fd(), name.c_str(), kGuardFileMode, 0);
-    requests_ = std::make_unique<RaiseRequests>(fd, onRaiseRequest_);
-    if (!requests_->watched()) fail("the event loop cannot watch the socket for later starts");
+    fchmodat(place.folder.fd(), name.c_str(), kGuardFileMode, 0);
+    place.requests = std::make_unique<RaiseRequests>(fd.release(), onRaiseRequest_);
+    if (!place.requests->watched()) fail("the event loop cannot watch the socket for later starts");
 }
 
 }  // namespace ui

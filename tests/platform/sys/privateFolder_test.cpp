@@ -1,5 +1,6 @@
-// The folder only this user may enter: which one a start gets, whatever the
-// environment names, and that one another user made or opened is never it.
+// The folders only this user may enter: which ones a start gets, whatever
+// the environment names, and that one another user made or opened is never
+// among them.
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -9,12 +10,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/sys/privateFolder.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -47,9 +50,19 @@ bool letUserIn(const std::string& path, uid_t user) {
 
 enum class Runtime { own, ownOpenToOthers, ownWithAclForNobody, nobodys, linkToOwn, relative, missing };
 enum class OwnFolder { missing, made, nobodys, linkToOwn, ownOpenToOthers };
-enum class Got { runtimeFolder, tempFolder, homeFolder, none };
+// The places a start gets, each one or not.
+struct Got {
+    bool runtime, temp, home;
+};
 
-TEST(PrivateFolder, IsTheRuntimeFolderOnlyWhenNobodyElseMayEnterItElseOneOfOurOwn) {
+// The paths of the folders opened, one after another.
+std::string pathsOf(const std::vector<sys::PrivateFolder>& folders) {
+    std::string paths;
+    for (const sys::PrivateFolder& folder : folders) paths += folder.path() + "\n";
+    return paths;
+}
+
+TEST(PrivateFolder, AreThePlacesNobodyElseMayEnterEachOfOurOwn) {
     const struct {
         const char* situation;
         Runtime runtime;
@@ -57,27 +70,28 @@ TEST(PrivateFolder, IsTheRuntimeFolderOnlyWhenNobodyElseMayEnterItElseOneOfOurOw
         OwnFolder inHome;
         Got got;
     } cases[] = {
-        {"a runtime folder of our own", Runtime::own, OwnFolder::missing, OwnFolder::missing, Got::runtimeFolder},
+        {"a runtime folder of our own", Runtime::own, OwnFolder::missing, OwnFolder::missing, {true, true, true}},
         {"a runtime folder others may enter", Runtime::ownOpenToOthers, OwnFolder::missing, OwnFolder::missing,
-         Got::tempFolder},
+         {false, true, true}},
         {"a runtime folder an ACL opens to nobody", Runtime::ownWithAclForNobody, OwnFolder::missing,
-         OwnFolder::missing, Got::tempFolder},
-        {"another user's runtime folder", Runtime::nobodys, OwnFolder::missing, OwnFolder::missing, Got::tempFolder},
+         OwnFolder::missing, {false, true, true}},
+        {"another user's runtime folder", Runtime::nobodys, OwnFolder::missing, OwnFolder::missing,
+         {false, true, true}},
         {"a runtime folder that is a link", Runtime::linkToOwn, OwnFolder::missing, OwnFolder::missing,
-         Got::tempFolder},
-        {"a relative runtime folder", Runtime::relative, OwnFolder::missing, OwnFolder::missing, Got::tempFolder},
+         {false, true, true}},
+        {"a relative runtime folder", Runtime::relative, OwnFolder::missing, OwnFolder::missing, {false, true, true}},
         {"no runtime folder, our own folder there", Runtime::missing, OwnFolder::made, OwnFolder::missing,
-         Got::tempFolder},
-        {"no runtime folder, another user's folder in the home: not ours, not in the way", Runtime::missing,
-         OwnFolder::missing, OwnFolder::nobodys, Got::tempFolder},
+         {false, true, true}},
+        {"no runtime folder, our own folder in the home made by another user", Runtime::missing, OwnFolder::missing,
+         OwnFolder::nobodys, {false, true, false}},
         {"no runtime folder, our own folder made by another user", Runtime::missing, OwnFolder::nobodys,
-         OwnFolder::missing, Got::homeFolder},
+         OwnFolder::missing, {false, false, true}},
         {"no runtime folder, our own folder a link", Runtime::missing, OwnFolder::linkToOwn, OwnFolder::missing,
-         Got::homeFolder},
+         {false, false, true}},
         {"no runtime folder, our own folder open to others", Runtime::missing, OwnFolder::ownOpenToOthers,
-         OwnFolder::missing, Got::homeFolder},
+         OwnFolder::missing, {false, false, true}},
         {"no runtime folder, both our own folders another user's", Runtime::missing, OwnFolder::nobodys,
-         OwnFolder::nobodys, Got::none},
+         OwnFolder::nobodys, {false, false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -103,11 +117,9 @@ TEST(PrivateFolder, IsTheRuntimeFolderOnlyWhenNobodyElseMayEnterItElseOneOfOurOw
         // The home's cache folder is missing: it is made on the way.
         const std::string temp = folder(scratch.file("tmp"), 01777);
         const std::string home = folder(scratch.file("home"), 0700);
-        char host[256] = {};
-        gethostname(host, sizeof host - 1);
         const std::string user = std::to_string(geteuid());
         const std::string inTemp = temp + "/guard-test-" + user;
-        const std::string inHome = home + "/.cache/guard-test-" + user + "-" + host;
+        const std::string inHome = home + "/.cache/guard-test-" + user + "-machine";
         for (const auto& [path, state] : {std::pair{inTemp, c.inTemp}, std::pair{inHome, c.inHome}}) {
             switch (state) {
                 case OwnFolder::missing: break;
@@ -124,16 +136,17 @@ TEST(PrivateFolder, IsTheRuntimeFolderOnlyWhenNobodyElseMayEnterItElseOneOfOurOw
             }
         }
 
-        const sys::PrivateFolder got("guard-test", {runtime, temp, home});
-        const std::string expected = c.got == Got::runtimeFolder ? runtime
-                                     : c.got == Got::tempFolder  ? inTemp
-                                     : c.got == Got::homeFolder  ? inHome
-                                                                 : "";
-        EXPECT_EQ(got.isOpen(), c.got != Got::none);
-        EXPECT_EQ(got.path(), expected);
-        if (c.got == Got::tempFolder || c.got == Got::homeFolder) {
+        const std::vector<sys::PrivateFolder> got =
+            sys::openPrivateFolders("guard-test", {runtime, temp, home, "machine"});
+        std::string expected;
+        for (const auto& [path, wanted] : {std::pair{runtime, c.got.runtime}, std::pair{inTemp, c.got.temp},
+                                           std::pair{inHome, c.got.home}})
+            if (wanted) expected += path + "\n";
+        EXPECT_EQ(pathsOf(got), expected);
+        for (const auto& [path, made] : {std::pair{inTemp, c.got.temp}, std::pair{inHome, c.got.home}}) {
+            if (!made) continue;
             struct stat status {};
-            ASSERT_EQ(lstat(expected.c_str(), &status), 0);
+            ASSERT_EQ(lstat(path.c_str(), &status), 0);
             EXPECT_TRUE(S_ISDIR(status.st_mode));
             EXPECT_EQ(status.st_mode & 0777, 0700u);
             EXPECT_EQ(status.st_uid, geteuid());
@@ -157,7 +170,7 @@ TEST(PrivateFolder, ARuntimeFolderThatCannotBeWrittenIsPassedOver) {
         if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
             mount(runtime.c_str(), runtime.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
             mount(nullptr, runtime.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
-            said = sys::PrivateFolder("guard-test", {runtime, temp, ""}).path();
+            said = pathsOf(sys::openPrivateFolders("guard-test", {runtime, temp, "", ""}));
         }
         _exit(write(ends[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
     }
@@ -169,7 +182,24 @@ TEST(PrivateFolder, ARuntimeFolderThatCannotBeWrittenIsPassedOver) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (said == "no mount namespace") GTEST_SKIP() << "no mount namespace may be made here";
-    EXPECT_EQ(said, temp + "/guard-test-" + std::to_string(geteuid()));
+    EXPECT_EQ(said, temp + "/guard-test-" + std::to_string(geteuid()) + "\n");
+}
+
+// Before the mend the home's folder was named by the host name: an editor
+// started before the host was renamed and one started after took two
+// folders, and ran side by side when the home was the only place.
+TEST(PrivateFolder, TheMachineKeepsItsNameWhenTheHostIsRenamed) {
+    const std::string machine = sys::PrivateFolderPlaces::ofThisUser().machine;
+    EXPECT_FALSE(machine.empty());
+    const std::optional<std::string> renamed = testsupport::inBoundedChild([] {
+        const std::string name = "renamed-host";
+        if (unshare(CLONE_NEWUTS) != 0 || sethostname(name.data(), name.size()) != 0)
+            return std::string("no host name of its own");
+        return sys::PrivateFolderPlaces::ofThisUser().machine;
+    });
+    ASSERT_TRUE(renamed.has_value());
+    if (*renamed == "no host name of its own") GTEST_SKIP() << "no UTS namespace may be made here";
+    EXPECT_EQ(*renamed, machine);
 }
 
 // Before the mend the folder came from each start's own variables, so two
@@ -187,6 +217,7 @@ TEST(PrivateFolder, ThePlacesAreTheUsersWhateverTheEnvironmentSays) {
     EXPECT_EQ(elsewhere.runtime, usual.runtime);
     EXPECT_EQ(elsewhere.sharedTemp, usual.sharedTemp);
     EXPECT_EQ(elsewhere.home, usual.home);
+    EXPECT_EQ(elsewhere.machine, usual.machine);
     EXPECT_NE(elsewhere.home, scratch.path());
 }
 

@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@
 #include "engine/core/simInputLinks.h"
 #include "platform/ui/singleInstance.h"
 #include "platform/ui/wxWindowSystem.h"
+#include "tests/platform/ui/guardStarts.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/scopedEnv.h"
@@ -49,6 +51,8 @@
 extern char** environ;
 
 namespace {
+
+using namespace guardstarts;
 
 // Set in the environment of the second process.
 constexpr char kSecondStartFolder[] = "TOLVANE_TEST_SECOND_START";
@@ -105,16 +109,6 @@ TEST(SingleInstance, SecondStartOfTwo) {
     EXPECT_EQ(second.app().getStatusReason(), "simApplication_multipleProgramInstance");
 }
 
-// A title of this test run's own: the guard's names are the machine's, so
-// another run of these tests at the same time must not meet this one's.
-std::string guardTitle() { return "Guard test v1.0.a " + std::to_string(getpid()); }
-
-// Where a start of these tests keeps the guard's files: all in `scratch`,
-// the runtime folder being `scratch` itself unless given.
-sys::PrivateFolderPlaces placesIn(const testsupport::TempFolder& scratch, const std::string& runtime = {}) {
-    return {runtime.empty() ? scratch.path() : runtime, scratch.path(), scratch.file("home")};
-}
-
 ui::SingleInstance::Options onDisplayOne(const sys::PrivateFolderPlaces& places) {
     ui::SingleInstance::Options options;
     options.display = ":1";
@@ -140,37 +134,12 @@ TEST(SingleInstance, TheGuardIsFreeAgainOnceItsHolderIsGone) {
     EXPECT_EQ(raised, 0);
 }
 
-// Set in the environment of a process that is one start of the program as
-// far as the guard goes (StartInAnotherProcess): the title and the display
-// it takes the guard for, a folder where it waits after taking the guard
-// (it makes <folder>/taken, then waits for <folder>/go), whether it runs in
-// a network namespace of its own, the places of its private folder (this
-// user's own when the runtime folder is not given) and how long it waits
-// for the running editor's answer.
-constexpr char kStartTitle[] = "TOLVANE_TEST_START_TITLE";
-constexpr char kStartDisplay[] = "TOLVANE_TEST_START_DISPLAY";
-constexpr char kStartHold[] = "TOLVANE_TEST_START_HOLD";
-constexpr char kStartOwnNetwork[] = "TOLVANE_TEST_START_OWN_NETWORK";
-constexpr char kStartRuntime[] = "TOLVANE_TEST_START_RUNTIME";
-constexpr char kStartTemp[] = "TOLVANE_TEST_START_TEMP";
-constexpr char kStartHome[] = "TOLVANE_TEST_START_HOME";
-constexpr char kStartAnswerWaitMs[] = "TOLVANE_TEST_START_ANSWER_WAIT_MS";
-// What that process writes when it holds the guard, and each time it is raised.
-constexpr char kEditorRuns[] = "editor runs\n";
-constexpr char kEditorRaised[] = "raised\n";
-
-constexpr char kBroughtForward[] = "TolvaneBuilder is already running on this display: brought it to the front.\n";
-constexpr char kStillStarting[] = "TolvaneBuilder is already running on this display (it is still starting).\n";
-constexpr char kWaiting[] = "waiting\n";
-
-// Polls `done` until it holds or 30 s pass (a sanitised start takes seconds).
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
-bool waitForPath(const std::string& path) {
-    return eventually([&] { return std::filesystem::exists(path); });
+// Makes this process see `path` read-only, as a sandbox shows it: a bind
+// mount in a mount namespace of its own, which nothing else sees.
+bool seeReadOnly(const char* path) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 // One start as the program makes it: a later start prints what it did and
@@ -183,18 +152,34 @@ TEST(SingleInstance, StartInAnotherProcess) {
         std::perror("unshare");
         std::_Exit(2);
     }
+    if (const char* readOnly = std::getenv(kStartReadOnly); readOnly && !seeReadOnly(readOnly)) {
+        std::perror("read-only view");
+        std::_Exit(2);
+    }
+    if (const char* host = std::getenv(kStartHostName);
+        host && (unshare(CLONE_NEWUTS) != 0 || sethostname(host, std::strlen(host)) != 0)) {
+        std::perror("host name");
+        std::_Exit(2);
+    }
     ASSERT_TRUE(test::startWx());
     const char* hold = std::getenv(kStartHold);
+    const char* clearHold = std::getenv(kStartClearHold);
     const char* display = std::getenv(kStartDisplay);
     ui::SingleInstance::Options options;
     options.display = display ? display : "";
     if (const char* runtime = std::getenv(kStartRuntime))
-        options.places = {runtime, std::getenv(kStartTemp), std::getenv(kStartHome)};
+        options.places = {runtime, std::getenv(kStartTemp), std::getenv(kStartHome),
+                          sys::PrivateFolderPlaces::ofThisUser().machine};
     if (const char* wait = std::getenv(kStartAnswerWaitMs)) options.answerWait = std::chrono::milliseconds(std::atoi(wait));
     options.afterTaking = [&] {
         if (!hold) return;
         std::fclose(std::fopen((std::string(hold) + "/taken").c_str(), "w"));
         waitForPath(std::string(hold) + "/go");
+    };
+    options.beforeClearing = [&] {
+        if (!clearHold) return;
+        std::fclose(std::fopen((std::string(clearHold) + "/clearing").c_str(), "w"));
+        waitForPath(std::string(clearHold) + "/go");
     };
     options.whileWaiting = [] {
         std::fputs(kWaiting, stderr);
@@ -219,69 +204,8 @@ TEST(SingleInstance, StartInAnotherProcess) {
     std::_Exit(0);
 }
 
-// The starts of one test, each a process of its own with its output in a file.
-class Starts {
-public:
-    explicit Starts(testsupport::ChildOptions options) : options_(std::move(options)) {
-        options_.environment.push_back({kStartTitle, guardTitle()});
-    }
-
-    // Starts one more on `display`, with `more` in its environment (kStartHold
-    // makes it wait in the instant after it took the guard).
-    size_t begin(const std::string& display = ":1", const std::vector<std::pair<std::string, std::string>>& more = {}) {
-        testsupport::ChildOptions options = options_;
-        options.environment.push_back({kStartDisplay, display});
-        options.environment.insert(options.environment.end(), more.begin(), more.end());
-        options.outputFile = outputs_.file(std::to_string(starts_.size()));
-        starts_.push_back(std::make_unique<testsupport::ChildProcess>());
-        const std::string filter = "--gtest_filter=SingleInstance.StartInAnotherProcess";
-        EXPECT_TRUE(starts_.back()->start({std::filesystem::read_symlink("/proc/self/exe").string(), filter},
-                                          options));
-        return starts_.size() - 1;
-    }
-    // A start that ends: its exit status (nothing when it runs on) and what it printed.
-    std::optional<int> ended(size_t start, int timeoutMs = 20000) { return starts_[start]->wait(timeoutMs); }
-    std::string output(size_t start) const {
-        return testOutputOnly(outputs_.read(std::to_string(start)));
-    }
-    testsupport::ChildOptions& options() { return options_; }
-    // The starts that run as the editor: they said so and have not ended.
-    int editors() {
-        int running = 0;
-        for (size_t i = 0; i < starts_.size(); ++i)
-            running += starts_[i]->running() && output(i).find(kEditorRuns) != std::string::npos;
-        return running;
-    }
-
-private:
-    // The child's lines less GoogleTest's own.
-    static std::string testOutputOnly(const std::string& text) {
-        std::string kept;
-        for (size_t at = 0; at < text.size();) {
-            const size_t end = std::min(text.find('\n', at), text.size() - 1);
-            const std::string line = text.substr(at, end + 1 - at);
-            const bool gtests = line.rfind("[", 0) == 0 || line.rfind("Note: Google Test filter", 0) == 0 ||
-                                line.rfind("Running main() from", 0) == 0 || line == "\n";
-            if (!gtests) kept += line;
-            at = end + 1;
-        }
-        return kept;
-    }
-
-    testsupport::ChildOptions options_;
-    testsupport::TempFolder outputs_;
-    std::vector<std::unique_ptr<testsupport::ChildProcess>> starts_;
-};
-
 // Where the program may keep things of its own, and how a start finds them.
 enum class Folders { usual, leftovers, longRuntimeFolder, longHomeNoRuntimeFolder };
-
-// A folder made at `path` with `mode` (the umask left out).
-std::string folderWithMode(const std::string& path, mode_t mode) {
-    std::filesystem::create_directories(path);
-    chmod(path.c_str(), mode);
-    return path;
-}
 
 // A folder of exactly `length` characters under `base`, made 0700.
 std::string folderOfLength(const std::string& base, size_t length) {
@@ -300,14 +224,6 @@ int boundSocket(const std::string& path, bool listening) {
         return fd;
     if (fd >= 0) close(fd);
     return -1;
-}
-
-// The stem of this run's guard files on display ":1".
-std::string guardStem() { return ui::guardFileStem(guardTitle(), ":1"); }
-
-// The places of a start's private folder, in its environment.
-std::vector<std::pair<std::string, std::string>> placesFor(const sys::PrivateFolderPlaces& places) {
-    return {{kStartRuntime, places.runtime}, {kStartTemp, places.sharedTemp}, {kStartHome, places.home}};
 }
 
 testsupport::ChildOptions environmentFor(Folders folders, const testsupport::TempFolder& scratch) {
@@ -332,7 +248,7 @@ testsupport::ChildOptions environmentFor(Folders folders, const testsupport::Tem
             break;
         case Folders::longHomeNoRuntimeFolder:
             options.environment = placesFor({scratch.file("none"), scratch.file("none"),
-                                             folderOfLength(scratch.path(), 150)});
+                                             folderOfLength(scratch.path(), 150), ""});
             break;
     }
     return options;
@@ -576,20 +492,12 @@ TEST(SingleInstance, NoNameAnotherUserHoldsStopsAStartOrLetsASecondEditorRun) {
     }
 }
 
-// Whether this process may make a network namespace (a container may refuse).
-bool mayMakeANetworkNamespace() {
-    const pid_t child = fork();
-    if (child == 0) _exit(unshare(CLONE_NEWNET) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Before the mend the guard was an abstract socket name, and those are a
 // network namespace's own: a start in a sandbox of its own network (as
 // `unshare -n` makes) ran a second editor on the same display.
 TEST(SingleInstance, AStartInANetworkOfItsOwnMeetsTheSameEditor) {
     if (std::getenv(kSecondStartFolder) || std::getenv(kStartTitle)) GTEST_SKIP() << "this is a later process";
-    if (!mayMakeANetworkNamespace()) GTEST_SKIP() << "no network namespace may be made here";
+    if (!mayMakeNamespaces(CLONE_NEWNET)) GTEST_SKIP() << "no network namespace may be made here";
     testsupport::TempFolder scratch;
     Starts starts(environmentFor(Folders::usual, scratch));
     const size_t first = starts.begin();
@@ -696,9 +604,9 @@ TEST(SingleInstance, EveryStartOfTheUserMeetsTheSameEditorWhateverItsEnvironment
     EXPECT_EQ(starts.editors(), 1);
     EXPECT_EQ(starts.output(first), kEditorRuns + raised);
     // The guard's files stay for the next start; this run's go with it.
-    const sys::PrivateFolder folder("tolvane-guard");
-    for (const char* kind : {".lock", ".socket"})
-        unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
+    for (const sys::PrivateFolder& folder : sys::openPrivateFolders("tolvane-guard"))
+        for (const char* kind : {".lock", ".socket"})
+            unlinkat(folder.fd(), (ui::guardFileStem(guardTitle(), display) + kind).c_str(), 0);
 }
 
 // The lock file in our folder, as a start finds it.
@@ -772,7 +680,7 @@ TEST(SingleInstance, AStartThatCannotSetUpTheGuardSaysSoAndRuns) {
     ASSERT_EQ(chown(runtime.c_str(), kNobody, kNobody), 0);
     const std::string missing = scratch.file("missing");
     testsupport::ChildOptions options;
-    options.environment = placesFor({runtime, missing, missing});
+    options.environment = placesFor({runtime, missing, missing, ""});
     Starts starts(options);
     const size_t first = starts.begin();
     ASSERT_TRUE(eventually([&] { return starts.output(first).find(kEditorRuns) != std::string::npos; }));
