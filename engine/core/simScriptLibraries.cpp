@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/core/simScriptStrings.h"
+#include "engine/core/simScriptTables.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ int simScriptOpenLibraries(lua_State* state, void* data) {
                 break;
             case simScriptLibrary::table:
                 openOne(state, luaopen_table, LUA_TABLIBNAME);
+                lua_getglobal(state, LUA_TABLIBNAME);
+                simScriptBoundTableLibrary(state);
+                lua_pop(state, 1);
                 break;
         }
     }

@@ -23,8 +23,9 @@
 // And `xpcall` runs its handler once the failed call has unwound: Lua runs it
 // where the error is raised, and the budget's error is raised inside its
 // hook, where hooks are off.
-// Then each host opens the libraries of its own list (the string library
-// with its unbounded functions bounded, simScriptStrings.h).
+// Then each host opens the libraries of its own list (the string and table
+// libraries with the work of their functions bounded, simScriptStrings.h and
+// simScriptTables.h).
 #pragma once
 
 #include <span>

@@ -340,7 +340,10 @@ TEST_F(ScriptManagerTest, SettingsFilesThatFrozeTheLibraryEndInTheirBudgetsAndTh
             g_scriptManager = nullptr;
             return std::string(ran ? "ran" : "failed") + (after ? ", went on" : ", stopped") + ", closed: " + reason;
         });
-        ASSERT_TRUE(said) << "the script or the close did not end";
+        if (!said) {
+            ADD_FAILURE() << "the script or the close did not end";
+            continue;
+        }
         EXPECT_EQ(said->rfind("failed, went on, closed: ", 0), 0u) << *said;
         EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
     }

@@ -92,7 +92,10 @@ TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
             g_scriptManager->executeString(c.script);
             return engine.log();
         });
-        ASSERT_TRUE(said) << "the script did not end";
+        if (!said) {
+            ADD_FAILURE() << "the script did not end";
+            continue;
+        }
         EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
     }
 }
