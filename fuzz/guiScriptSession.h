@@ -16,40 +16,22 @@
 // rig's recording canvas, which renders no glyph; an engine font whose cache
 // grew all the same is made anew, like one a script deleted.)
 //
-// Each input's Lua work is bounded by one budget of steps, counted, never
-// timed, so what an input does is the same on any machine under any load:
-// - a count hook charges the Lua instructions run and raises an error once
-//   the budget is spent (an endless loop ends the callback or line that runs
-//   it, and the script goes on with every Lua call ending at once);
-// - work inside Lua's C library runs no instruction the hook could count.
-//   The pattern functions backtrack (`string.find(s, 'a-a-a-a-b')` over a
-//   string of 16K bytes runs for hours), so each call is charged a bound of
-//   its work before it runs, worked out from the pattern's items (see
-//   `patternSteps`), a step for every 64 of the matcher's, and refused when
-//   that is more than is left: an ordinary `string.find(s, '%a+')` on 100
-//   bytes costs about 320 steps, two repetitions on the same text about
-//   50,000, nested repetitions over long strings far more than any budget;
-// - other library work is at most linear in the strings it makes, and is
-//   charged through the allocator: a step for every 64 bytes Lua asks for
-//   (once the budget is spent, every request to grow is refused); at these
-//   scales a spent budget is some tens of milliseconds of work, whatever it
-//   was spent on;
-// - Lua's allocations are capped, in all and in one block, so a string grown
-//   without end fails inside Lua instead of exhausting the process; the
-//   block cap (64 KB) also keeps small the one piece of work no step sees,
-//   an instruction comparing two long strings. Between
-//   inputs the budget and the cap are lifted, and what an input left is
-//   collected, so each input starts from the same heap.
+// Each input's Lua work is bounded by the product's own bounds, as the
+// editor's scripts are (engine/core/simScriptProtected.h): every call into
+// Lua, a line's function or a widget's callback, runs under the host's
+// budget of instructions (with the library work charged to it), and the
+// host's memory is held to its budget (simScriptMemory.h), so an endless
+// loop or a string grown without end ends its own call, not the run.
+// Between inputs what an input left is collected, so each input starts
+// from the same heap.
 #pragma once
 
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -210,16 +192,6 @@ private:
 
 class GuiScriptSession {
 public:
-    // Steps one input may take (a Lua instruction is one), how often the
-    // hook counts, and the bytes allocated, or the matcher's steps, that
-    // make a step.
-    static constexpr long long kStepBudget = 100000;
-    static constexpr int kHookEvery = 1000;
-    static constexpr size_t kBytesPerStep = 64;
-    static constexpr double kMatcherStepsPerStep = 64.0;
-    // Bytes Lua may hold at once, prelude and all, and in one block.
-    static constexpr long long kLuaMemoryCap = 64LL << 20;
-    static constexpr size_t kLuaBlockCap = 64 << 10;
     // The images the `image` line loads, by file name.
     static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>>& imageFiles() {
         static const std::vector<std::pair<std::string, d3dx::ImageFileFormat>> files = {
@@ -242,11 +214,6 @@ public:
         simGuiClipboard::install(&m_clipboard);
 
         lua_State* state = g_scriptManager->getState();
-        lua_sethook(state, &countHook, LUA_MASKCOUNT, kHookEvery);
-        m_allocator = lua_getallocf(state, &m_allocatorData);
-        m_luaBytes = lua_gc(state, LUA_GCCOUNT, 0) * 1024LL + lua_gc(state, LUA_GCCOUNTB, 0);
-        lua_setallocf(state, &cappedAlloc, this);
-        chargePatternFunctions(state);
         if (luaL_dostring(state, prelude) != 0) fail(lua_tostring(state, -1));
         lua_settop(state, 0);
         m_lua = std::make_unique<LuaSnapshot>(state);
@@ -263,13 +230,6 @@ public:
 
     guitest::GuiRig& gui() { return m_gui; }
 
-    // Before each input: a fresh budget, charged from here on.
-    void begin() {
-        s_stepsLeft = kStepBudget;
-        s_charging = true;
-        lua_sethook(g_scriptManager->getState(), &countHook, LUA_MASKCOUNT, kHookEvery);
-    }
-
     // Loads one of the images (or any file a script names that is not one:
     // the miss is part of what is tried) from the settings folder into the
     // current collection.
@@ -279,7 +239,6 @@ public:
 
     // After each input: everything put back, then checked.
     void reset() {
-        s_charging = false;
         simApplication& app = m_gui.rig.engine.app();
         m_gui.restartGui();
         g_resources->setCollection("");
@@ -395,140 +354,6 @@ private:
         std::abort();
     }
 
-    // Once spent, every instruction raises (in this thread, and in every
-    // thread it makes from then on): a script that catches the error (pcall,
-    // xpcall, coroutine.resume) meets it again at its next instruction, so
-    // no loop of catches outlives the budget and the input always ends.
-    [[noreturn]] static void spent(lua_State* state) {
-        s_stepsLeft = -1;
-        lua_sethook(state, &countHook, LUA_MASKCOUNT, 1);
-        luaL_error(state, "the input's instruction budget is spent");
-        std::abort();  // luaL_error does not return
-    }
-    // Charges the instructions since the hook last ran: the running thread's
-    // count, which is 1 once the budget is spent.
-    static void countHook(lua_State* state, lua_Debug*) {
-        if (!s_charging) return;
-        s_stepsLeft -= lua_gethookcount(state);
-        if (s_stepsLeft < 0) spent(state);
-    }
-
-    // A bound of the steps a pattern function takes on a subject of `n`
-    // bytes, from Lua's matcher: it tries each of the n + 1 starts, and from
-    // a start walks the items; working back from the pattern's end, where
-    // the rest costs T (1 at the end), an item costs
-    //   a single class (a character, `.`, `%a`, a set of s entries):  s + T
-    //   one with `?`:                      s + 2T (with it and without)
-    //   one with `*`, `+` or `-`:   (n + 1)(s + T) (counting the run, then
-    //                                               the rest after each length)
-    //   `%bxy` or a back-reference `%1`:     n + 1 + T (one scan)
-    //   a capture's bracket, `%f[set]`, `^`, `$`:   s + T
-    // so nested repetitions grow as a power of n, a single one as n squared.
-    static double patternSteps(size_t subject, const char* pattern, size_t length) {
-        const double n = static_cast<double>(subject) + 1.0;
-        struct Item {
-            double cost;
-            char quantifier;
-            bool scan;
-        };
-        std::vector<Item> items;
-        size_t i = 0;
-        while (i < length) {
-            Item item{1.0, '\0', false};
-            const char c = pattern[i++];
-            bool quantifiable = c != '(' && c != ')';
-            if (c == '%' && i < length && (pattern[i] == 'b' || (pattern[i] >= '0' && pattern[i] <= '9'))) {
-                item.scan = true;
-                quantifiable = false;
-                i += pattern[i] == 'b' ? 3 : 1;
-            } else if (c == '%' && i < length && pattern[i] == 'f') {
-                const size_t start = i + 2;
-                i = start <= length && pattern[i + 1] == '[' ? setEnd(pattern, length, start) : i + 1;
-                item.cost = 1.0 + static_cast<double>(i > start ? i - start : 0);
-                quantifiable = false;
-            } else if (c == '[') {
-                const size_t end = setEnd(pattern, length, i);
-                item.cost = 1.0 + static_cast<double>(end - i);
-                i = end;
-            } else if (c == '%') {
-                ++i;
-            }
-            if (quantifiable && i < length && std::strchr("*+-?", pattern[i]) && pattern[i] != '\0')
-                item.quantifier = pattern[i++];
-            items.push_back(item);
-        }
-        double rest = 1.0;
-        for (auto item = items.rbegin(); item != items.rend(); ++item) {
-            if (item->scan) {
-                rest = n + rest;
-            } else if (item->quantifier == '?') {
-                rest = item->cost + 2.0 * rest;
-            } else if (item->quantifier) {
-                rest = n * (item->cost + rest);
-            } else {
-                rest = item->cost + rest;
-            }
-        }
-        return n * rest;
-    }
-    // Where a set that opens before `i` ends: past its `]`, which may be its
-    // first entry (after an optional `^`); `%` escapes the next byte.
-    static size_t setEnd(const char* pattern, size_t length, size_t i) {
-        if (i < length && pattern[i] == '^') ++i;
-        if (i < length && pattern[i] == ']') ++i;
-        while (i < length && pattern[i] != ']') i += pattern[i] == '%' ? 2 : 1;
-        return std::min(i + 1, length);
-    }
-    // string.find, match, gmatch and gsub as the scripts see them: the
-    // library's function (the upvalue) once its bound is paid for.
-    static int chargedPatternCall(lua_State* state) {
-        if (lua_isstring(state, 1) && lua_isstring(state, 2)) {
-            size_t subject = 0, length = 0;
-            lua_tolstring(state, 1, &subject);
-            const char* pattern = lua_tolstring(state, 2, &length);
-            const double steps = patternSteps(subject, pattern, length) / kMatcherStepsPerStep;
-            if (s_charging) {
-                if (!(steps <= static_cast<double>(s_stepsLeft))) spent(state);
-                s_stepsLeft -= static_cast<long long>(steps);
-            }
-        }
-        lua_pushvalue(state, lua_upvalueindex(1));
-        lua_insert(state, 1);
-        lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-        return lua_gettop(state);
-    }
-    static void chargePatternFunctions(lua_State* state) {
-        lua_getglobal(state, "string");
-        for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-            lua_getfield(state, -1, name);
-            lua_pushcclosure(state, &chargedPatternCall, 1);
-            lua_setfield(state, -2, name);
-        }
-        lua_pop(state, 1);
-    }
-
-    static void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
-        auto* session = static_cast<GuiScriptSession*>(data);
-        const long long held = session->m_luaBytes - static_cast<long long>(block ? oldSize : 0);
-        if (s_charging && newSize > oldSize) {
-            if (newSize > kLuaBlockCap || held + static_cast<long long>(newSize) > kLuaMemoryCap) return nullptr;
-            // A budget spent stays spent: every later request to grow fails.
-            const long long steps = static_cast<long long>((newSize - oldSize) / kBytesPerStep);
-            if (steps > s_stepsLeft) {
-                s_stepsLeft = -1;
-                return nullptr;
-            }
-            s_stepsLeft -= steps;
-        }
-        void* moved = session->m_allocator(session->m_allocatorData, block, oldSize, newSize);
-        if (moved || newSize == 0) session->m_luaBytes = held + static_cast<long long>(newSize);
-        return moved;
-    }
-
-    // Before the rig, whose Lua state still allocates through here as it closes.
-    lua_Alloc m_allocator = nullptr;
-    void* m_allocatorData = nullptr;
-    long long m_luaBytes = 0;
     guitest::GuiRig m_gui;
     utils::SeriousErrorSink m_previousSink;
     FuzzClipboard m_clipboard;
@@ -536,8 +361,6 @@ private:
     std::vector<uint32_t> m_glyphs;      // the glyphs each had rendered once made
     uint32_t m_guiFontGlyphs = 0;        // the glyphs the GUI's own font had rendered at the start
     std::unique_ptr<LuaSnapshot> m_lua;
-    static inline long long s_stepsLeft = 0;
-    static inline bool s_charging = false;  // while an input runs
 };
 
 }  // namespace guifuzz

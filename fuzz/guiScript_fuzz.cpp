@@ -18,10 +18,11 @@
 // Callbacks are function names or Lua text: the prelude defines a few that
 // destroy their own element, its dialog or the font collection from inside
 // the callback, and the Lua text of a quoted callback may call any of the
-// functions here. The prelude takes away what could leave the process or
-// the machine's files (os, io, loading, shutting down) and the finalisers a
-// collection would run outside every budget (newproxy). Each input's Lua
-// work is bounded, so an endless loop ends its own line, not the run.
+// functions here. The host has what the editor's has (no io, os or loading
+// of code); the prelude takes away what would end the process, run the
+// resources' scripts or fill the log (shutting down, runScript, console).
+// Each input's Lua work is bounded by the host's own budgets, so an endless
+// loop ends its own call, not the run.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -51,9 +52,7 @@ const std::set<std::string>& scriptFunctions() {
 }
 
 constexpr const char* kPrelude =
-    "os = nil io = nil debug = nil package = nil require = nil dofile = nil loadfile = nil load = nil "
-    "loadstring = nil collectgarbage = nil runScript = nil close = nil shutdown = nil seriousError = nil "
-    "console = nil string.rep = nil newproxy = nil "
+    "runScript = nil close = nil shutdown = nil seriousError = nil console = nil "
     "function killSelf(name) destroyGuiElement(name) end "
     "function killDialog(name) destroyGuiElement('d') destroyGuiElement(name) end "
     "function dropFonts() destroyCollection('globalResources') end "
@@ -163,7 +162,6 @@ void runLine(guifuzz::GuiScriptSession& session, std::vector<Token>& tokens) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static guifuzz::GuiScriptSession session(kPrelude);
     guitest::GuiRig& bench = session.gui();
-    session.begin();
 
     const std::string script(reinterpret_cast<const char*>(data), size);
     size_t start = 0, lines = 0;

@@ -66,7 +66,7 @@ simApplication::simApplication(simVersion version, std::string name, win::HINSTA
     if (links.window.registerClass) links.window.registerClass(instance);
 
     if (!g_profiler) new simProfiler();
-    if (!g_scriptManager) g_scriptManager = new simScriptManager();
+    if (!g_scriptManager) g_scriptManager = new simScriptManager(kEngineHostLibraries);
     if (!g_resources && links.resources.factory.create) links.resources.factory.create();
     m_startupStopwatch.start();
 

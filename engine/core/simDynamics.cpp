@@ -34,7 +34,7 @@ simDynamics::simDynamics(float dynamicsQuality) {
     m_gravity = d3dx::Vector3(0.0f, -980.0f, 0.0f);
     dWorldSetGravity(m_world, m_gravity.x, m_gravity.y, m_gravity.z);
     m_gravityChanges = 1;
-    m_scriptManager = new simScriptManager();
+    m_scriptManager = new simScriptManager(kDynamicsHostLibraries);
     registerDynamicsScriptFunctions(*m_scriptManager);
     m_simulationSpeed = 1.0;
     m_paused = false;

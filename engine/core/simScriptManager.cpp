@@ -9,6 +9,7 @@
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
+#include "engine/core/simScriptLibraries.h"
 #include "engine/core/simScriptProtected.h"
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/utilsErrors.h"
@@ -65,79 +66,6 @@ void pushField(lua_State* state, int tableIndex, std::string& name) {
         simLog("ERROR: simScriptManager: reading " + name + ": " + error + "\n");
 }
 
-// xpcall as the base library's, but the handler runs once the failed call
-// has unwound. Lua runs the handler where the error is raised, and the work
-// budget's error is raised inside its hook, where hooks are off: an endless
-// handler there would run outside every budget. (Scripts have no debug
-// library, so the handler cannot tell the difference.)
-int xpcallAfterUnwinding(lua_State* state) {
-    luaL_checkany(state, 2);
-    lua_settop(state, 2);
-    lua_insert(state, 1);  // the handler, then the function
-    const int status = lua_pcall(state, 0, LUA_MULTRET, 0);
-    if (status == 0) {
-        lua_pushboolean(state, 1);
-        lua_replace(state, 1);
-        return lua_gettop(state);
-    }
-    if (status == LUA_ERRMEM) {  // as Lua: no handler for want of memory
-        lua_remove(state, 1);
-    } else if (lua_pcall(state, 1, 1, 0) != 0) {
-        lua_pop(state, 1);
-        lua_pushliteral(state, "error in error handling");
-    }
-    lua_pushboolean(state, 0);
-    lua_insert(state, 1);
-    return 2;
-}
-
-// Keeps all script code where the work budget's hook counts it
-// (simScriptProtected.h). Lua runs a __gc metamethod with hooks off (in a
-// collection and when the state closes), so a finaliser would be script code
-// outside every budget: an endless one would freeze a collection or the
-// program's exit. Scripts get no way to make one: `newproxy` (userdata with a
-// metatable of the script's own) is withheld, and the file handles'
-// metatable, the one other that a script could reach (getmetatable, or a
-// handle's `__index`, which is the metatable itself), answers getmetatable
-// with false and looks its methods up in a table of their own. And xpcall
-// runs its handler where hooks count.
-void keepScriptsInsideTheBudget(lua_State* state) {
-    lua_pushnil(state);
-    lua_setglobal(state, "newproxy");
-    lua_pushcfunction(state, xpcallAfterUnwinding);
-    lua_setglobal(state, "xpcall");
-    luaL_getmetatable(state, LUA_FILEHANDLE);
-    const int metatable = lua_gettop(state);
-    lua_newtable(state);
-    lua_pushnil(state);
-    while (lua_next(state, metatable)) {
-        lua_pushvalue(state, -2);
-        lua_insert(state, -2);
-        lua_rawset(state, metatable + 1);
-    }
-    lua_pushnil(state);
-    lua_setfield(state, metatable + 1, "__index");
-    lua_setfield(state, metatable, "__index");
-    lua_pushboolean(state, 0);
-    lua_setfield(state, metatable, "__metatable");
-    lua_pop(state, 1);
-}
-
-int openLibraries(lua_State* state, void*) {
-    const std::pair<lua_CFunction, const char*> libraries[] = {{luaopen_base, ""},
-                                                               {luaopen_io, LUA_IOLIBNAME},
-                                                               {luaopen_string, LUA_STRLIBNAME},
-                                                               {luaopen_math, LUA_MATHLIBNAME},
-                                                               {luaopen_table, LUA_TABLIBNAME}};
-    for (const auto& [open, name] : libraries) {
-        lua_pushcfunction(state, open);
-        lua_pushstring(state, name);
-        lua_call(state, 1, 0);
-    }
-    keepScriptsInsideTheBudget(state);
-    return 0;
-}
-
 struct Registration {
     lua_CFunction function;
     const std::string& name;
@@ -172,11 +100,11 @@ bool runText(lua_State* state, const std::string& text, const char* chunkName, s
 
 }  // namespace
 
-simScriptManager::simScriptManager() {
-    m_state = luaL_newstate();
+simScriptManager::simScriptManager(simScriptLibraryList libraries) {
+    m_state = lua_newstate(simScriptMemory::allocate, &m_memory);
     std::string error;
     if (m_state && simScriptPrepareState(m_state) &&
-        !simScriptProtectedCall(m_state, 0, 0, openLibraries, nullptr, error))
+        !simScriptProtectedCall(m_state, 0, 0, simScriptOpenLibraries, &libraries, error))
         simLog("ERROR: simScriptManager: opening the libraries: " + error + "\n");
     if (g_application) g_application->registerScriptManager(this);
 }
@@ -203,6 +131,7 @@ void simScriptManager::executeString(std::string code) {
 }
 
 bool simScriptManager::run(std::string folder, std::string name, uint32_t root) {
+    m_lastError.clear();
     const auto findFile = systemLinks().resources.findFile;
     const std::string path = findFile && g_resources ? findFile(folder, name, root) : "NULL";
     if (path == "NULL") {
@@ -218,9 +147,9 @@ bool simScriptManager::run(std::string folder, std::string name, uint32_t root) 
 }
 
 bool simScriptManager::runBuffer(const std::vector<unsigned char>& bytes, const std::string& name) {
-    std::string error;
-    if (runText(m_state, scriptText(bytes), kChunkName, error)) return true;
-    simLog("ERROR: simScriptManager::run: " + error + "\n");
+    m_lastError.clear();
+    if (runText(m_state, scriptText(bytes), kChunkName, m_lastError)) return true;
+    simLog("ERROR: simScriptManager::run: " + m_lastError + "\n");
     utils::seriousError("simScriptManager::executeFile - error running script: " + name);
     simLog("ERROR IN FILE]");
     return false;

@@ -1,10 +1,13 @@
 // simScriptManager: a Lua scripting host.
 //
-// Each host owns one Lua 5.1 state with the base, io, string, math and table
-// libraries open, registers native functions under global names, runs script
+// Each host owns one Lua 5.1 state with the libraries of its own list open
+// (simScriptLibraries.h: never io or os, nor the loading of code), whose
+// memory is held to a budget (simScriptMemory.h), registers native functions under global names, runs script
 // text and script files, and gives native code positional access to the
 // arguments of the script call in progress. The engine makes one host at
-// start-up (g_scriptManager) and the dynamics world a second one; each host
+// start-up (g_scriptManager), which runs the settings file, the engine's
+// options and the widgets' callbacks, and the dynamics world a second one
+// for its flight-model formulas; each host
 // joins the engine application's list so that a native function can find the
 // host of the state it was called on (simApplication::findScriptManager).
 //
@@ -25,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/simScriptLibraries.h"
+#include "engine/core/simScriptMemory.h"
 #include "platform/d3dx/d3dxMathTypes.h"
 
 struct lua_State;
@@ -32,7 +37,7 @@ typedef int (*lua_CFunction)(lua_State* state);
 
 class simScriptManager {
 public:
-    simScriptManager();
+    explicit simScriptManager(simScriptLibraryList libraries);
     virtual ~simScriptManager();
 
     simScriptManager(const simScriptManager&) = delete;
@@ -58,6 +63,10 @@ public:
     // Runs a script held in memory (scrambled or not) under the chunk name
     // the files get; `name` is the file name used in reports.
     bool runBuffer(const std::vector<unsigned char>& bytes, const std::string& name);
+    // Lua's error text of the last script file that failed to compile or to
+    // run (a position in it reads `[string "line"]:<n>:`); empty after one
+    // that ran or was not found.
+    const std::string& lastError() const { return m_lastError; }
 
     // ---- Tables and globals (values are pushed and stay on the stack)
     // Field and global reads run protected (simScriptProtected.h): a
@@ -101,5 +110,7 @@ public:
     int argumentIndex(uint32_t i, uint32_t count) const;
 
 private:
+    simScriptMemory m_memory;  // before the state, which allocates through it until it closes
     lua_State* m_state = nullptr;
+    std::string m_lastError;
 };

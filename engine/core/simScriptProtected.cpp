@@ -65,12 +65,20 @@ thread_local long long t_instructionsLeft = 0;
 // and in every thread it makes from then on, so a script that catches the
 // error (pcall, xpcall, coroutine.resume) meets it again at its next
 // instruction and the call unwinds to the host.
+void countHook(lua_State* state, lua_Debug*);
+
+[[noreturn]] void raiseSpent(lua_State* state) {
+    t_instructionsLeft = 0;
+    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "the script's work budget is spent (%d instructions)", kScriptInstructionBudget);
+    std::abort();  // luaL_error does not return
+}
+
 void countHook(lua_State* state, lua_Debug*) {
     if (!t_recovery) return;
     t_instructionsLeft -= lua_gethookcount(state);
     if (t_instructionsLeft > 0) return;
-    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
-    luaL_error(state, "the script's work budget is spent (%d instructions)", kScriptInstructionBudget);
+    raiseSpent(state);
 }
 
 [[noreturn]] void recoverOrAbort(lua_State* state) {
@@ -141,6 +149,18 @@ bool simScriptProtectedCall(lua_State* state, int arguments, int results, simScr
     lua_pop(state, 1);
     for (int i = 0; i < results; ++i) lua_pushnil(state);
     return false;
+}
+
+void simScriptChargeWork(lua_State* state, double instructions) {
+    if (!t_recovery) return;
+    if (!(instructions < static_cast<double>(t_instructionsLeft))) raiseSpent(state);
+    t_instructionsLeft -= static_cast<long long>(instructions);
+}
+
+bool simScriptChargeAllocation(size_t bytes) {
+    if (!t_recovery) return true;
+    t_instructionsLeft -= static_cast<long long>((bytes + kScriptBytesPerInstruction - 1) / kScriptBytesPerInstruction);
+    return t_instructionsLeft > 0 || bytes <= kScriptBytesAfterTheBudget;
 }
 
 std::string simScriptValueText(lua_State* state, int index) {

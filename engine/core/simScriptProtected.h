@@ -45,18 +45,32 @@
 // is some tens of thousands of times what a settings file or a widget's
 // callback runs, and a spent one is a fraction of a second of work.
 //
+// The hook sees Lua instructions only: a library function runs none while
+// it works. So work inside the library is charged to the same budget: the
+// allocator charges an instruction for every `kScriptBytesPerInstruction`
+// bytes Lua asks for (simScriptMemory), which bounds every library call
+// whose work is linear in what it makes, and a call whose work is not (the
+// pattern matcher) charges a bound of its work before it runs
+// (simScriptStrings). Once the budget is spent the allocator refuses every
+// request to grow but a small one (the budget's own error text needs one),
+// so the few instructions run before the hook next counts cannot
+// make much.
+//
 // Lua turns hooks off while it runs a __gc metamethod (during a collection
 // and when the state closes) and while it runs an xpcall handler for an
 // error raised inside a hook, the budget's own. So the host gives scripts no
 // way to make a finaliser and an xpcall whose handler runs after the failed
-// call has unwound (simScriptManager).
+// call has unwound (simScriptLibraries).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct lua_State;
 
 inline constexpr int kScriptInstructionBudget = 10'000'000;
+inline constexpr size_t kScriptBytesPerInstruction = 64;
+inline constexpr size_t kScriptBytesAfterTheBudget = 1024;
 
 // The work of a protected call: its arguments at 1..n; returns how many
 // values it leaves as results (on top of its stack).
@@ -74,6 +88,14 @@ bool simScriptPrepareState(lua_State* state);
 // every native function twenty).
 bool simScriptProtectedCall(lua_State* state, int arguments, int results, simScriptWork work, void* data,
                             std::string& error);
+
+// Charges `instructions` of work a library function is about to do to the
+// host call in progress (outside any call nothing is counted); when that is
+// more than is left, the budget is spent and its error raised instead.
+void simScriptChargeWork(lua_State* state, double instructions);
+// Charges a request of Lua's allocator for `bytes` more; false when the
+// request is to be refused (the budget is spent and the request not small).
+bool simScriptChargeAllocation(size_t bytes);
 
 // The value at `index` as text, read without converting it in place: a
 // string as it is, a number as Lua writes it, anything else as

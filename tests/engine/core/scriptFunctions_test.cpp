@@ -111,7 +111,7 @@ protected:
 
     sys::ManualClock clock;
     testsupport::HeadlessEngine engine{installFakes};
-    simScriptManager dynamicsHost;
+    simScriptManager dynamicsHost{kDynamicsHostLibraries};
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the argument readers with missing and extra arguments, tables, which host
 // a native function finds, and host work Lua refuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -163,7 +164,7 @@ TEST_F(ScriptManagerTest, TablesAndGlobals) {
     EXPECT_TRUE(host().getTableElement(2, 0, 1));
     EXPECT_EQ(host().getNumber(0, 1), 5.0);
     host().pop(2);
-    host().getGlobal("print");
+    host().getGlobal("tostring");
     EXPECT_TRUE(host().isFunction(0, 1));
     host().pop(1);
     EXPECT_EQ(lua_gettop(host().getState()), 0);
@@ -191,7 +192,7 @@ TEST_F(ScriptManagerTest, AMetatableThatFailsOnReadIsLoggedNotFatal) {
 
 TEST_F(ScriptManagerTest, NativeFunctionFindsTheHostOfItsOwnState) {
     static simScriptManager* found = nullptr;
-    simScriptManager second;
+    simScriptManager second(kDynamicsHostLibraries);
     second.registerFunction(
         [](lua_State* state) {
             found = scriptHost(state);
@@ -303,42 +304,78 @@ TEST_F(ScriptManagerTest, AScriptFileThatNeverEndsFailsAsABrokenOneDoes) {
     EXPECT_EQ(*said, "failed reports 1");
 }
 
+TEST_F(ScriptManagerTest, SettingsFilesThatFrozeTheLibraryEndInTheirBudgetsAndTheHostClosesAfter) {
+    // Each froze the start inside one library call, where the instruction
+    // count never looks (or, the last, the close at exit): every case runs
+    // in a child whose standard input is a pipe nobody writes to, runs the
+    // file on the engine's host, runs a script after it and closes the host.
+    const struct {
+        const char* name;
+        const char* script;
+        const char* reason;
+    } cases[] = {
+        {"a string repeated two billion times", "options = {} options.text = string.rep('x', 2^31 - 1)",
+         "string.rep: a result of"},
+        {"a back-tracking search over 40 KB",
+         "local s = string.rep('a', 40000) options = {} options.at = string.find(s, 'a-a-a-a-b')",
+         "the script's work budget is spent"},
+        {"a read of an input that never answers", "options = {} options.line = io.read()",
+         "attempt to index global 'io'"},
+        {"a string doubled until memory runs out", "local s = 'x' while true do s = s .. s end",
+         "not enough memory"},
+        {"a dropped handle of a program that never ends", "local f = io.popen('sleep 100000') options = {}",
+         "attempt to index global 'io'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.settings.write("tolvaneBuilderSettings.sim", c.script);
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            int silent[2];
+            if (::pipe(silent) != 0 || ::dup2(silent[0], 0) != 0) return std::string("no silent input");
+            const bool ran = host().run("Settings", "tolvaneBuilderSettings.sim", 1);
+            const std::string reason = host().lastError();
+            host().executeString("afterwards = 1");
+            const bool after = global("afterwards") == 1.0;
+            delete g_scriptManager;
+            g_scriptManager = nullptr;
+            return std::string(ran ? "ran" : "failed") + (after ? ", went on" : ", stopped") + ", closed: " + reason;
+        });
+        if (!said) {
+            ADD_FAILURE() << "the script or the close did not end";
+            continue;
+        }
+        EXPECT_EQ(said->rfind("failed, went on, closed: ", 0), 0u) << *said;
+        EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
+    }
+}
+
 TEST_F(ScriptManagerTest, ScriptsGetNoFinaliserSoClosingAHostAlwaysEnds) {
     // Lua runs a __gc with hooks off, so no budget bounds one: an endless
-    // finaliser froze the close (and so the program's exit) for good.
+    // finaliser froze the close (and so the program's exit) for good. Only a
+    // userdata's runs, and no value a script can reach is one.
     const struct {
         const char* name;
         const char* script;
     } attempts[] = {
         {"newproxy", "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end kept = p"},
-        {"the file handles' metatable",
-         "getmetatable(io.stdout).__gc = function() while true do end end"},
-        {"the file handles' metatable through __index",
-         "io.stdout.__index.__gc = function() while true do end end"},
-        {"a file of the script's own",
-         "local mt = getmetatable(io.tmpfile()) or io.stdout.__index mt.__gc = function() while true do end end"},
+        {"the strings' metatable", "getmetatable('').__gc = function() while true do end end kept = 'x'"},
+        {"a table's metatable", "kept = setmetatable({}, {__gc = function() while true do end end})"},
     };
     for (const auto& attempt : attempts) {
         SCOPED_TRACE(attempt.name);
         const std::optional<std::string> said = testsupport::inBoundedChild([&] {
-            {
-                simScriptManager second;
-                second.executeString(attempt.script);
-                second.executeString("collectgarbage()");
-            }
+            g_scriptManager->executeString(attempt.script);
+            delete g_scriptManager;
+            g_scriptManager = nullptr;
             return std::string("closed");
         });
         EXPECT_EQ(said.value_or("the close did not end"), "closed");
     }
-    // What file handles do is unchanged.
-    host().executeString("local f = io.tmpfile() f:write('abc') f:seek('set') local text = f:read('*a') f:close() "
-                         "handles = (text == 'abc' and io.type(f) == 'closed file') and 1 or 0");
-    EXPECT_EQ(global("handles"), 1.0);
 }
 
 TEST_F(ScriptManagerTest, XpcallGivesWhatLuasGives) {
     host().executeString(
-        "local ok, a, b = xpcall(function() return 1, 2 end, print) "
+        "local ok, a, b = xpcall(function() return 1, 2 end, tostring) "
         "local failed, handled = xpcall(function() error('x', 0) end, function(e) return 'handled ' .. e end) "
         "local bad, text = xpcall(function() error('x') end, function() error('again') end) "
         "results = (ok == true and a == 1 and b == 2 and failed == false and handled == 'handled x' "

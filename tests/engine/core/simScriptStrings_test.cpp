@@ -1,0 +1,101 @@
+// The string library's functions whose work no instruction count sees:
+// string.rep sized before it works, the pattern functions charged a bound of
+// their work, and text made again and again charged through the allocator;
+// each gives what Lua's own gives where it ends.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/simGlobals.h"
+#include "engine/core/simScriptManager.h"
+#include "engine/core/simScriptStrings.h"
+#include "tests/support/boundedChild.h"
+#include "tests/support/headlessEngine.h"
+
+namespace {
+
+class ScriptStringsTest : public ::testing::Test {
+protected:
+    // The expression's value as text, on the engine's host ("error" when it fails).
+    std::string evaluate(const std::string& expression) {
+        g_scriptManager->executeString("result = nil result = tostring(" + expression + ")");
+        lua_State* state = g_scriptManager->getState();
+        lua_getglobal(state, "result");
+        const std::string value = lua_isstring(state, -1) ? lua_tostring(state, -1) : "error";
+        lua_pop(state, 1);
+        return value;
+    }
+
+    testsupport::HeadlessEngine engine;
+};
+
+}  // namespace
+
+TEST_F(ScriptStringsTest, RepAndThePatternFunctionsGiveWhatLuasGive) {
+    const struct {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {"string.rep('ab', 3)", "ababab"},
+        {"('xy'):rep(2.7)", "xyxy"},
+        {"string.rep('x', 0) .. '|'", "|"},
+        {"string.rep('x', -2) .. '|'", "|"},
+        {"string.rep('', 2^31 - 1) .. '|'", "|"},
+        {"#string.rep('abc', 1001)", "3003"},
+        {"string.rep(12, 2)", "1212"},
+        {"string.find('hello world', 'o w')", "5"},
+        {"select(2, string.find('hello', 'l+'))", "4"},
+        {"string.find('a.b', '.', 1, true)", "2"},
+        {"string.match('key = value', '(%w+) = (%w+)')", "key"},
+        {"('x=1'):match('^(%w)=')", "x"},
+        {"string.gsub('a,b,c', ',', ';')", "a;b;c"},
+        {"(string.gsub('abc', '%w', '%0%0'))", "aabbcc"},
+        {"(string.gsub('f(a(b))', '%b()', '[]'))", "f[]"},
+        {"string.find(12345, 34)", "3"},
+        {"(function() local n = 0 for w in string.gmatch('one two three', '%a+') do n = n + 1 end return n end)()",
+         "3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(evaluate(c.expression), c.value) << c.expression;
+}
+
+TEST_F(ScriptStringsTest, ABoundOfAPatternsWorkGrowsWithItsRepetitions) {
+    // An ordinary search over a line is cheap; the bound of nested
+    // repetitions over a long text is more than any budget.
+    const double line = simScriptPatternSteps(100, "%a+", 3) / kMatcherStepsPerInstruction;
+    const double nested = simScriptPatternSteps(40000, "a-a-a-a-b", 9) / kMatcherStepsPerInstruction;
+    EXPECT_LT(line, 1000.0);
+    EXPECT_GT(nested, 1e15);
+}
+
+TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
+    // Each ran for hours in one host call while the instruction count stood
+    // still (string.rep and a search in a settings file: the host's tests).
+    const struct {
+        const char* name;
+        const char* script;
+        const char* reason;
+    } cases[] = {
+        {"a back-tracking search, caught and tried again",
+         "local s = string.rep('a', 40000) while true do pcall(string.find, s, 'a-a-a-a-b') end",
+         "the script's work budget is spent"},
+        {"a back-tracking gmatch", "for w in string.gmatch(string.rep('a', 40000), '(a-a-a-b)') do end",
+         "the script's work budget is spent"},
+        {"a megabyte made again and again", "while true do local s = string.rep('x', 1e6) end",
+         "the script's work budget is spent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            g_scriptManager->executeString(c.script);
+            return engine.log();
+        });
+        if (!said) {
+            ADD_FAILURE() << "the script did not end";
+            continue;
+        }
+        EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
+    }
+}
