@@ -51,10 +51,14 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
     // click. Without one the keys stay with the window that last took them
     // (the main window, once a message box over it was answered), and what
     // the user then typed into a bar's box went to the main window instead.
-    // Made active, the bar hands the keyboard to its last focused control;
-    // the control pressed takes it back once that is done.
+    // Nor may they follow the pointer: with no window holding the keyboard
+    // the bar counts as active while the pointer is over it, and a size
+    // typed into its box with the pointer over the view went to the view.
+    // Made active (and a bar active by the pointer is made so again as it
+    // takes the keyboard), the bar hands the keyboard to its last focused
+    // control; the control pressed takes it back once that is done.
     auto takeKeyboard = [this](wxMouseEvent& event) {
-        if (!IsActive() && !aWindowManagerRuns()) {
+        if (!aWindowManagerRuns() && (!IsActive() || noWindowHoldsTheKeyboard())) {
             pressed_ = dynamic_cast<wxWindow*>(event.GetEventObject());
             Raise();
         }

@@ -74,6 +74,13 @@ const std::array<ButtonMessages, 3> kButtonMessages = {{
     {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK, wxEVT_RIGHT_UP, win::WM_RBUTTONDOWN, win::WM_RBUTTONUP},
 }};
 
+// A press or release of Shift, Ctrl or Alt (a character's code may have
+// the same number).
+bool isModifierKey(const win::MSG& message) {
+    const win::WPARAM key = message.wParam;
+    return message.message != win::WM_CHAR && (key == win::VK_SHIFT || key == win::VK_CONTROL || key == win::VK_MENU);
+}
+
 }  // namespace
 
 win::UINT virtualKeyOf(int wxKeyCode) {
@@ -111,20 +118,47 @@ int ViewInputFeeder::FilterEvent(wxEvent& event) {
         releaseAllKeys();
         return Event_Skip;
     }
+    if (const auto* mouse = dynamic_cast<const wxMouseEvent*>(&event)) catchUpModifiers(*mouse);
     win::MSG message;
     if (translate(event, &message)) {
         // Typed into a text box, a key (Space too) belongs to the text alone.
         if (isTypedIntoText(event, message)) return Event_Skip;
-        trackKey(message);
-        sink_(message);
+        send(message);
     }
     return isSwallowed(event) ? Event_Processed : Event_Skip;
+}
+
+void ViewInputFeeder::send(const win::MSG& message) {
+    trackKey(message);
+    sink_(message);
+}
+
+void ViewInputFeeder::catchUpModifiers(const wxMouseEvent& event) {
+    const win::HWND window = windows_.handleOf(wxDynamicCast(event.GetEventObject(), wxWindow));
+    const struct {
+        win::UINT key;
+        bool held;
+    } modifiers[] = {
+        {win::VK_SHIFT, event.ShiftDown()},
+        {win::VK_CONTROL, event.ControlDown()},
+        {win::VK_MENU, event.AltDown()},
+    };
+    for (const auto& [key, held] : modifiers) {
+        if (keysDown_.test(key) == held) continue;
+        const bool system = key == win::VK_MENU;
+        const win::UINT message =
+            system ? (held ? win::WM_SYSKEYDOWN : win::WM_SYSKEYUP) : (held ? win::WM_KEYDOWN : win::WM_KEYUP);
+        send(win::MSG{window, message, key, 0});
+    }
 }
 
 bool ViewInputFeeder::isTypedIntoText(const wxEvent& event, const win::MSG& message) const {
     if (!dynamic_cast<const wxKeyEvent*>(&event)) return false;
     auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
     if (!window || !dynamic_cast<wxTextEntry*>(window)) return false;
+    // Shift, Ctrl and Alt type nothing; the engine reads them as what is
+    // held with the pointer over the view.
+    if (isModifierKey(message)) return false;
     // A key the engine was told is down still goes up there.
     const bool release = message.message == win::WM_KEYUP || message.message == win::WM_SYSKEYUP;
     return !(release && message.wParam < keysDown_.size() && keysDown_.test(message.wParam));

@@ -22,7 +22,14 @@
 //  - characters as WM_CHAR carrying the whole Unicode code point;
 //  - keys typed into a text-entry control (a name box of a tool bar) stay
 //    with it, Space included: Delete there edits the text, not the model;
-//    only the release of a key the engine already has down still goes to it;
+//    only the release of a key the engine already has down still goes to it,
+//    and Shift, Ctrl and Alt, which type nothing;
+//  - Shift, Ctrl and Alt as every mouse event reports them held: before the
+//    event's own message, a press or release of each the engine was told
+//    otherwise of. Whichever control holds the keyboard (a bar's box, under
+//    a window manager, keeps it while the pointer is over the view), a
+//    Shift-drag or Ctrl-wheel over the view is read as one, and a release
+//    the keyboard's holder took is caught up with at the next move;
 //  - when the program loses the focus, a release of every key it sent down,
 //    since the release itself then goes to another program and a key left
 //    down would be reported held every frame; the same when a menu closes,
@@ -66,6 +73,11 @@ public:
 private:
     bool translateMouse(const wxMouseEvent& event, win::MSG* message);
     bool translateKey(const wxKeyEvent& event, win::MSG* message);
+    // Tells the engine of each Shift, Ctrl and Alt the event reports held
+    // or let go of other than it was told.
+    void catchUpModifiers(const wxMouseEvent& event);
+    // Hands a message to the sink, noting the keys it presses or releases.
+    void send(const win::MSG& message);
     // A key event of a text-entry control that the engine must not see.
     bool isTypedIntoText(const wxEvent& event, const win::MSG& message) const;
     // A wheel event wx handed on from a child window to its parent: the

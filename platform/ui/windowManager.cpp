@@ -47,4 +47,14 @@ bool aWindowManagerRuns() {
     return runs;
 }
 
+bool noWindowHoldsTheKeyboard() {
+    const wxDisplayInfo info = wxGetDisplayInfo();
+    if (info.type != wxDisplayX11 || !info.dpy) return false;
+    auto* display = static_cast<Display*>(info.dpy);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
 }  // namespace ui

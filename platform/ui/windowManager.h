@@ -15,4 +15,11 @@ namespace ui {
 // program runs.
 bool aWindowManagerRuns();
 
+// True when no window holds the X keyboard focus: a fresh X server lets
+// the keys go to the window under the pointer, and so does one whose
+// focused window went (the focus falls back to the root). GTK then takes a
+// window the pointer enters as active, though the keys leave it with the
+// pointer. False on Wayland, where the compositor gives out the keyboard.
+bool noWindowHoldsTheKeyboard();
+
 }  // namespace ui

@@ -2,6 +2,10 @@
 // laid out so GTK's widgets fit, tool windows that hide when closed and float
 // over the main window again after a message box, and the Space and wheel
 // rule.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,6 +22,7 @@
 #include "platform/ui/toolWindow.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
+#include "tests/support/ui/realInput.h"
 #include "tests/support/ui/topWindows.h"
 #include "tests/support/ui/wxTestApp.h"
 
@@ -52,13 +57,15 @@ void showOverTheFocusedMainWindow(ui::ToolWindow& bar, wxFrame& main) {
     ASSERT_EQ(test::focusedTopWindowTitle(), "main");
 }
 
-// A real click (XTest) a little inside the top left corner of `place`.
-void clickInto(const wxRect& place) {
-    wxUIActionSimulator user;
-    ASSERT_TRUE(user.MouseMove(place.GetTopLeft() + wxPoint(5, 5)));
-    test::pumpEventsUntil([] { return false; }, 200);
-    ASSERT_TRUE(user.MouseClick());
-    test::pumpEventsUntil([] { return false; }, 200);
+// Destroys top-level windows and waits until wx has let them go (it does
+// once the loop is idle).
+void destroy(std::initializer_list<wxWindow*> windows) {
+    for (wxWindow* window : windows) window->Destroy();
+    // Compared by address only: the windows are gone by then.
+    ASSERT_TRUE(test::pumpEventsUntil([&] {
+        return std::none_of(windows.begin(), windows.end(),
+                            [](wxWindow* window) { return wxTopLevelWindows.Find(window) != nullptr; });
+    }));
 }
 
 }  // namespace
@@ -143,9 +150,7 @@ TEST(DialogLayer, TallTablesAndStripBarsKeepToTheirHeight) {
     const wxWindow* slider = bar->control<wxWindow>(302);
     EXPECT_GE(slider->GetSize().y, std::min(slider->GetBestSize().y, 40));
     EXPECT_TRUE(wxRect(bar->GetClientSize()).Contains(slider->GetRect()));
-    bar->Destroy();
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    destroy({bar, main});
 }
 
 TEST(DialogLayer, ToolWindowsHideWhenClosedAndSwallowSpaceAndTheWheel) {
@@ -154,7 +159,7 @@ TEST(DialogLayer, ToolWindowsHideWhenClosedAndSwallowSpaceAndTheWheel) {
     main->Show();
     auto* bar = new ui::ToolWindow(main, kTable, ui::ToolWindowFrame::captioned);
     bar->Show();
-    test::pumpEventsUntil([&] { return bar->IsShownOnScreen(); });
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return bar->IsShownOnScreen(); }));
     bar->Close();
     EXPECT_FALSE(bar->IsShown()) << "closing hides";
     EXPECT_NE(wxDynamicCast(bar, wxWindow), nullptr) << "and the bar lives on";
@@ -189,9 +194,7 @@ TEST(DialogLayer, ToolWindowsHideWhenClosedAndSwallowSpaceAndTheWheel) {
     wxKeyEvent spaceInDialog = keyDown(plain.control<wxWindow>(101), WXK_SPACE);
     EXPECT_EQ(feeder.FilterEvent(spaceInDialog), wxEventFilter::Event_Skip);
     EXPECT_EQ(toEngine, 2);
-    bar->Destroy();
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    destroy({bar, main});
 }
 
 TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
@@ -203,8 +206,7 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     bar->Show();
     constexpr ui::DialogTemplate kHiddenTable = {"Hidden", {100, 60}, kControls};
     auto* hidden = new ui::ToolWindow(main, kHiddenTable, ui::ToolWindowFrame::captioned);
-    test::pumpEventsUntil([&] { return bar->IsShownOnScreen() && test::isStackedAbove("Table", "main"); });
-    ASSERT_TRUE(test::isStackedAbove("Table", "main"));
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return bar->IsShownOnScreen() && test::isStackedAbove("Table", "main"); }));
     const wxPoint place = bar->GetScreenPosition();
 
     // The box is answered as a window manager's close box would, from its own loop.
@@ -220,7 +222,7 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
         EXPECT_TRUE(bar->IsShown());
         EXPECT_EQ(bar->GetScreenPosition(), place);
         EXPECT_FALSE(hidden->IsShown()) << "a hidden bar stays hidden";
-        test::pumpEventsUntil([] { return false; }, 100);
+        ASSERT_TRUE(test::handledAllTheServerDid());
         EXPECT_EQ(test::focusedTopWindowTitle(), "main") << "the keyboard stays with the main window";
     }
 
@@ -235,11 +237,11 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     answer.StartOnce(50);
     ui::askUser({"Nothing to export.", "Export failed", ui::MessageBoxKind::error}, main);
     bar->Hide();
-    test::pumpEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::handledAllTheServerDid());
     EXPECT_FALSE(bar->IsShown()) << "the bar counts as shown once hidden";
     answer.StartOnce(50);
     ui::askUser({"Nothing to export.", "Export failed", ui::MessageBoxKind::error}, main);
-    test::pumpEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::handledAllTheServerDid());
     EXPECT_FALSE(bar->IsShown());
     EXPECT_FALSE(onScreen("Table")) << "the next box brought the hidden bar back";
     bar->Show();
@@ -249,41 +251,50 @@ TEST(DialogLayer, ToolWindowsFloatOverTheMainWindowAgainAfterAMessageBox) {
     constexpr ui::DialogTemplate kModalTable = {"Modal", {100, 60}, kControls};
     auto* modal = new ui::TemplateDialog(main, kModalTable);
     test::runModal(*modal, [&] {
-        test::pumpEventsUntil([] { return test::isStackedAbove("Modal", "Table"); });
+        ASSERT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Modal", "Table"); }));
         answer.StartOnce(50);
         ui::askUser({"Nothing to export.", "Export failed", ui::MessageBoxKind::error}, modal);
-        test::pumpEventsUntil([] { return false; }, 200);
+        ASSERT_TRUE(test::handledAllTheServerDid());
         EXPECT_TRUE(test::isStackedAbove("Modal", "Table")) << "the bar covers the modal dialog";
         modal->EndModal(wxID_OK);
     });
-    modal->Destroy();
-    bar->Destroy();
-    hidden->Destroy();
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    destroy({modal, bar, hidden, main});
 }
 
 // A press in a bar gives it the keyboard, as a window manager would: without
 // one the keys stayed with the main window (once a message box was answered
-// over it) and what was typed into a bar's box after a click never reached it.
+// over it), or, with no window holding them (a fresh X server), followed the
+// pointer, and what was typed into a bar's box after a click went to the
+// main window as soon as the pointer was over it.
 TEST(DialogLayer, APressInAToolWindowGivesItTheKeyboard) {
     ASSERT_TRUE(test::startWx());
     wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
     main->Show();
-    for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
-        SCOPED_TRACE(int(frame));
-        auto* bar = new ui::ToolWindow(main, kTable, frame);
-        ASSERT_NO_FATAL_FAILURE(showOverTheFocusedMainWindow(*bar, *main));
-        auto* edit = bar->control<wxTextCtrl>(102);
-        edit->ChangeValue("");
-        ASSERT_NO_FATAL_FAILURE(clickInto(edit->GetScreenRect()));
-        ASSERT_TRUE(wxUIActionSimulator().Text("12"));
-        EXPECT_TRUE(test::pumpEventsUntil([edit] { return edit->GetValue() == "12"; }, 2000))
-            << "the box holds \"" << edit->GetValue() << "\"";
-        bar->Destroy();
-        test::pumpEventsUntil([] { return false; }, 50);
+    const struct {
+        const char* before;
+        bool keysFollowThePointer;
+    } starts[] = {{"the main window holds the keyboard", false}, {"no window holds the keyboard", true}};
+    for (const auto& start : starts) {
+        for (ui::ToolWindowFrame frame : {ui::ToolWindowFrame::bare, ui::ToolWindowFrame::captioned}) {
+            SCOPED_TRACE(std::string(start.before) + ", frame " + std::to_string(int(frame)));
+            auto* bar = new ui::ToolWindow(main, kTable, frame);
+            ASSERT_NO_FATAL_FAILURE(showOverTheFocusedMainWindow(*bar, *main));
+            if (start.keysFollowThePointer) test::letTheKeysFollowThePointer();
+            auto* edit = bar->control<wxTextCtrl>(102);
+            edit->ChangeValue("");
+            ASSERT_TRUE(test::clickInto(edit->GetScreenRect()));
+            EXPECT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "Table"; }))
+                << "the keyboard is with \"" << test::focusedTopWindowTitle() << "\"";
+            ASSERT_TRUE(test::pumpEventsUntil([edit] { return wxWindow::FindFocus() == edit; }));
+            // Typed with the pointer over the main window, the keys still go to the box.
+            ASSERT_TRUE(test::movePointerTo(wxPoint(450, 300)));
+            ASSERT_TRUE(wxUIActionSimulator().Text("12"));
+            EXPECT_TRUE(test::pumpEventsUntil([edit] { return edit->GetValue() == "12"; }))
+                << "the box holds \"" << edit->GetValue() << "\"";
+            destroy({bar});
+        }
     }
-    main->Destroy();
+    destroy({main});
 }
 
 // A press in the main window's view while a bar held the keyboard gives the
@@ -307,19 +318,19 @@ TEST(DialogLayer, ToolWindowsStayOverTheMainWindowWhenItsViewTakesAPress) {
         int clicks = 0;
         bar->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; }, 104);
         // The bar takes the keyboard with a click on its box.
-        ASSERT_NO_FATAL_FAILURE(clickInto(bar->control<wxWindow>(102)->GetScreenRect()));
-        ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "Table"; }, 2000));
-        // A press in the view hands the keyboard back to the main window.
-        ASSERT_NO_FATAL_FAILURE(clickInto(wxRect(450, 300, 10, 10)));
-        ASSERT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "main"; }, 2000));
-        test::pumpEventsUntil([] { return false; }, 300);
-        EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }, 2000))
+        ASSERT_TRUE(test::clickInto(bar->control<wxWindow>(102)->GetScreenRect()));
+        ASSERT_TRUE(test::pumpEventsUntil([bar] { return test::focusedTopWindowTitle() == "Table" && bar->IsActive(); }));
+        // A press in the view hands the keyboard back to the main window;
+        // GTK raised it before, and the bar floats over it again once the
+        // main window is active.
+        ASSERT_TRUE(test::clickInto(wxRect(450, 300, 10, 10)));
+        ASSERT_TRUE(test::pumpEventsUntil([main] { return test::focusedTopWindowTitle() == "main" && main->IsActive(); }));
+        EXPECT_TRUE(test::pumpEventsUntil([] { return test::isStackedAbove("Table", "main"); }))
             << "the main window covers the bar";
-        ASSERT_NO_FATAL_FAILURE(clickInto(bar->control<wxWindow>(104)->GetScreenRect()));
-        EXPECT_TRUE(test::pumpEventsUntil([&] { return clicks == 1; }, 2000)) << "the bar's button took no click";
-        EXPECT_EQ(test::focusedTopWindowTitle(), "Table");
-        bar->Destroy();
-        test::pumpEventsUntil([] { return false; }, 50);
+        ASSERT_TRUE(test::clickInto(bar->control<wxWindow>(104)->GetScreenRect()));
+        EXPECT_TRUE(test::pumpEventsUntil([&] { return clicks == 1; })) << "the bar's button took no click";
+        EXPECT_TRUE(test::pumpEventsUntil([] { return test::focusedTopWindowTitle() == "Table"; }));
+        destroy({bar});
     }
-    main->Destroy();
+    destroy({main});
 }

@@ -140,4 +140,50 @@ TEST_F(FeederKeys, AMenuClosingReleasesTheKeysItTook) {
     EXPECT_EQ(sent, expected);
 }
 
+// Whatever holds the keyboard, a mouse event tells which of Shift, Ctrl
+// and Alt are held: the engine hears of each change before the event, so a
+// Shift-drag or a Ctrl-wheel over the view is one even while a bar's box
+// takes the keys, and a release the box took is caught up with.
+TEST_F(FeederKeys, ModifiersAMouseEventReportsReachTheEngineBeforeIt) {
+    using namespace win;
+    struct Held {
+        bool shift, control, alt;
+    };
+    auto mouse = [](wxEventType type, Held held) {
+        wxMouseEvent event(type);
+        event.SetShiftDown(held.shift);
+        event.SetControlDown(held.control);
+        event.SetAltDown(held.alt);
+        return event;
+    };
+    const struct {
+        const char* what;
+        wxEventType type;
+        Held held;
+        std::vector<Sent> expected;
+    } steps[] = {
+        {"a move with Shift held", wxEVT_MOTION, {true, false, false}, {{WM_KEYDOWN, VK_SHIFT}}},
+        {"a press with Ctrl held too", wxEVT_LEFT_DOWN, {true, true, false}, {{WM_KEYDOWN, VK_CONTROL}}},
+        {"a move with the same held", wxEVT_MOTION, {true, true, false}, {}},
+        {"a wheel turn with Alt held too", wxEVT_MOUSEWHEEL, {true, true, true}, {{WM_SYSKEYDOWN, VK_MENU}}},
+        {"a release with Ctrl let go of", wxEVT_LEFT_UP, {true, false, true}, {{WM_KEYUP, VK_CONTROL}}},
+        {"a move with none held", wxEVT_MOTION, {false, false, false}, {{WM_KEYUP, VK_SHIFT}, {WM_SYSKEYUP, VK_MENU}}},
+    };
+    for (const auto& step : steps) {
+        sent.clear();
+        feed(mouse(step.type, step.held));
+        EXPECT_EQ(sent, step.expected) << step.what;
+    }
+
+    // A modifier the engine had from its key is not pressed again, and its
+    // key's release is not sent twice.
+    sent.clear();
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_CONTROL));
+    feed(mouse(wxEVT_MOTION, {false, true, false}));
+    feed(keyEvent(wxEVT_KEY_UP, WXK_CONTROL));
+    feed(mouse(wxEVT_MOTION, {false, false, false}));
+    const std::vector<Sent> once = {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}};
+    EXPECT_EQ(sent, once);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // device pixels, and a wheel turn arrives once.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,14 @@
 #include "engine/core/simKeyboard.h"
 #include "engine/core/simMouse.h"
 #include "engine/core/simSystemLinks.h"
+#include "platform/ui/toolWindow.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
 #include "platform/win/winMessages.h"
 #include "platform/win/winWindows.h"
 #include "tests/support/inputEventRecorder.h"
+#include "tests/support/ui/realInput.h"
+#include "tests/support/ui/topWindows.h"
 #include "tests/support/ui/wxTestApp.h"
 
 namespace {
@@ -241,6 +245,76 @@ TEST(ViewInputFeeder, KeysTypedIntoATextBoxStayThere) {
         {win::WM_KEYDOWN, 'Q'}, {win::WM_KEYUP, 'Q'}, {win::WM_KEYDOWN, win::VK_DELETE}};
     EXPECT_EQ(sent, expected);
     frame->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr ui::ControlTemplate kBoxBar[] = {{102, ui::ControlKind::edit, "", {4, 4, 60, 12}}};
+
+// A bar's box holds the keyboard, as it does under a window manager once
+// clicked: Shift, Ctrl and Alt held with the pointer over the view still
+// count for the engine at a press and a wheel turn there, and their
+// releases reach it, while what is typed goes to the box alone. Before, the
+// engine heard nothing of them: a Shift-drag of a gizmo moved it, a
+// Ctrl-wheel zoomed instead of turning the brush.
+TEST(ViewInputFeeder, ModifiersHeldOverTheViewCountWhileABoxHoldsTheKeyboard) {
+    ASSERT_TRUE(test::startWx());
+    LiveView live;
+    ASSERT_TRUE(live.shown);
+    auto* bar = new ui::ToolWindow(live.view->GetParent(), {"Box bar", {70, 20}, kBoxBar}, ui::ToolWindowFrame::bare);
+    bar->Move(520, 40);
+    bar->Show();
+    ASSERT_TRUE(test::pumpEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    auto* box = bar->control<wxTextCtrl>(102);
+    ASSERT_TRUE(test::clickInto(box->GetScreenRect()));
+    ASSERT_TRUE(test::pumpEventsUntil(
+        [box] { return wxWindow::FindFocus() == box && test::focusedTopWindowTitle() == "Box bar"; }));
+    ASSERT_TRUE(test::movePointerTo(live.view->ClientToScreen(wxPoint(60, 45))));
+
+    const simKeyboard& keyboard = *g_input->getKeyboard();
+    const struct {
+        const char* name;
+        int key;
+        std::function<bool(const simInputEvent&)> counted;  // the modifier, as the engine has it at the event
+    } modifiers[] = {
+        {"Shift", WXK_SHIFT, [](const simInputEvent& e) { return e.shift == 1; }},
+        {"Ctrl", WXK_CONTROL, [](const simInputEvent& e) { return e.ctrl == 1; }},
+        {"Alt", WXK_ALT, [&keyboard](const simInputEvent&) { return keyboard.isAltDown(); }},
+    };
+    wxUIActionSimulator user;
+    // Typed with Shift held, the letters are the box's alone.
+    ASSERT_TRUE(user.KeyDown(WXK_SHIFT));
+    ASSERT_TRUE(user.Char('q'));
+    ASSERT_TRUE(user.KeyUp(WXK_SHIFT));
+    EXPECT_TRUE(test::pumpEventsUntil([box] { return box->GetValue() == "Q"; }))
+        << "the box holds \"" << box->GetValue() << "\"";
+    EXPECT_FALSE(hasEvent(*live.recorder, simInputEvent_key, 'Q', simKeyState_pressed));
+    EXPECT_FALSE(live.recorder->has(simInputEvent_character));
+
+    for (const auto& modifier : modifiers) {
+        SCOPED_TRACE(modifier.name);
+        live.recorder->events.clear();
+        ASSERT_TRUE(user.KeyDown(modifier.key));
+        ASSERT_TRUE(user.MouseDown());
+        ASSERT_TRUE(test::pumpEventsUntil(
+            [&] { return hasEvent(*live.recorder, simInputEvent_mouseButton, simMouseButton_left, simButtonState_pressed); }));
+        for (const simInputEvent& event : live.recorder->events)
+            EXPECT_TRUE(event.type != simInputEvent_mouseButton || modifier.counted(event)) << "at the press";
+        ASSERT_TRUE(user.MouseUp());
+        // A wheel turn (button 4) through the server, as the wheel makes it.
+        ASSERT_EQ(std::system("xdotool click 4"), 0);
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return live.recorder->has(simInputEvent_wheel); }));
+        for (const simInputEvent& event : live.recorder->events)
+            EXPECT_TRUE(event.type != simInputEvent_wheel || modifier.counted(event)) << "at the wheel turn";
+        ASSERT_TRUE(user.KeyUp(modifier.key));
+        EXPECT_TRUE(test::pumpEventsUntil([&] {
+            return !keyboard.isKeyDown(win::VK_SHIFT) && !keyboard.isKeyDown(win::VK_CONTROL) && !keyboard.isAltDown();
+        })) << "the engine still has it held";
+    }
+
+    bar->Destroy();
 }
 
 }  // namespace

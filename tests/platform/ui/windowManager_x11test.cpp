@@ -59,3 +59,35 @@ TEST(WindowManager, OnlyAWindowTheRootNamesAndThatNamesItselfAnnouncesOne) {
 }
 
 }  // namespace
+
+// Who holds the keyboard, as the server says: nobody on a fresh server
+// (the keys follow the pointer), nobody once the window that held it went
+// (the focus falls back to the root), and a window once it was given it.
+TEST(WindowManager, NoWindowHoldsTheKeyboardUntilOneIsGivenIt) {
+    ASSERT_TRUE(test::startWx());
+    auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const Window window = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, window);
+    const struct {
+        const char* what;
+        Window focus;
+        bool noneHolds;
+    } cases[] = {
+        {"the pointer", PointerRoot, true},
+        {"nobody", None, true},
+        {"the root", root, true},
+        {"a window", window, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Mapped in the requests before, the window is viewable and may take it.
+        XSetInputFocus(display, c.focus, RevertToParent, CurrentTime);
+        XSync(display, False);
+        EXPECT_EQ(ui::noWindowHoldsTheKeyboard(), c.noneHolds);
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_TRUE(ui::noWindowHoldsTheKeyboard()) << "the focus went with its window";
+}

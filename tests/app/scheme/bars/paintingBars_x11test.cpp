@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -32,6 +33,7 @@
 #include "tests/app/scheme/bars/barInput.h"
 #include "tests/support/colourRecords.h"
 #include "tests/support/tempFolder.h"
+#include "tests/support/ui/realInput.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/wxTestApp.h"
 
@@ -86,7 +88,7 @@ protected:
         // At once, not at the next idle time: the bars leave the test's
         // settings binding before it goes.
         for (wxWindow* bar : bars_) delete bar;
-        test::pumpEventsUntil([] { return false; }, 50);
+        test::handledAllTheServerDid();
     }
     template <class T>
     T* keep(T* bar) {
@@ -95,28 +97,38 @@ protected:
     }
 };
 
-// A size typed into the Size box key by key over the one there, then
-// Enter: the brush takes the size typed, the box and the slider show it,
-// and Enter changes nothing (it does nothing in a bar).
+// A size typed into the Size box key by key over the one there after a
+// click into it, with the pointer then over the view, and Enter: the brush
+// takes the size typed, the box and the slider show it, and Enter changes
+// nothing (it does nothing in a bar). On an X server with no window holding
+// the keyboard, as at the program's start without a window manager, the
+// keys followed the pointer to the main window and the box kept its size.
 TEST_F(PaintingBars, ASizeTypedIntoTheSizeBoxHoldsAfterEnter) {
     tbToolState tools;
     tools.setBrushSize(25.0f, 0.0f, 100.0f);
-    auto* bar = keep(new CDlgBrushPicker(nullptr, tools, [] {}));
+    // The main window, under the strip the bar takes.
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 100), wxSize(800, 500));
+    main->Show();
+    auto* bar = keep(new CDlgBrushPicker(main, tools, [] {}));
+    keep(main);  // after its bar: it would take the bar with it
     showAndPhotograph(bar, "brushBarBeforeTyping");
     auto* edit = bar->control<wxTextCtrl>(CDlgBrushPicker::idSizeEdit);
     auto* slider = bar->control<wxSlider>(CDlgBrushPicker::idSizeSlider);
-    bar->Raise();
-    edit->SetFocus();
-    ASSERT_TRUE(test::pumpEventsUntil([edit] { return wxWindow::FindFocus() == edit; }));
+    test::letTheKeysFollowThePointer();
     for (const char* typed : {"12", "30"}) {
         SCOPED_TRACE(typed);
+        const std::string text = typed;
+        ASSERT_TRUE(test::clickInto(edit->GetScreenRect()));
+        ASSERT_TRUE(test::pumpEventsUntil([edit] { return wxWindow::FindFocus() == edit; }));
         edit->SelectAll();
+        ASSERT_TRUE(test::movePointerTo(main->GetScreenRect().GetPosition() + wxPoint(400, 250)));
         wxUIActionSimulator user;
         ASSERT_TRUE(user.Text(typed));
         ASSERT_TRUE(user.Char(WXK_RETURN));
-        const std::string text = typed;
-        test::pumpEventsUntil([edit, text] { return edit->GetValue() == text; }, 2000);
-        test::pumpEventsUntil([] { return false; }, 300);
+        EXPECT_TRUE(test::pumpEventsUntil([&] { return tools.brushSize() == float(std::stoi(text)); }))
+            << "the box holds \"" << edit->GetValue() << "\"";
+        // Enter too is handled by now.
+        ASSERT_TRUE(test::handledAllTheServerDid());
         EXPECT_EQ(tools.brushSize(), float(std::stoi(text)));
         EXPECT_EQ(edit->GetValue(), text);
         EXPECT_EQ(slider->GetValue(), std::stoi(text));
