@@ -164,7 +164,7 @@ private:
     ui::GlViewCanvas* view_ = nullptr;
     wxWindow* topStrip_ = nullptr;
     wxStaticText* statusLine_ = nullptr;
-    std::string statusPlain_ = "STATUS BAR";  // as set, before wrapping
+    std::string statusPlain_;  // as set, before wrapping; empty until the engine has started
     std::string frameFailure_;                // what the frames fail with; empty while they draw
     // The menu bar's menus by title; the menu bar owns them.
     std::vector<std::pair<std::string, wxMenu*>> menus_;
