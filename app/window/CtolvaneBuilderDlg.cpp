@@ -584,6 +584,7 @@ void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* win
 
 void CtolvaneBuilderDlg::afterFrame() {
     ++framesDrawn_;
+    view_->publishFrameCounts(framesDrawn_, app_.framesDrawn());
     // While the pointer is off the view an Alt held as it left counts as let go.
     app_.releaseAltOutsideView();
     // The engine was told to shut down (the script function); its close

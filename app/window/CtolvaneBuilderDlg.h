@@ -74,7 +74,8 @@ public:
     bool IsModal() const { return modalLoop_ != nullptr; }
 
     ui::GlViewCanvas* view() const { return view_; }
-    // Frames presented since the engine started.
+    // Frames run since the engine started, drawn or not (each ends with the
+    // window's per-frame step).
     long framesDrawn() const { return framesDrawn_; }
     bool engineStarted() const { return engineStarted_; }
     // The engine could not start in the view; the window has said why and
