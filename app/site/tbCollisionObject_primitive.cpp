@@ -40,6 +40,7 @@ tbCollisionObject_primitive::tbCollisionObject_primitive(Shape shape, const std:
     linkScaleAxes();
     const d3dx::Vector3 up(0, 1, 0);
     d3dx::PlaneFromPointNormal(&m_plane, &m_position, &up);
+    updateDerived();
 }
 
 tbCollisionObject_primitive::tbCollisionObject_primitive(tbReadArchive& in) : tbCollisionObject(in) {
@@ -50,6 +51,11 @@ tbCollisionObject_primitive::tbCollisionObject_primitive(tbReadArchive& in) : tb
     in.f32(m_plane.d);
     if (in.ok() && m_shape >= kShapeCount) in.fail("unknown primitive shape " + std::to_string(m_shape));
     linkScaleAxes();
+    // What drawing derives is settled now, as for a new primitive, whatever
+    // the file's writer stored: a frame (one drawn while the open goes on,
+    // or the first after it) then changes nothing a save writes, and the
+    // opened site counts as saved.
+    if (in.ok()) updateDerived();
 }
 
 tbCollisionObject_primitive::tbCollisionObject_primitive(const tbCollisionObject_primitive& other)

@@ -23,6 +23,8 @@ public:
     static constexpr size_t kRecordSize = kBaseRecordSize + 4 + 16;
 
     // A new primitive; its plane passes through the position facing up.
+    // Both constructors leave the world matrix (and a plane's plane) as
+    // drawing derives them.
     tbCollisionObject_primitive(Shape shape, const std::string& name, const d3dx::Vector3& position,
                                 const d3dx::Vector3& angles, const d3dx::Vector3& scale);
     // Reads the record after the type tag; an unknown shape fails the archive.

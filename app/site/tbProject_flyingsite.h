@@ -152,8 +152,11 @@ public:
     const d3dx::Vector3& getPanoramaRotation() const { return m_panoramaRotation; }
     const d3dx::Vector3& getPanoramaPosition() const { return m_panoramaPosition; }
     const d3dx::Matrix& getPanoramaOrientation() const { return m_panoramaOrientation; }
-    const d3dx::Matrix& getPanoramaTransform() const { return m_panoramaTransform; }
-    d3dx::Matrix& panoramaTransform() { return m_panoramaTransform; }
+    // The sky's turn and lift as drawn and saved, worked out from the
+    // panorama's orientation and height each time: what a save writes
+    // follows from the site's own values, never from whichever frame drew
+    // last (one drawn while an open was still setting them up).
+    d3dx::Matrix getPanoramaTransform() const;
     float getPilotEyeHeight() const { return m_pilotEyeHeight; }
     const std::string& getAmbientSound() const { return m_ambientSound; }
     simTexture* getWaterMaskTexture() const;
@@ -250,7 +253,6 @@ private:
     d3dx::Vector3 m_panoramaRotation;
     d3dx::Vector3 m_panoramaPosition{0, 0, 400};  // only its height is used
     d3dx::Matrix m_panoramaOrientation = d3dx::Matrix::identity();
-    d3dx::Matrix m_panoramaTransform = d3dx::Matrix::identity();
     float m_pilotEyeHeight = 160.0f;
     std::string m_ambientSound;
     std::unique_ptr<tbWaterMask> m_waterMask;  // 2048 x 2048, made by onNew and open

@@ -145,9 +145,10 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     m_sphereTexture = load(file.sphereImage);
     tellUnreadableImages(unreadable);
 
+    // The file's transform is what its writer worked out from these two;
+    // the site works it out again (getPanoramaTransform).
     m_panoramaRotation = file.panoramaRotation;
     m_panoramaPosition = file.panoramaPosition;
-    m_panoramaTransform = file.panoramaTransform;
     simLog("lighting...");
     setAmbientColour(file.ambient);
     setDiffuseColour(file.diffuse);
@@ -234,7 +235,7 @@ bool tbProject_flyingsite::collectFile(tbFlyingSiteFileData& file, std::string& 
     file.sphereImage = stored(m_sphereImageName);
     file.panoramaRotation = m_panoramaRotation;
     file.panoramaPosition = m_panoramaPosition;
-    file.panoramaTransform = m_panoramaTransform;
+    file.panoramaTransform = getPanoramaTransform();
     file.ambient = m_ambientColour;
     file.diffuse = m_diffuseColour;
     file.specular = m_specularColour;

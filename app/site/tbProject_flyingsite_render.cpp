@@ -334,6 +334,12 @@ void tbProject_flyingsite::releaseCameras() {
 
 // ---- Panorama
 
+d3dx::Matrix tbProject_flyingsite::getPanoramaTransform() const {
+    d3dx::Matrix lift;
+    d3dx::MatrixTranslation(&lift, 0, 0.001f * m_panoramaPosition.y, 0);
+    return m_panoramaOrientation * lift;
+}
+
 void tbProject_flyingsite::renderPanorama() {
     simRendererState* cache = state();
     simCamera* camera = currentCamera();
@@ -353,11 +359,9 @@ void tbProject_flyingsite::renderPanorama() {
     cache->setState(simRenderState_addressU, kClamp);
     cache->setState(simRenderState_addressV, kClamp);
 
-    d3dx::Matrix lift, scale, world;
-    d3dx::MatrixTranslation(&lift, 0, 0.001f * m_panoramaPosition.y, 0);
-    m_panoramaTransform = m_panoramaOrientation * lift;
+    d3dx::Matrix scale;
     d3dx::MatrixScaling(&scale, kSkyScale, kSkyScale, kSkyScale);
-    world = m_panoramaTransform * scale;
+    d3dx::Matrix world = getPanoramaTransform() * scale;
     tbRenderer()->setTransform(1, &world);
     drawPanoramaCube();
     tbRenderer()->setTransform(1, nullptr);

@@ -235,10 +235,13 @@ wxWindow* CtolvaneBuilderDlg::makeStatusLine() {
     // below the window's bottom edge.
     auto* bottom = new wxPanel(this);
     auto* frame = new wxStaticBox(bottom, idBottomFrame, wxEmptyString);
-    statusLine_ = new wxStaticText(bottom, idStatusLine, "STATUS BAR");
-    // Two lines: a tool's help ("Shape tool: ...") is longer than a 1024-pixel
-    // window is wide, and is wrapped at a word rather than cut.
-    bottom->SetMinSize(wxSize(-1, 2 * statusLine_->GetBestSize().y + 2 * kStatusMargin));
+    // Empty until the engine has started and says "Ready": a box the start
+    // shows before the first frame stands over a line with nothing to say.
+    statusLine_ = new wxStaticText(bottom, idStatusLine, wxEmptyString);
+    // Two lines of the line's font, whatever it holds: a tool's help ("Shape
+    // tool: ...") is longer than a 1024-pixel window is wide, and is wrapped
+    // at a word rather than cut.
+    bottom->SetMinSize(wxSize(-1, 2 * statusLine_->GetCharHeight() + 2 * kStatusMargin));
     bottom->Bind(wxEVT_SIZE, [this, bottom, frame](wxSizeEvent&) {
         const wxSize size = bottom->GetClientSize();
         frame->SetSize(0, 0, size.x, size.y);
@@ -581,6 +584,7 @@ void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* win
 
 void CtolvaneBuilderDlg::afterFrame() {
     ++framesDrawn_;
+    view_->publishFrameCounts(framesDrawn_, app_.framesDrawn());
     // While the pointer is off the view an Alt held as it left counts as let go.
     app_.releaseAltOutsideView();
     // The engine was told to shut down (the script function); its close

@@ -74,7 +74,8 @@ public:
     bool IsModal() const { return modalLoop_ != nullptr; }
 
     ui::GlViewCanvas* view() const { return view_; }
-    // Frames presented since the engine started.
+    // Frames run since the engine started, drawn or not (each ends with the
+    // window's per-frame step).
     long framesDrawn() const { return framesDrawn_; }
     bool engineStarted() const { return engineStarted_; }
     // The engine could not start in the view; the window has said why and
@@ -164,7 +165,7 @@ private:
     ui::GlViewCanvas* view_ = nullptr;
     wxWindow* topStrip_ = nullptr;
     wxStaticText* statusLine_ = nullptr;
-    std::string statusPlain_ = "STATUS BAR";  // as set, before wrapping
+    std::string statusPlain_;  // as set, before wrapping; empty until the engine has started
     std::string frameFailure_;                // what the frames fail with; empty while they draw
     // The menu bar's menus by title; the menu bar owns them.
     std::vector<std::pair<std::string, wxMenu*>> menus_;

@@ -5,6 +5,10 @@
 
 #include <wx/dcclient.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+// After wx: Xlib's macros (None, Status, Bool) would clash with its names.
+#include <X11/Xatom.h>
 
 #include "platform/gfx/direct3d.h"
 #include "platform/ui/displayMode.h"
@@ -68,6 +72,18 @@ GlViewCanvas::GlViewCanvas(wxWindow* parent, wxWindowID id)
 }
 
 GlViewCanvas::~GlViewCanvas() { gfx::setScreenSource(nullptr); }
+
+void GlViewCanvas::publishFrameCounts(long ran, long drawn) {
+    const wxDisplayInfo info = wxGetDisplayInfo();
+    const Window window = GetXWindow();
+    if (info.type != wxDisplayX11 || !info.dpy || !window) return;
+    auto* display = static_cast<Display*>(info.dpy);
+    if (!framesAtom_) framesAtom_ = XInternAtom(display, "_TOLVANE_FRAMES", False);
+    // Xlib hands 32-bit items over as longs.
+    const long counts[2] = {ran, drawn};
+    XChangeProperty(display, window, framesAtom_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(counts), 2);
+}
 
 bool GlViewCanvas::makeCurrent() {
     if (!shown()) return false;

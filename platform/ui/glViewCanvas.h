@@ -41,6 +41,11 @@ public:
     // showed is gone, and the owner must draw it again (the engine draws only
     // when something changed).
     void setExposeHandler(std::function<void()> handler) { exposed_ = std::move(handler); }
+    // Shows how many frames the engine has run and how many of them it drew
+    // as the canvas window's X property _TOLVANE_FRAMES (two CARDINALs), for
+    // whoever looks in from outside: the program tests take the view as
+    // still once frames go on and none is drawn. Nothing off X11.
+    void publishFrameCounts(long ran, long drawn);
 
 private:
     std::function<void()> exposed_;
@@ -48,6 +53,7 @@ private:
     bool contextFailed_ = false;
     bool painted_ = false;
     bool swapWaits_ = false;
+    unsigned long framesAtom_ = 0;  // _TOLVANE_FRAMES, once asked for
 };
 
 }  // namespace ui

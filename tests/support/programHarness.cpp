@@ -1,14 +1,17 @@
 #include "tests/support/programHarness.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "tests/support/goldenImage.h"
 #include "tests/support/programEnvironment.h"
+#include "tests/support/wholeFile.h"
 
 namespace testsupport {
 
@@ -30,11 +33,13 @@ std::string prefixPattern(const std::string& text) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// What a tool run on `display` printed, or nothing when it failed.
+std::optional<std::string> runOnDisplay(const std::string& display, const std::vector<std::string>& argv) {
+    ChildOptions options;
+    options.environment = {{"DISPLAY", display}};
+    const ToolResult result = runTool(argv, options);
+    if (result.status != 0) return std::nullopt;
+    return result.output;
 }
 
 }  // namespace
@@ -87,11 +92,7 @@ std::optional<std::string> ProgramHarness::xdotool(const std::vector<std::string
     if (!display_.ready()) return std::nullopt;
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ChildOptions options;
-    options.environment = {{"DISPLAY", display_.name()}};
-    const ToolResult result = runTool(argv, options);
-    if (result.status != 0) return std::nullopt;
-    return result.output;
+    return runOnDisplay(display_.name(), argv);
 }
 
 unsigned long ProgramHarness::waitForWindow(const std::string& title, int timeoutMs) {
@@ -184,18 +185,55 @@ bool ProgramHarness::drag(unsigned long window, int fromX, int fromY, int toX, i
     return xdotool({"mouseup", std::to_string(button)}).has_value() && moved;
 }
 
-bool ProgramHarness::waitForStill(unsigned long window, int stillMs, int timeoutMs) {
+std::optional<ProgramHarness::Frames> ProgramHarness::framesOf(unsigned long window) {
+    const std::optional<std::string> shown =
+        runOnDisplay(display_.name(), {"xprop", "-id", std::to_string(window), "-notype", "_TOLVANE_FRAMES"});
+    // "_TOLVANE_FRAMES = 120, 7"
+    Frames counted;
+    if (!shown || std::sscanf(shown->c_str(), "_TOLVANE_FRAMES = %ld, %ld", &counted.ran, &counted.drawn) != 2)
+        return std::nullopt;
+    return counted;
+}
+
+std::optional<ProgramHarness::Frames> ProgramHarness::frames() {
+    if (frameWindow_)
+        if (std::optional<Frames> counted = framesOf(frameWindow_)) return counted;
+    frameWindow_ = 0;
+    if (!program_.running()) return std::nullopt;
+    // The view's window lies inside one of the program's top-level windows.
+    const std::optional<std::string> tops =
+        xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program_.pid())});
+    std::istringstream topIds(tops.value_or(""));
+    for (unsigned long top; topIds >> top;) {
+        const std::optional<std::string> tree =
+            runOnDisplay(display_.name(), {"xwininfo", "-tree", "-id", std::to_string(top)});
+        std::istringstream lines(tree.value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            unsigned long id = 0;
+            if (std::sscanf(line.c_str(), " 0x%lx", &id) != 1) continue;
+            if (std::optional<Frames> counted = framesOf(id)) {
+                frameWindow_ = id;
+                return counted;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeoutMs) {
+    // The picture and the frames when it was last seen to change.
     Picture last;
-    Clock::time_point lastChanged = Clock::now();
+    std::optional<Frames> since;
     return waitUntil(
         [&] {
-            Picture now = display_.capture(window);
-            if (now.empty() || now.pixels != last.pixels) {
-                last = std::move(now);
-                lastChanged = Clock::now();
+            const std::optional<Frames> now = this->frames();
+            Picture shot = display_.capture(window);
+            if (!now || shot.empty() || !since || shot.pixels != last.pixels || now->drawn != since->drawn) {
+                last = std::move(shot);
+                since = now;
                 return false;
             }
-            return Clock::now() - lastChanged >= std::chrono::milliseconds(stillMs);
+            return now->ran - since->ran >= frames;
         },
         timeoutMs);
 }
@@ -226,30 +264,30 @@ bool ProgramHarness::waitUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
-bool ProgramHarness::waitForFile(const std::string& path, int timeoutMs) {
-    // A writer the machine holds back may pause between two writes for
-    // longer than one poll; a second unchanged is taken as done.
-    std::uintmax_t lastSize = static_cast<std::uintmax_t>(-1);
-    fs::file_time_type lastChange;
-    Clock::time_point sameSince = Clock::now();
+bool ProgramHarness::waitForFile(const std::string& path,
+                                 const std::function<bool(const std::vector<uint8_t>&)>& whole, int timeoutMs) {
     return waitUntil(
         [&] {
-            std::error_code error;
-            const std::uintmax_t size = fs::file_size(path, error);
-            const fs::file_time_type change = error ? fs::file_time_type() : fs::last_write_time(path, error);
-            if (error) {
-                lastSize = static_cast<std::uintmax_t>(-1);
-                return false;
-            }
-            if (size != lastSize || change != lastChange) {
-                lastSize = size;
-                lastChange = change;
-                sameSince = Clock::now();
-                return false;
-            }
-            return Clock::now() - sameSince >= std::chrono::seconds(1);
+            return fileMark(path).exists && whole(fileBytes(path));
         },
         timeoutMs);
+}
+
+bool ProgramHarness::wholeBitmap(const std::vector<uint8_t>& bytes) {
+    // "BM", then the file's length as a little-endian 32-bit number.
+    constexpr size_t kHeader = 14;
+    if (bytes.size() < kHeader || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    const uint32_t length = uint32_t(bytes[2]) | uint32_t(bytes[3]) << 8 | uint32_t(bytes[4]) << 16 |
+                            uint32_t(bytes[5]) << 24;
+    return length == bytes.size();
+}
+
+ProgramHarness::FileMark ProgramHarness::fileMark(const std::string& path) {
+    struct stat seen {};
+    if (stat(path.c_str(), &seen) != 0) return {};
+    return {true, static_cast<unsigned long>(seen.st_dev), static_cast<unsigned long>(seen.st_ino),
+            static_cast<long long>(seen.st_size),
+            static_cast<long long>(seen.st_mtim.tv_sec) * 1000000000LL + seen.st_mtim.tv_nsec};
 }
 
 }  // namespace testsupport

@@ -32,6 +32,7 @@
 // the modifier with keyDown and let go of it with keyUp around the key.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,9 +102,23 @@ public:
     // differs from `before`: the program has drawn what it was asked to.
     bool waitForChange(unsigned long window, const Picture& before, int timeoutMs = kPatienceMs);
     bool waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs = kPatienceMs);
-    // Waits until what shows where `window` is has stayed the same for
-    // `stillMs` (the program is done drawing); false when it never did in time.
-    bool waitForStill(unsigned long window, int stillMs = 1000, int timeoutMs = kPatienceMs);
+    // The program's frames so far, as its view shows them to the outside
+    // (the _TOLVANE_FRAMES property of the view's window): how many it ran
+    // and how many of those it drew. Nothing before its engine has started.
+    struct Frames {
+        long ran = 0, drawn = 0;
+    };
+    std::optional<Frames> frames();
+    // How many frames of the program's own a picture must stay the same
+    // through to count as still.
+    static constexpr long kStillFrames = 5;
+    // Waits until the program holds still: what shows where `window` is
+    // stays the same while the program runs `frames` frames and draws none
+    // of them, so it has drawn all it was asked to and handled what came
+    // before. A program that runs no frames (stopped, or stuck in a step)
+    // never holds still, however long its picture stays the same. False
+    // when it did not in time.
+    bool waitForStill(unsigned long window, long frames = kStillFrames, int timeoutMs = kPatienceMs);
 
     // A key chord in xdotool's names ("shift+Escape", "alt+f", "Down", "F1").
     bool key(const std::string& chord);
@@ -126,9 +141,25 @@ public:
 
     // Polls `done` every 50 ms until it gives true or the time passes.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
-    // Waits until a file exists and is whole: its size and time of change
-    // have stayed the same for a second.
-    static bool waitForFile(const std::string& path, int timeoutMs = kPatienceMs);
+    // Waits until `path` holds a whole file: `whole` accepts its bytes (the
+    // format's reader, or its length against its header). Every file the
+    // program writes is made beside its target and renamed over it, so a
+    // whole one shows at once; no time without change stands for the end
+    // of a write.
+    static bool waitForFile(const std::string& path, const std::function<bool(const std::vector<uint8_t>&)>& whole,
+                            int timeoutMs = kPatienceMs);
+    // Whether `bytes` are a whole BMP file: as long as its header says.
+    static bool wholeBitmap(const std::vector<uint8_t>& bytes);
+    // What stands at a path: the file's identity, size and time of change,
+    // or nothing. A save renames a new file over its target, so each save
+    // leaves a mark of its own.
+    struct FileMark {
+        bool exists = false;
+        unsigned long device = 0, inode = 0;
+        long long size = 0, changedNs = 0;
+        bool operator==(const FileMark&) const = default;
+    };
+    static FileMark fileMark(const std::string& path);
 
     // Runs xdotool on the display with the arguments; its output, or nothing
     // when it failed.
@@ -136,6 +167,10 @@ public:
 
 private:
     bool keep(const Picture& picture, const std::string& name) const;
+    // The frames `window` shows in its _TOLVANE_FRAMES, if it has them.
+    std::optional<Frames> framesOf(unsigned long window);
+    // The program's view window, once `frames` has found it.
+    unsigned long frameWindow_ = 0;
 
     VirtualDisplay display_;
     TempFolder home_;

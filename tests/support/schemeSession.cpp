@@ -31,10 +31,6 @@ bool clickScaled(ProgramHarness& program, unsigned long window, double sx, doubl
     return program.click(window, int((at.x + at.width / 2.0) * sx), int((at.y + at.height / 2.0) * sy));
 }
 
-// How long what a dialog shows must stay the same to count as drawn (a
-// text box's caret blinks, on for 800 ms at a time).
-constexpr int kStillMs = 500;
-
 }  // namespace
 
 int pixelsOffBackdrop(const Picture& picture) {
@@ -168,9 +164,13 @@ bool SchemeSession::newKestrelScheme(const std::string& shotPrefix, const std::s
 }
 
 bool SchemeSession::saveAs(const std::string& path, const std::string& shotPrefix) {
+    // The save renames its new file over the path, then closes its progress
+    // box and names the file in the title: the program's word that it is done.
+    const ProgramHarness::FileMark before = ProgramHarness::fileMark(path);
     return fileMenu({"Down", "Down", "Down", "Return"}, shotPrefix + "-fileSaveMenu") &&
-           typeFileName("Save Project", path, shotPrefix + "-saveAs") && ProgramHarness::waitForFile(path) &&
-           waitGone("Saving project");
+           typeFileName("Save Project", path, shotPrefix + "-saveAs") &&
+           ProgramHarness::waitUntil([&] { return ProgramHarness::fileMark(path) != before; }) &&
+           waitGone("Saving project") && waitForTitleWith(std::filesystem::path(path).filename().string());
 }
 
 bool SchemeSession::open(const std::string& path, const std::string& titlePart, const std::string& shotPrefix) {
@@ -200,7 +200,7 @@ unsigned long SchemeSession::dialog(const std::string& title) {
     if (!dialog || !program_.focus(dialog)) return 0;
     // Drawn and done drawing: the dialog has laid itself out and set its own
     // focus (which may change how it looks) before keys come.
-    return program_.waitForStill(dialog, kStillMs) ? dialog : 0;
+    return program_.waitForStill(dialog) ? dialog : 0;
 }
 
 bool SchemeSession::typeFileName(const std::string& title, const std::string& path, const std::string& shotName) {

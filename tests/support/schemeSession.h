@@ -64,7 +64,9 @@ public:
     // whether to save the open project first is answered with `saveAnswer`
     // (Yes by default: it is saved where it came from).
     bool newKestrelScheme(const std::string& shotPrefix, const std::string& saveAnswer = "Return");
-    // File/Save, the path typed into the browser, until the file is written.
+    // File/Save, the path typed into the browser, until the program has put
+    // a new file there and says it is saved (no progress box, the file's
+    // name in the title).
     bool saveAs(const std::string& path, const std::string& shotPrefix);
     // File/Open/Model scheme with the path typed into the browser; a question
     // whether to save the open scheme first is answered No.

@@ -722,7 +722,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(run.clickControl(names, {0, 0, 184, 249}, {7, 228, 52, 16}) && run.waitClosed(names))
         << program.log();
     const std::string bitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#e2eScheme.bmp";
-    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap, ProgramHarness::wholeBitmap)) << program.log();
     run.waitGone("Exporting project");
     program.screenshot(run.window(), "25-exported");
     // What the program wrote stays with the run, for other tools to read.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -207,20 +208,34 @@ public:
     }
     // `warned`: the open shows a warning box first (a mask it cannot read).
     // Opens the file, answering the boxes with these titles in turn.
+    // Each answer lets the open go on: the next box shows, and after the last
+    // the title names the file.
     bool open(const std::string& path, const std::string& shotPrefix, const std::vector<std::string>& boxes = {}) {
         if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
         run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
         if (!run_.typeFileName("Open Flying site", path, shotPrefix + "-open")) return false;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (!answerBox(boxes[i], shotPrefix + "-box" + std::to_string(i + 1))) return false;
-        return run_.waitForTitleWith(fs::path(path).filename().string()) && run_.waitGone("Opening project");
+        const std::string name = fs::path(path).filename().string();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const auto goneOn = [&] {
+                return i + 1 < boxes.size() ? program_.waitForWindow(boxes[i + 1], 0) != 0
+                                            : run_.title().find(name) != std::string::npos;
+            };
+            if (!answerBox(boxes[i], shotPrefix + "-box" + std::to_string(i + 1), goneOn)) return false;
+        }
+        return run_.waitForTitleWith(name) && run_.waitGone("Opening project");
     }
-    // Open refused: the file chosen, its error box answered.
+    // Open refused: the file chosen, its error box answered, the program back
+    // at the site it had.
     bool openRefused(const std::string& path, const std::string& shotPrefix) {
         if (!run_.fileMenu({"Down", "Down", "Right", "Down", "Return"}, shotPrefix + "-fileOpenMenu")) return false;
         run_.answerSavePrompt("Open Flying site", "alt+n", shotPrefix);
         return run_.typeFileName("Open Flying site", path, shotPrefix + "-open") &&
-               answerBox("Error opening project", shotPrefix + "-refused");
+               answerBox("Error opening project", shotPrefix + "-refused", [&] { return backAtTheView(); });
+    }
+    // The command that showed a box has returned: the main window has the
+    // keyboard again and holds still across the program's frames.
+    bool backAtTheView() {
+        return program_.focus(run_.window()) && program_.waitForStill(run_.window());
     }
     // Every bar shown on the strip above the view, as stripBar finds one.
     std::vector<unsigned long> stripBarsShown() {
@@ -239,14 +254,13 @@ public:
     }
 
     // A message box found by its title, kept as a screenshot (its text shows
-    // there) and answered with Return; done once the view has drawn over
-    // where it was, so the program has gone on from it.
-    bool answerBox(const std::string& title, const std::string& shotName) {
+    // there) and answered with Return; done once `answered` holds, the
+    // effect of the answer: the box going is not yet the program going on.
+    bool answerBox(const std::string& title, const std::string& shotName, const std::function<bool()>& answered) {
         const unsigned long box = run_.dialog(title);
-        const auto where = box ? program_.display().windowRect(box) : std::nullopt;
-        if (!where) return false;
-        const Picture shown = program_.screenshot(box, shotName);
-        return program_.key("Return") && run_.waitClosed(box) && program_.waitForChange(*where, shown);
+        if (!box) return false;
+        program_.screenshot(box, shotName);
+        return program_.key("Return") && run_.waitClosed(box) && ProgramHarness::waitUntil(answered);
     }
 
     // The panorama bar's "Auto": the first face chosen in the file browser
@@ -369,8 +383,9 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
 
     // Export asks for a fixed-wing "default 1" start first and exports nothing.
     ASSERT_TRUE(builder.exportMenu("03e-fileExportMenu")) << program.log();
-    ASSERT_TRUE(builder.answerBox("Export failed", "03f-exportRefused")) << program.log();
-    EXPECT_FALSE(program.waitForWindow("Export flying site", 2000)) << "the names were asked with no start";
+    ASSERT_TRUE(builder.answerBox("Export failed", "03f-exportRefused", [&] { return builder.backAtTheView(); }))
+        << program.log();
+    EXPECT_FALSE(program.waitForWindow("Export flying site", 0)) << "the names were asked with no start";
 
     // Two starting positions from the positions bar, on the ground ahead.
     ASSERT_TRUE(builder.chooseTool(SiteBuilder::positions)) << program.log();
@@ -483,10 +498,13 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     program.screenshot(names, "14-exportNames");
     ASSERT_TRUE(run.clickControl(names, kExportDialog, {66, 306, 52, 16}) && run.waitClosed(names)) << program.log();
     const std::string folder = program.documents() + "/TolvaneSim/Flying sites/e2eField";
-    ASSERT_TRUE(ProgramHarness::waitForFile(folder + "/e2eField.tvf")) << program.log();
+    const auto objectSize = [&](uint32_t tag) { return objectRecordSize(built, tag); };
+    const auto wholeTvf = [&](const std::vector<uint8_t>& bytes) { return sitetest::readTvf(bytes, objectSize).whole; };
+    ASSERT_TRUE(ProgramHarness::waitForFile(folder + "/e2eField.tvf", wholeTvf)) << program.log();
     ASSERT_TRUE(run.waitGone("Exporting project")) << program.log();
+    ASSERT_TRUE(builder.backAtTheView()) << program.log();
     program.screenshot(run.window(), "15-exported");
-    EXPECT_FALSE(program.waitForWindow("Export flying site", 1000)) << "an error box after the export";
+    EXPECT_FALSE(program.waitForWindow("Export flying site", 0)) << "an error box after the export";
 
     const std::optional<int> second = run.quit();
     ASSERT_TRUE(second.has_value()) << program.log();
@@ -498,8 +516,7 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
 
     fs::copy_file(resaved, program.artefacts() + "/e2eSite-opened.tvq", fs::copy_options::overwrite_existing);
 
-    const sitetest::ReadTvf tvf = sitetest::readTvf(
-        readBytes(folder + "/e2eField.tvf"), [&](uint32_t tag) { return objectRecordSize(built, tag); });
+    const sitetest::ReadTvf tvf = sitetest::readTvf(readBytes(folder + "/e2eField.tvf"), objectSize);
     ASSERT_TRUE(tvf.whole);
     EXPECT_EQ(tvf.data.siteName, "End to end field");
     EXPECT_EQ(tvf.data.siteDescription, "Built by the program's own test");

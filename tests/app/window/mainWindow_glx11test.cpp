@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "app/shell/tbOptions.h"
@@ -168,6 +169,35 @@ private:
 // cannot work when toplevel window is not shown") on the terminal: sizing
 // the window to its saved placement laid the bars out against a window not
 // yet on the screen.
+// Until the engine has started the status line has nothing to say: no
+// placeholder shows under a box the start puts up before the first frame.
+TEST_F(MainWindow, TheStatusLineHoldsNoTextUntilTheEngineHasStarted) {
+    start("options = {}\n");
+    if (HasFatalFailure()) return;
+    {
+        CtolvaneBuilderDlg dlg(*app, windows);
+        const wxWindow* line = dlg.FindWindow(CtolvaneBuilderDlg::idStatusLine);
+        ASSERT_NE(line, nullptr);
+        std::set<std::string> beforeStart{line->GetLabel().ToStdString()};
+        std::string started;
+        windowtest::ModalSteps steps;
+        steps.periodMs = 10;
+        steps.run(dlg, [&] {
+            if (!dlg.engineStarted()) {
+                beforeStart.insert(line->GetLabel().ToStdString());
+                return;
+            }
+            if (dlg.framesDrawn() < 1) return;
+            started = line->GetLabel().ToStdString();
+            dlg.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(steps.failure, "");
+        EXPECT_EQ(beforeStart, std::set<std::string>{""});
+        EXPECT_EQ(started, "Ready");
+        shutDown(dlg);
+    }
+}
+
 TEST_F(MainWindow, OpensWithoutAToolkitComplaint) {
     start("options = {windowPos_x = 40, windowPos_y = 40, windowSize_x = 900, windowSize_y = 700, maximised = 0}\n");
     if (HasFatalFailure()) return;

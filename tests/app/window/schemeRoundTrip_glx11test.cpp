@@ -147,7 +147,7 @@ TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
     ASSERT_TRUE(program.key("ctrl+a") && program.type("imageSlots"));
     program.screenshot(names, "3b-exportNamed");
     ASSERT_TRUE(program.key("Return") && run.waitClosed(names));
-    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap)) << program.log();
+    ASSERT_TRUE(ProgramHarness::waitForFile(bitmap, ProgramHarness::wholeBitmap)) << program.log();
     ASSERT_TRUE(run.waitGone("Exporting project"));
     const std::string first = fileIdentity(bitmap);
 
@@ -162,7 +162,7 @@ TEST(Program, ExportAsksBeforeReplacingAnotherSchemesBitmap) {
     ASSERT_TRUE(program.key("Return") && run.waitClosed(names))
         << "a question came: the dialog started with another name; see 5a-exportDialogAtStart.png";
     const std::string ownBitmap = program.documents() + "/TolvaneSim/Schemes/kestrel#New scheme.bmp";
-    EXPECT_TRUE(ProgramHarness::waitForFile(ownBitmap));
+    EXPECT_TRUE(ProgramHarness::waitForFile(ownBitmap, ProgramHarness::wholeBitmap));
     ASSERT_TRUE(run.waitGone("Exporting project"));
     EXPECT_EQ(fileIdentity(bitmap), first);
 
