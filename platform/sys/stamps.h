@@ -5,19 +5,22 @@
 // mode, and an inode number is public (ls -i) and reused.
 //
 // - The writer chooses the name itself (a prefix and a random id) and makes
-//   the file with O_CREAT|O_EXCL|O_NOFOLLOW (a folder: mkdirat), so it is
-//   never an existing file.
+//   the file with O_CREAT|O_EXCL|O_NOFOLLOW (a folder: mkdirat), or links a
+//   file it made with no name (O_TMPFILE) there, so it is never an existing
+//   file.
 // - It then writes a record of it, the stamp, in the user's own stamp
 //   folder: <state home>/<program>/stamps ($XDG_STATE_HOME, else
 //   $HOME/.local/state), a folder only this user may enter (0700, the
 //   user's, no link on its last two steps). The state home is the
 //   effective user's own whoever started the program: a folder is made only
-//   in a folder that user owns, and where the variables lead to another
+//   in a folder that user owns (or one anyone may write, as /tmp), never in
+//   another user's home, and where the variables lead to another
 //   user's folder (`sudo -E` keeps the user's HOME) the password database's
 //   home of the effective user holds it. The stamp is named by the id and
 //   holds the folder the file was made in (device and inode), its name
 //   there, its own identity (device and inode) and those of the file it
-//   belongs to, with that file's path to tell the user.
+//   belongs to, with that file's path to tell the user (and to find the
+//   stamped file beside it again through another of that file's names).
 // - A file counts as the writer's own only when a stamp of the kind wanted
 //   names its folder, its name and its own identity: what anyone else
 //   planted, or an archive unpacked, can carry none, as only this user
@@ -93,13 +96,15 @@ public:
     int programFolder() const { return m_program.get(); }
     const std::string& programFolderPath() const { return m_programPath; }
 
-    // Writes `stamp` (O_EXCL, named by its id); flushed to the disk with
+    // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
+    // it by its id once whole, never over another; flushed to the disk with
     // the folder when `durable`. 0 or the errno code.
     int record(const Stamp& stamp, bool durable) const;
     // Removes the stamp named `id`, if any.
     void forget(const std::string& id) const;
     // Every stamp of `kind` (a stamp file is read only as far as a stamp
-    // can reach; a malformed one is skipped).
+    // can reach). What a killed writer left goes: a file named by an id
+    // that holds no stamp, a ".partial" no writer holds.
     std::vector<Stamp> all(const std::string& kind) const;
     // Every stamp of `kind` belonging to the file `target` (by identity,
     // whatever name it was reached by).

@@ -330,25 +330,15 @@ TEST(SaveKeptBytes, AStateFolderThatTakesNoMoreIsNamed) {
     // An empty file's copy takes no bytes; only the stamp needs any, and a
     // limit of none refuses them as a full disk would.
     ASSERT_TRUE(tbSaveStamps().isOpen());
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        std::string error;
-        tbSaveFileAtomically(path, "new", &error);
-        ::_exit(::write(ends[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 1);
-    }
-    ::close(ends[1]);
-    std::string error;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
-    ::close(ends[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string error = testsupport::inChild(
+        [] {
+            const rlimit none{0, 0};
+            return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        },
+        [&] {
+            std::string error;
+            return tbSaveFileAtomically(path, "new", &error) ? "saved" : error;
+        });
     EXPECT_EQ(error, "its old bytes could not be kept aside in the editor's own folder " + state.path() +
                          "/tolvane-builder/stamps: File too large");
     EXPECT_EQ(folder.read("empty.tvq"), "");

@@ -9,30 +9,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveTemporary.h"
 #include "tests/support/countedSaveCalls.h"
+#include "tests/support/folderTree.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Kills the process as soon as the file it made exists: between the
 // making of a temporary and anything done after.
@@ -61,8 +54,8 @@ TEST(SaveLitter, AKillRightAfterTheTemporaryIsMadeLeavesNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved again"));
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"plane.tvq"});
-    EXPECT_EQ(folder.read("plane.tvq"), "saved again");
+    EXPECT_EQ(testsupport::folderTree(folder.path()),
+              (std::map<std::string, std::string>{{"plane.tvq", "saved again"}}));
 }
 
 sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const std::string& name,
@@ -125,9 +118,9 @@ TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
 
     folder.write("plane.tvq", "old");
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved"));
-    std::vector<std::string> expected = {away.id, young.id, present.id};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(stamps), expected);
+    const std::map<std::string, std::string> left = testsupport::folderTree(stamps);
+    EXPECT_EQ(left.size(), 3u);
+    for (const std::string& id : {away.id, young.id, present.id}) EXPECT_TRUE(left.count(id)) << id;
     EXPECT_EQ(folder.read("other/there"), "");
 }
 
