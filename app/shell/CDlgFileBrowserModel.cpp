@@ -293,8 +293,8 @@ bool FileBrowserModel::ok() {
         if (!extension.empty()) result += "." + extension;
     }
     result = entryShownAs(result);
-    // A link is there even when it leads nowhere; the question names the
-    // file a save would really change when that is another.
+    // The question names the file a save would really change when a link
+    // leads to another; a link that leads nowhere replaces nothing.
     const std::string changed = tbFileASaveChanges(result);
     if (changed.empty()) return true;
     if (changed == result) return ui::confirmed(result + " already exists.\nDo you want to replace it?", "Save As");

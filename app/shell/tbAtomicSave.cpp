@@ -12,15 +12,16 @@
 #include <functional>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "app/shell/tbFileAttributes.h"
-#include "app/shell/tbFileDescriptor.h"
 #include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTarget.h"
 #include "app/shell/tbSaveTemporary.h"
 #include "engine/core/simApplicationLog.h"
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/fileIdentity.h"
+#include "platform/sys/flush.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
                 return fail(tbSaveStep::open, target.code, "it is read-only", error);
             return fail(tbSaveStep::open, target.code, "it could not be opened for writing", error);
         case tbSaveRefusal::busy:
-            return fail(tbSaveStep::lock, 0, "another program is using it; it is unchanged", error);
+            return fail(tbSaveStep::lock, 0, "another program is using it", error);
         case tbSaveRefusal::unreachable:
         case tbSaveRefusal::none: break;
     }
@@ -92,25 +93,29 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
 
 // The new bytes: written to the open file, giving 0 or the errno code of a
 // failed write; a failure of their own source goes to `sourceError` instead.
-using Fill = std::function<int(int fd, std::string& sourceError)>;
+struct Fill {
+    std::function<int(int fd, std::string& sourceError)> write;
+    // Their hash (tbBytesHash), noted before a rewrite in place begins; ""
+    // when their source cannot be read ahead.
+    std::function<std::string()> hash;
+};
 
 // The rename is an entry in the folder: flushed, a power cut keeps it. The
 // new bytes are whole and named even when this fails, so it is only logged.
 void syncFolder(int folder, const std::string& target) {
-    tbFileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen() || ::fsync(fd.get()) != 0)
-        simLog("WARNING: the folder of " + target + " could not be flushed to disk: " + std::strerror(errno) + "\n");
+    if (const int code = sys::flushFolder(folder))
+        simLog("WARNING: the folder of " + target + " could not be flushed to disk: " + std::strerror(code) + "\n");
 }
 
 // How a replace by rename ended: done, failed (told), or handed over to a
 // rewrite in place because the new file cannot be what the old one was.
 enum class Replaced { done, failed, inPlace };
 
-Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, const sys::StampBook& stamps,
+Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, tbSaveStampsOnDemand& stamps,
                          const Fill& fill, std::string* error) {
     const int folder = target.folder.get();
     const bool exists = target.file.isOpen();
-    tbSaveTemporary temporary(path, folder, &stamps);
+    tbSaveTemporary temporary(path, folder, &stamps.made());
     if (!temporary.isOpen()) {
         // A folder the user may not write, holding a file the user may.
         if (exists && (temporary.error() == EACCES || temporary.error() == EPERM)) return Replaced::inPlace;
@@ -119,7 +124,7 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, co
     }
     if (exists && !tbGiveOwnerAndGroup(target.old, temporary.fd())) return Replaced::inPlace;
     std::string sourceError;
-    int code = fill(temporary.fd(), sourceError);
+    int code = fill.write(temporary.fd(), sourceError);
     if (!sourceError.empty()) {
         fail(tbSaveStep::write, 0, sourceError, error);
         return Replaced::failed;
@@ -138,6 +143,10 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, co
     } else if (!tbGivePermissionsAndAttributes(target.file.get(), target.old, temporary.fd())) {
         return Replaced::inPlace;
     }
+    if ((code = temporary.giveName()) != 0) {
+        fail(tbSaveStep::create, code, kCreateFailed, error);
+        return Replaced::failed;
+    }
     // A new file never takes the place of one made there meanwhile.
     code = exists ? tbCurrentSaveCalls().replace(path, folder, temporary.name().c_str(), target.name.c_str())
                   : tbCurrentSaveCalls().placeNew(path, folder, temporary.name().c_str(), target.name.c_str());
@@ -149,46 +158,42 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, co
     return Replaced::done;
 }
 
-// Whether the open file `file` holds exactly what the open copy `kept` holds.
-bool holdsTheSame(int file, int kept) {
-    // Read through what was opened (for writing only): the very file.
-    const tbFileDescriptor fd(::open(("/proc/self/fd/" + std::to_string(file)).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return false;
-    std::vector<char> a(1 << 16), b(1 << 16);
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(kept, a.data(), a.size(), offset);
-        if (n < 0) return false;
-        const ssize_t m = ::pread(fd.get(), b.data(), b.size(), offset);
-        if (m != n || std::memcmp(a.data(), b.data(), size_t(n)) != 0) return false;
-        if (n == 0) return true;
-        offset += n;
-    }
-}
-
-bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const sys::StampBook& stamps,
+bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveStampsOnDemand& onDemand,
                     const Fill& fill, std::string* error) {
+    const sys::StampBook& stamps = onDemand.made();
     if (!stamps.isOpen())
-        return fail(tbSaveStep::keep, 0, std::string(kKeepFailed) + ": no folder of the user's own could note them",
-                    error);
+        return fail(tbSaveStep::keep, 0, std::string(kKeepFailed) + ". " + stamps.whyNotOpen(), error);
     std::optional<tbKeptCopy> kept;
-    if (const int code = tbKeepOldBytes(path, stamps, target.folder.get(), target.file.get(), target.old, kept))
-        return fail(tbSaveStep::keep, code, kKeepFailed, error);
+    std::string ownFolder;
+    if (const int code = tbKeepOldBytes(path, stamps, target.folder.get(), target.file.get(), target.old, kept,
+                                        fill.hash(), &ownFolder))
+        return fail(tbSaveStep::keep, code,
+                    ownFolder.empty() ? std::string(kKeepFailed)
+                                      : std::string(kKeepFailed) + " in the editor's own folder " + ownFolder,
+                    error);
     const int out = target.file.get();
     std::string sourceError;
-    int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill(out, sourceError) : errno;
+    int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill.write(out, sourceError) : errno;
     if (code == 0 && sourceError.empty()) {
         const off_t size = ::lseek(out, 0, SEEK_CUR);
         code = size < 0 || ::ftruncate(out, size) != 0 ? errno : tbCurrentSaveCalls().sync(path, out);
     }
     if (code == 0 && sourceError.empty()) {
         tbDropKeptCopy(stamps, *kept, path);
+        // Whole in the file that was opened; but another program may have
+        // put another file at the name meanwhile, which the bytes missed.
+        if (!sys::nameLeadsTo(target.folder.get(), target.name, out))
+            return fail(tbSaveStep::write, 0,
+                        "another program put another file at its name while it was written; the new bytes went "
+                        "to the file that was there before, not to the one there now",
+                        error);
         return true;
     }
     const std::string what = sourceError.empty() ? std::string(kWriteFailed) : sourceError;
     const int restoreCode = tbPutKeptBytesBack(path, kept->file.get(), out);
     // Back as the system shows the file (a failing disk may still refuse to
     // flush them): then the copy is no longer needed, and the file is as it was.
-    if (restoreCode == 0 || holdsTheSame(out, kept->file.get())) {
+    if (restoreCode == 0 || tbHoldsKeptBytes(out, kept->file.get())) {
         tbDropKeptCopy(stamps, *kept, path);
         return fail(tbSaveStep::write, code, what, error);
     }
@@ -204,12 +209,17 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, const s
 bool saveThrough(const std::string& path, const Fill& fill, std::string* error) {
     tbSaveTarget target = tbOpenSaveTarget(path);
     if (target.refusal != tbSaveRefusal::none) return refuse(path, target, error);
-    const sys::StampBook stamps = tbSaveStamps();
-    if (stamps.isOpen()) tbRemoveAbandonedSaveTemporaries(target.folder.get(), stamps);
+    // Only looked at here: a save that needs no stamp makes no folder.
+    tbSaveStampsOnDemand stamps;
+    if (stamps.existing().isOpen()) {
+        tbPruneSaveStamps(stamps.existing());
+        tbRemoveAbandonedSaveTemporaries(target.folder.get(), stamps.existing());
+    }
     // The file holds what a save that was stopped left: the user says first
     // whether its earlier bytes go back.
     if (target.file.isOpen()) {
-        if (const std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, target.folder.get(), target.old))
+        if (const std::optional<tbKeptCopy> copy =
+                tbFindInterruptedCopy(stamps.existing(), target.folder.get(), target.file.get(), target.old))
             return told(tbSaveStep::interrupted, 0,
                         "an earlier save of it was stopped before it ended; the bytes it had before that save are "
                         "kept in " + copy->path,
@@ -227,25 +237,32 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
 }  // namespace
 
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-    return saveThrough(
-        path, [&](int fd, std::string&) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
-        error);
+    const Fill fill{
+        [&](int fd, std::string&) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
+        [&] {
+            tbBytesHash hash;
+            hash.add(bytes);
+            return hash.text();
+        }};
+    return saveThrough(path, fill, error);
 }
 
 bool tbCopyFileAtomically(const std::string& source, const std::string& target, std::string* error) {
-    tbFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    sys::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.isOpen()) return fail(tbSaveStep::create, errno, "its source " + source + " could not be opened", error);
-    return saveThrough(
-        target,
-        [&](int fd, std::string& sourceError) {
-            const int code = tbCopyBytes(tbCurrentSaveCalls(), target, in.get(), fd);
-            if (code < 0) {
-                sourceError = "its source " + source + " could not be read: " + std::strerror(errno);
-                return 0;
-            }
-            return code;
-        },
-        error);
+    const Fill fill{[&](int fd, std::string& sourceError) {
+                        const int code = tbCopyBytes(tbCurrentSaveCalls(), target, in.get(), fd);
+                        if (code < 0) {
+                            sourceError = "its source " + source + " could not be read: " + std::strerror(errno);
+                            return 0;
+                        }
+                        return code;
+                    },
+                    [&] {
+                        tbBytesHash hash;
+                        return hash.addFile(in.get()) ? hash.text() : std::string();
+                    }};
+    return saveThrough(target, fill, error);
 }
 
 tbSaveFailureWatch::tbSaveFailureWatch() : m_previous(innermostWatch()) { innermostWatch() = this; }

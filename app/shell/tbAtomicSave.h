@@ -17,10 +17,10 @@
 //   a few seconds is refused: "another program is using it") and is checked
 //   to be on the file the name still leads to.
 // - The bytes go to a temporary beside the file (tbSaveTemporary.h: a
-//   hidden, locked, stamped file made with O_CREAT|O_EXCL|O_NOFOLLOW,
-//   readable by its owner only), are written, checked and flushed to the
-//   disk, and only then does the temporary take the file's place by a
-//   rename (a new file: never over one made there meanwhile); the folder is
+//   locked file with no name (O_TMPFILE), readable by its owner only), are
+//   written, checked and flushed to the disk; only then is it stamped and
+//   given a hidden name, and takes the file's place by a rename (a new
+//   file: never over one made there meanwhile); the folder is
 //   flushed after the rename, so a power cut cannot undo it. On any failure
 //   the temporary goes and the file is untouched.
 // - The new file gets all the old one had but its bytes (tbFileAttributes.h):
@@ -34,11 +34,17 @@
 // - A rewrite in place first keeps the old bytes aside (tbKeptBytes.h):
 //   whole, flushed and stamped, beside the file or, where its folder takes
 //   no file, in a folder of the user's own; they go once the new bytes are
-//   whole or the old ones are back. Only a rewrite that was killed (or whose
+//   whole or the old ones are back. At its end the rewrite checks that the
+//   name still leads to the file it wrote, and says so when another
+//   program put another file there meanwhile. Only a rewrite that was killed (or whose
 //   old bytes could not be put back) leaves that copy; the next save of the
-//   file stops at it (tbSaveStep::interrupted) and opening the file offers
-//   to put those bytes back or keep the file as it is (tbInterruptedSave.h).
+//   file, through any of its names, stops at it (tbSaveStep::interrupted)
+//   and opening the file offers to put those bytes back or keep the file as
+//   it is (tbInterruptedSave.h), unless the file holds what that save wrote.
 //   A look-alike copy no stamp proves is left alone and stops nothing.
+// - The user's own stamp book (platform/sys/stamps.h) is only looked at
+//   until a save stamps or keeps something: a save makes no state folder it
+//   does not need, and only ever the effective user's own.
 // - Before it writes, the writer removes the temporaries in the folder that
 //   no save holds any more (their lock can be taken) and that this user's
 //   editor stamped: those of a save that was killed. No other file is

@@ -1,18 +1,21 @@
 #include "app/shell/tbInterruptedSave.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveTarget.h"
+#include "platform/sys/fileIdentity.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 // The file `path` leads to, open for writing and locked, and its copy.
 struct Interrupted {
-    sys::StampBook stamps = tbSaveStamps();
+    sys::StampBook stamps = tbSaveStamps(sys::StampBookOpening::existing);
     tbSaveTarget target;
     std::optional<tbKeptCopy> copy;
 };
@@ -28,19 +31,23 @@ bool find(const std::string& path, Interrupted& found, std::string* error) {
     if (found.target.refusal != tbSaveRefusal::none || !found.target.file.isOpen())
         return failed(error, "the file could not be opened for writing" +
                                  (found.target.code ? ": " + std::string(std::strerror(found.target.code)) : ""));
-    found.copy = tbFindKeptCopy(found.stamps, found.target.folder.get(), found.target.old);
+    found.copy =
+        tbFindInterruptedCopy(found.stamps, found.target.folder.get(), found.target.file.get(), found.target.old);
     return found.copy ? true : failed(error, "no earlier bytes of it are kept");
 }
 
 }  // namespace
 
 std::string tbInterruptedSaveCopy(const std::string& path) {
-    const sys::StampBook stamps = tbSaveStamps();
+    const sys::StampBook stamps = tbSaveStamps(sys::StampBookOpening::existing);
     if (!stamps.isOpen()) return "";
     // Only looked at: the file needs neither writing nor its lock for that.
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, path);
     if (walked.error != 0 || !walked.exists || !S_ISREG(walked.status.st_mode)) return "";
-    const std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, walked.folder.get(), walked.status);
+    const sys::FileDescriptor file(::openat(walked.folder.get(), walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !sys::sameFile(status, walked.status)) return "";
+    const std::optional<tbKeptCopy> copy = tbFindInterruptedCopy(stamps, walked.folder.get(), file.get(), status);
     return copy ? copy->path : "";
 }
 

@@ -17,14 +17,22 @@
 // - A copy counts only when it is a regular file of the user's, mode 0600,
 //   one link, with the stamp: anything else at a look-alike name (planted,
 //   unpacked, an inode number guessed) is left alone and stops nothing.
+// - A copy belongs to the file, not to a name: the stamp names the file by
+//   its identity, so it is found through any of the file's names (hard
+//   links in other folders included). The stamp also notes a hash of the
+//   new bytes before the first of them is written: a file that holds them
+//   (the save was stopped after they were whole) or still its old bytes
+//   has nothing to put right, and its copy is retired unasked.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "app/shell/tbFileDescriptor.h"
+#include "platform/sys/fileDescriptor.h"
 #include "platform/sys/stamps.h"
 
 inline constexpr const char kSaveBackupPrefix[] = ".tolvane-old-";
@@ -34,21 +42,69 @@ inline constexpr const char kSaveStampOldBytes[] = "old-bytes";
 inline constexpr const char kSaveStateFolder[] = "tolvane-builder";
 inline constexpr const char kSaveKeptFolder[] = "kept";
 
-// The user's own stamps of the editor's files.
-inline sys::StampBook tbSaveStamps() { return sys::StampBook(kSaveStateFolder); }
+// The user's own stamps of the editor's files (made when missing, or only
+// looked for).
+inline sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make) {
+    return sys::StampBook(kSaveStateFolder, opening);
+}
+
+// The stamp book of one save, opened when it is first needed: a save that
+// neither stamps nor keeps anything makes no folder.
+class tbSaveStampsOnDemand {
+public:
+    // The book when it is there already; nothing is made.
+    const sys::StampBook& existing();
+    // The book, made when missing.
+    const sys::StampBook& made();
+
+private:
+    std::optional<sys::StampBook> m_book;
+    bool m_made = false;
+};
 
 // A whole copy of a file's old bytes that this user's editor made.
 struct tbKeptCopy {
     sys::Stamp stamp;
-    tbFileDescriptor folder;  // the folder it is in (O_PATH)
-    tbFileDescriptor file;    // the copy, open for reading
+    sys::FileDescriptor folder;  // the folder it is in (O_PATH)
+    sys::FileDescriptor file;    // the copy, open for reading
     std::string path;         // its full path, to tell the user
 };
 
+// The hash a stamp notes of the bytes a save writes.
+class tbBytesHash {
+public:
+    void add(std::string_view bytes);
+    // Adds what the open file `fd` holds from its start; false when it
+    // cannot be read.
+    bool addFile(int fd);
+    std::string text() const;
+
+private:
+    uint64_t m_state = 14695981039346656037ull;
+};
+
 // The copy kept for the file with status `file` in the open folder
-// `fileFolder` (beside it, or in the user's kept folder), when there is one.
-// Stamps of copies that are gone are forgotten.
+// `fileFolder` (beside it, in the user's kept folder, or beside another of
+// its names), when there is one. Stamps of copies that are gone are
+// forgotten.
 std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileFolder, const struct stat& file);
+
+// The copy a stopped save of the file left, when the file may hold part of
+// what was saved: as tbFindKeptCopy, but a copy whose file holds what that
+// save wrote, whole, or still what the copy holds, is retired instead.
+// `fd` is the file, open in any way.
+std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd,
+                                                const struct stat& file);
+
+// Forgets the stamps of the writer's files (temporaries, kept copies) that
+// are gone, so stamps left by saves that were stopped do not pile up: a
+// stamp is forgotten once it is a minute old and the folder it names, on a
+// disk that is mounted, holds no such file. Nothing but stamps is removed.
+void tbPruneSaveStamps(const sys::StampBook& stamps);
+
+// Whether the open file `fd` (open in any way) holds exactly what the open
+// copy `kept` holds.
+bool tbHoldsKeptBytes(int fd, int kept);
 
 // Removes a copy and its stamp (the file is whole again, with its old
 // bytes or the new ones); the folder is flushed. False when it stays.
@@ -59,6 +115,10 @@ bool tbDropKeptCopy(const sys::StampBook& stamps, const tbKeptCopy& copy, const 
 int tbPutKeptBytesBack(const std::string& target, int from, int out);
 
 // Keeps the bytes of the open file `file` (status `old`, in the open folder
-// `folder`) as above: 0, or the errno code with `copy` unset.
+// `folder`) as above, its stamp noting `newBytes` (a tbBytesHash text, ""
+// when not known): 0, or the errno code with `copy` unset and, when the
+// failure was in a folder of the editor's own (the stamps, the kept
+// copies) rather than the file's, that folder's path in `faultFolder`.
 int tbKeepOldBytes(const std::string& target, const sys::StampBook& stamps, int folder, int file,
-                   const struct stat& old, std::optional<tbKeptCopy>& copy);
+                   const struct stat& old, std::optional<tbKeptCopy>& copy, const std::string& newBytes = "",
+                   std::string* faultFolder = nullptr);

@@ -11,7 +11,7 @@ namespace {
 tbSaveTarget refused(tbSaveTarget target, tbSaveRefusal refusal, int code) {
     target.refusal = refusal;
     target.code = code;
-    target.file = tbFileDescriptor();
+    target.file = sys::FileDescriptor();
     return target;
 }
 
@@ -49,11 +49,13 @@ tbSaveTarget tbOpenSaveTarget(const std::string& path) {
 
 std::string tbFileASaveChanges(const std::string& path) {
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, path);
-    // Asked about even when the save will refuse it: the refusal says why.
-    if (walked.foreignLink) return path;
-    if (walked.error != 0) return "";
-    if (walked.exists) return walked.throughLink && !walked.path.empty() ? walked.path : path;
-    // Nothing at the end: a link at the name itself is there all the same.
-    const sys::WalkedPath itself = sys::walkPath(AT_FDCWD, path, {.beneath = false, .followLast = false});
-    return itself.error == 0 && itself.exists && !walked.path.empty() ? walked.path : "";
+    if (walked.foreignLink) {
+        // Another user's link at the name is there (the save refuses it and
+        // says why); one in the folder part leaves nothing known at the name.
+        const sys::WalkedPath itself = sys::walkPath(AT_FDCWD, path, {.beneath = false, .followLast = false});
+        return itself.foreignLink ? "" : path;
+    }
+    // A link that leads nowhere replaces nothing: the save makes the file.
+    if (walked.error != 0 || !walked.exists) return "";
+    return walked.throughLink && !walked.path.empty() ? walked.path : path;
 }

@@ -25,7 +25,7 @@
 
 #include <string>
 
-#include "app/shell/tbFileDescriptor.h"
+#include "platform/sys/fileDescriptor.h"
 #include "platform/sys/pathWalk.h"
 
 // Why a target may not be saved.
@@ -44,10 +44,10 @@ struct tbSaveTarget {
     int code = 0;  // the errno code of the refusal (0 for notAFile)
     // The file, open for writing, not truncated and locked; closed when
     // nothing is at the name (the save makes a new file there).
-    tbFileDescriptor file;
+    sys::FileDescriptor file;
     struct stat old {};  // its status, taken after the lock
     // The folder the file really lives in (O_PATH) and its name there.
-    tbFileDescriptor folder;
+    sys::FileDescriptor folder;
     std::string name;
     // Its real path (the one given when no link leads elsewhere).
     std::string path;
@@ -56,14 +56,15 @@ struct tbSaveTarget {
 // Opens and locks what a save of `path` changes, by the rules above.
 tbSaveTarget tbOpenSaveTarget(const std::string& path);
 
-// The file writer's and the site export's names for the shared helpers.
+// Names the site export still uses for the platform's path helpers.
 inline std::string tbPathOfOpened(int fd) { return sys::pathOfOpened(fd); }
 inline bool tbMayFollowLink(const struct stat& folder, const struct stat& link) {
     return sys::mayFollowLink(folder, link);
 }
 
 // The file a save of `path` would change, for the question before it: ""
-// when nothing is at the name; the path itself for a file reached through
-// no link; else (a link anywhere on the way, one that leads nowhere yet
-// included) the file it really leads to.
+// when nothing is there to replace (no file at the name, a link that leads
+// nowhere, another user's link in the folder part, which the save refuses);
+// the path itself for a file reached through no link, or another user's
+// link at the name; else the file a link on the way really leads to.
 std::string tbFileASaveChanges(const std::string& path);

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "app/shell/tbSaveCalls.h"
-#include "platform/sys/fileLock.h"
+#include "platform/sys/fileIdentity.h"
+#include "platform/sys/pathWalk.h"
 
 namespace {
 
@@ -30,17 +32,22 @@ std::string newName() {
     return name;
 }
 
-// Whether `name` in `folder` is still the file open as `fd`.
-bool stillNamed(int folder, const std::string& name, int fd) {
-    struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sys::sameFile(open, named);
-}
-
 }  // namespace
 
 tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sys::StampBook* stamps)
-    : m_folder(folder), m_stamps(stamps && stamps->isOpen() ? stamps : nullptr) {
+    : m_folder(folder), m_stamps(stamps && stamps->isOpen() ? stamps : nullptr), m_target(target) {
+    if (m_stamps) {
+        int fd = -1;
+        m_error = tbCurrentSaveCalls().create(target, folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600, &fd);
+        if (m_error == 0) {
+            // Locked before it has a name, so no sweep ever sees it unlocked.
+            ::flock(fd, LOCK_EX);
+            m_fd = fd;
+            return;
+        }
+        // A file system or kernel with no unnamed files: a named one.
+        if (m_error != EOPNOTSUPP && m_error != EISDIR && m_error != EINVAL) return;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = newName();
         int fd = -1;
@@ -56,22 +63,51 @@ tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sy
             ::unlinkat(folder, name.c_str(), 0);
             return;
         }
-        if (!stillNamed(folder, name, fd)) {
+        if (!sys::nameLeadsTo(folder, name, fd)) {
             ::close(fd);
             continue;
         }
         m_fd = fd;
         m_name = std::move(name);
         // Only a sweep needs it, and a power cut takes the temporary too.
-        if (m_stamps) {
-            const std::string id = sys::newStampId();
-            const std::optional<sys::Stamp> stamp =
-                sys::stampOf(kSaveStampTemporary, id, folder, m_name, fd, nullptr, target);
-            if (stamp && m_stamps->record(*stamp, false) == 0) m_stampId = id;
-        }
+        if (m_stamps) stamp(m_name);
         return;
     }
     if (m_error == 0) m_error = EEXIST;
+}
+
+void tbSaveTemporary::stamp(const std::string& name) {
+    // The target as its folder is now named, whatever way the caller named
+    // it: where to look for the temporary beside it later.
+    const std::string folder = sys::pathOfOpened(m_folder);
+    const std::string target = folder.empty() ? m_target
+                                              : (folder == "/" ? "" : folder) + "/" +
+                                                    std::filesystem::path(m_target).filename().string();
+    const std::string id = sys::newStampId();
+    const std::optional<sys::Stamp> stamp =
+        sys::stampOf(kSaveStampTemporary, id, m_folder, name, m_fd, nullptr, target);
+    if (stamp && m_stamps->record(*stamp, false) == 0) m_stampId = id;
+}
+
+int tbSaveTemporary::giveName() {
+    if (!isOpen()) return m_error;
+    if (!m_name.empty()) return 0;
+    const std::string opened = "/proc/self/fd/" + std::to_string(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = newName();
+        // Stamped before it has the name: a kill at any moment after leaves
+        // a file the next save knows for its own and sweeps. A book that
+        // takes no stamp costs the save nothing but that.
+        stamp(name);
+        if (::linkat(AT_FDCWD, opened.c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_name = std::move(name);
+            return 0;
+        }
+        const int code = errno;
+        forgetStamp();
+        if (code != EEXIST) return code;
+    }
+    return EEXIST;
 }
 
 tbSaveTemporary::~tbSaveTemporary() {
@@ -109,7 +145,8 @@ void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) 
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
         const sys::FileDescriptor fd(
             ::openat(folder, stamp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !stillNamed(folder, stamp.name, fd.get())) continue;
+        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !sys::nameLeadsTo(folder, stamp.name, fd.get()))
+            continue;
         if (::unlinkat(folder, stamp.name.c_str(), 0) == 0) stamps.forget(stamp.id);
     }
 }

@@ -1,7 +1,8 @@
 // The temporary files of the file writer (tbAtomicSave.h).
 //
-// A temporary is named ".tolvane-save-" and six random letters or digits: a
-// hidden name no user types, of the same length whatever the target's name
+// A temporary is made with no name where it can be (O_TMPFILE); it is
+// named, once whole and stamped, ".tolvane-save-" and six random letters or
+// digits: a hidden name no user types, of the same length whatever the target's name
 // (a target whose name is as long as the system allows still has room for
 // one beside it). Its maker holds a kernel lock (flock) on it for as long as
 // it is a temporary, so whether anyone still writes it is what the kernel
@@ -24,13 +25,20 @@ inline constexpr const char kSaveTemporaryPrefix[] = ".tolvane-save-";
 
 // An open, locked temporary in an open folder. Closing it (or its going)
 // removes it unless it was kept.
+//
+// With a stamp book it is made with no name (O_TMPFILE) where the file
+// system allows: a kill while it is written leaves nothing. Once whole it
+// is stamped, then given its name (giveName), so from the moment it has a
+// name the next save knows it for the writer's own. Without O_TMPFILE, or
+// without a book (a probe that reads it back by its name), it is named at
+// once (and then stamped).
 class tbSaveTemporary {
 public:
     // Makes a new temporary in `folder` (an open folder's descriptor),
-    // readable and writable by its owner only (O_CREAT|O_EXCL|O_NOFOLLOW:
-    // never an existing file, never through a link), locks it and stamps
-    // it in `stamps` (when given and open). On failure isOpen() is false
-    // and error() has the errno code.
+    // readable and writable by its owner only (O_CREAT|O_EXCL|O_NOFOLLOW, or
+    // O_TMPFILE: never an existing file, never through a link), locks it and
+    // stamps it in `stamps` (when given and open). On failure isOpen() is
+    // false and error() has the errno code.
     tbSaveTemporary(const std::string& target, int folder, const sys::StampBook* stamps = nullptr);
     ~tbSaveTemporary();
     tbSaveTemporary(const tbSaveTemporary&) = delete;
@@ -39,7 +47,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int error() const { return m_error; }
     int fd() const { return m_fd; }
+    // Its name in the folder ("" until it has one).
     const std::string& name() const { return m_name; }
+    // Gives a temporary made with no name a stamped name, to take another's
+    // place by: 0 or the errno code.
+    int giveName();
 
     // The temporary now has another name (it took the target's place, or
     // is kept under a stamp of another kind): closing it only lets the
@@ -47,10 +59,12 @@ public:
     void keep();
 
 private:
+    void stamp(const std::string& name);
     void forgetStamp();
 
     int m_folder;
     const sys::StampBook* m_stamps;
+    std::string m_target;
     std::string m_stampId;
     int m_fd = -1;
     int m_error = 0;

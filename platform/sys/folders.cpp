@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/sys/files.h"
 
@@ -50,6 +51,16 @@ std::string homeFolder() {
     return home.empty() ? std::string(".") : stripTrailingSlashes(home);
 }
 
+std::string passwordHomeFolder() {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/')
+        return {};
+    return stripTrailingSlashes(found->pw_dir);
+}
+
 namespace {
 
 // An XDG user folder: the environment, then user-dirs.dirs, then $HOME/<name>;
@@ -73,6 +84,11 @@ std::string stateHomeFolder() {
     const std::string state = envOrEmpty("XDG_STATE_HOME");
     if (!state.empty() && state[0] == '/') return stripTrailingSlashes(state);
     return homeFolder() + "/.local/state";
+}
+
+std::string passwordStateHomeFolder() {
+    const std::string home = passwordHomeFolder();
+    return home.empty() ? std::string() : home + "/.local/state";
 }
 
 std::string localAppDataFolder() {

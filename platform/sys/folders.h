@@ -12,6 +12,11 @@ namespace sys {
 // $HOME, or the password database's home folder; "." when neither is known.
 std::string homeFolder();
 
+// The home the password database names for the effective user, whatever
+// HOME says (a start under `sudo -E` keeps another user's); "" when it
+// names none.
+std::string passwordHomeFolder();
+
 // XDG_DOCUMENTS_DIR from the environment or from the user-dirs.dirs file
 // under the XDG config folder; $HOME/Documents when it is not set; $HOME when
 // that folder does not exist either.
@@ -24,6 +29,9 @@ std::string picturesFolder();
 // $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state:
 // where a program keeps what must outlive it but is no user's document.
 std::string stateHomeFolder();
+// The state home under the password database's home of the effective user:
+// where its own state goes when the variables lead to another user's.
+std::string passwordStateHomeFolder();
 
 // $XDG_DATA_HOME, else $HOME/.local/share.
 std::string localAppDataFolder();

@@ -2,15 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
+#include "platform/sys/fileIdentity.h"
+#include "platform/sys/files.h"
+#include "platform/sys/flush.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/privateFolder.h"
+#include "platform/sys/renames.h"
 
 namespace sys {
 namespace {
@@ -18,20 +26,32 @@ namespace {
 constexpr const char kHeader[] = "tolvane-stamp 1";
 // A stamp is a few lines and one path: no stamp is longer.
 constexpr size_t kMostStampBytes = 8192;
+// A stamp is written under its id and this, locked, and named by its id only
+// once whole.
+constexpr char kPartial[] = ".partial";
 
 bool isStampId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-std::string textOf(const Stamp& stamp) {
+bool isEntryName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\n\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+std::string stampText(const Stamp& stamp) {
     std::ostringstream out;
     out << kHeader << "\nkind " << stamp.kind << "\nfolder " << stamp.folderDevice << ' ' << stamp.folderInode
         << "\nname " << stamp.name << "\nfile " << stamp.device << ' ' << stamp.inode << "\ntarget "
-        << stamp.targetDevice << ' ' << stamp.targetInode << "\npath " << stamp.targetPath;
+        << stamp.targetDevice << ' ' << stamp.targetInode;
+    if (!stamp.outcome.empty()) out << "\noutcome " << stamp.outcome;
+    out << "\npath " << stamp.targetPath;
     return out.str();
 }
 
-std::optional<Stamp> parse(const std::string& id, const std::string& text) {
+std::optional<Stamp> stampFromText(const std::string& id, const std::string& text) {
     std::istringstream in(text);
     Stamp stamp;
     stamp.id = id;
@@ -39,13 +59,19 @@ std::optional<Stamp> parse(const std::string& id, const std::string& text) {
     if (!std::getline(in, line) || line != kHeader) return std::nullopt;
     if (!(in >> key >> stamp.kind) || key != "kind") return std::nullopt;
     if (!(in >> key >> stamp.folderDevice >> stamp.folderInode) || key != "folder") return std::nullopt;
-    if (!(in >> key >> stamp.name) || key != "name") return std::nullopt;
+    // One entry of its folder, as the writer names files: never a path.
+    if (!(in >> key >> stamp.name) || key != "name" || !isEntryName(stamp.name))
+        return std::nullopt;
     if (!(in >> key >> stamp.device >> stamp.inode) || key != "file") return std::nullopt;
     if (!(in >> key >> stamp.targetDevice >> stamp.targetInode) || key != "target") return std::nullopt;
-    if (!(in >> key) || key != "path" || in.get() != ' ') return std::nullopt;
+    if (!(in >> key)) return std::nullopt;
+    if (key == "outcome" && !(in >> stamp.outcome >> key)) return std::nullopt;
+    if (key != "path" || in.get() != ' ') return std::nullopt;
     std::getline(in, stamp.targetPath, '\0');
     return stamp;
 }
+
+namespace {
 
 int writeAll(int fd, const std::string& text) {
     for (size_t at = 0; at < text.size();) {
@@ -57,7 +83,11 @@ int writeAll(int fd, const std::string& text) {
     return 0;
 }
 
-std::optional<Stamp> readStamp(int folder, const std::string& id) {
+// The stamp named `id` in the open stamp folder `folder`. `broken` tells a
+// file of the user's there that holds no stamp: stamps are named only once
+// whole (StampBook::record), so that is one an older writer left half made.
+std::optional<Stamp> readStamp(int folder, const std::string& id, bool* broken = nullptr) {
+    if (broken) *broken = false;
     if (!isStampId(id)) return std::nullopt;
     const FileDescriptor fd(::openat(folder, id.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
@@ -72,16 +102,146 @@ std::optional<Stamp> readStamp(int folder, const std::string& id) {
         size += size_t(n);
     }
     text.resize(size);
-    return parse(id, text);
+    std::optional<Stamp> stamp = stampFromText(id, text);
+    if (broken) *broken = !stamp;
+    if (stamp) stamp->written = status.st_mtime;
+    return stamp;
 }
 
-// Makes each missing folder of the absolute `path` (0700) and opens it.
-int openMadePath(const std::string& path) {
-    if (path.empty() || path[0] != '/') return -1;
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
-    return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+// Whether `name` is a stamp being written (its id and kPartial).
+bool isPartialName(const std::string& name) {
+    const size_t idSize = 32, partSize = sizeof kPartial - 1;
+    return name.size() == idSize + partSize && isStampId(name.substr(0, idSize)) &&
+           name.compare(idSize, partSize, kPartial) == 0;
+}
+
+// Removes the stamp being written at `name` when no writer holds it: one a
+// killed writer left.
+void sweepPartial(int folder, const std::string& name) {
+    const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && nameLeadsTo(folder, name, fd.get()))
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+std::string cannotMake(const std::string& path, int code) {
+    std::string text = "The folder " + path + " could not be made: " + std::strerror(code) + ".";
+    if (code == ENOSPC || code == EDQUOT) return text + " Free some space on its disk.";
+    if (code == EROFS) return text + " Its disk is read-only; set XDG_STATE_HOME to a folder of yours on another.";
+    return text + " Make its folder writable for you, or set XDG_STATE_HOME to a folder of yours.";
+}
+
+// The folder at `path` is `owner`'s. A folder of the editor's own in the
+// user's state home can be given back; another user's home cannot.
+std::string notYours(const std::string& path, uid_t owner, bool editorsOwn = false) {
+    const std::string user = userName(::geteuid());
+    std::string text = "The folder " + path + " belongs to " + userName(owner) + ", not to you (" + user + ")";
+    if (editorsOwn)
+        return text + ". Have it given to you (sudo chown -R " + user + " " + path +
+               ") or removed, or set XDG_STATE_HOME to a folder of yours.";
+    return text + ": the editor makes no folder of yours in it. Set HOME to your own home, or XDG_STATE_HOME to "
+                  "a folder of yours.";
+}
+
+// The state home at the absolute `path`, opened; each missing folder of it
+// is made (0700, when `make`) only in a folder the effective user owns, or
+// one anyone may write: a folder made in another user's home would be this
+// user's (root's, under `sudo -E`) and take that home's .local from its
+// owner. The state home
+// itself must be the effective user's. -1 with `why` for the user ("" when
+// it is not there and not to be made), and `foreign` set when another
+// user's folder was in the way.
+int openStateHome(const std::string& path, bool make, std::string& why, bool& foreign) {
+    foreign = false;
+    if (path.empty() || path[0] != '/') {
+        why = "No state folder is known: neither XDG_STATE_HOME nor HOME names one.";
+        return -1;
+    }
+    FileDescriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string reached;
+    for (size_t at = 1; at <= path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".") continue;
+        const std::string here = reached.empty() ? "/" : reached;
+        reached += "/" + name;
+        FileDescriptor next(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!next && errno == ENOENT) {
+            // Missing in another user's folder: never made there, and never
+            // looked for there either (this user's state is elsewhere). A
+            // folder anyone may write (/tmp) is no one's to lose.
+            struct stat parent {};
+            if (::fstat(folder.get(), &parent) != 0) {
+                why = "The folder " + here + " could not be read: " + std::strerror(errno) + ".";
+                return -1;
+            }
+            if (parent.st_uid != ::geteuid() && !(parent.st_mode & S_IWOTH)) {
+                foreign = true;
+                why = notYours(here, parent.st_uid);
+                return -1;
+            }
+            if (!make) {
+                why.clear();
+                return -1;
+            }
+            if (::mkdirat(folder.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+                why = cannotMake(reached, errno);
+                return -1;
+            }
+            next = FileDescriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        if (!next) {
+            why = errno == ENOENT ? ""
+                                  : "The folder " + reached + " could not be opened: " + std::strerror(errno) + ".";
+            return -1;
+        }
+        folder = std::move(next);
+    }
+    struct stat status {};
+    if (!folder || ::fstat(folder.get(), &status) != 0) {
+        why = "The folder " + path + " could not be opened: " + std::strerror(errno) + ".";
+        return -1;
+    }
+    if (status.st_uid != ::geteuid()) {
+        foreign = true;
+        why = notYours(path, status.st_uid);
+        return -1;
+    }
+    return folder.release();
+}
+
+// The folder `name` in the open folder `parent` (at `path`), made when
+// missing and `make`, when it is one only this user may enter
+// (openOwnFolderAt); -1 with `why` for the user otherwise.
+int openPrivateChild(int parent, const std::string& name, const std::string& path, bool make, std::string& why) {
+    if (make && ::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = cannotMake(path, errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        why = errno == ENOENT ? "" : "The folder " + path + " could not be opened: " + std::strerror(errno) + ".";
+        return -1;
+    }
+    const int fd = openOwnFolderAt(parent, name);
+    if (fd >= 0) return fd;
+    if (!S_ISDIR(status.st_mode))
+        why = path + " is not a folder. Move it away, and the editor makes the folder it needs there.";
+    else if (status.st_uid != ::geteuid())
+        why = notYours(path, status.st_uid, true);
+    else
+        why = "Others may write in the folder " + path + ". Make it yours alone: chmod 700 " + path;
+    return -1;
 }
 
 }  // namespace
@@ -121,17 +281,29 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
     return stamp;
 }
 
-StampBook::StampBook(const std::string& program) {
-    const std::string state = stateHomeFolder();
-    m_programPath = state + "/" + program;
-    m_whyNotOpen = "The folder " + m_programPath +
-                   "/stamps could not be made, or is not a folder only you may enter. Make sure it is yours "
-                   "(mode 0700) and can be written.";
-    const FileDescriptor home(openMadePath(state));
+StampBook::StampBook(const std::string& program, StampBookOpening opening) {
+    const bool make = opening == StampBookOpening::make;
+    std::string state = stateHomeFolder();
+    bool foreign = false;
+    FileDescriptor home(openStateHome(state, make, m_whyNotOpen, foreign));
+    // Where the variables lead to another user's folder (a start under
+    // `sudo -E` keeps the user's HOME), the password database's home of the
+    // effective user holds its state instead; a home is never made.
+    const std::string own = passwordStateHomeFolder();
+    if (!home && foreign && !own.empty() && own != state && isDirectory(passwordHomeFolder())) {
+        std::string why;
+        home = FileDescriptor(openStateHome(own, make, why, foreign));
+        if (home) state = own;
+        // Told of the folder the variables name, unless this one fails for
+        // a reason of its own.
+        else if (!foreign) m_whyNotOpen = why;
+    }
     if (!home) return;
-    m_program = FileDescriptor(openOwnFolderAt(home.get(), program));
+    m_programPath = state + "/" + program;
+    m_program = FileDescriptor(openPrivateChild(home.get(), program, m_programPath, make, m_whyNotOpen));
     if (!m_program) return;
-    m_folder = FileDescriptor(openOwnFolderAt(m_program.get(), "stamps"));
+    m_folder =
+        FileDescriptor(openPrivateChild(m_program.get(), "stamps", m_programPath + "/stamps", make, m_whyNotOpen));
     if (!m_folder) {
         m_program = FileDescriptor();
         return;
@@ -141,13 +313,25 @@ StampBook::StampBook(const std::string& program) {
 
 int StampBook::record(const Stamp& stamp, bool durable) const {
     if (!isOpen()) return ENOENT;
-    if (!isStampId(stamp.id) || stamp.name.find_first_of("\n/") != std::string::npos) return EINVAL;
+    if (!isStampId(stamp.id) || !isEntryName(stamp.name) ||
+        stamp.outcome.find_first_of(" \t\n") != std::string::npos)
+        return EINVAL;
+    const int folder = m_folder.get();
+    const std::string partial = stamp.id + kPartial;
     const FileDescriptor fd(
-        ::openat(m_folder.get(), stamp.id.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        ::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return errno;
-    int code = writeAll(fd.get(), textOf(stamp));
-    if (code == 0 && durable) code = ::fsync(fd.get()) == 0 && ::fsync(m_folder.get()) == 0 ? 0 : errno;
-    if (code != 0) ::unlinkat(m_folder.get(), stamp.id.c_str(), 0);
+    // Locked while written, so no sweep takes it; one that took it first
+    // (between the making and the lock) removed it, and this writes no stamp.
+    int code = ::flock(fd.get(), LOCK_EX) == 0 && nameLeadsTo(folder, partial, fd.get()) ? 0 : EAGAIN;
+    if (code == 0) code = writeAll(fd.get(), stampText(stamp));
+    if (code == 0 && durable) code = flushFile(fd.get());
+    if (code == 0) code = renameNoReplace(folder, partial, folder, stamp.id);
+    if (code != 0) {
+        ::unlinkat(folder, partial.c_str(), 0);
+        return code;
+    }
+    if (durable && (code = flushFolder(folder)) != 0) ::unlinkat(folder, stamp.id.c_str(), 0);
     return code;
 }
 
@@ -165,10 +349,26 @@ std::vector<Stamp> StampBook::all(const std::string& kind) const {
         ::close(listing);
         return stamps;
     }
-    while (const dirent* entry = ::readdir(entries))
-        if (std::optional<Stamp> stamp = readStamp(m_folder.get(), entry->d_name); stamp && stamp->kind == kind)
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        bool broken = false;
+        if (std::optional<Stamp> stamp = readStamp(m_folder.get(), name, &broken); stamp && stamp->kind == kind)
             stamps.push_back(std::move(*stamp));
+        // What a killed writer left: looked at here, where every stamp is.
+        else if (broken)
+            ::unlinkat(m_folder.get(), name.c_str(), 0);
+        else if (isPartialName(name))
+            sweepPartial(m_folder.get(), name);
+    }
     ::closedir(entries);
+    return stamps;
+}
+
+std::vector<Stamp> StampBook::of(const std::string& kind, const struct stat& target) const {
+    std::vector<Stamp> stamps = all(kind);
+    std::erase_if(stamps, [&](const Stamp& stamp) {
+        return stamp.targetDevice != target.st_dev || stamp.targetInode != target.st_ino;
+    });
     return stamps;
 }
 

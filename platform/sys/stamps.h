@@ -5,15 +5,22 @@
 // mode, and an inode number is public (ls -i) and reused.
 //
 // - The writer chooses the name itself (a prefix and a random id) and makes
-//   the file with O_CREAT|O_EXCL|O_NOFOLLOW (a folder: mkdirat), so it is
-//   never an existing file.
+//   the file with O_CREAT|O_EXCL|O_NOFOLLOW (a folder: mkdirat), or links a
+//   file it made with no name (O_TMPFILE) there, so it is never an existing
+//   file.
 // - It then writes a record of it, the stamp, in the user's own stamp
 //   folder: <state home>/<program>/stamps ($XDG_STATE_HOME, else
 //   $HOME/.local/state), a folder only this user may enter (0700, the
-//   user's, no link on its last two steps). The stamp is named by the id and
+//   user's, no link on its last two steps). The state home is the
+//   effective user's own whoever started the program: a folder is made only
+//   in a folder that user owns (or one anyone may write, as /tmp), never in
+//   another user's home, and where the variables lead to another
+//   user's folder (`sudo -E` keeps the user's HOME) the password database's
+//   home of the effective user holds it. The stamp is named by the id and
 //   holds the folder the file was made in (device and inode), its name
 //   there, its own identity (device and inode) and those of the file it
-//   belongs to, with that file's path to tell the user.
+//   belongs to, with that file's path to tell the user (and to find the
+//   stamped file beside it again through another of that file's names).
 // - A file counts as the writer's own only when a stamp of the kind wanted
 //   names its folder, its name and its own identity: what anyone else
 //   planted, or an archive unpacked, can carry none, as only this user
@@ -25,6 +32,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +52,21 @@ struct Stamp {
     dev_t targetDevice = 0;  // the file it belongs to (0, 0: none)
     ino_t targetInode = 0;
     std::string targetPath;  // that file's path when stamped (to tell the user)
+    // What the file it belongs to is to hold once the work the stamp covers
+    // is done (a hash the writer chooses; "" when none is noted), so whether
+    // that work ended is told by what the file holds.
+    std::string outcome;
+    // When the stamp was written (read from its file; not part of its text).
+    time_t written = 0;
 };
 
 // A new random id: 32 hex digits.
 std::string newStampId();
+
+// A stamp's text as its file holds it, and the stamp named `id` read back
+// from such a text (nothing when it is no whole stamp).
+std::string stampText(const Stamp& stamp);
+std::optional<Stamp> stampFromText(const std::string& id, const std::string& text);
 
 // The stamp of the file `fd`, made as `name` in the open folder `folder`,
 // belonging to the file `target` (nullptr: none) at `targetPath`; `id` is
@@ -55,30 +74,41 @@ std::string newStampId();
 std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int folder, const std::string& name,
                              int fd, const struct stat* target, const std::string& targetPath);
 
+// Whether a stamp book is made when missing: a writer about to stamp makes
+// it; a look for stamps needs only what is there (none, when it is not).
+enum class StampBookOpening { make, existing };
+
 // The user's own stamp folder (see above).
 class StampBook {
 public:
-    // Opens (makes when missing) <state home>/`program`/stamps; isOpen() is
-    // false when it is not the user's own folder or cannot be made.
-    explicit StampBook(const std::string& program);
+    // Opens (makes when missing, by `opening`) <state home>/`program`/stamps;
+    // isOpen() is false when it is not the user's own folder, cannot be
+    // made, or (`existing`) is not there.
+    explicit StampBook(const std::string& program, StampBookOpening opening = StampBookOpening::make);
 
     bool isOpen() const { return m_folder.isOpen(); }
-    // Why the book is not open, for the user: the folder it wanted and what
-    // to do about it ("" when open).
+    // Why the book is not open, for the user: the folder at fault, its owner
+    // or the system's reason, and what to do about it ("" when open, or
+    // when a book looked for only is not there).
     const std::string& whyNotOpen() const { return m_whyNotOpen; }
     // The program's own state folder (<state home>/`program`, 0700), open
     // for files of its own beside the stamps (-1 when not open).
     int programFolder() const { return m_program.get(); }
     const std::string& programFolderPath() const { return m_programPath; }
 
-    // Writes `stamp` (O_EXCL, named by its id); flushed to the disk with
+    // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
+    // it by its id once whole, never over another; flushed to the disk with
     // the folder when `durable`. 0 or the errno code.
     int record(const Stamp& stamp, bool durable) const;
     // Removes the stamp named `id`, if any.
     void forget(const std::string& id) const;
     // Every stamp of `kind` (a stamp file is read only as far as a stamp
-    // can reach; a malformed one is skipped).
+    // can reach). What a killed writer left goes: a file named by an id
+    // that holds no stamp, a ".partial" no writer holds.
     std::vector<Stamp> all(const std::string& kind) const;
+    // Every stamp of `kind` belonging to the file `target` (by identity,
+    // whatever name it was reached by).
+    std::vector<Stamp> of(const std::string& kind, const struct stat& target) const;
     // The stamp of `kind` of the entry `name` in the open folder `folder`
     // when it is one this user's editor made: the stamp names that folder,
     // that name and the entry's identity as it is now (no link followed).

@@ -22,17 +22,16 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;
 inline constexpr const char kNobodyStateHome[] = "/tmp/tolvane-tests-nobody-state";
 
-// What `work` gave (a short text) when run as nobody; "the child failed"
-// when it could not drop to that user or did not end by itself.
-inline std::string asNobody(const std::function<std::string()>& work) {
+// What `work` gave (a short text) when run in a forked child once
+// `prepare` has set it up; "the child failed" when `prepare` failed or the
+// child did not end by itself.
+inline std::string inChild(const std::function<bool()>& prepare, const std::function<std::string()>& work) {
     int ends[2];
     if (::pipe(ends) != 0) return "the child failed";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
-        const char* state = std::getenv("XDG_STATE_HOME");
-        if (!state || ::access(state, W_OK | X_OK) != 0) ::setenv("XDG_STATE_HOME", kNobodyStateHome, 1);
+        if (!prepare()) ::_exit(1);
         const std::string said = work();
         const ssize_t n = ::write(ends[1], said.data(), said.size());
         ::_exit(n == ssize_t(said.size()) ? 0 : 1);
@@ -46,6 +45,19 @@ inline std::string asNobody(const std::function<std::string()>& work) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child failed";
     return said;
+}
+
+// What `work` gave (a short text) when run as nobody; "the child failed"
+// when it could not drop to that user or did not end by itself.
+inline std::string asNobody(const std::function<std::string()>& work) {
+    return inChild(
+        [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) return false;
+            const char* state = std::getenv("XDG_STATE_HOME");
+            if (!state || ::access(state, W_OK | X_OK) != 0) ::setenv("XDG_STATE_HOME", kNobodyStateHome, 1);
+            return true;
+        },
+        work);
 }
 
 }  // namespace testsupport

@@ -149,4 +149,39 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
     EXPECT_GT(killedAt, 8) << "every step of the rewrite was tried";
 }
 
+// Before the mend a rewrite in place said OK when another program put
+// another file at the name while it wrote: the new bytes went only to the
+// file's other name, and the one at the name held none of them.
+TEST(SaveInPlace, ANameReplacedDuringTheRewriteIsTold) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("hard.tvq");
+    folder.write("hard.tvq", "the old project");
+    fs::create_hard_link(path, folder.file("other.tvq"));
+    struct stat old {};
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+    folder.write("theirs.tvq", "another program's file");
+    // At the file's own flush, the other program renames its file over the name.
+    CountedCalls calls([&](int, int fd) {
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == old.st_ino && fs::exists(folder.file("theirs.tvq")))
+            fs::rename(folder.file("theirs.tvq"), path);
+    });
+    std::string error;
+    const tbSaveFailureWatch watch;
+    EXPECT_FALSE(tbSaveFileAtomically(path, "the new project", &error));
+    EXPECT_EQ(error,
+              "another program put another file at its name while it was written; the new bytes went to the file "
+              "that was there before, not to the one there now");
+    ASSERT_TRUE(watch.first().has_value());
+    EXPECT_TRUE(watch.first()->unchanged);
+    EXPECT_EQ(folder.read("hard.tvq"), "another program's file");
+    EXPECT_EQ(folder.read("other.tvq"), "the new project");
+    EXPECT_EQ(tbInterruptedSaveCopy(folder.file("other.tvq")), "");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+}
+
 }  // namespace

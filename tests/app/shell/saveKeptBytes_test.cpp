@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,6 +237,112 @@ TEST(SaveKeptBytes, AnInterruptedSaveIsOfferedAndPutRightInTheProgram) {
         ASSERT_TRUE(tbSaveFileAtomically(path, oldBytes, &error)) << error;
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"hard.tvq", "other.tvq"}));
     }
+}
+
+// Kills a save at its first removal: that of the old bytes' copy, once the
+// new bytes are whole.
+struct KillAtRemoval : testsupport::CountedSaveCalls {
+    KillAtRemoval() : CountedSaveCalls([](int, int) {}) {}
+    int remove(const std::string&, int, const char*) override {
+        ::kill(::getpid(), SIGKILL);
+        return EIO;
+    }
+};
+
+// Saves `bytes` to `path` in a child killed mid-rewrite (`atRemoval`: once
+// the bytes are whole, before their copy goes).
+void killedSave(const std::string& path, const std::string& bytes, bool atRemoval) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (atRemoval) {
+            KillAtRemoval calls;
+            ::_exit(tbSaveFileAtomically(path, bytes) ? 0 : 1);
+        }
+        KillingCalls calls(12);
+        ::_exit(tbSaveFileAtomically(path, bytes) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// Before the mend the copy was found only through the name in its folder:
+// opening hl2/site-other.tvq said nothing, a save through it made the file
+// whole but left the copy, and a later Open of hl/site.tvq offered to put
+// the earlier bytes back over that whole save.
+TEST(SaveKeptBytes, TheCopyBelongsToTheFileWhateverNameItIsReachedBy) {
+    testsupport::TempFolder state, top;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    fs::create_directories(top.file("hl"));
+    fs::create_directories(top.file("hl2"));
+    const std::string names[] = {top.file("hl/site.tvq"), top.file("hl/site-second.tvq"),
+                                 top.file("hl2/site-other.tvq")};
+    const std::string oldBytes = text("SIX CUBES ", 300 << 10), newBytes = text("SEVEN CUBES ", 200 << 10);
+    top.write("hl/site.tvq", oldBytes);
+    fs::create_hard_link(names[0], names[1]);
+    fs::create_hard_link(names[0], names[2]);
+    const auto nothingElse = [&] {
+        EXPECT_EQ(namesIn(top.file("hl")), (std::vector<std::string>{"site-second.tvq", "site.tvq"}));
+        EXPECT_EQ(namesIn(top.file("hl2")), std::vector<std::string>{"site-other.tvq"});
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        // Torn through the first name: found, met and put right through this one.
+        killedSave(names[0], newBytes, false);
+        const std::string copy = tbInterruptedSaveCopy(name);
+        ASSERT_FALSE(copy.empty());
+        std::string error;
+        EXPECT_FALSE(tbSaveFileAtomically(name, newBytes, &error));
+        EXPECT_NE(error.find(copy), std::string::npos) << error;
+        {
+            ui::ScriptedAnswers answers({ui::MessageAnswer::no});
+            EXPECT_TRUE(tbOfferInterruptedSave(name, "Open Flying Site"));
+            EXPECT_EQ(answers.asked().size(), 1u);
+        }
+        ASSERT_TRUE(tbSaveFileAtomically(name, newBytes, &error)) << error;
+        for (const std::string& each : names) {
+            EXPECT_EQ(tbInterruptedSaveCopy(each), "") << each;
+            EXPECT_TRUE(top.read(each.substr(top.path().size() + 1)) == newBytes) << each;
+        }
+        nothingElse();
+        // Stopped once the new bytes were whole: nothing to put right, and
+        // no name asks.
+        killedSave(names[0], oldBytes, true);
+        ASSERT_TRUE(top.read("hl/site.tvq") == oldBytes);
+        {
+            ui::ScriptedAnswers answers;
+            EXPECT_TRUE(tbOfferInterruptedSave(name, "Open Flying Site"));
+            EXPECT_TRUE(answers.asked().empty());
+        }
+        for (const std::string& each : names) EXPECT_EQ(tbInterruptedSaveCopy(each), "") << each;
+        nothingElse();
+    }
+}
+
+// Before the mend a stamp folder that took no more bytes was told as the
+// project's own failure, as if the project's disk were full.
+TEST(SaveKeptBytes, AStateFolderThatTakesNoMoreIsNamed) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("empty.tvq");
+    folder.write("empty.tvq", "");
+    fs::create_hard_link(path, folder.file("other.tvq"));
+    // An empty file's copy takes no bytes; only the stamp needs any, and a
+    // limit of none refuses them as a full disk would.
+    ASSERT_TRUE(tbSaveStamps().isOpen());
+    const std::string error = testsupport::inChild(
+        [] {
+            const rlimit none{0, 0};
+            return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        },
+        [&] {
+            std::string error;
+            return tbSaveFileAtomically(path, "new", &error) ? "saved" : error;
+        });
+    EXPECT_EQ(error, "its old bytes could not be kept aside in the editor's own folder " + state.path() +
+                         "/tolvane-builder/stamps: File too large");
+    EXPECT_EQ(folder.read("empty.tvq"), "");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"empty.tvq", "other.tvq"}));
 }
 
 }  // namespace

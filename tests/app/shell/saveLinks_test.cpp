@@ -63,6 +63,11 @@ TEST(SaveLinks, AnotherUsersLinkAnywhereOnTheWayChangesNothing) {
     EXPECT_EQ(folder.read("private/secret5.tvq"), "root's secret");
     EXPECT_EQ(folder.read("private/secret7.tvq"), "root's secret");
     EXPECT_FALSE(fs::exists(folder.file("private/new.tvq")));
+    // Nothing is known to be at a name past another user's link: no
+    // question says it "already exists" (before the mend one did); such a
+    // link at the name itself is there.
+    EXPECT_EQ(tbFileASaveChanges(folder.file("shared/proj/secret7.tvq")), "");
+    EXPECT_EQ(tbFileASaveChanges(folder.file("shared/g_later.tvq")), folder.file("shared/g_later.tvq"));
     // Root's own link in the folder part is followed, and the question
     // names the file that really changes.
     ASSERT_EQ(::symlink(folder.file("private").c_str(), folder.file("shared/mine").c_str()), 0);
@@ -105,8 +110,9 @@ TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
     }
 }
 
-// Before the mend the question looked through the link and, finding
-// nothing, asked nothing: a save then made a file elsewhere unasked.
+// The question names the file a link leads to. Before the mend it also
+// said "already exists" of a link that leads nowhere, where the save
+// replaces nothing.
 TEST(SaveLinks, TheFileASaveChangesIsWhatTheLinkLeadsTo) {
     testsupport::TempFolder folder;
     fs::create_directories(folder.file("real"));
@@ -117,7 +123,7 @@ TEST(SaveLinks, TheFileASaveChangesIsWhatTheLinkLeadsTo) {
     EXPECT_EQ(tbFileASaveChanges(folder.file("none.tvq")), "");
     EXPECT_EQ(tbFileASaveChanges(folder.file("plain.tvq")), folder.file("plain.tvq"));
     EXPECT_EQ(tbFileASaveChanges(folder.file("link.tvq")), folder.file("real/there.tvq"));
-    EXPECT_EQ(tbFileASaveChanges(folder.file("dangling.tvq")), folder.file("real/missing.tvq"));
+    EXPECT_EQ(tbFileASaveChanges(folder.file("dangling.tvq")), "");
 }
 
 }  // namespace

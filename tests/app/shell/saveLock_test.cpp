@@ -83,7 +83,7 @@ TEST(SaveLock, AFileAnotherProgramHoldsIsRefusedAfterAFewSeconds) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
-    EXPECT_EQ(error, "another program is using it; it is unchanged");
+    EXPECT_EQ(error, "another program is using it");
     ASSERT_TRUE(watch.first().has_value());
     EXPECT_EQ(watch.first()->step, tbSaveStep::lock);
     EXPECT_EQ(folder.read("settings.ini"), "theirs");

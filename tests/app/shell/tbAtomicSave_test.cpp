@@ -120,7 +120,8 @@ TEST(AtomicSave, TheNextSaveRemovesOnlyTheWritersOwnAbandonedTemporaries) {
         ASSERT_EQ(::pipe(named), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            const tbSaveTemporary left(folder.file("good.tvp"), dir.get(), &stamps);
+            tbSaveTemporary left(folder.file("good.tvp"), dir.get(), &stamps);
+            if (left.giveName() != 0) ::_exit(1);
             if (i == 0) ::fchmod(left.fd(), 0644);
             else if (::fchown(left.fd(), 65534, 65534) != 0) ::_exit(1);
             const ssize_t n = ::write(named[1], left.name().data(), left.name().size());
@@ -135,8 +136,9 @@ TEST(AtomicSave, TheNextSaveRemovesOnlyTheWritersOwnAbandonedTemporaries) {
         ASSERT_TRUE(fs::exists(folder.file(name)));
     }
     // Another save, perhaps in another process, still writes this one.
-    const tbSaveTemporary held(folder.file("good.tvp"), dir.get(), &stamps);
+    tbSaveTemporary held(folder.file("good.tvp"), dir.get(), &stamps);
     ASSERT_TRUE(held.isOpen());
+    ASSERT_EQ(held.giveName(), 0);
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("good.tvp"), "the project"));
     std::vector<std::string> left = users;
     left.insert(left.end(), {held.name(), prefix + "fifo12", "good.tvp"});
@@ -273,9 +275,11 @@ TEST(AtomicSave, ASaveThroughALinkToAPrivateFileKeepsEverythingButTheBytes) {
 }
 
 // The temporary is readable by its owner only while it is written, and is
-// never made through a link or over an existing file.
+// never made through a link or over an existing file: it has no name at all
+// until it is whole, and then a hidden one of its own shape.
 TEST(AtomicSave, TheTemporaryIsPrivateAndNew) {
-    testsupport::TempFolder folder;
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     folder.write("public.txt", "old");
     ASSERT_EQ(::chmod(folder.file("public.txt").c_str(), 0644), 0);
     struct Seen : tbSaveCalls {
@@ -284,27 +288,40 @@ TEST(AtomicSave, TheTemporaryIsPrivateAndNew) {
         int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
             this->flags = flags;
             this->mode = mode;
-            this->name = name;
             return previous->create(target, folder, name, flags, mode, fd);
         }
         int sync(const std::string& target, int fd) override {
             struct stat st {};
             ::fstat(fd, &st);
             modeWhileWritten = st.st_mode & 07777;
+            linksWhileWritten = st.st_nlink;
             return previous->sync(target, fd);
+        }
+        int replace(const std::string& target, int folder, const char* from, const char* to) override {
+            name = from;
+            return previous->replace(target, folder, from, to);
         }
         int flags = 0;
         mode_t mode = 0, modeWhileWritten = 0;
+        nlink_t linksWhileWritten = 1;
         std::string name;
     } seen;
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("public.txt"), "new"));
-    const int wanted = O_CREAT | O_EXCL | O_NOFOLLOW;
-    EXPECT_EQ(seen.flags & wanted, wanted);
+    EXPECT_EQ(seen.flags & O_TMPFILE, O_TMPFILE);
     EXPECT_EQ(seen.mode, 0600u);
     EXPECT_EQ(seen.modeWhileWritten, 0600u);
+    EXPECT_EQ(seen.linksWhileWritten, 0u);
     EXPECT_EQ(seen.name.rfind(kSaveTemporaryPrefix, 0), 0u) << seen.name;
     EXPECT_EQ(seen.name.size(), std::string(kSaveTemporaryPrefix).size() + 6);
     EXPECT_EQ(statOf(folder.file("public.txt")).st_mode & 07777, 0644u);
+    // Where no stamp book could note it (a probe of a folder), it is made
+    // named, never through a link or over an existing file.
+    const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
+    const tbSaveTemporary named(folder.file("probe"), dir.get());
+    ASSERT_TRUE(named.isOpen());
+    const int wanted = O_CREAT | O_EXCL | O_NOFOLLOW;
+    EXPECT_EQ(seen.flags & wanted, wanted);
+    EXPECT_EQ(named.name().rfind(kSaveTemporaryPrefix, 0), 0u) << named.name();
 }
 
 // A read-only file system for one test (root may mount one; elsewhere the

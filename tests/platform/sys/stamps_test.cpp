@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/sys/folders.h"
 #include "platform/sys/stamps.h"
+#include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -69,6 +72,55 @@ TEST_F(Stamps, AStampFolderOthersMayWriteIsNoStampFolder) {
     ::chmod(other.file("tolvane-test").c_str(), 0777);
     const testsupport::ScopedEnv to("XDG_STATE_HOME", other.path());
     EXPECT_FALSE(sys::StampBook("tolvane-test").isOpen());
+}
+
+// Before the mend the book made every missing folder of the state home as
+// whoever ran, in any user's home, and told only that a folder "could not
+// be made" without saying whose it was or what to do.
+TEST(StampBook, MakesNoFolderInAnotherUsersFolderAndSaysWhoseItIs) {
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string state = scratch.file("state");
+    const testsupport::ScopedEnv to("XDG_STATE_HOME", state + "/deeper");
+    // Root's own folder, which the user nobody may not make a folder in.
+    ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  ::setenv("XDG_STATE_HOME", (state + "/deeper").c_str(), 1);
+                  const sys::StampBook book("tolvane-test");
+                  return book.isOpen() ? "open" : book.whyNotOpen();
+              }),
+              "The folder " + state + " belongs to root, not to you (nobody): the editor makes no folder of yours in "
+              "it. Set HOME to your own home, or XDG_STATE_HOME to a folder of yours.");
+    // The editor's own folder left root's in the user's state home.
+    ASSERT_EQ(::chown(state.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    ASSERT_EQ(::mkdir((state + "/deeper").c_str(), 0700), 0);
+    ASSERT_EQ(::chown((state + "/deeper").c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    ASSERT_EQ(::mkdir((state + "/deeper/tolvane-test").c_str(), 0700), 0);
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  ::setenv("XDG_STATE_HOME", (state + "/deeper").c_str(), 1);
+                  const sys::StampBook book("tolvane-test");
+                  return book.isOpen() ? "open" : book.whyNotOpen();
+              }),
+              "The folder " + state + "/deeper/tolvane-test belongs to root, not to you (nobody). Have it given to "
+              "you (sudo chown -R nobody " + state + "/deeper/tolvane-test) or removed, or set XDG_STATE_HOME to a "
+              "folder of yours.");
+    EXPECT_TRUE(fs::is_empty(state + "/deeper/tolvane-test"));
+}
+
+// Root with the user's state home (a start under sudo -E) keeps its stamps
+// in its own home; one only looking for stamps makes nothing anywhere.
+TEST(StampBook, AnotherUsersStateHomeGivesWayToTheEffectiveUsersOwn) {
+    testsupport::TempFolder scratch;
+    ASSERT_EQ(::chown(scratch.path().c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    const testsupport::ScopedEnv to("XDG_STATE_HOME", scratch.file("state"));
+    const sys::StampBook looked("tolvane-test", sys::StampBookOpening::existing);
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+    const sys::StampBook made("tolvane-test");
+    ASSERT_TRUE(made.isOpen()) << made.whyNotOpen();
+    EXPECT_EQ(made.programFolderPath(), sys::passwordStateHomeFolder() + "/tolvane-test");
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+    EXPECT_TRUE(sys::StampBook("tolvane-test", sys::StampBookOpening::existing).isOpen());
+    fs::remove_all(made.programFolderPath());
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// A save leaves nothing behind that no later save knows for its own: a
+// temporary has no name until it is whole and stamped, a stamp half written
+// by a killed writer is swept, and stamps whose files are gone are pruned.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbKeptBytes.h"
+#include "app/shell/tbSaveTemporary.h"
+#include "tests/support/countedSaveCalls.h"
+#include "tests/support/folderTree.h"
+#include "tests/support/scopedEnv.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kills the process as soon as the file it made exists: between the
+// making of a temporary and anything done after.
+struct KillAfterCreate : testsupport::CountedSaveCalls {
+    KillAfterCreate() : CountedSaveCalls([](int, int) {}) {}
+    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
+        const int code = previous->create(target, folder, name, flags, mode, fd);
+        ::kill(::getpid(), SIGKILL);
+        return code;
+    }
+};
+
+// Before the mend a kill between a temporary's making and its stamp left a
+// hidden file no save would ever sweep.
+TEST(SaveLitter, AKillRightAfterTheTemporaryIsMadeLeavesNothing) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    folder.write("plane.tvq", "old");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved once"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KillAfterCreate calls;
+        ::_exit(tbSaveFileAtomically(folder.file("plane.tvq"), "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved again"));
+    EXPECT_EQ(testsupport::folderTree(folder.path()),
+              (std::map<std::string, std::string>{{"plane.tvq", "saved again"}}));
+}
+
+sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const std::string& name,
+                    const std::string& targetPath) {
+    sys::Stamp stamp;
+    stamp.id = sys::newStampId();
+    stamp.kind = kind;
+    stamp.folderDevice = folder.st_dev;
+    stamp.folderInode = folder.st_ino;
+    stamp.name = name;
+    stamp.device = folder.st_dev;
+    stamp.inode = 1;
+    stamp.targetPath = targetPath;
+    return stamp;
+}
+
+// Before the mend nothing pruned the stamp book: each stopped save left a
+// stamp for ever, and a stamp half written by a killed writer (an empty
+// file) stayed too; twenty thousand of them made each save take a second.
+TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    fs::create_directories(folder.file("other"));
+    fs::create_directories(folder.file("gone"));
+    const sys::StampBook book = tbSaveStamps();
+    ASSERT_TRUE(book.isOpen());
+    const std::string stamps = state.path() + "/tolvane-builder/stamps";
+    struct stat other {}, gone {};
+    ASSERT_EQ(::stat(folder.file("other").c_str(), &other), 0);
+    ASSERT_EQ(::stat(folder.file("gone").c_str(), &gone), 0);
+    const auto recordOld = [&](const sys::Stamp& stamp) {
+        ASSERT_EQ(book.record(stamp, false), 0);
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + stamp.id).c_str(), hourAgo, 0), 0);
+    };
+    // Stale: temporaries and a copy, in folders other than the one saved
+    // in, whose files or whose folder are gone.
+    const std::string elsewhere = folder.file("other/site.tvq");
+    for (int i = 0; i < 2000; ++i)
+        recordOld(stampFor(kSaveStampTemporary, other, kSaveTemporaryPrefix + std::to_string(i), elsewhere));
+    recordOld(stampFor(kSaveStampOldBytes, gone, kSaveBackupPrefix + std::string(32, 'a'),
+                       folder.file("gone/site.tvq")));
+    fs::remove(folder.file("gone"));
+    // Kept: one of a disk that is away, one just written (its save may
+    // still be naming its file), one whose file is there.
+    sys::Stamp away = stampFor(kSaveStampOldBytes, other, "elsewhere", "/media/stick/site.tvq");
+    away.folderDevice = makedev(4000, 4000);
+    recordOld(away);
+    const sys::Stamp young = stampFor(kSaveStampTemporary, other, "young", elsewhere);
+    ASSERT_EQ(book.record(young, false), 0);
+    folder.write("other/there", "");
+    struct stat there {};
+    ASSERT_EQ(::stat(folder.file("other/there").c_str(), &there), 0);
+    sys::Stamp present = stampFor(kSaveStampTemporary, other, "there", elsewhere);
+    present.inode = there.st_ino;
+    recordOld(present);
+    // Half written, by a writer killed before the mend or while it wrote.
+    ASSERT_TRUE(std::ofstream(stamps + "/" + sys::newStampId()).good());
+    ASSERT_TRUE(std::ofstream(stamps + "/" + sys::newStampId() + ".partial").good());
+
+    folder.write("plane.tvq", "old");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved"));
+    const std::map<std::string, std::string> left = testsupport::folderTree(stamps);
+    EXPECT_EQ(left.size(), 3u);
+    for (const std::string& id : {away.id, young.id, present.id}) EXPECT_TRUE(left.count(id)) << id;
+    EXPECT_EQ(folder.read("other/there"), "");
+}
+
+}  // namespace

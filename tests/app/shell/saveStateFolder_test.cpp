@@ -1,0 +1,100 @@
+// The editor's state folder (its stamps and kept copies) is the effective
+// user's own whoever started it: a start as root that kept a user's HOME
+// (`sudo -E`) makes nothing in that home, and the user's own saves go on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/shell/tbAtomicSave.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/scopedEnv.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uid_t ownerOf(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// Before the mend root's save made the user's ~/.local, ~/.local/state and
+// the editor's folders in it root's (0700): the user's other programs lost
+// ~/.local/share, and every in-place save of the user's said its old bytes
+// could not be kept aside, naming no folder.
+TEST(SaveStateFolder, RootWithAUsersHomeMakesNothingThereAndTheUserStillSavesInPlace) {
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string home = scratch.file("home");
+    const std::string projects = home + "/projects";
+    for (const std::string& folder : {home, projects}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    }
+    // The user's project with two names: a save rewrites it in place, its
+    // old bytes kept aside under a stamp in the saver's state folder.
+    const std::string path = projects + "/site.tvq";
+    ASSERT_EQ(testsupport::asNobody([&] {
+                  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                  const bool made = fd >= 0 && ::write(fd, "the user's site", 15) == 15 && ::close(fd) == 0 &&
+                                    ::link(path.c_str(), (projects + "/site-too.tvq").c_str()) == 0;
+                  return made ? "" : "not made";
+              }),
+              "");
+    {
+        const testsupport::ScopedEnv userHome("HOME", home), noState("XDG_STATE_HOME", std::nullopt);
+        std::string error;
+        ASSERT_TRUE(tbSaveFileAtomically(path, "saved by root", &error)) << error;
+    }
+    EXPECT_FALSE(fs::exists(home + "/.local")) << "root made a folder in the user's home";
+    // The user's in-place save, with the same HOME and no state variable.
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  ::unsetenv("XDG_STATE_HOME");
+                  ::setenv("HOME", home.c_str(), 1);
+                  std::string error;
+                  return tbSaveFileAtomically(path, "saved by the user", &error) ? "" : error;
+              }),
+              "");
+    std::ifstream other(projects + "/site-too.tvq");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved by the user");
+    for (const std::string& folder : {home + "/.local", home + "/.local/state", home + "/.local/state/tolvane-builder"})
+        EXPECT_EQ(ownerOf(folder), testsupport::kNobody) << folder;
+}
+
+// Before the mend the box said only that "no folder of the user's own
+// could note them", naming no folder and no way out.
+TEST(SaveStateFolder, NoFolderOfTheUsersOwnIsToldWithItsOwnerAndWhatToDo) {
+    testsupport::TempFolder home;
+    ::chmod(home.path().c_str(), 0755);
+    ASSERT_EQ(::mkdir(home.file("projects").c_str(), 0777), 0);
+    ::chmod(home.file("projects").c_str(), 0777);
+    const std::string path = home.file("projects/site.tvq");
+    home.write("projects/site.tvq", "the site");
+    ::chmod(path.c_str(), 0666);
+    ASSERT_EQ(::link(path.c_str(), home.file("projects/site-too.tvq").c_str()), 0);
+    // Root's folder as nobody's HOME; nobody's own home is no folder.
+    const passwd* nobody = ::getpwuid(testsupport::kNobody);
+    ASSERT_TRUE(nobody && !fs::exists(nobody->pw_dir));
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  ::unsetenv("XDG_STATE_HOME");
+                  ::setenv("HOME", home.path().c_str(), 1);
+                  std::string error;
+                  return tbSaveFileAtomically(path, "saved", &error) ? "saved" : error;
+              }),
+              "its old bytes could not be kept aside. The folder " + home.path() +
+                  " belongs to root, not to you (nobody): the editor makes no folder of yours in it. Set HOME to "
+                  "your own home, or XDG_STATE_HOME to a folder of yours.");
+    EXPECT_EQ(home.read("projects/site.tvq"), "the site");
+    EXPECT_FALSE(fs::exists(home.file(".local")));
+}
+
+}  // namespace
