@@ -132,6 +132,10 @@ bool tbOptions::save(const std::string& fileName, std::string* reason) const {
 }
 
 void tbOptions::saveAtExit(const std::string& fileName) const {
+    if (m_leaveFileAlone) {
+        simLog("tbOptions::saveAtExit: the unreadable settings file is left as it is\n");
+        return;
+    }
     std::string reason;
     if (save(fileName, &reason)) return;
     const std::string path = settingsFilePath(fileName);

@@ -220,6 +220,7 @@ bool simScriptManager::run(std::string folder, std::string name, uint32_t root) 
 bool simScriptManager::runBuffer(const std::vector<unsigned char>& bytes, const std::string& name) {
     std::string error;
     if (runText(m_state, scriptText(bytes), kChunkName, error)) return true;
+    m_lastError = error;
     simLog("ERROR: simScriptManager::run: " + error + "\n");
     utils::seriousError("simScriptManager::executeFile - error running script: " + name);
     simLog("ERROR IN FILE]");

@@ -58,6 +58,9 @@ public:
     // Runs a script held in memory (scrambled or not) under the chunk name
     // the files get; `name` is the file name used in reports.
     bool runBuffer(const std::vector<unsigned char>& bytes, const std::string& name);
+    // Lua's error text of the last script that failed to compile or to run,
+    // for a caller that tells the user why in words of its own.
+    const std::string& lastError() const { return m_lastError; }
 
     // ---- Tables and globals (values are pushed and stay on the stack)
     // Field and global reads run protected (simScriptProtected.h): a
@@ -102,4 +105,5 @@ public:
 
 private:
     lua_State* m_state = nullptr;
+    std::string m_lastError;
 };
