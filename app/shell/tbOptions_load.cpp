@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/shell/tbFileBytes.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbToolState.h"
 #include "engine/core/simApplicationLog.h"
@@ -168,10 +169,16 @@ void tbOptions::load(const std::string& fileName) {
         // budget) may have set some keys: none of them counts.
         const std::string path = g_resources ? g_resources->findFile("Settings", fileName, kSettingsRoot) : "NULL";
         std::string text, reason;
+        // An exit killed while it rewrote the file in place left the earlier
+        // bytes kept aside: the user puts them back (or keeps the file) before
+        // it is read. Cancelled, or not put right (told), the file is read as
+        // it is, and the exit asks again.
+        if (path != "NULL") tbOfferInterruptedSave(path, kSettingsTitle);
         if (path == "NULL")
             simLog("no settings file yet, the defaults apply...");
         else if (!(read = runSettingsFile(*host, path, fileName, text, reason)))
             keepUnreadableFileAside(path, reason);
+        if (read) m_textRead = std::move(text);
         if (read) present = host->getGlobalTable("options");
     }
     const SettingsTable table(host, present);

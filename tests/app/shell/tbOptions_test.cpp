@@ -6,6 +6,8 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sstream>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbToolState.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/messageBox.h"
 #include "tests/support/boundedChild.h"
 #include "tests/support/colourRecords.h"
+#include "tests/support/countedSaveCalls.h"
 #include "tests/support/headlessEngine.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
@@ -383,7 +387,12 @@ TEST_F(SettingsFileTest, AFailedSaveAtExitIsToldToTheUser) {
     // A settings file that stays as it was says so: the disk fills up mid-write.
     std::filesystem::remove_all(settingsPath());
     writeSettings("options = {}\n");
-    {
+    tbOptions read(tools);
+    read.load(tbOptions::kFileName);
+    for (const bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile ? "the file changed since the start" : "the file read at start");
+        // Another program's half-written text is not the settings saved before.
+        if (changedMeanwhile) writeSettings("options = {}\noptions.brushSi");
         ui::ScriptedAnswers answers;
         signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
@@ -391,12 +400,81 @@ TEST_F(SettingsFileTest, AFailedSaveAtExitIsToldToTheUser) {
         rlimit small = saved;
         small.rlim_cur = 100;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        options.saveAtExit(tbOptions::kFileName);
+        read.saveAtExit(tbOptions::kFileName);
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, SIG_DFL);
         ASSERT_EQ(answers.asked().size(), 1u);
-        EXPECT_NE(answers.asked()[0].text.find("\nThe settings saved before are kept."), std::string::npos);
+        const bool saysKept = answers.asked()[0].text.find("\nThe settings saved before are kept.") != std::string::npos;
+        EXPECT_EQ(saysKept, !changedMeanwhile) << answers.asked()[0].text;
     }
+}
+
+// Before the mend an exit killed while it rewrote the settings in place
+// left their earlier bytes kept aside, and nothing in the program offered
+// them back: every later exit said "an earlier save of it was stopped ...
+// The settings saved before are kept" and saved nothing, for good. Now the
+// next start offers them back before it reads the file.
+TEST_F(SettingsFileTest, AnExitKilledAtAnyStepIsPutRightAtTheNextStart) {
+    // The settings file has a second name (the user keeps it with other
+    // files), so the exit rewrites it in place.
+    tbOptions earlier(tools);
+    tools.setBrushSize(42.0f, 0.0f, 100.0f);
+    ASSERT_TRUE(earlier.save(tbOptions::kFileName));
+    const std::string earlierText = fileText(settingsPath());
+    testsupport::TempFolder elsewhere;
+    std::filesystem::create_hard_link(settingsPath(), elsewhere.file("settings.sim"));
+    tbToolState laterTools;
+    tbOptions later(laterTools);
+    fillGoldenValues(later, laterTools);
+    const std::string laterText = later.toText();
+
+    int killedAt = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const ui::ScriptedAnswers answers;
+            testsupport::CountedSaveCalls calls(testsupport::killAtCall(step));
+            later.saveAtExit(tbOptions::kFileName);
+            ::_exit(answers.asked().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit's save told a failure";
+            EXPECT_EQ(fileText(settingsPath()), laterText);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        killedAt = step;
+        const bool interrupted = !tbInterruptedSaveCopy(settingsPath()).empty();
+        {
+            // The next start: the user puts the earlier bytes back.
+            const ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+            tbToolState startTools;
+            tbOptions start(startTools);
+            start.load(tbOptions::kFileName);
+            ASSERT_EQ(answers.asked().size(), interrupted ? 1u : 0u);
+            if (interrupted) {
+                EXPECT_EQ(answers.asked()[0].title, "Settings");
+                EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::question);
+            }
+            const std::string now = fileText(settingsPath());
+            EXPECT_TRUE(now == earlierText || now == laterText) << "neither the earlier nor the later settings";
+            EXPECT_EQ(startTools.brushSize(), now == earlierText ? 42.0f : 17.0f);
+            EXPECT_EQ(fileText(elsewhere.file("settings.sim")), now) << "still one file";
+        }
+        {
+            // A later exit saves, and says nothing.
+            const ui::ScriptedAnswers answers;
+            later.saveAtExit(tbOptions::kFileName);
+            EXPECT_TRUE(answers.asked().empty()) << answers.asked()[0].text;
+            EXPECT_EQ(fileText(settingsPath()), laterText);
+            EXPECT_EQ(settingsNames(), std::vector<std::string>{tbOptions::kFileName});
+        }
+        ASSERT_TRUE(earlier.save(tbOptions::kFileName));
+    }
+    EXPECT_GT(killedAt, 5) << "every step of the rewrite was tried";
 }
 
 TEST(AtomicSave, ReplacesTheFileWhole) {
