@@ -137,34 +137,37 @@ private:
                                           &program));
     }
 
-    static bool sendDescriptor(int socket, int fd) {
+    // One byte carrying one descriptor over a Unix socket (SCM_RIGHTS).
+    struct DescriptorMessage {
+        DescriptorMessage() {
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = room;
+            message.msg_controllen = sizeof room;
+        }
+        DescriptorMessage(const DescriptorMessage&) = delete;
+        DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
         char byte = 0;
         iovec data{&byte, 1};
         alignas(cmsghdr) char room[CMSG_SPACE(sizeof(int))] = {};
         msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = room;
-        message.msg_controllen = sizeof room;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
+    };
+
+    static bool sendDescriptor(int socket, int fd) {
+        DescriptorMessage sent;
+        cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
         header->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
-        return ::sendmsg(socket, &message, 0) == 1;
+        return ::sendmsg(socket, &sent.message, 0) == 1;
     }
 
     static int receiveDescriptor(int socket) {
-        char byte = 0;
-        iovec data{&byte, 1};
-        alignas(cmsghdr) char room[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = room;
-        message.msg_controllen = sizeof room;
-        if (::recvmsg(socket, &message, MSG_CMSG_CLOEXEC) != 1) return -1;
-        const cmsghdr* header = CMSG_FIRSTHDR(&message);
+        DescriptorMessage received;
+        if (::recvmsg(socket, &received.message, MSG_CMSG_CLOEXEC) != 1) return -1;
+        const cmsghdr* header = CMSG_FIRSTHDR(&received.message);
         if (!header || header->cmsg_type != SCM_RIGHTS) return -1;
         int fd = -1;
         std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
