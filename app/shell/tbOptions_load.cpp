@@ -178,8 +178,10 @@ void tbOptions::load(const std::string& fileName) {
             simLog("no settings file yet, the defaults apply...");
         else if (!(read = runSettingsFile(*host, path, fileName, text, reason)))
             keepUnreadableFileAside(path, reason);
-        if (read) m_textRead = std::move(text);
-        if (read) present = host->getGlobalTable("options");
+        if (read) {
+            m_textRead = std::move(text);
+            present = host->getGlobalTable("options");
+        }
     }
     const SettingsTable table(host, present);
 
