@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "app/shell/tbFileBytes.h"
@@ -167,7 +168,12 @@ void tbOptions::load(const std::string& fileName) {
         // defaults, not a fault to report in the log the user may send.
         // A file that fails part way (a fault, or a script past its work
         // budget) may have set some keys: none of them counts.
-        const std::string path = g_resources ? g_resources->findFile("Settings", fileName, kSettingsRoot) : "NULL";
+        // As the user would write it in a box: no doubled '/'.
+        const std::string path =
+            g_resources ? std::filesystem::path(g_resources->findFile("Settings", fileName, kSettingsRoot))
+                              .lexically_normal()
+                              .string()
+                        : "NULL";
         std::string text, reason;
         // An exit killed while it rewrote the file in place left the earlier
         // bytes kept aside: the user puts them back (or keeps the file) before
