@@ -1,10 +1,11 @@
 #include "app/shell/tbOptions.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbFileBytes.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbToolState.h"
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
@@ -132,11 +133,24 @@ bool tbOptions::save(const std::string& fileName, std::string* reason) const {
 }
 
 void tbOptions::saveAtExit(const std::string& fileName) const {
-    std::string reason;
-    if (save(fileName, &reason)) return;
+    if (m_leaveFileAlone) {
+        simLog("tbOptions::saveAtExit: the unreadable settings file is left as it is\n");
+        return;
+    }
     const std::string path = settingsFilePath(fileName);
-    std::error_code error;
-    const bool kept = std::filesystem::is_regular_file(path, error);
+    // An interrupted save's copy the user did not deal with at start stops
+    // this save: asked again here, else every exit would stop at it.
+    tbOfferInterruptedSave(path, kSettingsTitle);
+    std::string reason;
+    const tbSaveFailureWatch watch;
+    if (save(fileName, &reason)) return;
+    // "Kept" only for a file the failed save left as it was, holding the
+    // settings read whole at start; not for one an interrupted save may
+    // have left in part.
+    std::vector<uint8_t> bytes;
+    const bool kept = watch.first() && watch.first()->unchanged && watch.first()->step != tbSaveStep::interrupted &&
+                      m_textRead && tbReadWholeFile(path, bytes, m_textRead->size()) &&
+                      std::string(bytes.begin(), bytes.end()) == *m_textRead;
     ui::showError("The settings could not be saved to\n" + path + "\n" + reason +
                       (kept ? "\nThe settings saved before are kept." : ""),
                   "Save settings");

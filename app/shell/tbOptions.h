@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/simColour.h"
@@ -29,6 +30,7 @@ public:
     static constexpr int kSwatchRows = 6;
     static constexpr int kSwatchColumns = 5;
     static constexpr const char* kFileName = "tolvaneBuilderSettings.sim";
+    static constexpr const char* kSettingsTitle = "Settings";
 
     // The defaults below; also sets the tool state's main and second colours
     // to opaque white, the brush size to 5 in [0, 100], the hardness to 50
@@ -38,13 +40,26 @@ public:
     // Reads the settings file of the settings folder's "Settings" folder.
     // A missing or broken file leaves every key absent; the main colour then
     // is white, the second colour black, and the backdrop goes to the view.
+    // A file that is there but cannot be read (not opened, or its script
+    // fails) is told in an error box titled kSettingsTitle: its full path,
+    // the reason (Lua's message for a script) and that the defaults apply.
+    // So that no typo costs the user's settings, the file is first moved
+    // aside, beside it as "<name>.unreadable-<date>-<time>" (never over an
+    // earlier one), and the box names it; one that cannot be moved is left
+    // alone at exit, and the box says so. Before it is read, a copy of
+    // earlier bytes that an exit killed in its rewrite left is offered back
+    // (tbInterruptedSave.h), as a project's is at Open.
     void load(const std::string& fileName);
     // Writes the file through a temporary beside it; false (and a log line,
     // and the system's reason in `reason`) when any step fails, in which
     // case the old file stays as it was.
     bool save(const std::string& fileName, std::string* reason = nullptr) const;
     // The save at exit: as save(), and a failure is also told to the user in
-    // an error box, since the changed settings are about to be lost.
+    // an error box, since the changed settings are about to be lost; the box
+    // says the settings saved before are kept only when the file still holds
+    // what was read at start. A copy an interrupted save left that was not
+    // dealt with at start is offered first; a file load() could neither read
+    // nor move aside is left alone.
     void saveAtExit(const std::string& fileName) const;
 
     // The file's text for the current values.
@@ -74,5 +89,13 @@ public:
     }
 
 private:
+    void keepUnreadableFileAside(const std::string& path, const std::string& reason);
+
     tbToolState& m_toolState;
+    // The file's text as it was read whole at start: the settings saved
+    // before, which a failed save at exit may say are kept only while the
+    // file still holds them.
+    std::optional<std::string> m_textRead;
+    // The file could not be read nor moved aside: the exit leaves it.
+    bool m_leaveFileAlone = false;
 };

@@ -1,11 +1,18 @@
 // Reading the settings file: each key is looked up on its own and applied by
 // its rule; anything that is not a usable number counts as absent.
+#include <fcntl.h>
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
+#include "app/shell/tbFileBytes.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbToolState.h"
 #include "engine/core/simApplicationLog.h"
@@ -13,9 +20,12 @@
 #include "engine/core/simOptions.h"
 #include "engine/core/simResources.h"
 #include "engine/core/simScriptManager.h"
+#include "engine/core/utilsErrors.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
+#include "platform/sys/renames.h"
+#include "platform/ui/messageBox.h"
 
 namespace {
 
@@ -72,7 +82,78 @@ void ifPresent(const std::optional<T>& value, Apply apply) {
     if (value) apply(*value);
 }
 
+// Far more than any settings file holds; a larger one is not read.
+constexpr uint64_t kMostSettingsBytes = 1 << 20;
+
+// While it lives, the host's own report of a failing script goes only to
+// the log: the settings read tells the user more than it can (the file's
+// full path, the reason and what became of the file), in one box.
+class HostReportsLogged {
+public:
+    HostReportsLogged() : m_previous(utils::setSeriousErrorSink([](const std::string&, const std::string&) {})) {}
+    ~HostReportsLogged() { utils::setSeriousErrorSink(std::move(m_previous)); }
+    HostReportsLogged(const HostReportsLogged&) = delete;
+    HostReportsLogged& operator=(const HostReportsLogged&) = delete;
+
+private:
+    utils::SeriousErrorSink m_previous;
+};
+
+// Runs the settings file at `path`; true when it ran to its end, with the
+// file's text in `text`, else false with the reason (the system's, or
+// Lua's message) in `reason`.
+bool runSettingsFile(simScriptManager& host, const std::string& path, const std::string& fileName,
+                     std::string& text, std::string& reason) {
+    std::vector<uint8_t> bytes;
+    errno = 0;
+    if (!tbReadWholeFile(path, bytes, kMostSettingsBytes)) {
+        reason = errno ? std::strerror(errno) : "it is larger than 1 MiB";
+        return false;
+    }
+    const HostReportsLogged logged;
+    text.assign(bytes.begin(), bytes.end());
+    if (host.runBuffer(bytes, fileName)) return true;
+    reason = host.lastError();
+    return false;
+}
+
+// Moves the unreadable file out of the way of the settings the exit writes:
+// beside it, named for the time, never over an earlier one. The new path,
+// or "" with the system's reason in `error`.
+std::string moveAside(const std::string& path, std::string& error) {
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+    const std::string first = path + ".unreadable-" + when;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside = n == 1 ? first : first + "-" + std::to_string(n);
+        const int code = sys::renameNoReplace(AT_FDCWD, path, AT_FDCWD, aside);
+        if (code == 0) return aside;
+        if (code != EEXIST) {
+            error = std::strerror(code);
+            return "";
+        }
+    }
+    error = "every name for it beside it is taken";
+    return "";
+}
+
 }  // namespace
+
+void tbOptions::keepUnreadableFileAside(const std::string& path, const std::string& reason) {
+    simLog("the settings file could not be read, the defaults apply...");
+    std::string error;
+    const std::string aside = moveAside(path, error);
+    m_leaveFileAlone = aside.empty();
+    const std::string fate = aside.empty() ? "It could not be moved aside (" + error +
+                                                 "), so it is left as it is and the settings are not saved at exit."
+                                           : "The file is kept as\n" + aside + "\nand the settings are saved anew at exit.";
+    ui::showError("The settings file\n" + path + "\ncould not be read: " + reason + "\n\nThe default settings apply. " +
+                      fate,
+                  kSettingsTitle);
+}
 
 void tbOptions::load(const std::string& fileName) {
     simLog("[tbOptions::load-");
@@ -87,11 +168,26 @@ void tbOptions::load(const std::string& fileName) {
         // defaults, not a fault to report in the log the user may send.
         // A file that fails part way (a fault, or a script past its work
         // budget) may have set some keys: none of them counts.
-        if (g_resources && g_resources->findFile("Settings", fileName, kSettingsRoot) == "NULL")
+        // As the user would write it in a box: no doubled '/'.
+        const std::string path =
+            g_resources ? std::filesystem::path(g_resources->findFile("Settings", fileName, kSettingsRoot))
+                              .lexically_normal()
+                              .string()
+                        : "NULL";
+        std::string text, reason;
+        // An exit killed while it rewrote the file in place left the earlier
+        // bytes kept aside: the user puts them back (or keeps the file) before
+        // it is read. Cancelled, or not put right (told), the file is read as
+        // it is, and the exit asks again.
+        if (path != "NULL") tbOfferInterruptedSave(path, kSettingsTitle);
+        if (path == "NULL")
             simLog("no settings file yet, the defaults apply...");
-        else if (!(read = host->run("Settings", fileName, kSettingsRoot)))
-            simLog("the settings file could not be read, the defaults apply...");
-        if (read) present = host->getGlobalTable("options");
+        else if (!(read = runSettingsFile(*host, path, fileName, text, reason)))
+            keepUnreadableFileAside(path, reason);
+        if (read) {
+            m_textRead = std::move(text);
+            present = host->getGlobalTable("options");
+        }
     }
     const SettingsTable table(host, present);
 

@@ -19,6 +19,7 @@
 #include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
 #include "tests/support/countedSaveCalls.h"
+#include "tests/support/lockAttempts.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -65,17 +66,17 @@ TEST(SaveInPlace, TwoSavesAtOnceLeaveTheFileWhole) {
     }
     char seen;
     ASSERT_EQ(::read(paused[0], &seen, 1), 1);
-    // The second starts while the first is halfway, and is told to go on
-    // once it has had time to write (or, as now, to wait for the first).
-    const pid_t second = ::fork();
-    if (second == 0) ::_exit(tbSaveFileAtomically(path, shorter) ? 0 : 1);
-    ::usleep(300 * 1000);
+    // The second starts while the first is halfway, and the first is told
+    // to go on once the second has met its lock.
+    testsupport::LockAttempts second(path, [&] { return tbSaveFileAtomically(path, shorter) ? 0 : 1; });
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(second.waitUntilMet()) << "the second save never waited for the first";
     ASSERT_EQ(::write(resume[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(::waitpid(second, &status, 0), second);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    second.resume();
+    EXPECT_EQ(second.exitStatus(), 0);
     const std::string now = folder.read("hard.tvq");
     EXPECT_TRUE(now == longer || now == shorter) << "mixed: " << now.size() << " bytes, starting " << now.substr(0, 20);
     EXPECT_TRUE(now == shorter) << "the second save waited for the first";

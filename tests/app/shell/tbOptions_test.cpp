@@ -6,13 +6,18 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbToolState.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
@@ -21,7 +26,10 @@
 #include "platform/ui/messageBox.h"
 #include "tests/support/boundedChild.h"
 #include "tests/support/colourRecords.h"
+#include "tests/support/countedSaveCalls.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/scopedEnv.h"
 #include "tests/support/wholeFile.h"
 
 namespace {
@@ -35,11 +43,22 @@ protected:
     SettingsFileTest() : engine(simLinkResourceSystem) {
         std::filesystem::create_directories(engine.settings.file("Settings"));
     }
+    // The names in the settings folder, sorted.
+    std::vector<std::string> settingsNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(engine.settings.file("Settings")))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     void writeSettings(const std::string& text) {
         engine.settings.write("Settings/" + std::string(tbOptions::kFileName), text);
     }
     std::string settingsPath() const { return engine.settings.file("Settings/" + std::string(tbOptions::kFileName)); }
 
+    // The editor's stamps of its files go to a state folder of the test's.
+    testsupport::TempFolder state;
+    const testsupport::ScopedEnv stateHome{"XDG_STATE_HOME", state.path()};
     testsupport::HeadlessEngine engine;
     tbToolState tools;
 };
@@ -184,6 +203,7 @@ TEST_F(SettingsFileTest, ReadingTable) {
         writeSettings(c.text);
         tbToolState caseTools;
         tbOptions options(caseTools);
+        const ui::ScriptedAnswers answers;
         options.load(tbOptions::kFileName);
         c.check(options, caseTools);
         // Whatever the file held, the Lua stack is as it was.
@@ -197,18 +217,102 @@ TEST_F(SettingsFileTest, AFileThatNeverEndsIsToldAsUnreadAndTheDefaultsApply) {
                   "while true do pcall(function() while true do end end) end\n");
     const std::optional<std::string> said = testsupport::inBoundedChild([&] {
         tbOptions options(tools);
+        const ui::ScriptedAnswers answers;
         options.load(tbOptions::kFileName);
-        std::string reports;
-        for (const auto& report : engine.errors.reports()) reports += report.text + "\n";
+        std::string boxes;
+        for (const auto& box : answers.asked()) boxes += box.text + "\n";
         return "brush " + std::to_string(int(tools.brushSize())) + " lighting " +
                std::to_string(options.lightingMode) + " stack " +
-               std::to_string(lua_gettop(g_scriptManager->getState())) + "\n" + reports + engine.log();
+               std::to_string(lua_gettop(g_scriptManager->getState())) + "\n" + boxes + engine.log();
     });
     ASSERT_TRUE(said) << "the settings file's script did not end";
-    EXPECT_EQ(said->rfind("brush 5 lighting 0 stack 0\n", 0), 0u) << *said;
-    EXPECT_NE(said->find("error running script: tolvaneBuilderSettings.sim\n"), std::string::npos) << *said;
+    EXPECT_EQ(said->rfind("brush 5 lighting 0 stack 0\nThe settings file\n" + settingsPath() + "\n", 0), 0u)
+        << *said;
+    EXPECT_NE(said->find("could not be read: "), std::string::npos) << *said;
     EXPECT_NE(said->find("the script's work budget is spent"), std::string::npos) << *said;
+    EXPECT_NE(said->find("The default settings apply."), std::string::npos) << *said;
     EXPECT_NE(said->find("the settings file could not be read, the defaults apply..."), std::string::npos) << *said;
+}
+
+// Before the mend the box said only "simScriptManager::executeFile - error
+// running script: tolvaneBuilderSettings.sim" (no folder, no reason, nothing
+// of the defaults), and the exit wrote the defaults over the file: one typo
+// cost every setting.
+TEST_F(SettingsFileTest, AnUnreadableFileIsToldAndKeptAsideBeforeTheExitWrites) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // a part of Lua's message
+    };
+    const std::vector<Case> cases = {
+        {"a typo", "options = {}\noptions.brushSize = = 3\n", "unexpected symbol near '='"},
+        {"a script that fails", "options = {brushSize = 50}\nerror('no such colour')\n", "no such colour"},
+        // Within the same second, an earlier kept file is never written over.
+        {"the same typo again", "options = {}\noptions.brushSize = = 3\n", "unexpected symbol near '='"},
+    };
+    std::map<std::string, std::string> kept;  // name -> what it must hold
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings(c.text);
+        const std::vector<std::string> before = settingsNames();
+        tbToolState caseTools;
+        tbOptions options(caseTools);
+        const ui::ScriptedAnswers answers;
+        options.load(tbOptions::kFileName);
+        EXPECT_EQ(caseTools.brushSize(), 5.0f);
+        EXPECT_TRUE(engine.errors.reports().empty()) << "one box tells it: " << engine.errors.reports()[0].text;
+        ASSERT_EQ(answers.asked().size(), 1u);
+        const ui::MessageBoxRequest& box = answers.asked()[0];
+        EXPECT_EQ(box.title, "Settings");
+        EXPECT_EQ(box.kind, ui::MessageBoxKind::error);
+        EXPECT_EQ(box.text.rfind("The settings file\n" + settingsPath() + "\ncould not be read: ", 0), 0u) << box.text;
+        EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("The default settings apply."), std::string::npos) << box.text;
+
+        // Moved aside, beside it, under the name the box gives.
+        std::vector<std::string> added;
+        for (const std::string& name : settingsNames())
+            if (!std::binary_search(before.begin(), before.end(), name)) added.push_back(name);
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0].rfind(std::string(tbOptions::kFileName) + ".unreadable-", 0), 0u) << added[0];
+        EXPECT_NE(box.text.find("\n" + engine.settings.file("Settings/" + added[0]) + "\n"), std::string::npos)
+            << box.text;
+        kept[added[0]] = c.text;
+
+        // The exit writes the settings in use; every kept file stays as it was.
+        options.saveAtExit(tbOptions::kFileName);
+        EXPECT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(fileText(settingsPath()), options.toText());
+        for (const auto& [name, text] : kept) EXPECT_EQ(fileText(engine.settings.file("Settings/" + name)), text) << name;
+    }
+    EXPECT_EQ(kept.size(), cases.size());
+}
+
+// Where the file cannot be moved aside (a folder the user may not write),
+// it is not written over at exit either, and the box says so.
+TEST_F(SettingsFileTest, AnUnreadableFileThatCannotBeMovedIsLeftAlone) {
+    const std::string broken = "options = {}\noptions.brushSize = = 3\n";
+    writeSettings(broken);
+    // The user may read the file and pass through the folders, not write them.
+    for (const std::string& folder : {engine.settings.path(), engine.settings.file("Settings")})
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    const std::string said = testsupport::asNobody([&] {
+        tbOptions options(tools);
+        const ui::ScriptedAnswers answers;
+        options.load(tbOptions::kFileName);
+        options.saveAtExit(tbOptions::kFileName);
+        std::string boxes;
+        for (const auto& box : answers.asked()) boxes += box.text + "\n--\n";
+        return boxes;
+    });
+    EXPECT_NE(said.find("could not be read: "), std::string::npos) << said;
+    EXPECT_NE(said.find("It could not be moved aside (Permission denied), so it is left as it is and the settings "
+                        "are not saved at exit.\n--\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("--", said.find("--") + 2), std::string::npos) << "the exit says nothing more: " << said;
+    EXPECT_EQ(fileText(settingsPath()), broken);
+    EXPECT_EQ(settingsNames(), std::vector<std::string>{tbOptions::kFileName});
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsEvenAfterAnotherOptionsTable) {
@@ -283,7 +387,12 @@ TEST_F(SettingsFileTest, AFailedSaveAtExitIsToldToTheUser) {
     // A settings file that stays as it was says so: the disk fills up mid-write.
     std::filesystem::remove_all(settingsPath());
     writeSettings("options = {}\n");
-    {
+    tbOptions read(tools);
+    read.load(tbOptions::kFileName);
+    for (const bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile ? "the file changed since the start" : "the file read at start");
+        // Another program's half-written text is not the settings saved before.
+        if (changedMeanwhile) writeSettings("options = {}\noptions.brushSi");
         ui::ScriptedAnswers answers;
         signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
@@ -291,12 +400,81 @@ TEST_F(SettingsFileTest, AFailedSaveAtExitIsToldToTheUser) {
         rlimit small = saved;
         small.rlim_cur = 100;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        options.saveAtExit(tbOptions::kFileName);
+        read.saveAtExit(tbOptions::kFileName);
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, SIG_DFL);
         ASSERT_EQ(answers.asked().size(), 1u);
-        EXPECT_NE(answers.asked()[0].text.find("\nThe settings saved before are kept."), std::string::npos);
+        const bool saysKept = answers.asked()[0].text.find("\nThe settings saved before are kept.") != std::string::npos;
+        EXPECT_EQ(saysKept, !changedMeanwhile) << answers.asked()[0].text;
     }
+}
+
+// Before the mend an exit killed while it rewrote the settings in place
+// left their earlier bytes kept aside, and nothing in the program offered
+// them back: every later exit said "an earlier save of it was stopped ...
+// The settings saved before are kept" and saved nothing, for good. Now the
+// next start offers them back before it reads the file.
+TEST_F(SettingsFileTest, AnExitKilledAtAnyStepIsPutRightAtTheNextStart) {
+    // The settings file has a second name (the user keeps it with other
+    // files), so the exit rewrites it in place.
+    tbOptions earlier(tools);
+    tools.setBrushSize(42.0f, 0.0f, 100.0f);
+    ASSERT_TRUE(earlier.save(tbOptions::kFileName));
+    const std::string earlierText = fileText(settingsPath());
+    testsupport::TempFolder elsewhere;
+    std::filesystem::create_hard_link(settingsPath(), elsewhere.file("settings.sim"));
+    tbToolState laterTools;
+    tbOptions later(laterTools);
+    fillGoldenValues(later, laterTools);
+    const std::string laterText = later.toText();
+
+    int killedAt = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const ui::ScriptedAnswers answers;
+            testsupport::CountedSaveCalls calls(testsupport::killAtCall(step));
+            later.saveAtExit(tbOptions::kFileName);
+            ::_exit(answers.asked().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit's save told a failure";
+            EXPECT_EQ(fileText(settingsPath()), laterText);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        killedAt = step;
+        const bool interrupted = !tbInterruptedSaveCopy(settingsPath()).empty();
+        {
+            // The next start: the user puts the earlier bytes back.
+            const ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+            tbToolState startTools;
+            tbOptions start(startTools);
+            start.load(tbOptions::kFileName);
+            ASSERT_EQ(answers.asked().size(), interrupted ? 1u : 0u);
+            if (interrupted) {
+                EXPECT_EQ(answers.asked()[0].title, "Settings");
+                EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::question);
+            }
+            const std::string now = fileText(settingsPath());
+            EXPECT_TRUE(now == earlierText || now == laterText) << "neither the earlier nor the later settings";
+            EXPECT_EQ(startTools.brushSize(), now == earlierText ? 42.0f : 17.0f);
+            EXPECT_EQ(fileText(elsewhere.file("settings.sim")), now) << "still one file";
+        }
+        {
+            // A later exit saves, and says nothing.
+            const ui::ScriptedAnswers answers;
+            later.saveAtExit(tbOptions::kFileName);
+            EXPECT_TRUE(answers.asked().empty()) << answers.asked()[0].text;
+            EXPECT_EQ(fileText(settingsPath()), laterText);
+            EXPECT_EQ(settingsNames(), std::vector<std::string>{tbOptions::kFileName});
+        }
+        ASSERT_TRUE(earlier.save(tbOptions::kFileName));
+    }
+    EXPECT_GT(killedAt, 5) << "every step of the rewrite was tried";
 }
 
 TEST(AtomicSave, ReplacesTheFileWhole) {

@@ -1,7 +1,8 @@
 // The writers' lock: it is on the file the name still leads to (another
 // program that replaced the file while it held the lock does not get the
 // bytes into the old one), it never waits without a limit, and only a
-// regular file is opened.
+// regular file is opened. Another program holding the lock keeps it until
+// the lock has met it (tests/support/lockAttempts.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,41 +16,51 @@
 #include <string>
 
 #include "platform/sys/fileLock.h"
+#include "tests/support/lockAttempts.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// Another program holds the file until the lock has met it, then saves by
+// rename and lets go: the lock must end on the file the name leads to now.
 TEST(FileLock, AFileReplacedWhileLockedIsLockedAnewByItsName) {
     testsupport::TempFolder folder;
     folder.write("plane.tvq", "old");
     const sys::FileDescriptor dir(::open(folder.path().c_str(), O_PATH | O_DIRECTORY));
-    int go[2];
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
     ASSERT_EQ(::pipe(go), 0);
-    // Another program holds the file, then saves by rename and lets go.
     const pid_t other = ::fork();
     if (other == 0) {
         const int fd = ::open(folder.file("plane.tvq").c_str(), O_RDWR);
-        ::flock(fd, LOCK_EX);
         char byte = 1;
-        if (::write(go[1], &byte, 1) != 1) ::_exit(1);
-        ::usleep(300 * 1000);
+        if (::flock(fd, LOCK_EX) != 0 || ::write(held[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
         const int fresh = ::open(folder.file("fresh").c_str(), O_WRONLY | O_CREAT, 0644);
         if (::write(fresh, "theirs", 6) != 6) ::_exit(1);
         ::rename(folder.file("fresh").c_str(), folder.file("plane.tvq").c_str());
         ::_exit(0);
     }
     char byte;
-    ASSERT_EQ(::read(go[0], &byte, 1), 1);
-    const sys::LockedFile locked = sys::lockNamedFile(dir.get(), "plane.tvq", O_WRONLY, 10s);
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    // 0 when the lock is on the file the name leads to, as it is after the lock.
+    testsupport::LockAttempts lock(folder.file("plane.tvq"), [&] {
+        const sys::LockedFile locked = sys::lockNamedFile(dir.get(), "plane.tvq", O_WRONLY, 10s);
+        struct stat named {};
+        if (locked.outcome != sys::LockOutcome::locked) return 1;
+        if (::stat(folder.file("plane.tvq").c_str(), &named) != 0 || !sys::sameFile(named, locked.status)) return 2;
+        return locked.status.st_size == 6 ? 0 : 3;  // the status is the one taken after the lock
+    });
+    ASSERT_TRUE(lock.started());
+    ASSERT_TRUE(lock.waitUntilMet()) << "the lock was never asked for while the other program held it";
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
     int status = 0;
-    ::waitpid(other, &status, 0);
-    ASSERT_EQ(locked.outcome, sys::LockOutcome::locked);
-    struct stat named {};
-    ASSERT_EQ(::stat(folder.file("plane.tvq").c_str(), &named), 0);
-    EXPECT_TRUE(sys::sameFile(named, locked.status));
-    EXPECT_EQ(locked.status.st_size, 6);  // the status of the file as it is after the lock
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    lock.resume();
+    EXPECT_EQ(lock.exitStatus(), 0) << "1: not locked, 2: not the file the name leads to, 3: the status before the lock";
+    for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
 }
 
 TEST(FileLock, AFileHeldByAnotherProgramIsBusyAfterAWhile) {
