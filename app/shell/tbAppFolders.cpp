@@ -11,7 +11,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/shell/tbFileDescriptor.h"
+#include "platform/sys/fileDescriptor.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
 
@@ -84,7 +84,7 @@ bool tbCanSaveIn(const std::string& folder, std::string* reason) {
         if (reason) *reason = std::strerror(code);
         return false;
     };
-    const tbFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const sys::FileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!opened.isOpen()) return failed(errno);
     // The writer's own temporary: a name no other start shares, locked, so
     // no save's sweep takes it while it is checked; it goes when it does.

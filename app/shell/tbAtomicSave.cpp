@@ -92,9 +92,9 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
 }
 
 // The new bytes: written to the open file, giving 0 or the errno code of a
-// failed write; a failure of their own source goes to `sourceError` instead.
+// failed write.
 struct Fill {
-    std::function<int(int fd, std::string& sourceError)> write;
+    std::function<int(int fd)> write;
     // Their hash (tbBytesHash), noted before a rewrite in place begins; ""
     // when their source cannot be read ahead.
     std::function<std::string()> hash;
@@ -123,12 +123,7 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, tb
         return Replaced::failed;
     }
     if (exists && !tbGiveOwnerAndGroup(target.old, temporary.fd())) return Replaced::inPlace;
-    std::string sourceError;
-    int code = fill.write(temporary.fd(), sourceError);
-    if (!sourceError.empty()) {
-        fail(tbSaveStep::write, 0, sourceError, error);
-        return Replaced::failed;
-    }
+    int code = fill.write(temporary.fd());
     if (code == 0) code = tbCurrentSaveCalls().sync(path, temporary.fd());
     if (code != 0) {
         fail(tbSaveStep::write, code, kWriteFailed, error);
@@ -172,13 +167,12 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveS
                                       : std::string(kKeepFailed) + " in the editor's own folder " + ownFolder,
                     error);
     const int out = target.file.get();
-    std::string sourceError;
-    int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill.write(out, sourceError) : errno;
-    if (code == 0 && sourceError.empty()) {
+    int code = ::lseek(out, 0, SEEK_SET) == 0 ? fill.write(out) : errno;
+    if (code == 0) {
         const off_t size = ::lseek(out, 0, SEEK_CUR);
         code = size < 0 || ::ftruncate(out, size) != 0 ? errno : tbCurrentSaveCalls().sync(path, out);
     }
-    if (code == 0 && sourceError.empty()) {
+    if (code == 0) {
         tbDropKeptCopy(stamps, *kept, path);
         // Whole in the file that was opened; but another program may have
         // put another file at the name meanwhile, which the bytes missed.
@@ -189,18 +183,17 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveS
                         error);
         return true;
     }
-    const std::string what = sourceError.empty() ? std::string(kWriteFailed) : sourceError;
     const int restoreCode = tbPutKeptBytesBack(path, kept->file.get(), out);
     // Back as the system shows the file (a failing disk may still refuse to
     // flush them): then the copy is no longer needed, and the file is as it was.
     if (restoreCode == 0 || tbHoldsKeptBytes(out, kept->file.get())) {
         tbDropKeptCopy(stamps, *kept, path);
-        return fail(tbSaveStep::write, code, what, error);
+        return fail(tbSaveStep::write, code, kWriteFailed, error);
     }
     tbSaveFailure failure{tbSaveStep::write, code, false};
     tbSaveFailureWatch::notice(failure);
     if (error)
-        *error = (code ? what + ": " + std::strerror(code) : what) + "; its old bytes could not be put back (" +
+        *error = std::string(kWriteFailed) + ": " + std::strerror(code) + "; its old bytes could not be put back (" +
                  std::strerror(restoreCode) + ") and are kept in " + kept->path +
                  ": opening the file offers to put them back";
     return false;
@@ -238,31 +231,13 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
 
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     const Fill fill{
-        [&](int fd, std::string&) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
+        [&](int fd) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
         [&] {
             tbBytesHash hash;
             hash.add(bytes);
             return hash.text();
         }};
     return saveThrough(path, fill, error);
-}
-
-bool tbCopyFileAtomically(const std::string& source, const std::string& target, std::string* error) {
-    sys::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.isOpen()) return fail(tbSaveStep::create, errno, "its source " + source + " could not be opened", error);
-    const Fill fill{[&](int fd, std::string& sourceError) {
-                        const int code = tbCopyBytes(tbCurrentSaveCalls(), target, in.get(), fd);
-                        if (code < 0) {
-                            sourceError = "its source " + source + " could not be read: " + std::strerror(errno);
-                            return 0;
-                        }
-                        return code;
-                    },
-                    [&] {
-                        tbBytesHash hash;
-                        return hash.addFile(in.get()) ? hash.text() : std::string();
-                    }};
-    return saveThrough(target, fill, error);
 }
 
 tbSaveFailureWatch::tbSaveFailureWatch() : m_previous(innermostWatch()) { innermostWatch() = this; }

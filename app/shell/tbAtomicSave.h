@@ -66,11 +66,7 @@
 // path; a missing folder or kept old bytes are named).
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// Copies `source` over `target` the same way, so a copy that fails (a full
-// disk, a killed program) leaves the target as it was, whole.
-bool tbCopyFileAtomically(const std::string& source, const std::string& target, std::string* error = nullptr);
-
-// The step a save or copy failed at: finding the folder it goes in (it is
+// The step a save failed at: finding the folder it goes in (it is
 // missing), opening the file that is there (it may not be written, or is
 // no file), locking it (another program holds it), meeting the copy an
 // interrupted save left (the user decides first, tbInterruptedSave.h),
@@ -81,13 +77,13 @@ enum class tbSaveStep { folder, open, lock, interrupted, keep, create, write, re
 
 struct tbSaveFailure {
     tbSaveStep step;
-    int code;  // the errno code; 0 when the source of a copy failed
+    int code;  // the errno code; 0 when the text says why
     // The file that was there holds what it held before (false only when a
     // rewrite in place failed and its old bytes could not be put back).
     bool unchanged = true;
 };
 
-// Notes the first save or copy that fails while it lives, for a command
+// Notes the first save that fails while it lives, for a command
 // that saves through other code and words its box by the failing step.
 class tbSaveFailureWatch {
 public:

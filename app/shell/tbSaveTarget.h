@@ -56,12 +56,6 @@ struct tbSaveTarget {
 // Opens and locks what a save of `path` changes, by the rules above.
 tbSaveTarget tbOpenSaveTarget(const std::string& path);
 
-// Names the site export still uses for the platform's path helpers.
-inline std::string tbPathOfOpened(int fd) { return sys::pathOfOpened(fd); }
-inline bool tbMayFollowLink(const struct stat& folder, const struct stat& link) {
-    return sys::mayFollowLink(folder, link);
-}
-
 // The file a save of `path` would change, for the question before it: ""
 // when nothing is there to replace (no file at the name, a link that leads
 // nowhere, another user's link in the folder part, which the save refuses);

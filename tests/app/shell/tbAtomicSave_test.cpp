@@ -37,8 +37,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// Before the mend a copy emptied its target first and deleted it when the
-// copy failed, so a full disk lost the file that was there.
+// A failed save leaves the file that was there whole, and nothing beside it.
 TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
     struct Case {
         testsupport::SaveFault::Step step;
@@ -52,37 +51,27 @@ TEST(AtomicSave, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
         {testsupport::SaveFault::Step::replace, EPERM, "the new file could not take the old one's place: Operation not permitted"},
     };
     testsupport::TempFolder folder;
-    folder.write("source.wav", "RIFF the new sound, longer than the old");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         folder.write("saved.txt", "the old text");
-        folder.write("copied.wav", "RIFF the old sound");
-        std::string saveError, copyError;
+        folder.write("other.wav", "RIFF the old sound");
+        std::string saveError;
         {
             testsupport::SaveFault fault("", c.step, c.code);
             EXPECT_FALSE(tbSaveFileAtomically(folder.file("saved.txt"), "the new text", &saveError));
-            EXPECT_FALSE(tbCopyFileAtomically(folder.file("source.wav"), folder.file("copied.wav"), &copyError));
         }
         EXPECT_EQ(saveError, c.reason);
-        EXPECT_EQ(copyError, c.reason);
         EXPECT_EQ(folder.read("saved.txt"), "the old text");
-        EXPECT_EQ(folder.read("copied.wav"), "RIFF the old sound");
-        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"copied.wav", "saved.txt", "source.wav"}));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"other.wav", "saved.txt"}));
     }
     // A fault names the files it hits by their ending; the others are written.
     {
         testsupport::SaveFault fault(".wav", testsupport::SaveFault::Step::write, ENOSPC);
         EXPECT_TRUE(tbSaveFileAtomically(folder.file("saved.txt"), "the new text"));
-        EXPECT_FALSE(tbCopyFileAtomically(folder.file("source.wav"), folder.file("copied.wav")));
+        EXPECT_FALSE(tbSaveFileAtomically(folder.file("other.wav"), "RIFF the new sound, longer than the old"));
     }
     EXPECT_EQ(folder.read("saved.txt"), "the new text");
-    EXPECT_TRUE(tbCopyFileAtomically(folder.file("source.wav"), folder.file("copied.wav")));
-    EXPECT_EQ(folder.read("copied.wav"), "RIFF the new sound, longer than the old");
-
-    std::string error;
-    EXPECT_FALSE(tbCopyFileAtomically(folder.file("nowhere.wav"), folder.file("copied.wav"), &error));
-    EXPECT_NE(error.find("nowhere.wav could not be opened: No such file or directory"), std::string::npos) << error;
-    EXPECT_EQ(folder.read("copied.wav"), "RIFF the new sound, longer than the old");
+    EXPECT_EQ(folder.read("other.wav"), "RIFF the old sound");
 }
 
 // Before the mend every "<target>.tmp<digits>" whose number was not a live
@@ -155,10 +144,9 @@ TEST(AtomicSave, ATargetWithTheLongestNameSaves) {
     std::string error;
     ASSERT_TRUE(tbSaveFileAtomically(folder.file(name), "long", &error)) << error;
     EXPECT_EQ(folder.read(name), "long");
-    folder.write("source", "copied");
-    ASSERT_TRUE(tbCopyFileAtomically(folder.file("source"), folder.file(name), &error)) << error;
-    EXPECT_EQ(folder.read(name), "copied");
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{name, "source"}));
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file(name), "saved again", &error)) << error;
+    EXPECT_EQ(folder.read(name), "saved again");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{name}));
 }
 
 struct stat statOf(const std::string& path) {
@@ -208,15 +196,14 @@ TEST(AtomicSave, LinksAreWrittenThroughAndKept) {
     EXPECT_EQ(fs::read_symlink(folder.file("projects-link")), "synced/real.tvq");
     EXPECT_EQ(folder.read("synced/real.tvq"), "new through the links");
 
-    folder.write("source", "copied over both names, longer than the old bytes");
-    ASSERT_TRUE(tbCopyFileAtomically(folder.file("source"), folder.file("Projects/hard.tvq")));
-    EXPECT_EQ(folder.read("hard.tvq"), "copied over both names, longer than the old bytes");
+    ASSERT_TRUE(tbSaveFileAtomically(folder.file("Projects/hard.tvq"), "saved over both names, longer than before"));
+    EXPECT_EQ(folder.read("hard.tvq"), "saved over both names, longer than before");
     ASSERT_TRUE(tbSaveFileAtomically(folder.file("hard.tvq"), "short"));
     EXPECT_EQ(folder.read("Projects/hard.tvq"), "short");
     EXPECT_EQ(statOf(folder.file("Projects/hard.tvq")).st_ino, hardInode);
     EXPECT_EQ(statOf(folder.file("hard.tvq")).st_nlink, 2u);
     EXPECT_EQ(namesIn(folder.path()),
-              (std::vector<std::string>{"Projects", "hard.tvq", "projects-link", "source", "synced"}));
+              (std::vector<std::string>{"Projects", "hard.tvq", "projects-link", "synced"}));
     EXPECT_EQ(namesIn(folder.file("Projects")), (std::vector<std::string>{"hard.tvq", "link.tvq"}));
 }
 
