@@ -37,6 +37,14 @@ void openOne(lua_State* state, lua_CFunction open, const char* name) {
     lua_call(state, 1, 0);
 }
 
+// Opens a library, then `bound` replaces functions in its table (on top).
+void openBounded(lua_State* state, lua_CFunction open, const char* name, void (*bound)(lua_State*)) {
+    openOne(state, open, name);
+    lua_getglobal(state, name);
+    bound(state);
+    lua_pop(state, 1);
+}
+
 }  // namespace
 
 int simScriptOpenLibraries(lua_State* state, void* data) {
@@ -51,19 +59,13 @@ int simScriptOpenLibraries(lua_State* state, void* data) {
     for (const simScriptLibrary library : *static_cast<const simScriptLibraryList*>(data)) {
         switch (library) {
             case simScriptLibrary::string:
-                openOne(state, luaopen_string, LUA_STRLIBNAME);
-                lua_getglobal(state, LUA_STRLIBNAME);
-                simScriptBoundStringLibrary(state);
-                lua_pop(state, 1);
+                openBounded(state, luaopen_string, LUA_STRLIBNAME, simScriptBoundStringLibrary);
                 break;
             case simScriptLibrary::math:
                 openOne(state, luaopen_math, LUA_MATHLIBNAME);
                 break;
             case simScriptLibrary::table:
-                openOne(state, luaopen_table, LUA_TABLIBNAME);
-                lua_getglobal(state, LUA_TABLIBNAME);
-                simScriptBoundTableLibrary(state);
-                lua_pop(state, 1);
+                openBounded(state, luaopen_table, LUA_TABLIBNAME, simScriptBoundTableLibrary);
                 break;
         }
     }

@@ -50,8 +50,8 @@
 // allocator charges an instruction for every `kScriptBytesPerInstruction`
 // bytes Lua asks for (simScriptMemory), which bounds every library call
 // whose work is linear in what it makes, and a call whose work is not (the
-// pattern matcher) charges a bound of its work before it runs
-// (simScriptStrings). Once the budget is spent the allocator refuses every
+// pattern matcher, the table library's walks) charges a bound of its work
+// before it runs (simScriptStrings, simScriptTables). Once the budget is spent the allocator refuses every
 // request to grow but a small one (the budget's own error text needs one),
 // so the few instructions run before the hook next counts cannot
 // make much.

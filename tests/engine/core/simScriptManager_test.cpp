@@ -1,6 +1,7 @@
 // The Lua host: script files (found, missing, scrambled, failing), strings,
 // the argument readers with missing and extra arguments, tables, which host
-// a native function finds, and host work Lua refuses.
+// a native function finds, host work Lua refuses, and scripts that never
+// end (settings files that froze a library call or the close included).
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -4,31 +4,16 @@
 // each gives what Lua's own gives where it ends.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-
 #include <optional>
 #include <string>
 
-#include "engine/core/simGlobals.h"
-#include "engine/core/simScriptManager.h"
 #include "engine/core/simScriptStrings.h"
-#include "tests/support/boundedChild.h"
-#include "tests/support/headlessEngine.h"
+#include "tests/engine/core/scriptProbe.h"
 
 namespace {
 
 class ScriptStringsTest : public ::testing::Test {
 protected:
-    // The expression's value as text, on the engine's host ("error" when it fails).
-    std::string evaluate(const std::string& expression) {
-        g_scriptManager->executeString("result = nil result = tostring(" + expression + ")");
-        lua_State* state = g_scriptManager->getState();
-        lua_getglobal(state, "result");
-        const std::string value = lua_isstring(state, -1) ? lua_tostring(state, -1) : "error";
-        lua_pop(state, 1);
-        return value;
-    }
-
     testsupport::HeadlessEngine engine;
 };
 
@@ -58,7 +43,7 @@ TEST_F(ScriptStringsTest, RepAndThePatternFunctionsGiveWhatLuasGive) {
         {"(function() local n = 0 for w in string.gmatch('one two three', '%a+') do n = n + 1 end return n end)()",
          "3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(evaluate(c.expression), c.value) << c.expression;
+    for (const auto& c : cases) EXPECT_EQ(scriptprobe::valueText(c.expression), c.value) << c.expression;
 }
 
 TEST_F(ScriptStringsTest, ABoundOfAPatternsWorkGrowsWithItsRepetitions) {
@@ -88,10 +73,7 @@ TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
-            g_scriptManager->executeString(c.script);
-            return engine.log();
-        });
+        const std::optional<std::string> said = scriptprobe::logAfter(engine, c.script);
         if (!said) {
             ADD_FAILURE() << "the script did not end";
             continue;

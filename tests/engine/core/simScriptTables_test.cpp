@@ -3,30 +3,15 @@
 // large table ends in the budget.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-
 #include <optional>
 #include <string>
 
-#include "engine/core/simGlobals.h"
-#include "engine/core/simScriptManager.h"
-#include "tests/support/boundedChild.h"
-#include "tests/support/headlessEngine.h"
+#include "tests/engine/core/scriptProbe.h"
 
 namespace {
 
 class ScriptTablesTest : public ::testing::Test {
 protected:
-    // The expression's value as text, on the engine's host ("error" when it fails).
-    std::string evaluate(const std::string& expression) {
-        g_scriptManager->executeString("result = nil result = tostring(" + expression + ")");
-        lua_State* state = g_scriptManager->getState();
-        lua_getglobal(state, "result");
-        const std::string value = lua_isstring(state, -1) ? lua_tostring(state, -1) : "error";
-        lua_pop(state, 1);
-        return value;
-    }
-
     testsupport::HeadlessEngine engine;
 };
 
@@ -55,7 +40,7 @@ TEST_F(ScriptTablesTest, TheFunctionsGiveWhatLuasGive) {
         {"table.foreach", "nil"},
         {"table.foreachi", "nil"},
     };
-    for (const auto& c : cases) EXPECT_EQ(evaluate(c.expression), c.value) << c.expression;
+    for (const auto& c : cases) EXPECT_EQ(scriptprobe::valueText(c.expression), c.value) << c.expression;
 }
 
 TEST_F(ScriptTablesTest, LoopsOfCallsThatWalkALargeTableEndInTheBudget) {
@@ -72,10 +57,7 @@ TEST_F(ScriptTablesTest, LoopsOfCallsThatWalkALargeTableEndInTheBudget) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
-            g_scriptManager->executeString(std::string(kLarge) + c.loop);
-            return engine.log();
-        });
+        const std::optional<std::string> said = scriptprobe::logAfter(engine, std::string(kLarge) + c.loop);
         if (!said) {
             ADD_FAILURE() << "the loop did not end";
             continue;
