@@ -32,6 +32,18 @@ int pictureIndex(const std::string& folder) {
     return -1;
 }
 
+// The open folder of a site folder `top` (with its picture folders
+// `pictures`) that holds `name` ("site.tvf", "high/a.dds"), and the name's
+// last part there: -1 for a folder the export does not write.
+int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&pictures)[2], const std::string& name,
+             std::string& leaf) {
+    const size_t slash = name.find('/');
+    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash == std::string::npos) return top.get();
+    const int index = pictureIndex(name.substr(0, slash));
+    return index < 0 ? -1 : pictures[index].get();
+}
+
 sys::FileDescriptor openFolder(int parent, const char* name) {
     return sys::FileDescriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
@@ -170,19 +182,11 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
 }
 
 int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
-    const size_t slash = name.find('/');
-    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (slash == std::string::npos) return m_new.get();
-    const int index = pictureIndex(name.substr(0, slash));
-    return index < 0 ? -1 : m_pictures[index].get();
+    return holderIn(m_new, m_pictures, name, leaf);
 }
 
 int tbSiteExportBuild::earlierHolder(const std::string& name, std::string& leaf) const {
-    const size_t slash = name.find('/');
-    leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (slash == std::string::npos) return m_earlier.get();
-    const int index = pictureIndex(name.substr(0, slash));
-    return index < 0 ? -1 : m_earlierPictures[index].get();
+    return holderIn(m_earlier, m_earlierPictures, name, leaf);
 }
 
 bool tbSiteExportBuild::earlierEntry(const std::string& name, struct stat& status) const {
