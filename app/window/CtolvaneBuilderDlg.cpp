@@ -367,6 +367,12 @@ void CtolvaneBuilderDlg::onFrameTimer(wxTimerEvent&) {
         viewStart_->tick();
     } else if (app_.frameDrive().due() && view_->makeCurrent()) {
         app_.frameDrive().tick();
+    } else if (app_.frameDrive().inFrame()) {
+        // A box shown from inside a frame step runs this timer in its own
+        // loop: the program is alive and waits on the box, so the tick counts
+        // as a turn that drew nothing.
+        ++heldTicks_;
+        publishFrameCounts();
     }
     // The next tick comes when the next frame is due (1 ms at the soonest),
     // not every millisecond: an idle window wakes once a frame. Once the
@@ -582,9 +588,13 @@ void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* win
     }
 }
 
+void CtolvaneBuilderDlg::publishFrameCounts() {
+    view_->publishFrameCounts(framesDrawn_ + heldTicks_, app_.framesDrawn());
+}
+
 void CtolvaneBuilderDlg::afterFrame() {
     ++framesDrawn_;
-    view_->publishFrameCounts(framesDrawn_, app_.framesDrawn());
+    publishFrameCounts();
     // While the pointer is off the view an Alt held as it left counts as let go.
     app_.releaseAltOutsideView();
     // The engine was told to shut down (the script function); its close

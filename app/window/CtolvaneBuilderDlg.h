@@ -144,6 +144,9 @@ private:
     void tellFrameFailure(const std::string& what);
     // After each frame: the engine window follows the view's size.
     void afterFrame();
+    // Shows the program's turns (frames run, and ticks a box held back) and
+    // the frames drawn on the view, for whoever looks in from outside.
+    void publishFrameCounts();
     void onMenu(wxCommandEvent& event);
     // A key press that is a menu item's shortcut: the view takes the key and
     // runs the command itself, so the item's accelerator, which GTK fires on
@@ -191,4 +194,6 @@ private:
     bool placementRestored_ = false;
     bool maximisePending_ = false;
     long framesDrawn_ = 0;
+    // Timer ticks a box shown inside a frame step held back from running frames.
+    long heldTicks_ = 0;
 };

@@ -103,8 +103,9 @@ public:
     bool waitForChange(unsigned long window, const Picture& before, int timeoutMs = kPatienceMs);
     bool waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs = kPatienceMs);
     // The program's frames so far, as its view shows them to the outside
-    // (the _TOLVANE_FRAMES property of the view's window): how many it ran
-    // and how many of those it drew. Nothing before its engine has started.
+    // (the _TOLVANE_FRAMES property of the view's window): how many turns it
+    // ran (frames, and the ticks a box shown inside a frame held back from
+    // one) and how many frames it drew. Nothing before its engine has started.
     struct Frames {
         long ran = 0, drawn = 0;
     };

@@ -615,8 +615,11 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(painter.chooseMainColour(kGradientStart, "17b-yellow")) << program.log();
     ASSERT_TRUE(painter.chooseTool(Painter::brush) && program.waitForStill(run.window()));
     const Picture front = program.screenshot(run.window(), "17c-frontCamera");
+    // The brush's bar may still show as the text tool is chosen: the text bar
+    // is the one shown beside it or after it.
+    const unsigned long brushBar = run.stripBar();
     ASSERT_TRUE(painter.chooseTool(Painter::text));
-    const unsigned long textBar = run.stripBar();
+    const unsigned long textBar = run.stripBar(brushBar);
     ASSERT_NE(textBar, 0u) << "no text bar";
     // The axis from +X, four down to +Z; the gradient, its end cyan, along
     // the text (Horizontal, the first of the list).
