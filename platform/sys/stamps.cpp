@@ -139,6 +139,14 @@ std::string cannotMake(const std::string& path, int code) {
     return text + " Make its folder writable for you, or set XDG_STATE_HOME to a folder of yours.";
 }
 
+// The folder at `path` could not be opened for the reason `code`.
+std::string cannotOpen(const std::string& path, int code) {
+    if (code == ENOTDIR)
+        return path + " is not a folder. Move it away, and the editor makes the folder it needs there.";
+    return "The folder " + path + " could not be opened: " + std::strerror(code) +
+           ". Make sure you may enter it, or set XDG_STATE_HOME to a folder of yours.";
+}
+
 // The folder at `path` is `owner`'s. A folder of the editor's own in the
 // user's state home can be given back; another user's home cannot.
 std::string notYours(const std::string& path, uid_t owner, bool editorsOwn = false) {
@@ -201,15 +209,14 @@ int openStateHome(const std::string& path, bool make, std::string& why, bool& fo
             next = FileDescriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         }
         if (!next) {
-            why = errno == ENOENT ? ""
-                                  : "The folder " + reached + " could not be opened: " + std::strerror(errno) + ".";
+            why = errno == ENOENT ? "" : cannotOpen(reached, errno);
             return -1;
         }
         folder = std::move(next);
     }
     struct stat status {};
     if (!folder || ::fstat(folder.get(), &status) != 0) {
-        why = "The folder " + path + " could not be opened: " + std::strerror(errno) + ".";
+        why = cannotOpen(path, errno);
         return -1;
     }
     if (status.st_uid != ::geteuid()) {
@@ -230,7 +237,7 @@ int openPrivateChild(int parent, const std::string& name, const std::string& pat
     }
     struct stat status {};
     if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        why = errno == ENOENT ? "" : "The folder " + path + " could not be opened: " + std::strerror(errno) + ".";
+        why = errno == ENOENT ? "" : cannotOpen(path, errno);
         return -1;
     }
     const int fd = openOwnFolderAt(parent, name);

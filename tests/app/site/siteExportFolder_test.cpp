@@ -272,8 +272,7 @@ TEST_F(SiteExportFolderTest, WithoutAStampBookNoExportStarts) {
     const testsupport::ScopedEnv state("XDG_STATE_HOME", temp.file("state"));
     const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_NE(report.failure.find("The folder " + temp.file("state") + "/tolvane-builder/stamps could not be made"),
-              std::string::npos)
+    EXPECT_NE(report.failure.find(temp.file("state") + " is not a folder. Move it away"), std::string::npos)
         << report.failure;
     EXPECT_EQ(folderTree(input.folder), before);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
