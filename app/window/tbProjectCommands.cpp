@@ -24,6 +24,7 @@ constexpr const char* kPleaseWait = "Please wait...";
 std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const std::vector<std::string>& details) {
     // The words lead with what went wrong; the system's reason is told once,
     // by what the writer said under them, or here when it said nothing.
+    // Whether the file there is unchanged is the project's to say, under them.
     const tbSaveStep step = failure ? failure->step : tbSaveStep::create;
     const int code = failure ? failure->code : 0;
     std::string what = "There was a problem opening the file for writing";
@@ -35,10 +36,10 @@ std::string tbSaveFailedText(const std::optional<tbSaveFailure>& failure, const 
         what = "The file is read-only";
     } else if (step == tbSaveStep::lock) {
         what = "Another program is using the file";
-        advice = "The file is unchanged; the project was not saved.";
+        advice = "The project was not saved.";
     } else if (step == tbSaveStep::keep) {
         what = "The file's old bytes could not be kept aside while it is rewritten";
-        advice = "The file is unchanged; the project was not saved.";
+        advice = "The project was not saved.";
     } else if (step == tbSaveStep::write) {
         what = "There was a problem writing the file";
         advice = "The project was not saved.";

@@ -29,10 +29,12 @@ TEST(SaveFailedText, LeadsWithTheRealReasonAndGivesItOnce) {
         // Before the mend a write-only file whose old bytes could not be read
         // to keep them aside was headed "The file is read-only", and a file
         // another program held froze the window instead of being told.
+        // The project's own line under the words says whether the file there
+        // is unchanged: the words said it too, so a locked file's box said
+        // "unchanged" twice.
         {tbSaveStep::keep, EACCES,
-         "The file's old bytes could not be kept aside while it is rewritten.\nThe file is unchanged; the project "
-         "was not saved."},
-        {tbSaveStep::lock, 0, "Another program is using the file.\nThe file is unchanged; the project was not saved."},
+         "The file's old bytes could not be kept aside while it is rewritten.\nThe project was not saved."},
+        {tbSaveStep::lock, 0, "Another program is using the file.\nThe project was not saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
