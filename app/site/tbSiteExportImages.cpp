@@ -1,6 +1,5 @@
 #include "app/site/tbSiteExportImages.h"
 
-#include <algorithm>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -33,9 +32,10 @@ bool tbSiteHasHighSet(const tbSiteFaces& faces) {
     return tbSiteHasImage(faces[0]) && faces[0].width == kSiteHighFaceSize && faces[0].height == kSiteHighFaceSize;
 }
 
-d3dx::ImageResult tbSiteMediumFace(const d3dx::Image& face, unsigned threads, d3dx::Image* out) {
-    // Decoded and point-sampled in one conversion; compressed here, where the
-    // number of threads is ours to choose.
+namespace {
+
+// A face decoded and point-sampled to the medium size, ready to compress.
+d3dx::ImageResult sampledMediumFace(const d3dx::Image& face, d3dx::Bitmap* out) {
     d3dx::ImageLoadDesc desc;
     desc.width = desc.height = kSiteMediumFaceSize;
     desc.mipLevels = 1;
@@ -44,42 +44,43 @@ d3dx::ImageResult tbSiteMediumFace(const d3dx::Image& face, unsigned threads, d3
     d3dx::Image sampled;
     const d3dx::ImageResult result = d3dx::ConvertImage(face, desc, &sampled);
     if (!result.ok()) return result;
-    d3dx::ImageSurface& surface = sampled.surfaces[0];
-    std::vector<d3dx::Bitmap> bitmaps(1);
-    bitmaps[0].width = surface.width;
-    bitmaps[0].height = surface.height;
-    bitmaps[0].pixels.resize(size_t{surface.width} * surface.height);
-    std::memcpy(bitmaps[0].pixels.data(), surface.bytes.data(), surface.bytes.size());
-    surface.bytes = std::move(d3dx::compressDxt(bitmaps, d3dx::Format::DXT1, threads)[0]);
-    sampled.format = d3dx::Format::DXT1;
-    *out = std::move(sampled);
-    return d3dx::ImageResult::success();
+    const d3dx::ImageSurface& surface = sampled.surfaces[0];
+    out->width = surface.width;
+    out->height = surface.height;
+    out->pixels.resize(size_t{surface.width} * surface.height);
+    std::memcpy(out->pixels.data(), surface.bytes.data(), surface.bytes.size());
+    return result;
 }
 
-void tbSiteMediumSet(const tbSiteFaces& faces, const tbSiteFaceDone& done) {
-    struct Work {
-        d3dx::ImageResult result;
-        d3dx::Image face;
-    };
-    const int count = int(std::count_if(faces.begin(), faces.end(), tbSiteHasImage));
-    if (count == 0) return;
-    // The cores are shared among the faces, each face compressing on its share.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::max(1u, cores / unsigned(count));
-    std::array<std::future<Work>, kSiteExportSlots> work;
+}  // namespace
+
+tbSiteMediumFaces tbSiteMediumSet(const tbSiteFaces& faces) {
+    tbSiteMediumFaces out;
+    // Each face is sampled on a thread of its own; then all are compressed
+    // in one go, so that every core has blocks to work on to the end.
+    std::array<std::future<d3dx::ImageResult>, kSiteExportSlots> sampling;
+    std::array<d3dx::Bitmap, kSiteExportSlots> sampled;
+    for (int slot = 0; slot < kSiteExportSlots; ++slot)
+        if (tbSiteHasImage(faces[slot]))
+            sampling[slot] = std::async(std::launch::async, sampledMediumFace, std::cref(faces[slot]), &sampled[slot]);
+    std::vector<d3dx::Bitmap> bitmaps;
+    std::vector<int> slots;
     for (int slot = 0; slot < kSiteExportSlots; ++slot) {
-        if (!tbSiteHasImage(faces[slot])) continue;
-        work[slot] = std::async(std::launch::async, [&face = faces[slot], threads] {
-            Work w;
-            w.result = tbSiteMediumFace(face, threads, &w.face);
-            return w;
-        });
+        if (!sampling[slot].valid()) continue;
+        out[slot].result = sampling[slot].get();
+        if (!out[slot].result.ok()) continue;
+        bitmaps.push_back(std::move(sampled[slot]));
+        slots.push_back(slot);
     }
-    for (int slot = 0; slot < kSiteExportSlots; ++slot) {
-        if (!work[slot].valid()) continue;
-        const Work w = work[slot].get();
-        done(slot, w.result, w.face);
+    std::vector<std::vector<uint8_t>> blocks = d3dx::compressDxt(bitmaps, d3dx::Format::DXT1, 0);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        d3dx::Image& face = out[slots[i]].face;
+        face.format = d3dx::Format::DXT1;
+        face.width = face.height = kSiteMediumFaceSize;
+        face.mipLevels = 1;
+        face.surfaces.push_back({kSiteMediumFaceSize, kSiteMediumFaceSize, std::move(blocks[i])});
     }
+    return out;
 }
 
 d3dx::ImageResult tbSiteIcon(const d3dx::Image& slot0, d3dx::Image* out) {

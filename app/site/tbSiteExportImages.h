@@ -5,8 +5,8 @@
 //   high set    the faces' own blocks, written unchanged (never compressed
 //               again, so the simulator gets exactly the editor's pixels);
 //   medium set  with a high set, each face decoded, point-sampled to
-//               2048 x 2048 and compressed to DXT1; the faces are worked on
-//               side by side, each reported as it is done;
+//               2048 x 2048 and compressed to DXT1, the faces side by
+//               side on every core;
 //   icon        128 x 128 X8R8G8B8 of slot 0, filtered linearly as a
 //               textured rectangle of that size would sample it (white when
 //               slot 0 has no texture);
@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "app/site/tbSiteExportNames.h"
@@ -33,15 +32,15 @@ inline bool tbSiteHasImage(const d3dx::Image& image) { return !image.surfaces.em
 // True when slot 0 holds a 4096 x 4096 face: the export writes a high set.
 bool tbSiteHasHighSet(const tbSiteFaces& faces);
 
-// One medium face from a face of any size and surface format. `threads` is
-// how many threads its compression may use (0: one per core).
-d3dx::ImageResult tbSiteMediumFace(const d3dx::Image& face, unsigned threads, d3dx::Image* out);
-
-// The medium faces of every slot that holds an image, worked on side by side.
-// `done` runs on the calling thread once per such slot, in slot order, as
-// soon as that slot's face (or its failure) is ready.
-using tbSiteFaceDone = std::function<void(int slot, const d3dx::ImageResult& result, const d3dx::Image& face)>;
-void tbSiteMediumSet(const tbSiteFaces& faces, const tbSiteFaceDone& done);
+// The medium faces of every slot that holds an image (a slot without one
+// keeps an empty face and a successful result). Runs long: the export calls
+// it on a thread of its own while it writes the high set.
+struct tbSiteMediumFace {
+    d3dx::ImageResult result;
+    d3dx::Image face;
+};
+using tbSiteMediumFaces = std::array<tbSiteMediumFace, kSiteExportSlots>;
+tbSiteMediumFaces tbSiteMediumSet(const tbSiteFaces& faces);
 
 // The site's icon from slot 0's face (or from none).
 d3dx::ImageResult tbSiteIcon(const d3dx::Image& slot0, d3dx::Image* out);

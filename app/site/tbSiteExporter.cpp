@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <system_error>
 
@@ -93,29 +94,23 @@ void writeHighSet(SiteWriter& out, const tbSiteFaces& faces, const std::function
     }
 }
 
-void writeMediumSet(SiteWriter& out, const tbSiteFaces& faces, bool fromHighSet,
+void writeMediumSet(SiteWriter& out, const tbSiteFaces& faces, std::future<tbSiteMediumFaces> fromHighSet,
                     const std::function<void(float)>& progress) {
     simLog("saving medium-quality image-set...\n");
     progress(45);
-    auto written = [&](int slot) { progress(60.0f + 5.0f * slot); };
-    if (!fromHighSet) {
-        for (int slot = 0; slot < kSiteExportSlots; ++slot) {
-            if (!tbSiteHasImage(faces[slot])) continue;
-            out.writeImage(out.names.medium(slot), faces[slot]);
-            written(slot);
-        }
-        return;
+    const bool made = fromHighSet.valid();
+    const tbSiteMediumFaces medium = made ? fromHighSet.get() : tbSiteMediumFaces{};
+    for (int slot = 0; slot < kSiteExportSlots; ++slot) {
+        if (!tbSiteHasImage(faces[slot])) continue;
+        if (!made) out.writeImage(out.names.medium(slot), faces[slot]);
+        else if (medium[slot].result.ok()) out.writeImage(out.names.medium(slot), medium[slot].face);
+        else out.notWritten(out.names.medium(slot), medium[slot].result.reason);
+        progress(60.0f + 5.0f * slot);
     }
-    tbSiteMediumSet(faces, [&](int slot, const d3dx::ImageResult& result, const d3dx::Image& face) {
-        if (result.ok()) out.writeImage(out.names.medium(slot), face);
-        else out.notWritten(out.names.medium(slot), result.reason);
-        written(slot);
-    });
 }
 
-void writeIcon(SiteWriter& out, const d3dx::Image& slot0) {
-    d3dx::Image icon;
-    const d3dx::ImageResult result = tbSiteIcon(slot0, &icon);
+void writeIcon(SiteWriter& out, std::future<std::pair<d3dx::ImageResult, d3dx::Image>> made) {
+    const auto [result, icon] = made.get();
     if (result.ok()) out.writeImage(out.names.icon(), icon);
     else out.notWritten(out.names.icon(), result.reason);
 }
@@ -166,10 +161,19 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     site.imageMode = input.imageMode;
     site.imageNames.clear();
     if (input.imageMode == 0) {
+        // The medium set and the icon are made on other threads while the
+        // high set is written.
         const bool high = tbSiteHasHighSet(input.faces);
+        std::future<tbSiteMediumFaces> medium;
+        if (high) medium = std::async(std::launch::async, tbSiteMediumSet, std::cref(input.faces));
+        auto icon = std::async(std::launch::async, [&slot0 = input.faces[0]] {
+            std::pair<d3dx::ImageResult, d3dx::Image> made;
+            made.first = tbSiteIcon(slot0, &made.second);
+            return made;
+        });
         if (high) writeHighSet(out, input.faces, progress);
-        writeMediumSet(out, input.faces, high, progress);
-        writeIcon(out, input.faces[0]);
+        writeMediumSet(out, input.faces, std::move(medium), progress);
+        writeIcon(out, std::move(icon));
         progress(90);
         for (int slot = 0; slot < kSiteExportSlots; ++slot)
             site.imageNames.push_back(tbSiteHasImage(input.faces[slot]) ? names.tvfFaceName(slot) : kSiteNoImage);

@@ -125,9 +125,13 @@ std::uint32_t sizeOrDefault(std::uint32_t asked, std::uint32_t fallback) {
 std::vector<Bitmap> targetLevels(const Image& source, std::uint32_t face, std::uint32_t width, std::uint32_t height,
                                  std::uint32_t levels, std::uint32_t firstToMake, const ImageLoadDesc& desc) {
     std::vector<Bitmap> bitmaps;
-    if (firstToMake == 0) {
-        bitmaps.push_back(surfaceToBitmap(source.surface(face, 0), source.format));
-        if (width != source.width || height != source.height) {
+    const ImageSurface& top = source.surface(face, 0);
+    const bool scaled = width != source.width || height != source.height;
+    if (firstToMake == 0 && scaled && formatIsCompressed(source.format)) {
+        bitmaps.push_back(resizeDxt(top.bytes.data(), top.width, top.height, source.format, width, height, desc.filter));
+    } else if (firstToMake == 0) {
+        bitmaps.push_back(surfaceToBitmap(top, source.format));
+        if (scaled) {
             bitmaps.back() = resizeBitmap(bitmaps.back(), width, height, desc.filter);
         }
     } else {

@@ -156,25 +156,61 @@ std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bi
     return out;
 }
 
-Bitmap decompressDxt(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format) {
+namespace {
+
+// Decodes block row `by` of a surface into `rows`, the pixels of its four
+// rows of pixels; a row below the surface's last is not written.
+void decodeBlockRow(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format,
+                    std::uint32_t by, std::uint32_t* rows) {
     const int flags = squishFlags(format);
     const std::size_t blockBytes = format == Format::DXT1 ? 8 : 16;
     const std::uint32_t blocksAcross = (width + 3) / 4;
-    Bitmap bitmap(width, height);
-    for (std::uint32_t by = 0; by < (height + 3) / 4; ++by) {
-        for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
-            std::uint8_t rgba[64];
-            squish::Decompress(rgba, blocks + (std::size_t{by} * blocksAcross + bx) * blockBytes, flags);
-            for (std::uint32_t row = 0; row < 4 && by * 4 + row < height; ++row) {
-                for (std::uint32_t column = 0; column < 4 && bx * 4 + column < width; ++column) {
-                    const std::uint8_t* in = rgba + 4 * (row * 4 + column);
-                    bitmap.at(bx * 4 + column, by * 4 + row) =
-                        std::uint32_t(in[3]) << 24 | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
-                }
+    for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
+        std::uint8_t rgba[64];
+        squish::Decompress(rgba, blocks + (std::size_t{by} * blocksAcross + bx) * blockBytes, flags);
+        for (std::uint32_t row = 0; row < 4 && by * 4 + row < height; ++row) {
+            for (std::uint32_t column = 0; column < 4 && bx * 4 + column < width; ++column) {
+                const std::uint8_t* in = rgba + 4 * (row * 4 + column);
+                rows[std::size_t{row} * width + bx * 4 + column] =
+                    std::uint32_t(in[3]) << 24 | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
             }
         }
     }
+}
+
+}  // namespace
+
+Bitmap decompressDxt(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format) {
+    Bitmap bitmap(width, height);
+    for (std::uint32_t by = 0; by < (height + 3) / 4; ++by) {
+        decodeBlockRow(blocks, width, height, format, by, bitmap.pixels.data() + std::size_t{by} * 4 * width);
+    }
     return bitmap;
+}
+
+Bitmap resizeDxt(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format,
+                 std::uint32_t dstWidth, std::uint32_t dstHeight, std::uint32_t filter) {
+    // The two block rows decoded last: the scaling reads at most two rows at
+    // a time, moving down, so the older one is the one to decode over.
+    struct Strip {
+        std::int64_t blockRow = -1;
+        std::vector<std::uint32_t> pixels;
+    };
+    Strip strips[2];
+    for (Strip& strip : strips) {
+        strip.pixels.resize(std::size_t{width} * 4);
+    }
+    const auto row = [&](std::uint32_t y) -> const std::uint32_t* {
+        const std::uint32_t blockRow = y / 4;
+        Strip* strip = strips[0].blockRow == blockRow ? &strips[0] : strips[1].blockRow == blockRow ? &strips[1] : nullptr;
+        if (strip == nullptr) {
+            strip = strips[0].blockRow < strips[1].blockRow ? &strips[0] : &strips[1];
+            decodeBlockRow(blocks, width, height, format, blockRow, strip->pixels.data());
+            strip->blockRow = blockRow;
+        }
+        return strip->pixels.data() + std::size_t{y % 4} * width;
+    };
+    return resizeRows(width, height, row, dstWidth, dstHeight, filter);
 }
 
 }  // namespace d3dx

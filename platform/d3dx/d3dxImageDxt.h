@@ -27,4 +27,10 @@ std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bi
 // surfaceByteSize(format, width, height) bytes.
 Bitmap decompressDxt(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format);
 
+// The surface scaled to dstWidth x dstHeight as resizeBitmap would scale it
+// decoded, with its block rows decoded only as the scaling reaches them: a
+// 4096x4096 face is never held decoded whole (64 MB).
+Bitmap resizeDxt(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t height, Format format,
+                 std::uint32_t dstWidth, std::uint32_t dstHeight, std::uint32_t filter);
+
 }  // namespace d3dx

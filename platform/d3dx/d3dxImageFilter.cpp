@@ -89,25 +89,32 @@ Bitmap resizeBitmap(const Bitmap& src, std::uint32_t width, std::uint32_t height
     if (width == src.width && height == src.height) {
         return src;
     }
+    return resizeRows(
+        src.width, src.height, [&src](std::uint32_t y) { return src.pixels.data() + std::size_t{y} * src.width; },
+        width, height, filter);
+}
+
+Bitmap resizeRows(std::uint32_t srcWidth, std::uint32_t srcHeight, const SourceRow& row, std::uint32_t width,
+                  std::uint32_t height, std::uint32_t filter) {
     Bitmap dst(width, height);
     if (isPointFilter(filter)) {
         for (std::uint32_t y = 0; y < height; ++y) {
-            const auto sy = static_cast<std::uint32_t>(std::uint64_t{y} * src.height / height);
+            const std::uint32_t* line = row(static_cast<std::uint32_t>(std::uint64_t{y} * srcHeight / height));
             for (std::uint32_t x = 0; x < width; ++x) {
-                dst.at(x, y) = src.at(static_cast<std::uint32_t>(std::uint64_t{x} * src.width / width), sy);
+                dst.at(x, y) = line[static_cast<std::uint32_t>(std::uint64_t{x} * srcWidth / width)];
             }
         }
         return dst;
     }
-    const std::vector<Tap> columns = linearTaps(src.width, width);
-    const std::vector<Tap> rows = linearTaps(src.height, height);
+    const std::vector<Tap> columns = linearTaps(srcWidth, width);
+    const std::vector<Tap> rows = linearTaps(srcHeight, height);
     for (std::uint32_t y = 0; y < height; ++y) {
-        const Tap& row = rows[y];
+        const std::uint32_t* lower = row(rows[y].lower);
+        const std::uint32_t* upper = row(rows[y].upper);
         for (std::uint32_t x = 0; x < width; ++x) {
             const Tap& column = columns[x];
-            dst.at(x, y) = mix4(src.at(column.lower, row.lower), src.at(column.upper, row.lower),
-                                src.at(column.lower, row.upper), src.at(column.upper, row.upper),
-                                column.weight, row.weight);
+            dst.at(x, y) = mix4(lower[column.lower], lower[column.upper], upper[column.lower], upper[column.upper],
+                                column.weight, rows[y].weight);
         }
     }
     return dst;

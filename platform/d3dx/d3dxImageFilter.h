@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace d3dx {
@@ -31,6 +32,14 @@ std::uint32_t fullMipChainLength(std::uint32_t width, std::uint32_t height);
 // linearly between the four nearest pixel centres, edges clamped. A size
 // equal to the source's returns a copy.
 Bitmap resizeBitmap(const Bitmap& src, std::uint32_t width, std::uint32_t height, std::uint32_t filter);
+
+// The same scaling of a srcWidth x srcHeight picture that is handed over a
+// row at a time, so that a large one need never be held whole: `row(y)`
+// gives row y's srcWidth pixels. Rows are asked for top to bottom (one may
+// be asked for again), and only the last two asked for are read.
+using SourceRow = std::function<const std::uint32_t*(std::uint32_t y)>;
+Bitmap resizeRows(std::uint32_t srcWidth, std::uint32_t srcHeight, const SourceRow& row, std::uint32_t width,
+                  std::uint32_t height, std::uint32_t filter);
 
 // The next mip level: max(1, w/2) x max(1, h/2). Point filters take the
 // top-left pixel of each 2x2 group; every other filter averages the group

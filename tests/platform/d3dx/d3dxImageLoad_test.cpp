@@ -139,6 +139,31 @@ TEST(ImageLoad, ThreadedCompressionMatchesSingleThreaded) {
     EXPECT_EQ(one, many);
 }
 
+TEST(ImageLoad, ACompressedSourceScalesAsItsWholeDecodingWould) {
+    // Scaled block row by block row, a compressed surface gives exactly the
+    // pixels its whole decoding scaled gives: down and up, point and linear,
+    // and sizes that end inside a block (the last block row part-filled, a
+    // linear tap reaching back across a block row).
+    struct Case {
+        std::uint32_t width, height, toWidth, toHeight;
+    };
+    for (const Case c : {Case{64, 64, 32, 32}, Case{66, 70, 17, 9}, Case{30, 22, 61, 47}, Case{8, 8, 1, 1},
+                         Case{5, 3, 5, 7}}) {
+        for (const Format format : {Format::DXT1, Format::DXT5}) {
+            const Bitmap source = pattern(c.width, c.height, true);
+            const std::vector<std::uint8_t> blocks = compressDxt({source}, format)[0];
+            for (const std::uint32_t filter : {kFilterPoint, kFilterLinear}) {
+                SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.toWidth << "x"
+                                                << c.toHeight << " format " << int(format) << " filter " << filter);
+                const Bitmap whole = resizeBitmap(decompressDxt(blocks.data(), c.width, c.height, format), c.toWidth,
+                                                  c.toHeight, filter);
+                const Bitmap rows = resizeDxt(blocks.data(), c.width, c.height, format, c.toWidth, c.toHeight, filter);
+                EXPECT_EQ(rows.pixels, whole.pixels);
+            }
+        }
+    }
+}
+
 TEST(ImageLoad, AlphaSourcesAreClassifiedAsAlpha) {
     // Whatever carries an alpha channel must say so, compressed or not.
     for (Format format : {Format::A8R8G8B8, Format::DXT3, Format::DXT5, Format::A8L8, Format::A1R5G5B5})
