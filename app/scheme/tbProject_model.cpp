@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "app/shell/tbErrorBox.h"
@@ -11,7 +10,7 @@
 #include "app/scheme/tbProjectFile.h"
 #include "app/shell/tbSceneCameras.h"
 #include "app/shell/tbSceneLight.h"
-#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbSaveOrTell.h"
 #include "app/shell/tbCamera.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
@@ -206,20 +205,9 @@ bool tbProject_model::save(std::string path) {
     simLog("[tbProject_model::save-" + path + "...");
     std::vector<uint8_t> bytes;
     if (!fileContent(bytes)) return false;
-    // A failed save leaves the target as it was, so whether a file was there
-    // before is what the message may claim.
-    std::error_code existsError;
-    const bool replacing = std::filesystem::exists(path, existsError);
-    std::string error;
-    const tbSaveFailureWatch watch;
-    if (!tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                              &error)) {
-        // The writer says when the file is not as it was (its old bytes kept aside).
-        const bool unchanged = replacing && (!watch.first() || watch.first()->unchanged);
-        tbErrorBox("Error saving project", "The project could not be saved to " + path + ":\n" + error +
-                                               (unchanged ? "\nThe file that was there is unchanged." : ""));
+    if (!tbSaveOrTell(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      "Error saving project", "The project could not be saved to"))
         return false;
-    }
     m_fileName = utils::getFileName(path);
     rememberSaved(bytes);
     simLog("-tbProject_model::save]\n");

@@ -11,7 +11,7 @@
 #include "app/shell/tbErrorBox.h"
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbTextureMap.h"
-#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbSaveOrTell.h"
 #include "engine/core/utilsStrings.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/d3dx/d3dxImageFilter.h"
@@ -45,17 +45,18 @@ std::optional<d3dx::ImageFileFormat> formatOf(const std::string& extension) {
 // names the file and the reason in an error box, which the command that
 // exported puts under its own words.
 bool writeImage(const std::string& path, d3dx::ImageFileFormat format, const d3dx::Image& picture) {
+    constexpr const char* kTitle = "Error exporting texture";
+    constexpr const char* kFailedTo = "The texture could not be exported to";
     std::vector<uint8_t> bytes;
     const d3dx::ImageResult encoded = d3dx::SaveImageToFileInMemory(&bytes, format, picture);
-    std::string error = encoded.reason;
-    std::error_code existsError;
-    const bool replacing = std::filesystem::is_regular_file(path, existsError);
-    if (encoded.ok() &&
-        tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
-        return true;
-    tbErrorBox("Error exporting texture", "The texture could not be exported to " + path + ":\n" + error +
-                                              (replacing ? "\nThe file that was there is unchanged." : ""));
-    return false;
+    if (!encoded.ok()) {
+        std::error_code existsError;
+        tbErrorBox(kTitle, tbNotWrittenText(kFailedTo, path, encoded.reason,
+                                            std::filesystem::is_regular_file(path, existsError)));
+        return false;
+    }
+    return tbSaveOrTell(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kTitle,
+                        kFailedTo);
 }
 
 // The simulator and the image editors read the fourth byte of a 32-bit

@@ -3,11 +3,9 @@
 // then replaces what the site holds; save builds the whole file in memory
 // and writes it through the shell's atomic save.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
-#include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbSaveOrTell.h"
 #include "app/shell/tbFileBytes.h"
 #include "app/site/tbCheckedSiteFile.h"
 #include "app/site/tbCollisionObject.h"
@@ -285,17 +283,9 @@ bool tbProject_flyingsite::save(std::string path) {
     simLog("[tbProject_flyingsite::save-" + path + "...");
     std::vector<uint8_t> bytes;
     if (!fileContent(bytes)) return false;
-    // A failed save leaves the target as it was, so whether a file was there
-    // before is what the message may claim.
-    std::error_code existsError;
-    const bool replacing = std::filesystem::exists(path, existsError);
-    std::string error;
-    if (!tbSaveFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                              &error)) {
-        tbErrorBox(kSaveTitle, "The project could not be saved to " + path + ":\n" + error +
-                                   (replacing ? "\nThe file that was there is unchanged." : ""));
+    if (!tbSaveOrTell(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kSaveTitle,
+                      "The project could not be saved to"))
         return false;
-    }
     m_fileName = utils::getFileName(path);
     m_hasFile = true;
     rememberSaved(bytes);

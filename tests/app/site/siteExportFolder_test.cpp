@@ -11,6 +11,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -279,30 +281,20 @@ TEST_F(SiteExportFolderTest, WithoutAStampBookNoExportStarts) {
 }
 
 // One export of a site at a time: while another holds the site's lock
-// file, the export waits, then says so, and changes nothing.
+// file, the export waits, then says so, and changes nothing. The lock
+// belongs to an open of the file, not to a process, so the other export's
+// hold is taken here, through an open of its own.
 TEST_F(SiteExportFolderTest, AnotherExportOfTheSiteUnderWayIsWaitedForThenTold) {
     const Tree before = earlierExport();
     const sys::StampBook book = tbSaveStamps();
     struct stat parent;
     ASSERT_EQ(::stat(sites().c_str(), &parent), 0);
     int error = 0;
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const sys::FileDescriptor lock = tbLockSiteExport(book, parent, "meadow", std::chrono::seconds(60), error);
-        ::pause();
-        ::_exit(0);
-    }
-    // The other export holds the lock once a try of ours is refused.
-    for (int tries = 0;; ++tries) {
-        ASSERT_LT(tries, 2000);
-        const sys::FileDescriptor mine = tbLockSiteExport(book, parent, "meadow", {}, error);
-        if (!mine) break;
-        ::usleep(5000);
-    }
+    const sys::FileDescriptor other = tbLockSiteExport(book, parent, "meadow", {}, error);
+    ASSERT_TRUE(other) << std::strerror(error);
+    EXPECT_FALSE(tbLockSiteExport(book, parent, "meadow", {}, error));
     EXPECT_EQ(error, EWOULDBLOCK);
     const tbSiteExportReport report = run();
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
     EXPECT_FALSE(report.siteFileWritten);
     EXPECT_EQ(report.failure, "Another export into the flying site folder " + input.folder +
                                   " is under way; export again once it has ended.");
