@@ -1,6 +1,5 @@
 #include "platform/sys/stamps.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -16,6 +15,7 @@
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/files.h"
 #include "platform/sys/flush.h"
+#include "platform/sys/folderEntries.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/privateFolder.h"
 #include "platform/sys/renames.h"
@@ -349,15 +349,7 @@ void StampBook::forget(const std::string& id) const {
 std::vector<Stamp> StampBook::all(const std::string& kind) const {
     std::vector<Stamp> stamps;
     if (!isOpen()) return stamps;
-    const int listing = ::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return stamps;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return stamps;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : folderEntries(m_folder.get())) {
         bool broken = false;
         if (std::optional<Stamp> stamp = readStamp(m_folder.get(), name, &broken); stamp && stamp->kind == kind)
             stamps.push_back(std::move(*stamp));
@@ -367,7 +359,6 @@ std::vector<Stamp> StampBook::all(const std::string& kind) const {
         else if (isPartialName(name))
             sweepPartial(m_folder.get(), name);
     }
-    ::closedir(entries);
     return stamps;
 }
 
