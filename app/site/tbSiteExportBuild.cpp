@@ -273,7 +273,25 @@ bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& 
         error);
 }
 
+std::optional<std::string> tbSiteExportBuild::earlierNameOf(const std::string& path) const {
+    if (!m_earlier) return std::nullopt;
+    const fs::path chosen = fs::path(path).lexically_normal();
+    for (fs::path folder = chosen.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        struct stat status;
+        if (::stat(folder.c_str(), &status) == 0 && sys::sameFile(status, m_earlierStatus))
+            return chosen.lexically_relative(folder).string();
+        if (folder == folder.root_path()) break;
+    }
+    return std::nullopt;
+}
+
 bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& name, std::string& error) {
+    // A file chosen in the site folder itself is one of its earlier files,
+    // read beneath the folder like any other: never through a link there.
+    if (const std::optional<std::string> earlier = earlierNameOf(source)) {
+        if (*earlier == name && earlierHolds(name)) return true;
+        return copyEarlier(*earlier, name, error);
+    }
     struct stat chosen, there;
     // The site's own file, chosen again: it is carried as it is.
     if (::stat(source.c_str(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there)) return true;

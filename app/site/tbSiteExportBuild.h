@@ -29,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,6 +67,7 @@ public:
     bool write(const std::string& name, std::string_view bytes, std::string& error);
     // A copy of the file at `source`, a path of the user's choosing; none is
     // made when it is the earlier site's own file of that name, which stays.
+    // One chosen in the site folder is read as copyEarlier reads.
     bool copyIn(const std::string& source, const std::string& name, std::string& error);
     // A copy of the earlier site's file `from`, read without following any
     // link.
@@ -94,6 +96,9 @@ private:
     int holder(const std::string& name, std::string& leaf) const;
     int earlierHolder(const std::string& name, std::string& leaf) const;
     bool earlierEntry(const std::string& name, struct stat& status) const;
+    // Where `path` lies under the earlier site folder ("wind.wav",
+    // "sounds/wind.wav"); nothing when it lies elsewhere.
+    std::optional<std::string> earlierNameOf(const std::string& path) const;
     // Makes the file `name`, fills it by `fill` (0 or the errno code) and
     // flushes it; a file not made whole is removed.
     using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd)>;

@@ -201,6 +201,50 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
     }
 }
 
+// Before the mend a sound or picture chosen from the site folder itself was
+// read by its path: a link planted there (as an unpacked archive leaves
+// one) had the export copy what it leads to into the site, readable by all.
+// Now it is read beneath the site folder like the earlier cube map: the link
+// is refused and named, and nothing is copied through it.
+TEST_F(SiteExportFolderTest, AFileChosenInTheSiteFolderIsNotReadThroughALinkThere) {
+    temp.write("secret", "the user's secret");
+    ::chmod(temp.file("secret").c_str(), 0600);
+    struct Case {
+        const char* chosen;  // under the site folder
+        bool sound;          // the ambient sound, else the spherical picture
+    };
+    const Case cases[] = {{"wind.wav", true}, {"sounds/wind.wav", true}, {"photos/pano.jpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        fs::remove_all(sites());
+        fs::create_directories(fs::path(site(c.chosen)).parent_path());
+        fs::create_symlink(temp.file("secret"), site(c.chosen));
+        input.ambientSound = c.sound ? site(c.chosen) : "";
+        input.imageMode = c.sound ? 0 : 1;
+        input.sphereImage = c.sound ? "" : site(c.chosen);
+        const tbSiteExportReport report = run();
+        EXPECT_NE(tbSiteExportMessage(report).find("it is a link, and the export reads nothing through one"),
+                  std::string::npos)
+            << tbSiteExportMessage(report);
+        EXPECT_EQ(temp.read("secret"), "the user's secret");
+        // The planted link itself stays, told as where it leads.
+        for (const auto& [file, bytes] : folderTree(input.folder)) {
+            if (bytes.rfind("-> ", 0) == 0) continue;
+            EXPECT_EQ(bytes.find("secret"), std::string::npos) << file << " holds what the link leads to";
+        }
+    }
+    // A real file chosen there is copied (or, at its own name, stays).
+    fs::remove_all(sites());
+    fs::create_directories(site("sounds"));
+    temp.write("Flying sites/meadow/sounds/wind.wav", "RIFF wind");
+    input.ambientSound = site("sounds/wind.wav");
+    input.imageMode = 0;
+    input.sphereImage.clear();
+    ASSERT_TRUE(run().siteFileWritten);
+    EXPECT_EQ(temp.read("Flying sites/meadow/wind.wav"), "RIFF wind");
+    EXPECT_EQ(temp.read("Flying sites/meadow/sounds/wind.wav"), "RIFF wind");
+}
+
 // Someone who may write the flying sites folder replaces the new folder's
 // name with a link to a folder of the exporting user's while the export
 // writes: nothing is written there, the site stays the earlier export, and
