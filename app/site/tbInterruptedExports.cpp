@@ -83,7 +83,12 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             leftAlone(name);
             continue;
         }
-        if (!tbIsOwnHiddenFolder(status)) {
+        // An earlier site folder keeps the site's own mode, which may let the
+        // group write: recovery only gives it its name back or takes the
+        // export's own files out of it, so the user's own is enough.
+        const bool own = isNew ? tbIsOwnHiddenFolder(status)
+                               : S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+        if (!own) {
             leftAlone(name);
             continue;
         }

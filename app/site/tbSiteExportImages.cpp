@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <future>
-#include <thread>
 
 #include "platform/d3dx/d3dxImageDxt.h"
 

@@ -1,7 +1,6 @@
 #include "platform/sys/privateFolder.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cctype>
 #include <fstream>
 #include <vector>
+
+#include "platform/sys/folders.h"
 
 namespace sys {
 
@@ -62,16 +63,6 @@ std::string machineNamePart() {
     return namePart(name);
 }
 
-// The home the password database names for this user; empty when none.
-std::string passwordHome() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return {};
-    return found->pw_dir;
-}
-
 }  // namespace
 
 int openOwnFolderAt(int parent, const std::string& name) {
@@ -88,7 +79,7 @@ int openOwnFolderAt(int parent, const std::string& name) {
 }
 
 PrivateFolderPlaces PrivateFolderPlaces::ofThisUser() {
-    return {"/run/user/" + std::to_string(geteuid()), "/tmp", passwordHome(), machineNamePart()};
+    return {"/run/user/" + std::to_string(geteuid()), "/tmp", passwordHomeFolder(), machineNamePart()};
 }
 
 std::vector<PrivateFolder> openPrivateFolders(const std::string& ownName, const PrivateFolderPlaces& places) {

@@ -4,41 +4,37 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+
+#include "platform/sys/fileLock.h"
 
 namespace ui {
 
 namespace {
 
-// How often a start looks again for the folder's lock: its holder keeps it
-// for an instant.
-constexpr auto kFolderLockPause = std::chrono::milliseconds(5);
-
 // The folder's own lock, held while the object lives, when it could be had
-// by the deadline.
+// by the deadline; `code` says why not.
 class FolderLock {
 public:
     FolderLock(int folder, std::chrono::steady_clock::time_point deadline) : folder_(folder) {
-        for (;;) {
-            held_ = flock(folder, LOCK_EX | LOCK_NB) == 0;
-            if (held_ || (errno != EWOULDBLOCK && errno != EINTR)) return;
-            if (std::chrono::steady_clock::now() >= deadline) return;
-            std::this_thread::sleep_for(kFolderLockPause);
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        code_ = sys::lockWithPatience(folder, left);
     }
     ~FolderLock() {
-        if (held_) flock(folder_, LOCK_UN);
+        if (held()) flock(folder_, LOCK_UN);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool held() const { return held_; }
+    bool held() const { return code_ == 0; }
+    int code() const { return code_; }
 
 private:
     int folder_;
-    bool held_ = false;
+    int code_ = 0;
 };
 
 // What holds a name, in words ("another user's folder").
@@ -75,7 +71,7 @@ bool clearName(int folder, const std::string& folderPath, const std::string& nam
     if (clearing.beforeClearing) clearing.beforeClearing();
     const FolderLock lock(folder, clearing.deadline);
     if (!lock.held()) {
-        *why = path + " could not be cleared (the folder's lock was not had: " + std::strerror(errno) + ")";
+        *why = path + " could not be cleared (the folder's lock was not had: " + std::strerror(lock.code()) + ")";
         return false;
     }
     // Looked at again under the lock: another start may have cleared the

@@ -78,11 +78,17 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
     const struct {
         const char* what;
         bool withNew;
+        mode_t earlierMode;  // the site folder's own, which the earlier one keeps
         const char* text;
         const char* site;
     } cases[] = {
-        {"finished", true, " that was interrupted was finished: the new site is in place.", "new"},
-        {"reversed", false, " that was interrupted was undone: the earlier site is back in place.", "earlier"},
+        {"finished", true, 0700, " that was interrupted was finished: the new site is in place.", "new"},
+        {"reversed", false, 0700, " that was interrupted was undone: the earlier site is back in place.", "earlier"},
+        // Before the mend a site folder the group may write (a umask of 002)
+        // was taken for a look-alike once it was aside: the site stayed
+        // missing and its earlier folder was named at every start.
+        {"reversed, group-writable", false, 0775,
+         " that was interrupted was undone: the earlier site is back in place.", "earlier"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +96,7 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         fs::create_directories(sites());
         const std::string earlier = hidden(kEarlierSitePrefix, 'a'), built = hidden(kNewSitePrefix, 'b');
         sitetest::plantHidden(sites(), earlier, kStampEarlierSite, meadow(), {{"meadow.tvf", "earlier"}});
+        ::chmod((sites() + "/" + earlier).c_str(), c.earlierMode);
         sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf");
         if (c.withNew) sitetest::plantHidden(sites(), built, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
         const tbExportRecovery found = tbRecoverSiteFolders(sites());
