@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -54,10 +53,11 @@ TEST(SingleInstance, EveryStartMeetsTheSameEditorWhateverAppearedOrVanishedBetwe
         {"a runtime folder opened to all after the first start", Between::runtimeFolderOpenedToAll, 0},
         {"the host renamed between the starts, only the home to go to", Between::hostRenamed, CLONE_NEWUTS},
     };
+    std::string notTried;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         if (c.namespaces && !mayMakeNamespaces(c.namespaces)) {
-            std::printf("skipped: no namespace may be made here for %s\n", c.situation);
+            notTried += std::string("\n") + c.situation;
             continue;
         }
         // Another user may pass through to the shared temporary folder.
@@ -96,6 +96,8 @@ TEST(SingleInstance, EveryStartMeetsTheSameEditorWhateverAppearedOrVanishedBetwe
         EXPECT_EQ(starts.editors(), 1);
         EXPECT_EQ(starts.output(first), std::string(kEditorRuns) + kEditorRaised);
     }
+    // A case this machine cannot stage is told as not run, never as passed.
+    if (!notTried.empty()) GTEST_SKIP() << "no namespace may be made here for:" << notTried;
 }
 
 // Before the mend another user's folder that is not empty, left at the
