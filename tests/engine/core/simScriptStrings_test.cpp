@@ -58,26 +58,30 @@ TEST_F(ScriptStringsTest, ABoundOfAPatternsWorkGrowsWithItsRepetitions) {
 TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
     // Each ran for hours in one host call while the instruction count stood
     // still (string.rep and a search in a settings file: the host's tests).
+    // Each counts its rounds in `n`: the work the library did, not the
+    // instructions, is what ends it within a few rounds.
     const struct {
         const char* name;
         const char* script;
-        const char* reason;
+        double mostRounds;
     } cases[] = {
         {"a back-tracking search, caught and tried again",
-         "local s = string.rep('a', 40000) while true do pcall(string.find, s, 'a-a-a-a-b') end",
-         "the script's work budget is spent"},
-        {"a back-tracking gmatch", "for w in string.gmatch(string.rep('a', 40000), '(a-a-a-b)') do end",
-         "the script's work budget is spent"},
-        {"a megabyte made again and again", "while true do local s = string.rep('x', 1e6) end",
-         "the script's work budget is spent"},
+         "n = 0 local s = string.rep('a', 40000) while true do n = n + 1 pcall(string.find, s, 'a-a-a-a-b') end", 1e3},
+        {"a back-tracking gmatch", "n = 0 for w in string.gmatch(string.rep('a', 40000), '(a-a-a-b)') do end", 1},
+        {"a megabyte made again and again", "n = 0 while true do n = n + 1 local s = string.rep('x', 1e6) end", 1e4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> said = scriptprobe::logAfter(engine, c.script);
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            g_scriptManager->executeString(c.script);
+            return engine.log() + "\nrounds " + scriptprobe::valueText("n");
+        });
         if (!said) {
             ADD_FAILURE() << "the script did not end";
             continue;
         }
-        EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
+        EXPECT_NE(said->find("the script's work budget is spent"), std::string::npos) << *said;
+        const double rounds = std::stod(said->substr(said->rfind("rounds ") + 7));
+        EXPECT_LE(rounds, c.mostRounds) << *said;
     }
 }
