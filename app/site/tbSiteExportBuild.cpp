@@ -84,9 +84,14 @@ tbSiteExportBuild::tbSiteExportBuild(std::string folder, std::chrono::millisecon
 tbSiteExportBuild::~tbSiteExportBuild() {
     bool removed = m_placed;
     if (!m_placed && m_new) {
+        // Only the folder built here goes: another may stand at its name.
+        struct stat built, there;
+        const bool ours = ::fstat(m_new.get(), &built) == 0 &&
+                          ::fstatat(m_parent.get(), m_newName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          sys::sameFile(built, there);
         for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
         m_new = sys::FileDescriptor();
-        removed = tbRemoveNewSite(m_parent.get(), m_newName);
+        removed = ours && tbRemoveNewSite(m_parent.get(), m_newName);
         sys::flushFolder(m_parent.get());
     }
     // Stamps go with what they name, but for the folders the next start

@@ -250,20 +250,40 @@ TEST_F(SiteExportFolderTest, AFileChosenInTheSiteFolderIsNotReadThroughALinkTher
 // writes: nothing is written there, the site stays the earlier export, and
 // the box says why.
 TEST_F(SiteExportFolderTest, ALinkPutAtTheNewFolderWhileTheExportRunsHasNothingWrittenThrough) {
-    const Tree before = earlierExport();
-    fs::create_directories(temp.file("elsewhere"));
-    onProgress = [&](float p) {
-        if (p != 95) return;
-        for (const std::string& name : besideSite(sites(), "meadow")) {
-            fs::rename(sites() + "/" + name, temp.file("taken"));
-            fs::create_directory_symlink(temp.file("elsewhere"), sites() + "/" + name);
+    // Before the mend a folder of the racer's own put there instead lost
+    // its files: the failed export removed whatever stood at its folder's
+    // name.
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        fs::remove_all(sites());
+        fs::remove_all(temp.file("elsewhere"));
+        fs::remove_all(temp.file("taken"));
+        const Tree before = earlierExport();
+        fs::create_directories(temp.file("elsewhere"));
+        std::string racers;
+        onProgress = [&](float p) {
+            if (p != 95) return;
+            for (const std::string& name : besideSite(sites(), "meadow")) {
+                racers = sites() + "/" + name;
+                fs::rename(racers, temp.file("taken"));
+                if (link) {
+                    fs::create_directory_symlink(temp.file("elsewhere"), racers);
+                } else {
+                    fs::create_directory(racers);
+                    std::ofstream(racers + "/theirs.txt") << "the racer's";
+                }
+            }
+        };
+        const tbSiteExportReport report = run();
+        onProgress = nullptr;
+        EXPECT_FALSE(report.siteFileWritten);
+        EXPECT_TRUE(fs::is_empty(temp.file("elsewhere")));
+        EXPECT_EQ(folderTree(input.folder), before);
+        EXPECT_NE(report.failure.find("its new folder was moved meanwhile"), std::string::npos) << report.failure;
+        if (!link) {
+            EXPECT_EQ(temp.read(fs::relative(racers + "/theirs.txt", temp.path())), "the racer's");
         }
-    };
-    const tbSiteExportReport report = run();
-    EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_TRUE(fs::is_empty(temp.file("elsewhere")));
-    EXPECT_EQ(folderTree(input.folder), before);
-    EXPECT_NE(report.failure.find("its new folder was moved meanwhile"), std::string::npos) << report.failure;
+    }
 }
 
 // The user's own files in the site folder stay: the very same files (a

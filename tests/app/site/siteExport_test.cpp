@@ -517,9 +517,9 @@ TEST_F(SiteExportTest, WhatAppearsInTheSiteFolderDuringTheExportIsMovedOverOrKep
         << message;
 }
 
-// An export that cannot swap a folder in (here the flying sites folder is
-// read-only by then) leaves the earlier export as it was, byte for byte,
-// with nothing beside it.
+// An export that fails before its folder takes the site's place (here the
+// disk refuses the site file's flush) leaves the earlier export as it was,
+// byte for byte, with nothing beside it.
 TEST_F(SiteExportTest, AnExportThatFailsLeavesTheEarlierExportAsItWas) {
     input.faces[0] = dxt1Face(64, kRed565, kGrey565);
     input.cubemap = cube(8, 0xFF112233);
