@@ -22,6 +22,7 @@
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
+#include "platform/sys/renames.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool told(tbSaveStep step, int code, const std::string& text, std::string* error
 // `what` failed for the reason `code` (none when `what` says why); `after`
 // follows the reason.
 bool fail(tbSaveStep step, int code, const std::string& what, std::string* error, const std::string& after = "") {
-    return told(step, code, (code ? what + ": " + std::strerror(code) : what) + after, error);
+    return told(step, code, (code ? what + ": " + sys::renameReason(code) : what) + after, error);
 }
 
 // Whether `folder`, which is not there, would lie on a read-only file
