@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SiteFolderCase{"Plain", 0755, 0, "", 022}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder the export replaces keeps its own default ACL, which may differ
+// from the site folder's.
+TEST(ExportAttributes, AReplacedFolderKeepsItsOwnDefaultAcl) {
+    sitetest::SampleSite sample;
+    ASSERT_TRUE(sample.run().siteFileWritten);
+    acl_t acl = ::acl_from_text("u::rwx,g::r-x,g:4242:r-x,m::r-x,o::---");
+    ASSERT_TRUE(acl);
+    ASSERT_EQ(::acl_set_file(sample.site("medium").c_str(), ACL_TYPE_DEFAULT, acl), 0);
+    ::acl_free(acl);
+    const std::string before = testsupport::aclOf(sample.site("medium"), ACL_TYPE_DEFAULT);
+    ASSERT_TRUE(sample.run().siteFileWritten);
+    EXPECT_EQ(testsupport::aclOf(sample.site("medium"), ACL_TYPE_DEFAULT), before);
+}
+
 // A teammate's program planted as the cube map and its copy, and a sound,
 // with set-ID bits: after the export none of them carries a set-ID or
 // sticky bit, and the kept copy no execute bit either.
