@@ -75,7 +75,7 @@ TEST(FrontWindows, TheModalDialogTheUserIsInComesForwardAboveTheMainWindowAndIts
                 for (const wxDialog* dialog : modals.open()) open.push_back(dialog->GetTitle().ToStdString());
                 const OtherProgramsWindow other("other");
                 test::pumpEventsUntil([&] { return stackOf(titles).back() == "other"; });
-                modals.bringForward();
+                modals.bringForward(0);
                 test::pumpEventsUntil([&] { return stackOf(titles).back() != "other"; });
                 // Whatever else would come, too.
                 test::pumpEventsUntil([] { return false; }, 300);
