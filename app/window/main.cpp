@@ -18,6 +18,7 @@
 #include "engine/graphics/simEngineLinks.h"
 #include "engine/core/simSystemLinks.h"
 #include "platform/ui/errorMessageBox.h"
+#include "platform/ui/instanceSelection.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/wxWindowSystem.h"
 

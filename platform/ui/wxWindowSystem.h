@@ -12,7 +12,6 @@
 // guard) and the engine's mouse (whose constructor moves the cursor).
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>

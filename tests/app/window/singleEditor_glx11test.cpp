@@ -117,8 +117,7 @@ TEST(SingleEditor, EveryLaterStartMeetsTheEditorAndBringsItsWindowForward) {
     SchemeSession run(program);
     run.writeSettings();
     ASSERT_TRUE(run.start("started")) << program.log();
-    const unsigned long window = program.waitForWindow();
-    ASSERT_NE(window, 0ul);
+    const unsigned long window = run.window();
     CoveringWindow cover(program.display().name());
     ASSERT_TRUE(cover.shown());
 
