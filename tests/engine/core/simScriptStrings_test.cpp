@@ -7,10 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/simScriptHostKind.h"
+#include "engine/core/simScriptManager.h"
 #include "engine/core/simScriptStrings.h"
 #include "tests/engine/core/scriptProbe.h"
 
 namespace {
+
+constexpr simScriptHostKind kLargeBudget{kEngineHostLibraries, 10'000'000, size_t{64} << 20};
 
 class ScriptStringsTest : public ::testing::Test {
 protected:
@@ -74,6 +78,9 @@ TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
         const char* name;
         const char* script;
         double mostRounds;
+        // Run on a host whose budget lets a loop of cheap instructions run
+        // long enough to show what each call costs uncharged.
+        bool largeBudget = false;
     } cases[] = {
         {"a back-tracking search, caught and tried again",
          "n = 0 local s = string.rep('a', 40000) while true do n = n + 1 pcall(string.find, s, 'a-a-a-a-b') end", 1e3},
@@ -83,7 +90,7 @@ TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
         // call, and gsub copied its replacement at every match without
         // asking for memory (the text copied is one the script holds).
         {"a gmatch that found nothing, called again",
-         "n = 0 local next = string.gmatch(string.rep('a', 1e6), 'b') while true do n = n + 1 next() end", 1e6},
+         "n = 0 local next = string.gmatch(string.rep('a', 1e6), 'b') while true do n = n + 1 next() end", 1e7, true},
         {"a replacement text",
          "n = 0 local s = string.rep('x', 1e6) while true do n = n + 1 pcall(string.gsub, s, 'x', s) end", 1},
         {"a replacement function's value",
@@ -96,6 +103,10 @@ TEST_F(ScriptStringsTest, LibraryWorkNoInstructionCountSeesEndsInTheBudget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            if (c.largeBudget) {
+                delete g_scriptManager;
+                g_scriptManager = new simScriptManager(kLargeBudget);
+            }
             g_scriptManager->executeString(c.script);
             return engine.log() + "\nrounds " + scriptprobe::valueText("n");
         });
