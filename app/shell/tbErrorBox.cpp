@@ -18,6 +18,24 @@ void show(const tbErrorBoxSink& to, const std::string& title, const std::string&
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     }
 }
+
+// How many held or collected scopes are open, and the notices waiting for
+// the last of them to end.
+int& openScopes() {
+    static int count = 0;
+    return count;
+}
+
+std::vector<std::pair<std::string, std::string>>& waitingNotices() {
+    static std::vector<std::pair<std::string, std::string>> notices;
+    return notices;
+}
+
+// A scope ended: once none is open, the notices that waited show.
+void scopeEnded() {
+    if (--openScopes() > 0) return;
+    for (const auto& [title, text] : std::exchange(waitingNotices(), {})) show(sink(), title, text);
+}
 }  // namespace
 
 tbErrorBoxSink tbSetErrorBoxSink(tbErrorBoxSink next) { return std::exchange(sink(), std::move(next)); }
@@ -27,20 +45,34 @@ void tbErrorBox(const std::string& title, const std::string& text) {
     show(sink(), title, text);
 }
 
+void tbNoticeBox(const std::string& title, const std::string& text) {
+    simLog(title + ": " + text + "\n");
+    if (openScopes() > 0) waitingNotices().emplace_back(title, text);
+    else show(sink(), title, text);
+}
+
 tbHeldErrorBoxes::tbHeldErrorBoxes()
     : m_previous(tbSetErrorBoxSink([this](const std::string& title, const std::string& text) {
           m_held.emplace_back(title, text);
-      })) {}
+      })) {
+    ++openScopes();
+}
 
 tbHeldErrorBoxes::~tbHeldErrorBoxes() {
     tbSetErrorBoxSink(std::move(m_previous));
     for (const auto& [title, text] : m_held) show(sink(), title, text);
+    scopeEnded();
 }
 
 tbCollectedErrorBoxes::tbCollectedErrorBoxes()
-    : m_previous(tbSetErrorBoxSink([this](const std::string&, const std::string& text) { m_texts.push_back(text); })) {}
+    : m_previous(tbSetErrorBoxSink([this](const std::string&, const std::string& text) { m_texts.push_back(text); })) {
+    ++openScopes();
+}
 
-tbCollectedErrorBoxes::~tbCollectedErrorBoxes() { tbSetErrorBoxSink(std::move(m_previous)); }
+tbCollectedErrorBoxes::~tbCollectedErrorBoxes() {
+    tbSetErrorBoxSink(std::move(m_previous));
+    scopeEnded();
+}
 
 std::string tbWriteFailedText(const std::string& words, const std::vector<std::string>& details) {
     std::string text = words;

@@ -21,6 +21,12 @@ tbErrorBoxSink tbSetErrorBoxSink(tbErrorBoxSink sink);
 // Logs "<title>: <text>\n" and shows the box.
 void tbErrorBox(const std::string& title, const std::string& text);
 
+// A box that tells of something done for the user, not of a failure (a
+// folder moved aside): no command collects it under its own words, and
+// while a command holds or collects its boxes it waits, showing once the
+// last of them has ended. It goes to the error boxes' sink.
+void tbNoticeBox(const std::string& title, const std::string& text);
+
 // Holds the boxes shown while it lives (they are logged at once) and shows
 // them when it goes: a command that deletes a half-built project shows its
 // errors only once the project is gone, so no frame draws it behind a box.
