@@ -15,6 +15,7 @@
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/renames.h"
+#include "platform/sys/subfolders.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ bool startsWith(const std::string& name, const char* prefix) { return name.rfind
 struct Leftovers {
     std::vector<sys::Stamp> newSites, earlierSites;
 };
-
-sys::FileDescriptor openFolder(int parent, const std::string& name) {
-    return sys::FileDescriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
 
 // Forgets the stamps of `site` whose files are gone: the hidden folders'
 // and the replaced files' of its folder (an export cut short before its
@@ -41,12 +38,12 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
                 ::fstatat(parent, stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
                 book.forget(stamp.id);
         }
-    const sys::FileDescriptor folder = openFolder(parent, site);
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, site);
     if (!folder) return;
     std::vector<struct stat> levels(1);
     if (::fstat(folder.get(), &levels[0]) != 0) return;
     for (const char* pictures : {"high", "medium"}) {
-        const sys::FileDescriptor inner = openFolder(folder.get(), pictures);
+        const sys::FileDescriptor inner = sys::openSubfolder(folder.get(), pictures);
         struct stat status;
         if (inner && ::fstat(inner.get(), &status) == 0) levels.push_back(status);
     }
@@ -117,9 +114,10 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         }
         for (const sys::Stamp& built : left.newSites)
             if (!tbRemoveNewSite(parent, built.name)) leftAlone(built.name);
-        const sys::FileDescriptor now = openFolder(parent, site);
+        const sys::FileDescriptor now = sys::openSubfolder(parent, site);
+        const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
         for (const sys::Stamp& earlier : left.earlierSites) {
-            const std::vector<std::string> kept = tbEmptyEarlierSite(book, parent, earlier.name, now.get(), false, {});
+            const std::vector<std::string> kept = tbEmptyEarlierSite(book, replaced, parent, earlier.name, now.get(), false, {});
             if (kept.empty()) continue;
             std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
                                earlier.name + ", as it still holds:";

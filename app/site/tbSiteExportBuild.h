@@ -6,22 +6,32 @@
 //   folder itself may be a link, onto another disk say: the user's own
 //   choice, kept), locks the site for this export, and makes the new folder
 //   there (tbSiteExportFolders.h), stamped before anything is written in it.
+//   Before anything is made in it, it gets what the earlier site folder
+//   gives what is made inside it (its group and setgid bit, or the user's
+//   group; its default ACL), so every file and folder the export makes is
+//   what a plain create in the site folder makes; a first export's is what
+//   a plain mkdir makes the site folder. Until it takes the site's place
+//   only the user may enter it (mode 0700).
 // - Every file is created through the new folder's descriptor (openat,
 //   O_CREAT|O_EXCL|O_NOFOLLOW), never by a path, and flushed; an earlier
 //   file it reads (the cube map kept as the backup) is opened beneath the
 //   earlier site folder without following a link. A folder at a name the
 //   export writes is in the way: the file is not written.
 // - `putInPlace` gives each new file that replaces an earlier one that
-//   file's owner, group, permissions, ACL and attributes, carries every
+//   file's owner, group, permissions (never a set-ID or sticky bit; a kept
+//   copy no execute bit either), ACL and attributes, carries every
 //   other file of the earlier folder into the new one (a second name of the
 //   same file), gives the new folder the earlier one's owner, group, mode,
-//   ACL and attributes, flushes it, and exchanges the two folders' names in
+//   access and default ACL and attributes, flushes it, and exchanges the two folders' names in
 //   one step (where the file system cannot, two renames: the earlier folder
 //   aside, the new one into its place). Then the earlier folder is emptied
 //   of what the export replaced or carried, whatever appeared in it since is
 //   moved over, and it goes; what cannot be moved stays in it and is named.
+//   Only what this build stamped as replaced is removed from it.
 // - A build that never took the site's place is removed when it goes, with
-//   the folders `open` made above the site folder.
+//   the folders `findParent` made above the site folder. Its stamps go with
+//   what they stamp: only a hidden folder still at its stamped name keeps
+//   its stamp, for the next start.
 #pragma once
 
 #include <sys/stat.h>
@@ -36,6 +46,7 @@
 #include <vector>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/madeFolders.h"
 #include "platform/sys/stamps.h"
 
 class tbSaveCalls;
@@ -72,6 +83,9 @@ public:
     // A copy of the earlier site's file `from`, read without following any
     // link.
     bool copyEarlier(const std::string& from, const std::string& name, std::string& error);
+    // The same, for a copy the export keeps of an earlier file (the cube
+    // map's backup): data, never given an execute bit.
+    bool keepEarlier(const std::string& from, const std::string& name, std::string& error);
 
     // Whether the earlier site folder has a file (no link) at `name`; and
     // anything at all.
@@ -90,6 +104,12 @@ public:
     // holds and where it is kept ("" when it is gone).
     const std::string& leftBehind() const { return m_leftBehind; }
 
+    // Whether a file could not be made or written for want of room (a full
+    // disk, a quota), and whether this export replaces an earlier site,
+    // which then stays whole beside the new one until it takes its place.
+    bool ranOutOfRoom() const { return m_outOfRoom; }
+    bool replacesEarlier() const { return m_earlier.isOpen(); }
+
 private:
     // The site folder's real path (its stamps name the site by it).
     std::string sitePath() const { return m_parentPath + "/" + m_siteName; }
@@ -106,7 +126,16 @@ private:
     bool writeFrom(int in, const std::string& name, std::string& error);
     bool makeFile(const std::string& name, int& fd, std::string& error);
     void carry(int earlier, int made, const std::string& prefix);
-    bool stampReplaced();
+    // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
+    // the book and among this build's: 0 or the errno code.
+    int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
+                    const std::string& path, bool durable);
+    // The user's words for a stamp, or the flying sites folder, that could
+    // not be written (false, for a return).
+    bool stampFailed(int code, std::string& error) const;
+    bool parentFailed(int code, std::string& error) const;
+    std::string notReplaced(int code) const;
+    int stampReplaced();
     void giveFolderAttributes();
     bool flushNew(std::string& error);
     bool swap(std::string& error);
@@ -114,7 +143,7 @@ private:
 
     std::string m_folder;      // as the user named it, for words
     std::chrono::milliseconds m_lockWait;
-    std::vector<std::string> m_madeAbove;  // folders made above the site folder, outermost first
+    sys::MadeFolders m_madeAbove;          // folders made above the site folder
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
     std::string m_parentPath;
     std::string m_siteName;                // its name there
@@ -126,12 +155,11 @@ private:
     sys::FileDescriptor m_lock;
     std::string m_newName;
     sys::FileDescriptor m_new;
-    mode_t m_newMode = 0;  // what a plain mkdir gave the new folder
     sys::FileDescriptor m_pictures[2];  // its high/ and medium/
-    std::vector<std::string> m_stampIds;  // every stamp this build wrote
-    std::string m_newStampId;             // the new folder's
-    std::string m_earlierStampId;         // the earlier folder's, under the name it took
+    std::vector<sys::Stamp> m_stamps;   // every stamp this build wrote
     std::set<std::string> m_written;
+    std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
+    bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there
     std::string m_earlierName;  // the earlier folder's hidden name once swapped
     bool m_placed = false;

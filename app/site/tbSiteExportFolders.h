@@ -57,15 +57,17 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
 bool tbRemoveNewSite(int parent, const std::string& name);
 
 // Empties the earlier site folder `name` in the open folder `parent` of
-// what the export replaced (stamped in `book`) and of what the site folder
+// what the export replaced (stamped in `book`: the stamps `replaced`, which
+// it forgets as it removes their files; never on the strength of another
+// stamp) and of what the site folder
 // now at `site` (open; -1 for none) holds under the same name as the very
 // same file, in folders it holds under the same name too; then removes it. With `moveOver`, whatever else is there is
 // moved into the site folder: where the name is free there, or where
 // `carried` says the entry there is the export's own carried file (the
 // user changed the earlier one since). Gives the names (relative to the
 // folder) left in it; it stays when any are.
-std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, int parent, const std::string& name, int site,
-                                            bool moveOver,
+std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,
+                                            int parent, const std::string& name, int site, bool moveOver,
                                             const std::function<bool(const std::string&, const struct stat&)>& carried);
 
 // Called before every step of an export that changes the disk (each
