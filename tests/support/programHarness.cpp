@@ -65,7 +65,8 @@ bool ProgramHarness::start(const std::vector<std::string>& arguments) {
     if (!display_.ready()) return false;
     ChildOptions options = environment_;
     options.outputFile = artefacts_ + "/program.log";
-    std::vector<std::string> argv{programPath()};
+    std::vector<std::string> argv = launcher_;
+    argv.push_back(programPath());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return program_.start(argv, options);
 }

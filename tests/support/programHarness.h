@@ -36,6 +36,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/childProcess.h"
@@ -65,6 +66,10 @@ public:
     // Starts the program with the arguments; false when the display did not
     // come up or the program could not be started.
     bool start(const std::vector<std::string>& arguments = {});
+    // A command the next starts go through, the program and its arguments
+    // after it (as `setpriv --reuid=...` starts it as another user): the
+    // program then runs as that command leaves it. Empty: started directly.
+    void startThrough(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
     bool running() { return program_.running(); }
     // The program's process (for its CPU use), once started.
     pid_t pid() const { return program_.pid(); }
@@ -178,6 +183,7 @@ private:
     std::string documents_;
     std::string artefacts_;
     ChildOptions environment_;  // made with the home's folders
+    std::vector<std::string> launcher_;
     ChildProcess program_;
 };
 
