@@ -63,6 +63,9 @@ public:
     const std::string& documents() const { return documents_; }
     std::string settingsFile() const;
 
+    // Starts a window manager on the display (VirtualDisplay::startWindowManager),
+    // before the program; false when none came up.
+    bool startWindowManager();
     // Starts the program with the arguments; false when the display did not
     // come up or the program could not be started.
     bool start(const std::vector<std::string>& arguments = {});
@@ -93,7 +96,8 @@ public:
     // `title` (any of its windows for an empty title: the main window at
     // start); 0 when none shows within the time.
     unsigned long waitForWindow(const std::string& title = "", int timeoutMs = kPatienceMs);
-    // Gives `window` the keyboard focus and waits until the server says it has it.
+    // Gives `window` the keyboard focus and waits until the server says it
+    // has it; the focus is asked for only while the window is viewable.
     bool focus(unsigned long window);
     // A pop-up (VirtualDisplay::shownPopUps: a menu or a list the program
     // pops up) shown now that is not among `before`, once one shows; 0 when
@@ -115,6 +119,9 @@ public:
         long ran = 0, drawn = 0;
     };
     std::optional<Frames> frames();
+    // The window of the program's view (where it shows its frames), once
+    // its engine has started; 0 before.
+    unsigned long viewWindow() { return frames() ? frameWindow_ : 0; }
     // How many frames of the program's own a picture must stay the same
     // through to count as still.
     static constexpr long kStillFrames = 5;
