@@ -143,10 +143,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
     const std::set<dev_t> mounted = mountedDevices();
     const time_t now = ::time(nullptr);
-    const int64_t until = sys::clockTicks() + kMostTicks;
     std::vector<sys::Stamp> all = stamps.all(kSaveStampTemporary);
     for (sys::Stamp& stamp : stamps.all(kSaveStampOldBytes)) all.push_back(std::move(stamp));
     std::shuffle(all.begin(), all.end(), std::mt19937(std::random_device{}()));
+    // Counted from here: the book's one reading is the save's, not the prune's.
+    const int64_t until = sys::clockTicks() + kMostTicks;
     for (const sys::Stamp& stamp : all) {
         if (sys::clockTicks() > until) return;
         const time_t age = now - stamp.written;

@@ -367,7 +367,8 @@ int StampBook::record(const Stamp& stamp, bool durable) const {
 void StampBook::forget(const std::string& id) const {
     if (!isOpen() || !isStampId(id)) return;
     ::unlinkat(m_folder.get(), id.c_str(), 0);
-    if (m_read) std::erase_if(*m_read, [&](const Stamp& stamp) { return stamp.id == id; });
+    // Many may go in one piece of work: each is noted, not searched for.
+    if (m_read) m_forgotten.insert(id);
 }
 
 std::vector<Stamp> StampBook::readAll() const {
@@ -391,7 +392,7 @@ std::vector<Stamp> StampBook::all(const std::string& kind) const {
     if (m_readOnce && !m_read) m_read = readAll();
     if (m_read) {
         for (const Stamp& stamp : *m_read)
-            if (stamp.kind == kind) stamps.push_back(stamp);
+            if (stamp.kind == kind && !m_forgotten.count(stamp.id)) stamps.push_back(stamp);
         return stamps;
     }
     stamps = readAll();

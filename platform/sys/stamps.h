@@ -38,6 +38,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sys/fileDescriptor.h"
@@ -141,6 +142,7 @@ private:
     MovedFolder m_movedAside;
     bool m_readOnce = false;
     mutable std::optional<std::vector<Stamp>> m_read;
+    mutable std::unordered_set<std::string> m_forgotten;  // ids forgotten since that reading
 
     // Every stamp in the folder, read (and what a killed writer left swept).
     std::vector<Stamp> readAll() const;

@@ -1,0 +1,92 @@
+// One save of a small project after 20,000 stale stamps (temporaries of
+// saves stopped an hour ago whose files are gone) have piled up in the
+// user's stamp book: how long the first save holds the window, and the next
+// one, with the stamps the first left. Each round writes the stamps afresh
+// (not timed). The book is in a state folder of the benchmark's own.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbKeptBytes.h"
+#include "app/shell/tbSaveTemporary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStaleStamps = 20000;
+
+// The benchmark's own state home and project folder, made once.
+const fs::path& scratch() {
+    static const fs::path folder = [] {
+        const fs::path path = fs::temp_directory_path() / "tolvane-bench-stale-stamps";
+        fs::remove_all(path);
+        fs::create_directories(path / "state");
+        fs::create_directories(path / "projects" / "gone");
+        ::setenv("XDG_STATE_HOME", (path / "state").c_str(), 1);
+        return path;
+    }();
+    return folder;
+}
+
+// Writes the stale stamps: temporaries in another folder, whose files are
+// gone, an hour old.
+void writeStaleStamps() {
+    const sys::StampBook book = tbSaveStamps();
+    struct stat gone {};
+    ::stat((scratch() / "projects" / "gone").c_str(), &gone);
+    const fs::path stamps = scratch() / "state" / kSaveStateFolder / "stamps";
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (int i = 0; i < kStaleStamps; ++i) {
+        sys::Stamp stamp;
+        stamp.id = sys::newStampId();
+        stamp.kind = kSaveStampTemporary;
+        stamp.folderDevice = gone.st_dev;
+        stamp.folderInode = gone.st_ino;
+        stamp.name = kSaveTemporaryPrefix + std::to_string(i);
+        stamp.device = gone.st_dev;
+        stamp.inode = 1;
+        stamp.targetPath = (scratch() / "projects" / "gone" / "site.tvq").string();
+        book.record(stamp, false);
+        ::utimensat(AT_FDCWD, (stamps / stamp.id).c_str(), hourAgo, 0);
+    }
+}
+
+size_t stampsLeft() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator(scratch() / "state" / kSaveStateFolder / "stamps"))
+        ++count;
+    return count;
+}
+
+// range(0): 1 times the first save after the stamps were written, 2 the
+// second.
+void BM_SaveAfterStaleStamps(benchmark::State& state) {
+    const std::string path = (scratch() / "projects" / "plane.tvq").string();
+    const std::string bytes(64 << 10, 'p');
+    size_t left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(scratch() / "state" / kSaveStateFolder);
+        writeStaleStamps();
+        if (state.range(0) == 2 && !tbSaveFileAtomically(path, bytes)) state.SkipWithError("the first save failed");
+        state.ResumeTiming();
+        if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("the save failed");
+        state.PauseTiming();
+        left = stampsLeft();
+        state.ResumeTiming();
+    }
+    state.counters["stampsLeft"] = double(left);
+}
+BENCHMARK(BM_SaveAfterStaleStamps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
