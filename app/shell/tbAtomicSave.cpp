@@ -22,6 +22,9 @@
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
+#include "platform/sys/folderEntries.h"
+#include "platform/sys/pathWalk.h"
+#include "platform/sys/renames.h"
 
 namespace {
 
@@ -35,9 +38,10 @@ tbSaveFailureWatch*& innermostWatch() {
     return watch;
 }
 
-// The save failed at `step` for the reason `code`, which `text` tells.
+// The save failed at `step` for the reason `code`, which `text` tells,
+// before it changed the file that was there.
 bool told(tbSaveStep step, int code, const std::string& text, std::string* error) {
-    tbSaveFailureWatch::notice({step, code});
+    tbSaveFailureWatch::notice({step, code, true});
     if (error) *error = text;
     return false;
 }
@@ -45,7 +49,7 @@ bool told(tbSaveStep step, int code, const std::string& text, std::string* error
 // `what` failed for the reason `code` (none when `what` says why); `after`
 // follows the reason.
 bool fail(tbSaveStep step, int code, const std::string& what, std::string* error, const std::string& after = "") {
-    return told(step, code, (code ? what + ": " + std::strerror(code) : what) + after, error);
+    return told(step, code, (code ? what + ": " + sys::renameReason(code) : what) + after, error);
 }
 
 // Whether `folder`, which is not there, would lie on a read-only file
@@ -153,6 +157,26 @@ Replaced replaceByRename(const std::string& path, const tbSaveTarget& target, tb
     return Replaced::done;
 }
 
+// Where the open file `fd`, which is no longer at its name in the open
+// folder `folder`, is now, as the user can reach it.
+std::string whereNow(int folder, int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_nlink == 0)
+        return "which now has no other name, so nothing but this save could reach them: save again to put them at "
+               "the name";
+    // Moved: the kernel follows the name it was opened by.
+    if (const std::string path = sys::pathOfOpened(fd); !path.empty()) return "now at " + path;
+    // That name is gone, but others (hard links) remain.
+    const std::string there = sys::pathOfOpened(folder);
+    for (const std::string& name : sys::folderEntries(folder)) {
+        struct stat entry {};
+        if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && sys::sameFile(entry, status))
+            return "also named " + (there == "/" ? "" : there) + "/" + name;
+    }
+    return "which keeps " + std::to_string(status.st_nlink) +
+           (status.st_nlink == 1 ? " other name (a hard link) in another folder" : " other names (hard links) in other folders");
+}
+
 bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveStampsOnDemand& onDemand,
                     const Fill& fill, std::string* error) {
     const sys::StampBook& stamps = onDemand.made();
@@ -176,11 +200,15 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveS
         tbDropKeptCopy(stamps, *kept, path);
         // Whole in the file that was opened; but another program may have
         // put another file at the name meanwhile, which the bytes missed.
-        if (!sys::nameLeadsTo(target.folder.get(), target.name, out))
-            return fail(tbSaveStep::write, 0,
-                        "another program put another file at its name while it was written; the new bytes went "
-                        "to the file that was there before, not to the one there now",
-                        error);
+        // The file that was there holds them now: not unchanged.
+        if (!sys::nameLeadsTo(target.folder.get(), target.name, out)) {
+            tbSaveFailureWatch::notice({tbSaveStep::write, 0, false});
+            if (error)
+                *error = "another program put another file at its name while it was written; the new bytes are in "
+                         "the file that was at the name before, " +
+                         whereNow(target.folder.get(), out) + ", not in the one there now";
+            return false;
+        }
         return true;
     }
     const int restoreCode = tbPutKeptBytesBack(path, kept->file.get(), out);

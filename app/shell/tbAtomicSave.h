@@ -36,7 +36,8 @@
 //   no file, in a folder of the user's own; they go once the new bytes are
 //   whole or the old ones are back. At its end the rewrite checks that the
 //   name still leads to the file it wrote, and says so when another
-//   program put another file there meanwhile. Only a rewrite that was killed (or whose
+//   program put another file there meanwhile, naming where the file that
+//   took the new bytes is now (or that it has no other name). Only a rewrite that was killed (or whose
 //   old bytes could not be put back) leaves that copy; the next save of the
 //   file, through any of its names, stops at it (tbSaveStep::interrupted)
 //   and opening the file offers to put those bytes back or keep the file as
@@ -78,9 +79,10 @@ enum class tbSaveStep { folder, open, lock, interrupted, keep, create, write, re
 struct tbSaveFailure {
     tbSaveStep step;
     int code;  // the errno code; 0 when the text says why
-    // The file that was there holds what it held before (false only when a
-    // rewrite in place failed and its old bytes could not be put back).
-    bool unchanged = true;
+    // The writer knows the file that was there holds what it held before
+    // (false when a rewrite in place failed and its old bytes could not be
+    // put back, or when its bytes went to a file no longer at the name).
+    bool unchanged = false;
 };
 
 // Notes the first save that fails while it lives, for a command

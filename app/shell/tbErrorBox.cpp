@@ -4,22 +4,11 @@
 #include <utility>
 
 #include "engine/core/simApplicationLog.h"
-#include "platform/ui/messageBox.h"
 
 namespace {
 tbErrorBoxSink& sink() {
     static tbErrorBoxSink installed;
     return installed;
-}
-
-// The notices the innermost held boxes keep; none while no box is held.
-std::vector<tbHeldErrorBoxes::Box>*& heldNotices() {
-    static std::vector<tbHeldErrorBoxes::Box>* held = nullptr;
-    return held;
-}
-
-void showNotice(const std::string& title, const std::string& text) {
-    ui::askUser({text, title, ui::MessageBoxKind::notice});
 }
 
 void show(const tbErrorBoxSink& to, const std::string& title, const std::string& text) {
@@ -28,6 +17,24 @@ void show(const tbErrorBoxSink& to, const std::string& title, const std::string&
     } else {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     }
+}
+
+// How many held or collected scopes are open, and the notices waiting for
+// the last of them to end.
+int& openScopes() {
+    static int count = 0;
+    return count;
+}
+
+std::vector<std::pair<std::string, std::string>>& waitingNotices() {
+    static std::vector<std::pair<std::string, std::string>> notices;
+    return notices;
+}
+
+// A scope ended: once none is open, the notices that waited show.
+void scopeEnded() {
+    if (--openScopes() > 0) return;
+    for (const auto& [title, text] : std::exchange(waitingNotices(), {})) show(sink(), title, text);
 }
 }  // namespace
 
@@ -40,30 +47,32 @@ void tbErrorBox(const std::string& title, const std::string& text) {
 
 void tbNoticeBox(const std::string& title, const std::string& text) {
     simLog(title + ": " + text + "\n");
-    if (heldNotices()) heldNotices()->emplace_back(title, text);
-    else showNotice(title, text);
+    if (openScopes() > 0) waitingNotices().emplace_back(title, text);
+    else show(sink(), title, text);
 }
 
 tbHeldErrorBoxes::tbHeldErrorBoxes()
     : m_previous(tbSetErrorBoxSink([this](const std::string& title, const std::string& text) {
           m_held.emplace_back(title, text);
-      })),
-      m_outerNotices(std::exchange(heldNotices(), &m_notices)) {}
+      })) {
+    ++openScopes();
+}
 
 tbHeldErrorBoxes::~tbHeldErrorBoxes() {
     tbSetErrorBoxSink(std::move(m_previous));
-    heldNotices() = m_outerNotices;
     for (const auto& [title, text] : m_held) show(sink(), title, text);
-    for (const auto& [title, text] : m_notices) {
-        if (m_outerNotices) m_outerNotices->emplace_back(title, text);
-        else showNotice(title, text);
-    }
+    scopeEnded();
 }
 
 tbCollectedErrorBoxes::tbCollectedErrorBoxes()
-    : m_previous(tbSetErrorBoxSink([this](const std::string&, const std::string& text) { m_texts.push_back(text); })) {}
+    : m_previous(tbSetErrorBoxSink([this](const std::string&, const std::string& text) { m_texts.push_back(text); })) {
+    ++openScopes();
+}
 
-tbCollectedErrorBoxes::~tbCollectedErrorBoxes() { tbSetErrorBoxSink(std::move(m_previous)); }
+tbCollectedErrorBoxes::~tbCollectedErrorBoxes() {
+    tbSetErrorBoxSink(std::move(m_previous));
+    scopeEnded();
+}
 
 std::string tbWriteFailedText(const std::string& words, const std::vector<std::string>& details) {
     std::string text = words;

@@ -21,15 +21,15 @@ tbErrorBoxSink tbSetErrorBoxSink(tbErrorBoxSink sink);
 // Logs "<title>: <text>\n" and shows the box.
 void tbErrorBox(const std::string& title, const std::string& text);
 
-// Logs "<title>: <text>\n" and shows an information box: good news of the
-// work, which no failure box collects.
+// A box that tells of something done for the user, not of a failure (a
+// folder moved aside): no command collects it under its own words, and
+// while a command holds or collects its boxes it waits, showing once the
+// last of them has ended. It goes to the error boxes' sink.
 void tbNoticeBox(const std::string& title, const std::string& text);
 
-// Holds the boxes shown while it lives (they are logged at once), error
-// boxes and notices alike, and shows them when it goes: a command that
-// deletes a half-built project shows its errors only once the project is
-// gone, so no frame draws it behind a box, and no box shows over a
-// progress box the command keeps open meanwhile.
+// Holds the boxes shown while it lives (they are logged at once) and shows
+// them when it goes: a command that deletes a half-built project shows its
+// errors only once the project is gone, so no frame draws it behind a box.
 class tbHeldErrorBoxes {
 public:
     tbHeldErrorBoxes();
@@ -37,13 +37,9 @@ public:
     tbHeldErrorBoxes(const tbHeldErrorBoxes&) = delete;
     tbHeldErrorBoxes& operator=(const tbHeldErrorBoxes&) = delete;
 
-    using Box = std::pair<std::string, std::string>;  // title, text
-
 private:
     tbErrorBoxSink m_previous;
-    std::vector<Box> m_held;
-    std::vector<Box> m_notices;
-    std::vector<Box>* m_outerNotices;
+    std::vector<std::pair<std::string, std::string>> m_held;
 };
 
 // Collects the texts of the boxes shown while it lives (they are logged at

@@ -16,15 +16,25 @@ class wxWindow;
 std::string tbInterruptedSaveCopy(const std::string& path);
 
 // Puts the earlier bytes back into the file (in place, under its lock,
-// flushed), then removes the copy. False with the reason in `error`; the
-// copy stays then.
-bool tbPutEarlierBytesBack(const std::string& path, std::string* error = nullptr);
+// flushed), then removes the copy. What the file held is first kept in a
+// new file beside it ("<name> (replaced).<extension>", its path in
+// `keptAs`), so this answer can be taken back too. False with the reason in
+// `error`; the copy stays then.
+bool tbPutEarlierBytesBack(const std::string& path, std::string* error = nullptr, std::string* keptAs = nullptr);
 
-// Keeps the file as it is: removes the copy. False with the reason in `error`.
-bool tbKeepFileAsItIs(const std::string& path, std::string* error = nullptr);
+// Keeps the file as it is: removes the copy. Where the file was changed
+// after the stopped save (tbChangedAfterStoppedSave), the earlier bytes are
+// first kept in a new file beside it ("<name> (earlier).<extension>", its
+// path in `keptAs`). False with the reason in `error`.
+bool tbKeepFileAsItIs(const std::string& path, std::string* error = nullptr, std::string* keptAs = nullptr);
 
-// When the file has such a copy, asks (a box titled `title`, over `parent`)
-// whether to put the earlier bytes back (Yes) or keep the file as it is
-// (No), and does it. True when there was no copy or it was dealt with;
+// The question asked of such a file: what happened to it (a save stopped
+// mid-way, or a file changed after that save), where the earlier bytes
+// are and what each answer keeps. "" when the file has no copy.
+std::string tbInterruptedSaveQuestion(const std::string& path);
+
+// When the file has such a copy, asks that question (a box titled `title`,
+// over `parent`): put the earlier bytes back (Yes) or keep the file as it
+// is (No), and does it. True when there was no copy or it was dealt with;
 // false when the user cancelled or it failed (told in an error box).
 bool tbOfferInterruptedSave(const std::string& path, const std::string& title, wxWindow* parent = nullptr);

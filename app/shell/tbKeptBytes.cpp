@@ -4,17 +4,24 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "app/shell/tbErrorBox.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/flush.h"
+#include "platform/sys/folderEntries.h"
+#include "platform/sys/folders.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/privateFolder.h"
 
@@ -53,16 +60,53 @@ sys::FileDescriptor readable(int fd) {
     return sys::FileDescriptor(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+// The folder the stamp names, looked for where its stored path led: one
+// folder on the way may have been renamed (a project's folder, or one
+// above it), so the nearest folder of that path that is still there is
+// looked through for a child that leads, by the rest of the path, to the
+// folder with the stamp's identity. Nothing when none does.
+sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp) {
+    // A folder with more entries than this is no project's folder's parent
+    // that a look-up may list whole.
+    constexpr size_t kMostEntries = 10000;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(stamp.targetPath).parent_path();
+    if (!folder.is_absolute()) return sys::FileDescriptor();
+    std::string rest;  // from a child of `above` down to the folder
+    for (fs::path at = folder; at.has_relative_path(); at = at.parent_path()) {
+        rest = rest.empty() ? std::string() : "/" + rest;
+        const std::string below = rest;
+        rest = at.filename().string() + rest;
+        const sys::FileDescriptor above(::open(at.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above) continue;
+        const std::vector<std::string> names = sys::folderEntries(above.get());
+        if (names.size() > kMostEntries) return sys::FileDescriptor();
+        for (const std::string& name : names) {
+            sys::FileDescriptor child(
+                sys::openBeneath(above.get(), name + below, O_PATH | O_DIRECTORY | O_CLOEXEC, 0, false));
+            struct stat status {};
+            if (child && ::fstat(child.get(), &status) == 0 && isFolder(status, stamp)) return child;
+        }
+        return sys::FileDescriptor();
+    }
+    return sys::FileDescriptor();
+}
+
 // The folder that holds the copy `stamp` names: the file's own (the name it
 // was reached by), the user's kept folder, or that of the name the save
-// went through (another name of the same file). -1 when none is.
-int folderOfCopy(const sys::Stamp& stamp, int fileFolder, int kept, sys::FileDescriptor& opened) {
+// went through (another name of the same file), wherever its folder has
+// been moved since (`search`: looked for near its stored path). -1 when
+// none is.
+int folderOfCopy(const sys::Stamp& stamp, int fileFolder, int kept, sys::FileDescriptor& opened, bool search) {
     struct stat status {};
     if (fileFolder >= 0 && ::fstat(fileFolder, &status) == 0 && isFolder(status, stamp)) return fileFolder;
     if (kept >= 0 && ::fstat(kept, &status) == 0 && isFolder(status, stamp)) return kept;
     sys::WalkedPath walked = sys::walkPath(AT_FDCWD, stamp.targetPath, {.beneath = false, .followLast = false});
-    if (walked.error != 0 || ::fstat(walked.folder.get(), &status) != 0 || !isFolder(status, stamp)) return -1;
-    opened = std::move(walked.folder);
+    if (walked.error == 0 && ::fstat(walked.folder.get(), &status) == 0 && isFolder(status, stamp)) {
+        opened = std::move(walked.folder);
+        return opened.get();
+    }
+    if (!search || !(opened = findMovedFolder(stamp))) return -1;
     return opened.get();
 }
 
@@ -87,32 +131,75 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     // A writer stamps a file a moment before it names it: a stamp younger
     // than this may be of a save still running.
     constexpr time_t kSettled = 60;
+    // A stamp whose folder cannot be found (on a disk that is away, which
+    // may come back with it; renamed beyond a look-up; removed) is kept this
+    // long, then forgotten: stamps of folders long gone cost every save.
+    constexpr time_t kLostFor = 90 * 24 * 3600;
+    // The most one save spends on it: many stale stamps are pruned over
+    // several saves, each taking them in an order of its own, never holding
+    // the window.
+    constexpr int64_t kMostTicks = int64_t(0.1 * sys::kClockFrequency);
     if (!stamps.isOpen()) return;
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
     const std::set<dev_t> mounted = mountedDevices();
     const time_t now = ::time(nullptr);
-    for (const char* kind : {kSaveStampTemporary, kSaveStampOldBytes}) {
-        for (const sys::Stamp& stamp : stamps.all(kind)) {
-            // A disk that is away (unplugged, not mounted) may come back
-            // with the file.
-            if (now - stamp.written < kSettled || !mounted.count(stamp.folderDevice)) continue;
-            sys::FileDescriptor other;
-            const int folder = folderOfCopy(stamp, -1, kept.get(), other);
-            struct stat st {};
-            const bool there = folder >= 0 && ::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                               st.st_dev == stamp.device && st.st_ino == stamp.inode;
-            if (!there) stamps.forget(stamp.id);
+    const int64_t until = sys::clockTicks() + kMostTicks;
+    std::vector<sys::Stamp> all = stamps.all(kSaveStampTemporary);
+    for (sys::Stamp& stamp : stamps.all(kSaveStampOldBytes)) all.push_back(std::move(stamp));
+    std::shuffle(all.begin(), all.end(), std::mt19937(std::random_device{}()));
+    for (const sys::Stamp& stamp : all) {
+        if (sys::clockTicks() > until) return;
+        const time_t age = now - stamp.written;
+        if (age < kSettled) continue;
+        const bool lostLongAgo = age >= kLostFor;
+        if (!mounted.count(stamp.folderDevice)) {
+            if (lostLongAgo) stamps.forget(stamp.id);
+            continue;
         }
+        // A copy of old bytes is the user's work: its folder is looked for
+        // wherever it was moved (they are few); a temporary's stamp waits.
+        sys::FileDescriptor other;
+        const int folder = folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
+        if (folder < 0) {
+            if (lostLongAgo) stamps.forget(stamp.id);
+            continue;
+        }
+        struct stat st {};
+        const bool named = ::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        // A stamp written before its temporary was made names no file yet:
+        // whatever is at its name may be that temporary.
+        const bool there = named && (stamp.inode == 0 || (st.st_dev == stamp.device && st.st_ino == stamp.inode));
+        if (!there && (named || errno == ENOENT)) stamps.forget(stamp.id);
     }
 }
 
+sys::StampBook tbSaveStamps(sys::StampBookOpening opening) {
+    sys::StampBook book(kSaveStateFolder, opening);
+    if (!book.movedAside().to.empty()) tbNoticeBox("The editor's own folder", tbMovedStateFolderText(book.movedAside()));
+    return book;
+}
+
+std::string tbMovedStateFolderText(const sys::MovedFolder& moved) {
+    return "The editor's own folder " + moved.from + " belonged to " + sys::userName(moved.owner) +
+           ", not to you (a start as that user left it), so the editor could keep no notes of your saves and exports "
+           "there. It was moved aside to " + moved.to +
+           " and a new one of yours made in its place. Nothing in it was lost; remove it once you no longer need it "
+           "(it may take " + sys::userName(moved.owner) + " to).";
+}
+
 const sys::StampBook& tbSaveStampsOnDemand::existing() {
-    if (!m_book) m_book.emplace(tbSaveStamps(sys::StampBookOpening::existing));
+    if (!m_book) {
+        m_book.emplace(tbSaveStamps(sys::StampBookOpening::existing));
+        m_book->readOnce();
+    }
     return *m_book;
 }
 
 const sys::StampBook& tbSaveStampsOnDemand::made() {
-    if (!m_made && !existing().isOpen()) m_book.emplace(tbSaveStamps());
+    if (!m_made && !existing().isOpen()) {
+        m_book.emplace(tbSaveStamps());
+        m_book->readOnce();
+    }
     m_made = true;
     return *m_book;
 }
@@ -162,7 +249,7 @@ std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileF
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
     for (sys::Stamp& stamp : stamps.of(kSaveStampOldBytes, file)) {
         sys::FileDescriptor other;
-        const int folder = folderOfCopy(stamp, fileFolder, kept.get(), other);
+        const int folder = folderOfCopy(stamp, fileFolder, kept.get(), other, true);
         if (folder < 0) continue;
         struct stat st {};
         if (::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -197,6 +284,78 @@ std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, in
         // Nothing to put right: the save ended, or never began to write.
         if (!tbDropKeptCopy(stamps, *copy, copy->stamp.targetPath)) return copy;
     }
+}
+
+bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, const struct stat& file) {
+    // How long after its stamp a stopped save may still have been writing
+    // (a large file on a slow disk).
+    constexpr time_t kWritingFor = 60;
+    return file.st_mtim.tv_sec > copy.stamp.written + kWritingFor;
+}
+
+namespace {
+
+std::string nameBeside(const std::string& name, const std::string& label, int number) {
+    const std::string extension = std::filesystem::path(name).extension().string();
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    return stem + " (" + label + (number > 1 ? " " + std::to_string(number) : "") + ")" + extension;
+}
+
+constexpr int kMostNumbers = 1000;
+
+}  // namespace
+
+namespace {
+
+// Whether a file can be made in the open folder `folder` by this user.
+bool takesFiles(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
+}  // namespace
+
+std::string tbAsidePath(const sys::StampBook& stamps, int folder, const std::string& name, const std::string& label) {
+    const sys::FileDescriptor kept = takesFiles(folder) ? sys::FileDescriptor() : existingKeptFolder(stamps);
+    const int where = kept ? kept.get() : folder;
+    for (int number = 1; number < kMostNumbers; ++number) {
+        const std::string aside = nameBeside(name, label, number);
+        struct stat st {};
+        if (::fstatat(where, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return pathIn(where, aside);
+    }
+    return pathIn(where, nameBeside(name, label, kMostNumbers));
+}
+
+int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, int folder, const std::string& name,
+                     const std::string& label, int from, std::string* madePath) {
+    const sys::FileDescriptor in = readable(from);
+    if (!in) return errno;
+    sys::FileDescriptor kept;
+    if (!takesFiles(folder)) {
+        errno = 0;
+        kept = keptFolder(stamps);
+        if (!kept) return errno ? errno : EACCES;
+    }
+    const int where = kept ? kept.get() : folder;
+    for (int number = 1; number <= kMostNumbers; ++number) {
+        const std::string aside = nameBeside(name, label, number);
+        // As any program's new file there: the umask, or the folder's
+        // default ACL, and its group.
+        const sys::FileDescriptor out(
+            ::openat(where, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!out && errno == EEXIST) continue;
+        if (!out) return errno;
+        tbSaveCalls& calls = tbCurrentSaveCalls();
+        int code = tbCopyBytes(calls, target, in.get(), out.get());
+        if (code < 0) code = errno;
+        if (code == 0) code = calls.sync(target, out.get());
+        if (code == 0) code = sys::flushFolder(where);
+        if (code != 0) {
+            ::unlinkat(where, aside.c_str(), 0);
+            return code;
+        }
+        if (madePath) *madePath = pathIn(where, aside);
+        return 0;
+    }
+    return EEXIST;
 }
 
 bool tbDropKeptCopy(const sys::StampBook& stamps, const tbKeptCopy& copy, const std::string& target) {

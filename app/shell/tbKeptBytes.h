@@ -43,10 +43,12 @@ inline constexpr const char kSaveStateFolder[] = "tolvane-builder";
 inline constexpr const char kSaveKeptFolder[] = "kept";
 
 // The user's own stamps of the editor's files (made when missing, or only
-// looked for).
-inline sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make) {
-    return sys::StampBook(kSaveStateFolder, opening);
-}
+// looked for). An editor's folder of another user's that was moved aside
+// to make the book is told in a notice box (tbErrorBox.h) naming where it is.
+sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make);
+
+// What that box says of the folder moved aside.
+std::string tbMovedStateFolderText(const sys::MovedFolder& moved);
 
 // The stamp book of one save, opened when it is first needed: a save that
 // neither stamps nor keeps anything makes no folder.
@@ -96,10 +98,34 @@ std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileF
 std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd,
                                                 const struct stat& file);
 
+// Whether the file `file` (its status) was changed after the save that
+// left `copy` was stopped: its bytes were last written well after that
+// save stamped the copy and began to write, as a save that was stopped
+// wrote them while it ran (perhaps another program's edit, whole).
+bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, const struct stat& file);
+
+// A visible file to keep one of a file's byte sets in, named for what it
+// holds: "<name's stem> (<label>)<extension>", numbered "(<label> 2)" and on
+// where that is taken. It is made beside the file (`name` in the open
+// folder `folder`), or where that folder takes no file, in the user's kept
+// folder (from `stamps`). The path the first such free name has now.
+std::string tbAsidePath(const sys::StampBook& stamps, int folder, const std::string& name, const std::string& label);
+
+// Keeps what the open file `from` (open in any way) holds in such a new
+// file, made as a plain create in its folder makes one (never over
+// anything), whole and flushed: 0 with its path in `madePath`, or the errno
+// code with nothing left.
+int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, int folder, const std::string& name,
+                     const std::string& label, int from, std::string* madePath);
+
 // Forgets the stamps of the writer's files (temporaries, kept copies) that
 // are gone, so stamps left by saves that were stopped do not pile up: a
-// stamp is forgotten once it is a minute old and the folder it names, on a
-// disk that is mounted, holds no such file. Nothing but stamps is removed.
+// stamp is forgotten once it is a minute old and the folder it names holds
+// no such file. A folder that cannot be found (on a disk that is away,
+// renamed beyond the look-up, removed) keeps its stamps for 90 days; a kept
+// copy's folder is looked for wherever it was renamed. One call spends a
+// tenth of a second at most, so many stale stamps go over several saves.
+// Nothing but stamps is removed.
 void tbPruneSaveStamps(const sys::StampBook& stamps);
 
 // Whether the open file `fd` (open in any way) holds exactly what the open

@@ -132,7 +132,7 @@ std::string moveAside(const std::string& path, std::string& error) {
         const int code = sys::renameNoReplace(AT_FDCWD, path, AT_FDCWD, aside);
         if (code == 0) return aside;
         if (code != EEXIST) {
-            error = std::strerror(code);
+            error = sys::renameReason(code);
             return "";
         }
     }

@@ -20,7 +20,8 @@ bool tbSaveOrTell(const std::string& path, std::string_view bytes, const std::st
     std::string error;
     const tbSaveFailureWatch watch;
     if (tbSaveFileAtomically(path, bytes, &error)) return true;
-    const bool unchanged = replacing && (!watch.first() || watch.first()->unchanged);
+    // Said only where the writer knows it.
+    const bool unchanged = replacing && watch.first() && watch.first()->unchanged;
     tbErrorBox(title, tbNotWrittenText(failedTo, path, error, unchanged));
     return false;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/shell/tbSaveCalls.h"
 #include "platform/sys/fileIdentity.h"
@@ -50,9 +51,14 @@ tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sy
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = newName();
+        // Stamped before it has the name, as the file it will be is not
+        // there yet to name: a kill just after its making leaves a file the
+        // next save knows by that stamp and sweeps.
+        if (m_stamps) stamp(name);
         int fd = -1;
         m_error = tbCurrentSaveCalls().create(target, folder, name.c_str(),
                                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600, &fd);
+        if (m_error != 0) forgetStamp();
         if (m_error == EEXIST) continue;
         if (m_error != 0) return;
         // A cleanup may have taken the new file's lock before this could and
@@ -61,16 +67,24 @@ tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sy
             m_error = errno;
             ::close(fd);
             ::unlinkat(folder, name.c_str(), 0);
+            forgetStamp();
             return;
         }
         if (!sys::nameLeadsTo(folder, name, fd)) {
             ::close(fd);
+            forgetStamp();
             continue;
         }
         m_fd = fd;
         m_name = std::move(name);
-        // Only a sweep needs it, and a power cut takes the temporary too.
-        if (m_stamps) stamp(m_name);
+        // Now by its identity too; the first stamp goes once this one is
+        // written (or stays, and still proves the file, if it is not).
+        if (m_stamps) {
+            const std::string first = std::exchange(m_stampId, std::string());
+            stamp(m_name);
+            if (m_stampId.empty()) m_stampId = first;
+            else if (!first.empty()) m_stamps->forget(first);
+        }
         return;
     }
     if (m_error == 0) m_error = EEXIST;
@@ -84,8 +98,19 @@ void tbSaveTemporary::stamp(const std::string& name) {
                                               : (folder == "/" ? "" : folder) + "/" +
                                                     std::filesystem::path(m_target).filename().string();
     const std::string id = sys::newStampId();
-    const std::optional<sys::Stamp> stamp =
-        sys::stampOf(kSaveStampTemporary, id, m_folder, name, m_fd, nullptr, target);
+    std::optional<sys::Stamp> stamp;
+    if (m_fd >= 0) {
+        stamp = sys::stampOf(kSaveStampTemporary, id, m_folder, name, m_fd, nullptr, target);
+    } else if (struct stat where {}; ::fstat(m_folder, &where) == 0) {
+        // No file yet: its identity stays 0, 0 (tbRemoveAbandonedSaveTemporaries).
+        stamp.emplace();
+        stamp->id = id;
+        stamp->kind = kSaveStampTemporary;
+        stamp->folderDevice = where.st_dev;
+        stamp->folderInode = where.st_ino;
+        stamp->name = name;
+        stamp->targetPath = target;
+    }
     if (stamp && m_stamps->record(*stamp, false) == 0) m_stampId = id;
 }
 
@@ -137,7 +162,15 @@ void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) 
         // Looked at before it is opened: a pipe or device is never opened.
         const bool there = ::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (!there && errno != ENOENT) continue;
-        if (!there || st.st_dev != stamp.device || st.st_ino != stamp.inode) {
+        // Stamped before it was made (no identity yet): the file at its
+        // name counts only as its maker made it, made after the stamp. A
+        // stamp with nothing there yet may be of a save making it now, and
+        // is left to the prune.
+        const bool beforeMaking = stamp.device == 0 && stamp.inode == 0;
+        if (beforeMaking) {
+            if (!there || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600 || st.st_ctime < stamp.written)
+                continue;
+        } else if (!there || st.st_dev != stamp.device || st.st_ino != stamp.inode) {
             // The file stamped is gone (its save ended, or it was removed).
             stamps.forget(stamp.id);
             continue;

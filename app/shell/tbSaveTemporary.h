@@ -29,9 +29,10 @@ inline constexpr const char kSaveTemporaryPrefix[] = ".tolvane-save-";
 // With a stamp book it is made with no name (O_TMPFILE) where the file
 // system allows: a kill while it is written leaves nothing. Once whole it
 // is stamped, then given its name (giveName), so from the moment it has a
-// name the next save knows it for the writer's own. Without O_TMPFILE, or
-// without a book (a probe that reads it back by its name), it is named at
-// once (and then stamped).
+// name the next save knows it for the writer's own. Without O_TMPFILE it
+// is stamped by its folder and name before it is made with that name, and
+// stamped by its identity too once made; without a book (a probe that reads
+// it back by its name) it is named at once.
 class tbSaveTemporary {
 public:
     // Makes a new temporary in `folder` (an open folder's descriptor),
@@ -72,6 +73,8 @@ private:
 };
 
 // Removes the temporaries in `folder` (an open folder's descriptor) that no
-// one holds: those stamped in `stamps` whose lock can be taken. Nothing else
-// is looked at; stamps of temporaries that are gone are forgotten.
+// one holds: those stamped in `stamps` whose lock can be taken (one stamped
+// only before it was made: when it is as its maker made it, the user's,
+// mode 0600, made after that stamp). Nothing else is looked at; stamps of
+// temporaries that are gone are forgotten.
 void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps);

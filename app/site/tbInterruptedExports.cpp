@@ -178,7 +178,8 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
 tbExportRecovery tbRecoverSiteFolders(const std::string& sitesFolder) {
     const sys::FileDescriptor parent(::open(sitesFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent) return {};
-    return tbRecoverSiteFolders(tbSaveStamps(), parent.get(), sitesFolder);
+    // Only looked at: a start that finds nothing to put right makes no book.
+    return tbRecoverSiteFolders(tbSaveStamps(sys::StampBookOpening::existing), parent.get(), sitesFolder);
 }
 
 std::string tbRecoveryText(const tbExportRecovery& recovery) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPictureFolders[2] = {"high", "medium"};
 
-std::string systemReason(int code) { return std::strerror(code); }
+std::string systemReason(int code) { return sys::renameReason(code); }
 
 int pictureIndex(const std::string& folder) {
     for (int i = 0; i < 2; ++i)

@@ -5,6 +5,7 @@
 // lets go of its objects on a live context.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/app.h>
@@ -17,6 +18,7 @@
 #include "engine/graphics/simEngineLinks.h"
 #include "engine/core/simSystemLinks.h"
 #include "platform/ui/errorMessageBox.h"
+#include "platform/ui/instanceSelection.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/wxWindowSystem.h"
 
@@ -27,6 +29,11 @@ namespace {
 // this display was brought to the front instead, and 1 when the start-up
 // never got that far (the engine could not start in the view).
 int exitStatus = 1;
+
+// The time of the start's startup notification, read before the toolkit
+// takes it out of the environment: a later start passes it on to the
+// editor it brings forward.
+unsigned long startupUserTime = 0;
 
 // The engine's status when another instance was asked to come to the front.
 constexpr const char* kMultipleInstances = "simApplication_multipleProgramInstance";
@@ -47,9 +54,7 @@ public:
         // The model-scheme work's error boxes, over the active window.
         tbSetErrorBoxSink([](const std::string& title, const std::string& text) { ui::showError(text, title); });
         ui::WxWindowSystem windows;
-        windows.setWhileWaiting([] {
-            std::fputs("TolvaneBuilder is already running on this display: waiting for it to answer.\n", stderr);
-        });
+        windows.setStartupUserTime(startupUserTime);
         // The engine's in-view edit boxes cut, copy and paste through the desktop's clipboard.
         tbDesktopClipboard clipboard;
         simLinkEngineSystems(systemLinks());
@@ -79,6 +84,7 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(TolvaneBuilderWxApp);
 
 int main(int argc, char** argv) {
+    startupUserTime = ui::startupUserTime(std::getenv("DESKTOP_STARTUP_ID"));
     wxEntry(argc, argv);
     return exitStatus;
 }

@@ -1,10 +1,12 @@
 #include "platform/sys/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "platform/sys/files.h"
@@ -43,12 +45,41 @@ std::string folderFromUserDirs(const std::string& home, const std::string& varia
 
 }  // namespace
 
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+namespace {
+
+// Whether `folder` is there and another user's than the effective one.
+bool isOtherUsers(const std::string& folder) {
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && status.st_uid != ::geteuid();
+}
+
+// `folder`, unless another user owns it and the effective user has a home
+// of its own: a start as root that kept a user's variables (`sudo -E`)
+// would make that user's files root's.
+std::string ownOr(const std::string& folder, const std::function<std::string(const std::string& home)>& inOwnHome) {
+    if (!isOtherUsers(folder)) return folder;
+    const std::string own = passwordHomeFolder();
+    return !own.empty() && isDirectory(own) ? inOwnHome(own) : folder;
+}
+
+}  // namespace
+
 std::string homeFolder() {
     std::string home = envOrEmpty("HOME");
     if (home.empty()) {
         if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
     }
-    return home.empty() ? std::string(".") : stripTrailingSlashes(home);
+    if (home.empty()) return ".";
+    return ownOr(stripTrailingSlashes(home), [](const std::string& own) { return own; });
 }
 
 std::string passwordHomeFolder() {
@@ -76,7 +107,13 @@ std::string userFolder(const std::string& variable, const std::string& defaultNa
 
 }  // namespace
 
-std::string documentsFolder() { return userFolder("XDG_DOCUMENTS_DIR", "Documents"); }
+std::string documentsFolder() {
+    // Another user's documents folder named by the variables: the
+    // effective user's own, as the folder is the one the editor writes in.
+    return ownOr(userFolder("XDG_DOCUMENTS_DIR", "Documents"), [](const std::string& own) {
+        return isDirectory(own + "/Documents") ? own + "/Documents" : own;
+    });
+}
 std::string desktopFolder() { return userFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string picturesFolder() { return userFolder("XDG_PICTURES_DIR", "Pictures"); }
 

@@ -5,9 +5,18 @@
 // application-data folder. Results carry no trailing '/'.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace sys {
+
+// The user's folders are the effective user's own: where a variable names
+// a folder another user owns (a start under `sudo -E` keeps the user's
+// HOME and XDG variables), the password database's home of the effective
+// user stands in for it, so nothing the editor makes lands in another
+// user's home as the effective user's. Where that home is no folder, the
+// variables are taken as they are.
 
 // $HOME, or the password database's home folder; "." when neither is known.
 std::string homeFolder();
@@ -17,9 +26,14 @@ std::string homeFolder();
 // names none.
 std::string passwordHomeFolder();
 
+// The password database's name of the user `uid` ("user <uid>" when it
+// names none), to tell the user whose a file is.
+std::string userName(uid_t uid);
+
 // XDG_DOCUMENTS_DIR from the environment or from the user-dirs.dirs file
 // under the XDG config folder; $HOME/Documents when it is not set; $HOME when
-// that folder does not exist either.
+// that folder does not exist either. Another user's such folder gives the
+// effective user's own home's Documents (or that home).
 std::string documentsFolder();
 // The desktop and pictures folders, found the same way (XDG_DESKTOP_DIR,
 // $HOME/Desktop; XDG_PICTURES_DIR, $HOME/Pictures; else $HOME).

@@ -1,7 +1,6 @@
 #include "platform/sys/stamps.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -123,15 +123,6 @@ void sweepPartial(int folder, const std::string& name) {
         ::unlinkat(folder, name.c_str(), 0);
 }
 
-std::string userName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
-}
-
 std::string cannotMake(const std::string& path, int code) {
     std::string text = "The folder " + path + " could not be made: " + std::strerror(code) + ".";
     if (code == ENOSPC || code == EDQUOT) return text + " Free some space on its disk.";
@@ -227,10 +218,30 @@ int openStateHome(const std::string& path, bool make, std::string& why, bool& fo
     return folder.release();
 }
 
-// The folder `name` in the open folder `parent` (at `path`), made when
-// missing and `make`, when it is one only this user may enter
-// (openOwnFolderAt); -1 with `why` for the user otherwise.
-int openPrivateChild(int parent, const std::string& name, const std::string& path, bool make, std::string& why) {
+// Moves the folder `name` in the open folder `parent` (at `parentPath`),
+// which `owner` owns, aside by a rename under the owner's name, never over
+// anything: its new path, or "" when it could not be moved.
+std::string moveAside(int parent, const std::string& parentPath, const std::string& name, uid_t owner) {
+    const std::string base = name + "." + userName(owner);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        const int code = renameNoReplace(parent, name, parent, aside);
+        if (code == 0) return parentPath + "/" + aside;
+        if (code != EEXIST) return "";
+    }
+    return "";
+}
+
+// The folder `name` in the open folder `parent` (at `parentPath`), made
+// when missing and `make`, when it is one only this user may enter
+// (openOwnFolderAt); -1 with `why` for the user otherwise. A folder another
+// user owns there (one a start as root left in the user's own folder) is
+// moved aside, when `make`, and a new one made: the parent is this user's,
+// so the rename is too, and nothing in it is lost. Its new path goes to
+// `movedAside`.
+int openPrivateChild(int parent, const std::string& parentPath, const std::string& name, bool make, std::string& why,
+                     MovedFolder& movedAside) {
+    const std::string path = parentPath + "/" + name;
     if (make && ::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
         why = cannotMake(path, errno);
         return -1;
@@ -239,6 +250,13 @@ int openPrivateChild(int parent, const std::string& name, const std::string& pat
     if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         why = errno == ENOENT ? "" : cannotOpen(path, errno);
         return -1;
+    }
+    if (make && S_ISDIR(status.st_mode) && status.st_uid != ::geteuid()) {
+        const std::string aside = moveAside(parent, parentPath, name, status.st_uid);
+        if (!aside.empty()) {
+            movedAside = {path, aside, status.st_uid};
+            return openPrivateChild(parent, parentPath, name, make, why, movedAside);
+        }
     }
     const int fd = openOwnFolderAt(parent, name);
     if (fd >= 0) return fd;
@@ -307,10 +325,10 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     }
     if (!home) return;
     m_programPath = state + "/" + program;
-    m_program = FileDescriptor(openPrivateChild(home.get(), program, m_programPath, make, m_whyNotOpen));
+    m_program = FileDescriptor(openPrivateChild(home.get(), state, program, make, m_whyNotOpen, m_movedAside));
     if (!m_program) return;
     m_folder =
-        FileDescriptor(openPrivateChild(m_program.get(), "stamps", m_programPath + "/stamps", make, m_whyNotOpen));
+        FileDescriptor(openPrivateChild(m_program.get(), m_programPath, "stamps", make, m_whyNotOpen, m_movedAside));
     if (!m_folder) {
         m_program = FileDescriptor();
         return;
@@ -339,19 +357,24 @@ int StampBook::record(const Stamp& stamp, bool durable) const {
         return code;
     }
     if (durable && (code = flushFolder(folder)) != 0) ::unlinkat(folder, stamp.id.c_str(), 0);
+    if (code == 0 && m_read) {
+        m_read->push_back(stamp);
+        m_read->back().written = ::time(nullptr);
+    }
     return code;
 }
 
 void StampBook::forget(const std::string& id) const {
-    if (isOpen() && isStampId(id)) ::unlinkat(m_folder.get(), id.c_str(), 0);
+    if (!isOpen() || !isStampId(id)) return;
+    ::unlinkat(m_folder.get(), id.c_str(), 0);
+    if (m_read) std::erase_if(*m_read, [&](const Stamp& stamp) { return stamp.id == id; });
 }
 
-std::vector<Stamp> StampBook::all(const std::string& kind) const {
+std::vector<Stamp> StampBook::readAll() const {
     std::vector<Stamp> stamps;
-    if (!isOpen()) return stamps;
     for (const std::string& name : folderEntries(m_folder.get())) {
         bool broken = false;
-        if (std::optional<Stamp> stamp = readStamp(m_folder.get(), name, &broken); stamp && stamp->kind == kind)
+        if (std::optional<Stamp> stamp = readStamp(m_folder.get(), name, &broken))
             stamps.push_back(std::move(*stamp));
         // What a killed writer left: looked at here, where every stamp is.
         else if (broken)
@@ -359,6 +382,20 @@ std::vector<Stamp> StampBook::all(const std::string& kind) const {
         else if (isPartialName(name))
             sweepPartial(m_folder.get(), name);
     }
+    return stamps;
+}
+
+std::vector<Stamp> StampBook::all(const std::string& kind) const {
+    if (!isOpen()) return {};
+    std::vector<Stamp> stamps;
+    if (m_readOnce && !m_read) m_read = readAll();
+    if (m_read) {
+        for (const Stamp& stamp : *m_read)
+            if (stamp.kind == kind) stamps.push_back(stamp);
+        return stamps;
+    }
+    stamps = readAll();
+    std::erase_if(stamps, [&](const Stamp& stamp) { return stamp.kind != kind; });
     return stamps;
 }
 

@@ -16,7 +16,10 @@
 //   in a folder that user owns (or one anyone may write, as /tmp), never in
 //   another user's home, and where the variables lead to another
 //   user's folder (`sudo -E` keeps the user's HOME) the password database's
-//   home of the effective user holds it. The stamp is named by the id and
+//   home of the effective user holds it. A folder of the program's own there
+//   that another user owns (a start as root left it) is moved aside by a
+//   rename (to its name, '.' and its owner's) when a writer makes the book,
+//   and a new one is made. The stamp is named by the id and
 //   holds the folder the file was made in (device and inode), its name
 //   there, its own identity (device and inode) and those of the file it
 //   belongs to, with that file's path to tell the user (and to find the
@@ -78,6 +81,13 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
 // it; a look for stamps needs only what is there (none, when it is not).
 enum class StampBookOpening { make, existing };
 
+// A folder moved aside: where it was, where it is, whose it is.
+struct MovedFolder {
+    std::string from;
+    std::string to;
+    uid_t owner = 0;
+};
+
 // The user's own stamp folder (see above).
 class StampBook {
 public:
@@ -95,6 +105,10 @@ public:
     // for files of its own beside the stamps (-1 when not open).
     int programFolder() const { return m_program.get(); }
     const std::string& programFolderPath() const { return m_programPath; }
+    // The folder another user owned at the program's folder (or its stamps
+    // folder) that this opening moved aside to make its own (`to` is ""
+    // when none was).
+    const MovedFolder& movedAside() const { return m_movedAside; }
 
     // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
     // it by its id once whole, never over another; flushed to the disk with
@@ -106,6 +120,11 @@ public:
     // can reach). What a killed writer left goes: a file named by an id
     // that holds no stamp, a ".partial" no writer holds.
     std::vector<Stamp> all(const std::string& kind) const;
+    // From now on the stamps are read from the folder once, at the next
+    // look, and what this book records or forgets is kept in step with
+    // that reading: for one piece of work (a save) that looks many times,
+    // and to which stamps another process writes meanwhile are no news.
+    void readOnce() { m_readOnce = true; }
     // Every stamp of `kind` belonging to the file `target` (by identity,
     // whatever name it was reached by).
     std::vector<Stamp> of(const std::string& kind, const struct stat& target) const;
@@ -119,6 +138,12 @@ private:
     std::string m_programPath;
     FileDescriptor m_folder;
     std::string m_whyNotOpen;
+    MovedFolder m_movedAside;
+    bool m_readOnce = false;
+    mutable std::optional<std::vector<Stamp>> m_read;
+
+    // Every stamp in the folder, read (and what a killed writer left swept).
+    std::vector<Stamp> readAll() const;
 };
 
 }  // namespace sys

@@ -100,12 +100,13 @@ win::HWND WxWindowSystem::createWindow(const std::string&, const std::string&, i
 win::LRESULT WxWindowSystem::defWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
 
 bool WxWindowSystem::activateOtherInstance(const std::string& title) {
-    SingleInstance::Options options;
-    options.whileWaiting = whileWaiting_;
-    // A guard this window system holds already is let go first: held, it
-    // would pass for another instance.
+    // A selection this window system owns already is let go first: owned,
+    // it would pass for another instance.
     instance_.reset();
-    instance_ = std::make_unique<SingleInstance>(title, [this] { modalDialogs_.bringForward(); }, options);
+    InstanceSelection::Options options;
+    options.userTime = startupUserTime_;
+    instance_ = std::make_unique<InstanceSelection>(
+        title, [this](unsigned long userTime) { modalDialogs_.bringForward(userTime); }, options);
     return instance_->otherIsRunning();
 }
 

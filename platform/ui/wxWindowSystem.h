@@ -12,7 +12,6 @@
 // guard) and the engine's mouse (whose constructor moves the cursor).
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +20,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/frontWindows.h"
-#include "platform/ui/singleInstance.h"
+#include "platform/ui/instanceSelection.h"
 #include "platform/win/winWindows.h"
 
 namespace ui {
@@ -50,20 +49,19 @@ public:
     // wx goes on with its own handling after the filter: nothing to add.
     win::LRESULT defWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam,
                                win::LPARAM lParam) override;
-    // The per-user guard of ui::SingleInstance, held as long as this window
+    // The selection of ui::InstanceSelection, held as long as this window
     // system: a later start's request brings the program forward as the
     // user left it (ModalDialogs::bringForward).
     bool activateOtherInstance(const std::string& title) override;
-    // What a later start does once the running editor has not answered for
-    // a moment (it may take long on a busy machine): tell that it waits.
-    void setWhileWaiting(std::function<void()> whileWaiting) { whileWaiting_ = std::move(whileWaiting); }
+    // The user time a later start passes on (see InstanceSelectionOptions).
+    void setStartupUserTime(unsigned long time) { startupUserTime_ = time; }
     // After activateOtherInstance found another instance: what this start
-    // tells its terminal about it (SingleInstance::laterStartNotice).
+    // tells its terminal about it (InstanceSelection::laterStartNotice).
     std::string laterStartNotice(const std::string& program) const {
         return instance_ ? instance_->laterStartNotice(program) : std::string();
     }
     // What this start tells the user when activateOtherInstance could not
-    // set up the guard (SingleInstance::setupNotice); empty when it could.
+    // set up the guard (InstanceSelection::setupNotice); empty when it could.
     std::string guardNotice(const std::string& program) const {
         return instance_ ? instance_->setupNotice(program) : std::string();
     }
@@ -74,8 +72,8 @@ private:
     std::map<wxWindow*, uintptr_t> handles_;
     uintptr_t nextHandle_ = 0x100;
     ModalDialogs modalDialogs_;
-    std::function<void()> whileWaiting_;
-    std::unique_ptr<SingleInstance> instance_;
+    unsigned long startupUserTime_ = 0;
+    std::unique_ptr<InstanceSelection> instance_;
 };
 
 // The device pixels of `logical` pixels of a window.

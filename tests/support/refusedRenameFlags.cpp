@@ -1,38 +1,40 @@
 #include "tests/support/refusedRenameFlags.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 namespace {
 
-std::atomic<unsigned>& refused() {
-    static std::atomic<unsigned> flags{0};
-    return flags;
-}
+std::atomic<int> g_refusing{0};
+std::atomic<int> g_refused{0};
 
 }  // namespace
 
-namespace testsupport {
-
-RefusedRenameFlags::RefusedRenameFlags(unsigned flags) : m_previous(refused().exchange(flags)) {}
-RefusedRenameFlags::~RefusedRenameFlags() { refused() = m_previous; }
-
-}  // namespace testsupport
-
-extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
-    if (flags & refused()) {
+// Defined in the test binary, this is the renameat2 every caller in it
+// reaches (the C library's only wraps the system call).
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    if (flags != 0 && g_refusing.load() > 0) {
+        ++g_refused;
         errno = EINVAL;
         return -1;
     }
-    using Rename = int (*)(int, const char*, int, const char*, unsigned);
-    static const Rename library = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat2"));
-    if (!library) {
-        errno = ENOSYS;
-        return -1;
-    }
-    return library(fromFolder, from, toFolder, to, flags);
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
 }
+
+namespace testsupport {
+
+RefusedRenameFlags::RefusedRenameFlags() {
+    ++g_refusing;
+    g_refused = 0;
+}
+
+RefusedRenameFlags::~RefusedRenameFlags() { --g_refusing; }
+
+int RefusedRenameFlags::refused() const { return g_refused.load(); }
+
+}  // namespace testsupport

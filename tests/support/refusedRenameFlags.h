@@ -1,23 +1,23 @@
-// Makes renameat2 refuse the flags a file system cannot honour, as Linux's
-// NFS and CIFS clients refuse every flag (EINVAL): while a
-// RefusedRenameFlags lives, a rename with any of its flags fails with
-// EINVAL and moves nothing; other renames pass to the C library. The test
-// executable's own renameat2 stands in for the library's (the platform
-// code's calls bind to it), so no code under test knows of it; a forked
-// child keeps the refusal its parent had.
+// Makes the kernel look like the NFS or CIFS client: while a
+// RefusedRenameFlags lives, every renameat2 the test binary makes with any
+// flag (RENAME_NOREPLACE, RENAME_EXCHANGE, ...) fails with EINVAL, as those
+// clients refuse them; a plain one (no flags) still renames. No file system
+// of that kind can be mounted for a test run, so the binary's own renameat2
+// stands in front of the C library's (refusedRenameFlags.cpp): a test that
+// names this class links it in.
 #pragma once
 
 namespace testsupport {
 
 class RefusedRenameFlags {
 public:
-    explicit RefusedRenameFlags(unsigned flags);
+    RefusedRenameFlags();
     ~RefusedRenameFlags();
     RefusedRenameFlags(const RefusedRenameFlags&) = delete;
     RefusedRenameFlags& operator=(const RefusedRenameFlags&) = delete;
 
-private:
-    unsigned m_previous;
+    // How many renames with a flag were refused while it lived.
+    int refused() const;
 };
 
 }  // namespace testsupport

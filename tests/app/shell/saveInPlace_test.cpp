@@ -135,9 +135,14 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
             ASSERT_TRUE(watch.first().has_value());
             EXPECT_EQ(watch.first()->step, tbSaveStep::interrupted);
             EXPECT_TRUE(folder.read("hard.tvq") == now) << "the told save changed nothing";
-            ASSERT_TRUE(tbPutEarlierBytesBack(path, &error)) << error;
+            // What the file held is kept beside it, so that answer too can be undone.
+            std::string replaced;
+            ASSERT_TRUE(tbPutEarlierBytesBack(path, &error, &replaced)) << error;
             EXPECT_TRUE(folder.read("hard.tvq") == oldBytes);
             EXPECT_FALSE(fs::exists(kept));
+            EXPECT_EQ(replaced, folder.file("hard (replaced).tvq"));
+            EXPECT_TRUE(folder.read("hard (replaced).tvq") == now);
+            fs::remove(replaced);
         } else {
             EXPECT_TRUE(now == oldBytes || now == newBytes) << "step " << step << ": mixed and nothing kept";
         }
@@ -152,37 +157,66 @@ TEST(SaveInPlace, ARewriteKilledAtAnyStepLeavesTheOldBytesFoundAndTold) {
 
 // Before the mend a rewrite in place said OK when another program put
 // another file at the name while it wrote: the new bytes went only to the
-// file's other name, and the one at the name held none of them.
-TEST(SaveInPlace, ANameReplacedDuringTheRewriteIsTold) {
-    testsupport::TempFolder state, folder;
-    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
-    const std::string path = folder.file("hard.tvq");
-    folder.write("hard.tvq", "the old project");
-    fs::create_hard_link(path, folder.file("other.tvq"));
-    struct stat old {};
-    ASSERT_EQ(::stat(path.c_str(), &old), 0);
-    folder.write("theirs.tvq", "another program's file");
-    // At the file's own flush, the other program renames its file over the name.
-    CountedCalls calls([&](int, int fd) {
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == old.st_ino && fs::exists(folder.file("theirs.tvq")))
+// file's other name, and the one at the name held none of them. Then it
+// said so, but not where those bytes were, and the box added that the file
+// there was unchanged, also when the file that took them had no name left.
+TEST(SaveInPlace, ANameReplacedDuringTheRewriteSaysWhereTheBytesAre) {
+    struct Case {
+        const char* what;
+        const char* movedTo;   // the other program first moves the file here ("": removes that name)
+        bool otherNameGoes;    // and removes the file's other name
+        const char* where;     // what the error says of the file that took the bytes
+    };
+    const Case cases[] = {
+        {"its other name is in the folder", "", false, "also named {}/other.tvq"},
+        {"it was moved", "moved.tvq", false, "now at {}/moved.tvq"},
+        {"it has no name left", "", true,
+         "which now has no other name, so nothing but this save could reach them: save again to put them at the "
+         "name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder state, folder;
+        const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+        const std::string path = folder.file("hard.tvq");
+        folder.write("hard.tvq", "the old project");
+        fs::create_hard_link(path, folder.file("other.tvq"));
+        struct stat old {};
+        ASSERT_EQ(::stat(path.c_str(), &old), 0);
+        folder.write("theirs.tvq", "another program's file");
+        // At the file's own flush, the other program puts its file at the name.
+        CountedCalls calls([&](int, int fd) {
+            struct stat st {};
+            if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_ino != old.st_ino || !fs::exists(folder.file("theirs.tvq")))
+                return;
+            if (*c.movedTo) fs::rename(path, folder.file(c.movedTo));
+            if (c.otherNameGoes) fs::remove(folder.file("other.tvq"));
             fs::rename(folder.file("theirs.tvq"), path);
-    });
-    std::string error;
-    const tbSaveFailureWatch watch;
-    EXPECT_FALSE(tbSaveFileAtomically(path, "the new project", &error));
-    EXPECT_EQ(error,
-              "another program put another file at its name while it was written; the new bytes went to the file "
-              "that was there before, not to the one there now");
-    ASSERT_TRUE(watch.first().has_value());
-    EXPECT_TRUE(watch.first()->unchanged);
-    EXPECT_EQ(folder.read("hard.tvq"), "another program's file");
-    EXPECT_EQ(folder.read("other.tvq"), "the new project");
-    EXPECT_EQ(tbInterruptedSaveCopy(folder.file("other.tvq")), "");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"hard.tvq", "other.tvq"}));
+        });
+        std::string error;
+        const tbSaveFailureWatch watch;
+        EXPECT_FALSE(tbSaveFileAtomically(path, "the new project", &error));
+        std::string where = c.where;
+        if (const size_t at = where.find("{}"); at != std::string::npos) where.replace(at, 2, folder.path());
+        EXPECT_EQ(error,
+                  "another program put another file at its name while it was written; the new bytes are in the file "
+                  "that was at the name before, " + where + ", not in the one there now");
+        ASSERT_TRUE(watch.first().has_value());
+        EXPECT_FALSE(watch.first()->unchanged);
+        EXPECT_EQ(folder.read("hard.tvq"), "another program's file");
+        if (!c.otherNameGoes) {
+            EXPECT_EQ(folder.read(*c.movedTo ? c.movedTo : "other.tvq"), "the new project");
+        }
+        EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"hard.tvq"};
+        if (*c.movedTo) expected.push_back(c.movedTo);
+        if (!c.otherNameGoes) expected.push_back("other.tvq");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,13 +139,16 @@ TEST(SaveKeptBytes, AKillAtAnyStepInAFolderTheUserMayNotWriteCostsNothing) {
         }
         EXPECT_EQ(copy.rfind(home + "/tolvane-builder/kept/" + kSaveBackupPrefix, 0), 0u) << copy;
         EXPECT_TRUE(state.read(copy.substr(state.path().size() + 1)) == oldBytes);
-        // Put right by nobody, in the program.
-        EXPECT_EQ(testsupport::asNobody([&] {
-                      std::string error;
-                      return tbPutEarlierBytesBack(path, &error) ? "" : error;
-                  }),
-                  "");
+        // Put right by nobody, in the program; what the file held is kept
+        // in the user's own folder, as the file's folder takes no file.
+        const std::string replaced = testsupport::asNobody([&] {
+            std::string error, keptAs;
+            return tbPutEarlierBytesBack(path, &error, &keptAs) ? keptAs : error;
+        });
+        EXPECT_EQ(replaced, home + "/tolvane-builder/kept/roots (replaced).tvq");
         EXPECT_TRUE(folder.read("roots.tvq") == oldBytes);
+        EXPECT_TRUE(state.read(replaced.substr(state.path().size() + 1)) == now);
+        fs::remove(replaced);
         EXPECT_FALSE(fs::exists(copy));
     }
     EXPECT_GT(killedAt, 8) << "every step of the rewrite was tried";
@@ -230,6 +235,12 @@ TEST(SaveKeptBytes, AnInterruptedSaveIsOfferedAndPutRightInTheProgram) {
         EXPECT_TRUE(folder.read("hard.tvq") == (c.earlierBack ? oldBytes : torn));
         EXPECT_TRUE(folder.read("other.tvq") == folder.read("hard.tvq"));
         EXPECT_EQ(fs::exists(copy), !c.offered);
+        // Putting the earlier bytes back kept what the file held beside it.
+        EXPECT_EQ(fs::exists(folder.file("hard (replaced).tvq")), c.earlierBack);
+        if (c.earlierBack) {
+            EXPECT_TRUE(folder.read("hard (replaced).tvq") == torn);
+            fs::remove(folder.file("hard (replaced).tvq"));
+        }
         if (!c.offered) {
             ASSERT_TRUE(tbKeepFileAsItIs(path, &error)) << error;
         }
@@ -316,6 +327,115 @@ TEST(SaveKeptBytes, TheCopyBelongsToTheFileWhateverNameItIsReachedBy) {
         }
         for (const std::string& each : names) EXPECT_EQ(tbInterruptedSaveCopy(each), "") << each;
         nothingElse();
+    }
+}
+
+// Sets every stamp's time `seconds` back, as if its save had been stopped
+// that long ago.
+void ageStamps(const std::string& stateHome, time_t seconds) {
+    const timespec then[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    for (const auto& entry : fs::directory_iterator(stateHome + "/tolvane-builder/stamps"))
+        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), then, 0), 0);
+}
+
+// Before the mend the stamp's stored path was the only way to the copy's
+// folder: once it was renamed, a save anywhere forgot the stamp a minute
+// later (the copy stayed, hidden, for ever), and the file's name in
+// another folder never found it.
+TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
+    testsupport::TempFolder state, top;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    fs::create_directories(top.file("hl/deeper"));
+    fs::create_directories(top.file("hl2"));
+    const std::string oldBytes = text("SIX CUBES ", 300 << 10), newBytes = text("SEVEN CUBES ", 200 << 10);
+    top.write("hl/deeper/site.tvq", oldBytes);
+    fs::create_hard_link(top.file("hl/deeper/site.tvq"), top.file("hl2/site-other.tvq"));
+    killedSave(top.file("hl/deeper/site.tvq"), newBytes, false);
+    const std::string torn = top.read("hl2/site-other.tvq");
+    ASSERT_FALSE(torn == oldBytes || torn == newBytes) << "killed mid-rewrite";
+    ageStamps(state.path(), 3600);
+    struct Case {
+        const char* renamed;  // a folder on the way, renamed
+        const char* to;
+        const char* name;  // the file's name in that folder
+    };
+    const Case cases[] = {
+        {"hl/deeper", "hl/moved", "hl/moved/site.tvq"},  // the copy's own folder
+        {"hl", "renamed", "renamed/deeper/site.tvq"},     // one above it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        fs::rename(top.file(c.renamed), top.file(c.to));
+        // Any save prunes the stamps of copies that are gone.
+        top.write("elsewhere.tvq", "");
+        ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
+        for (const std::string& name : {top.file(c.name), top.file("hl2/site-other.tvq")}) {
+            const std::string copy = tbInterruptedSaveCopy(name);
+            EXPECT_EQ(fs::path(copy).parent_path(), fs::path(top.file(c.name)).parent_path()) << name;
+        }
+        if (&c == &cases[0]) {
+            fs::rename(top.file(c.to), top.file(c.renamed));
+            continue;
+        }
+        // Put right through the other name: the earlier bytes back, the
+        // torn ones beside that name.
+        ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+        EXPECT_TRUE(tbOfferInterruptedSave(top.file("hl2/site-other.tvq"), "Open Flying Site"));
+        EXPECT_TRUE(top.read(c.name) == oldBytes);
+        EXPECT_TRUE(top.read("hl2/site-other (replaced).tvq") == torn);
+        EXPECT_EQ(namesIn(top.file("renamed/deeper")), std::vector<std::string>{"site.tvq"});
+    }
+}
+
+// Before the mend a file another program had changed, whole, after a
+// stopped save was offered as a torn save ("may hold only part of what was
+// saved"), Yes wrote the earlier bytes over the other program's edit
+// keeping nothing of it, and No threw the earlier bytes away.
+TEST(SaveKeptBytes, AFileChangedAfterAStoppedSaveIsToldSoAndEitherAnswerKeepsBothByteSets) {
+    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    const std::string theirs = "another program's whole edit";
+    struct Case {
+        ui::MessageAnswer answer;
+        const char* inFile;  // what the file holds after: "old" or "theirs"
+        const char* beside;  // the file kept beside it, and what it holds
+        const char* besideHolds;
+    };
+    const Case cases[] = {
+        {ui::MessageAnswer::yes, "old", "hard (replaced).tvq", "theirs"},
+        {ui::MessageAnswer::no, "theirs", "hard (earlier).tvq", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beside);
+        testsupport::TempFolder state, folder;
+        const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+        const std::string path = folder.file("hard.tvq");
+        folder.write("hard.tvq", oldBytes);
+        fs::create_hard_link(path, folder.file("other.tvq"));
+        killedSave(path, newBytes, false);
+        // An hour later another program writes its own whole file in place.
+        ageStamps(state.path(), 3600);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << theirs;
+        }
+        const std::string question = tbInterruptedSaveQuestion(path);
+        EXPECT_NE(question.find("the file was changed after that save, perhaps by another program"), std::string::npos)
+            << question;
+        EXPECT_EQ(question.find("may hold only part"), std::string::npos) << question;
+        EXPECT_NE(question.find("keeps what the file holds now in " + folder.file("hard (replaced).tvq")),
+                  std::string::npos)
+            << question;
+        EXPECT_NE(question.find("No keeps the file as it is and keeps the earlier bytes in " +
+                                folder.file("hard (earlier).tvq")),
+                  std::string::npos)
+            << question;
+        ui::ScriptedAnswers answers({c.answer});
+        EXPECT_TRUE(tbOfferInterruptedSave(path, "Open Flying Site"));
+        const auto bytes = [&](const std::string& which) { return which == "old" ? oldBytes : theirs; };
+        EXPECT_TRUE(folder.read("hard.tvq") == bytes(c.inFile));
+        EXPECT_TRUE(folder.read(c.beside) == bytes(c.besideHolds));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{c.beside, "hard.tvq", "other.tvq"}));
+        EXPECT_EQ(tbInterruptedSaveCopy(path), "");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveTemporary.h"
+#include "platform/sys/clock.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/scopedEnv.h"
@@ -38,25 +39,47 @@ struct KillAfterCreate : testsupport::CountedSaveCalls {
     }
 };
 
-// Before the mend a kill between a temporary's making and its stamp left a
-// hidden file no save would ever sweep.
-TEST(SaveLitter, AKillRightAfterTheTemporaryIsMadeLeavesNothing) {
-    testsupport::TempFolder state, folder;
-    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
-    folder.write("plane.tvq", "old");
-    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved once"));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        KillAfterCreate calls;
-        ::_exit(tbSaveFileAtomically(folder.file("plane.tvq"), "new") ? 0 : 1);
+// A file system with no unnamed files: O_TMPFILE is refused as such a
+// kernel refuses it, so the writer names its temporaries from the start.
+struct NoUnnamedFiles : KillAfterCreate {
+    int create(const std::string& target, int folder, const char* name, int flags, mode_t mode, int* fd) override {
+        if ((flags & O_TMPFILE) == O_TMPFILE) return EOPNOTSUPP;
+        return KillAfterCreate::create(target, folder, name, flags, mode, fd);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved again"));
-    EXPECT_EQ(testsupport::folderTree(folder.path()),
-              (std::map<std::string, std::string>{{"plane.tvq", "saved again"}}));
+};
+
+// Before the mend a kill between a temporary's making and its stamp left a
+// hidden file no save would ever sweep: first with unnamed files too, then
+// still where the file system has none.
+TEST(SaveLitter, AKillRightAfterTheTemporaryIsMadeLeavesNothing) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "no unnamed files");
+        testsupport::TempFolder state, folder;
+        const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+        folder.write("plane.tvq", "old");
+        ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved once"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (unnamed) {
+                KillAfterCreate calls;
+                ::_exit(tbSaveFileAtomically(folder.file("plane.tvq"), "new") ? 0 : 1);
+            }
+            NoUnnamedFiles calls;
+            ::_exit(tbSaveFileAtomically(folder.file("plane.tvq"), "new") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (!unnamed) {
+            ASSERT_EQ(testsupport::folderTree(folder.path()).size(), 2u) << "a named temporary was left";
+        }
+        ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved again"));
+        EXPECT_EQ(testsupport::folderTree(folder.path()),
+                  (std::map<std::string, std::string>{{"plane.tvq", "saved again"}}));
+    }
 }
+
+constexpr time_t kHour = 3600, kLongAgo = 100 * 24 * kHour;
 
 sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const std::string& name,
                     const std::string& targetPath) {
@@ -75,6 +98,7 @@ sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const st
 // Before the mend nothing pruned the stamp book: each stopped save left a
 // stamp for ever, and a stamp half written by a killed writer (an empty
 // file) stayed too; twenty thousand of them made each save take a second.
+// Then a stamp of a disk that was away stayed for ever.
 TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
     testsupport::TempFolder state, folder;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
@@ -86,19 +110,25 @@ TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
     struct stat other {}, gone {};
     ASSERT_EQ(::stat(folder.file("other").c_str(), &other), 0);
     ASSERT_EQ(::stat(folder.file("gone").c_str(), &gone), 0);
-    const auto recordOld = [&](const sys::Stamp& stamp) {
+    const auto recordOld = [&](const sys::Stamp& stamp, time_t age = kHour) {
         ASSERT_EQ(book.record(stamp, false), 0);
-        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + stamp.id).c_str(), hourAgo, 0), 0);
+        const timespec then[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + stamp.id).c_str(), then, 0), 0);
     };
     // Stale: temporaries and a copy, in folders other than the one saved
     // in, whose files or whose folder are gone.
     const std::string elsewhere = folder.file("other/site.tvq");
     for (int i = 0; i < 2000; ++i)
         recordOld(stampFor(kSaveStampTemporary, other, kSaveTemporaryPrefix + std::to_string(i), elsewhere));
+    // A copy whose folder is gone, and one of a disk that has been away,
+    // both for longer than a renamed folder or an unplugged disk is waited
+    // for.
     recordOld(stampFor(kSaveStampOldBytes, gone, kSaveBackupPrefix + std::string(32, 'a'),
-                       folder.file("gone/site.tvq")));
+                       folder.file("gone/site.tvq")), kLongAgo);
     fs::remove(folder.file("gone"));
+    sys::Stamp awayLong = stampFor(kSaveStampOldBytes, other, "elsewhere", "/media/stick/site.tvq");
+    awayLong.folderDevice = makedev(4000, 4000);
+    recordOld(awayLong, kLongAgo);
     // Kept: one of a disk that is away, one just written (its save may
     // still be naming its file), one whose file is there.
     sys::Stamp away = stampFor(kSaveStampOldBytes, other, "elsewhere", "/media/stick/site.tvq");
@@ -117,7 +147,12 @@ TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
     ASSERT_TRUE(std::ofstream(stamps + "/" + sys::newStampId() + ".partial").good());
 
     folder.write("plane.tvq", "old");
-    ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved"));
+    {
+        // The program's clock stands still: however loaded the machine, this
+        // save has all the time a save may spend on pruning.
+        const sys::ManualClock still;
+        ASSERT_TRUE(tbSaveFileAtomically(folder.file("plane.tvq"), "saved"));
+    }
     const std::map<std::string, std::string> left = testsupport::folderTree(stamps);
     EXPECT_EQ(left.size(), 3u);
     for (const std::string& id : {away.id, young.id, present.id}) EXPECT_TRUE(left.count(id)) << id;

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "app/shell/tbAtomicSave.h"
+#include "app/shell/tbErrorBox.h"
+#include "app/shell/tbKeptBytes.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -25,6 +27,20 @@ namespace fs = std::filesystem;
 uid_t ownerOf(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// The user's project in `projects`, made by the user, with two names
+// (site.tvq, site-too.tvq): a save rewrites it in place, its old bytes kept
+// aside under a stamp in the saver's state folder. Its path, or why not.
+std::string usersProjectWithTwoNames(const std::string& projects) {
+    const std::string path = projects + "/site.tvq";
+    const std::string said = testsupport::asNobody([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const bool made = fd >= 0 && ::write(fd, "the user's site", 15) == 15 && ::close(fd) == 0 &&
+                          ::link(path.c_str(), (projects + "/site-too.tvq").c_str()) == 0;
+        return made ? "" : "not made";
+    });
+    return said.empty() ? path : said;
 }
 
 // Before the mend root's save made the user's ~/.local, ~/.local/state and
@@ -40,16 +56,8 @@ TEST(SaveStateFolder, RootWithAUsersHomeMakesNothingThereAndTheUserStillSavesInP
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
         ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
     }
-    // The user's project with two names: a save rewrites it in place, its
-    // old bytes kept aside under a stamp in the saver's state folder.
     const std::string path = projects + "/site.tvq";
-    ASSERT_EQ(testsupport::asNobody([&] {
-                  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-                  const bool made = fd >= 0 && ::write(fd, "the user's site", 15) == 15 && ::close(fd) == 0 &&
-                                    ::link(path.c_str(), (projects + "/site-too.tvq").c_str()) == 0;
-                  return made ? "" : "not made";
-              }),
-              "");
+    ASSERT_EQ(usersProjectWithTwoNames(projects), path);
     {
         const testsupport::ScopedEnv userHome("HOME", home), noState("XDG_STATE_HOME", std::nullopt);
         std::string error;
@@ -68,6 +76,53 @@ TEST(SaveStateFolder, RootWithAUsersHomeMakesNothingThereAndTheUserStillSavesInP
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved by the user");
     for (const std::string& folder : {home + "/.local", home + "/.local/state", home + "/.local/state/tolvane-builder"})
         EXPECT_EQ(ownerOf(folder), testsupport::kNobody) << folder;
+}
+
+// Before the mend a state folder of the editor's that root left in the
+// user's state home (an earlier version's start under sudo -E) stopped every
+// in-place save and export of the user's, and the box offered only what
+// needs root (chown, removal), though the user may rename it.
+TEST(SaveStateFolder, AnotherUsersEditorFolderInTheUsersStateHomeIsMovedAsideAndToldOnce) {
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string home = scratch.file("home"), state = home + "/.local/state";
+    const std::string projects = home + "/projects";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    fs::create_directories(state);
+    fs::create_directories(projects);
+    for (const std::string& folder : {home, home + "/.local", state, projects})
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    // Root's, with what it kept.
+    fs::create_directories(state + "/tolvane-builder/stamps");
+    ::chmod((state + "/tolvane-builder").c_str(), 0700);
+    std::ofstream(state + "/tolvane-builder/stamps/roots") << "root's";
+    const std::string path = projects + "/site.tvq";
+    ASSERT_EQ(usersProjectWithTwoNames(projects), path);
+    // Two in-place saves of the user's: the first moves the folder aside
+    // and says so in a box of its own, the second has nothing to tell.
+    const std::string said = testsupport::asNobody([&] {
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        std::string boxes;
+        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
+            boxes += "[" + title + "] " + text + "\n";
+        });
+        for (const char* bytes : {"saved once", "saved twice"}) {
+            std::string error;
+            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
+        }
+        return boxes;
+    });
+    EXPECT_EQ(said, "[The editor's own folder] " +
+                        tbMovedStateFolderText({state + "/tolvane-builder", state + "/tolvane-builder.root", 0}) +
+                        "\n");
+    EXPECT_NE(said.find("moved aside to " + state + "/tolvane-builder.root"), std::string::npos) << said;
+    std::ifstream other(projects + "/site-too.tvq");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved twice");
+    EXPECT_EQ(ownerOf(state + "/tolvane-builder"), testsupport::kNobody);
+    EXPECT_EQ(ownerOf(state + "/tolvane-builder.root"), 0u);
+    std::ifstream kept(state + "/tolvane-builder.root/stamps/roots");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "root's");
 }
 
 // Before the mend the box said only that "no folder of the user's own

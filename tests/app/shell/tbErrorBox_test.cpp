@@ -1,19 +1,21 @@
 // Boxes held while a command's progress box is open: error boxes and
-// notices alike show only once the holder goes, in the order they came.
+// notices alike show only once the last holder goes, in the order they came.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/shell/tbErrorBox.h"
-#include "platform/ui/messageBox.h"
 
 namespace {
 
-// Before the mend a notice (the site export's "…left alone" news) went
-// straight to a box, over the still-open progress box.
-TEST(HeldBoxes, ANoticeShowsOnlyOnceTheHolderGoes) {
-    ui::ScriptedAnswers boxes;
-    const tbErrorBoxSink previous = tbSetErrorBoxSink([](const std::string& title, const std::string& text) {
-        ui::showError(text, title);
-    });
+// Before the mend the site export's news ("…left alone") went straight to a
+// box of its own, over the still-open progress box; it is a notice now.
+TEST(HeldBoxes, ANoticeShowsOnlyOnceTheLastHolderGoes) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    const tbErrorBoxSink previous = tbSetErrorBoxSink(
+        [&](const std::string& title, const std::string& text) { shown.emplace_back(title, text); });
     {
         tbHeldErrorBoxes outer;
         {
@@ -21,16 +23,13 @@ TEST(HeldBoxes, ANoticeShowsOnlyOnceTheHolderGoes) {
             tbNoticeBox("Export flying site", "news");
             tbErrorBox("Export flying site", "a failure");
         }
-        EXPECT_TRUE(boxes.asked().empty()) << "an outer holder still holds what the inner one held";
+        EXPECT_TRUE(shown.empty()) << "an outer holder still holds what the inner one held";
     }
-    ASSERT_EQ(boxes.asked().size(), 2u);
-    EXPECT_EQ(boxes.asked()[0].kind, ui::MessageBoxKind::error);
-    EXPECT_EQ(boxes.asked()[1].kind, ui::MessageBoxKind::notice);
-    EXPECT_EQ(boxes.asked()[1].text, "news");
-    EXPECT_EQ(boxes.asked()[1].title, "Export flying site");
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Export flying site", "a failure"},
+                                                                        {"Export flying site", "news"}}));
     // Held by no one, a notice shows at once.
     tbNoticeBox("Export flying site", "more news");
-    EXPECT_EQ(boxes.asked().size(), 3u);
+    EXPECT_EQ(shown.size(), 3u);
     tbSetErrorBoxSink(previous);
 }
 

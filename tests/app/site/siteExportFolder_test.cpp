@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportBuild.h"
@@ -58,7 +58,7 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
         const char* what;
         mode_t parentMode;
         bool anotherUsers;  // the site folder and all in it are nobody's
-        bool exchange;      // the file system can exchange two names
+        bool exchange;      // the file system takes rename flags (else two renames)
     } cases[] = {
         {"plain", 0755, false, true},
         {"setgid", 02755, false, true},
@@ -67,7 +67,8 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const testsupport::RefusedRenameFlags noExchange(c.exchange ? 0 : RENAME_EXCHANGE);
+        std::optional<testsupport::RefusedRenameFlags> noExchange;
+        if (!c.exchange) noExchange.emplace();
         fs::remove_all(sites());
         fs::create_directories(sites());
         ::chmod(sites().c_str(), c.parentMode);

@@ -97,7 +97,7 @@ TEST(Program, ASecondStartOnTheSameDisplaySaysItBroughtTheRunningEditorForwardAn
     const ProgramHarness::SecondStart second = program.startAgain();
     ASSERT_TRUE(second.status.has_value()) << "the second start did not end\n" << second.output;
     EXPECT_EQ(*second.status, 0) << second.output;
-    EXPECT_NE(second.output.find("already running on this display: brought it to the front"), std::string::npos)
+    EXPECT_NE(second.output.find("already running on this display: asked it to come to the front"), std::string::npos)
         << second.output;
     EXPECT_TRUE(program.running()) << program.log();
 }

@@ -1,11 +1,15 @@
 // The user's folders from the XDG environment.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/sys/folders.h"
+#include "tests/support/otherUser.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -46,6 +50,36 @@ TEST(Folders, DocumentsFallBackToHomeWhenNoFolderExists) {
     ScopedEnv h("HOME", home.path() + "/"), c("XDG_CONFIG_HOME", home.file("none"));
     unsetenv("XDG_DOCUMENTS_DIR");
     EXPECT_EQ(sys::documentsFolder(), home.path());
+}
+
+// Before the mend a start as root that kept a user's HOME (sudo -E) made
+// the simulator folder, its settings and its log in that user's home, all
+// root's: the user's next start could write none of them.
+TEST(Folders, AnotherUsersHomeOrDocumentsGiveWayToTheEffectiveUsersOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder to another user";
+    const std::string own = sys::passwordHomeFolder();
+    ASSERT_TRUE(!own.empty() && std::filesystem::is_directory(own));
+    const std::string ownDocuments = std::filesystem::is_directory(own + "/Documents") ? own + "/Documents" : own;
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string user = scratch.file("user"), docs = user + "/Documents";
+    for (const std::string& folder : {user, docs}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    }
+    unsetenv("XDG_DOCUMENTS_DIR");
+    {
+        ScopedEnv h("HOME", user), c("XDG_CONFIG_HOME", user + "/.config");
+        EXPECT_EQ(sys::homeFolder(), own);
+        EXPECT_EQ(sys::documentsFolder(), ownDocuments);
+        // The user's own start still has the user's own.
+        EXPECT_EQ(testsupport::asNobody([] { return sys::homeFolder() + " " + sys::documentsFolder(); }),
+                  user + " " + docs);
+    }
+    // Root's own HOME, but the user's documents folder named.
+    ScopedEnv h("HOME", scratch.path()), d("XDG_DOCUMENTS_DIR", docs);
+    EXPECT_EQ(sys::homeFolder(), scratch.path());
+    EXPECT_EQ(sys::documentsFolder(), ownDocuments);
 }
 
 TEST(Folders, LocalAppData) {

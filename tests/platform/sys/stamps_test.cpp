@@ -76,7 +76,9 @@ TEST_F(Stamps, AStampFolderOthersMayWriteIsNoStampFolder) {
 
 // Before the mend the book made every missing folder of the state home as
 // whoever ran, in any user's home, and told only that a folder "could not
-// be made" without saying whose it was or what to do.
+// be made" without saying whose it was or what to do. Then a folder of the
+// editor's that root left in the user's own state home stopped every writer
+// of the user's, though the user may move it aside.
 TEST(StampBook, MakesNoFolderInAnotherUsersFolderAndSaysWhoseItIs) {
     testsupport::TempFolder scratch;
     ::chmod(scratch.path().c_str(), 0755);
@@ -96,15 +98,29 @@ TEST(StampBook, MakesNoFolderInAnotherUsersFolderAndSaysWhoseItIs) {
     ASSERT_EQ(::mkdir((state + "/deeper").c_str(), 0700), 0);
     ASSERT_EQ(::chown((state + "/deeper").c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
     ASSERT_EQ(::mkdir((state + "/deeper/tolvane-test").c_str(), 0700), 0);
+    // Only looked for, it is told; a writer moves it aside, in the user's
+    // own folder, and makes its own.
     EXPECT_EQ(testsupport::asNobody([&] {
                   ::setenv("XDG_STATE_HOME", (state + "/deeper").c_str(), 1);
-                  const sys::StampBook book("tolvane-test");
+                  const sys::StampBook book("tolvane-test", sys::StampBookOpening::existing);
                   return book.isOpen() ? "open" : book.whyNotOpen();
               }),
               "The folder " + state + "/deeper/tolvane-test belongs to root, not to you (nobody). Have it given to "
               "you (sudo chown -R nobody " + state + "/deeper/tolvane-test) or removed, or set XDG_STATE_HOME to a "
               "folder of yours.");
     EXPECT_TRUE(fs::is_empty(state + "/deeper/tolvane-test"));
+    EXPECT_EQ(testsupport::asNobody([&] {
+                  ::setenv("XDG_STATE_HOME", (state + "/deeper").c_str(), 1);
+                  const sys::StampBook book("tolvane-test");
+                  return book.isOpen() ? book.movedAside().from + " moved to " + book.movedAside().to
+                                       : book.whyNotOpen();
+              }),
+              state + "/deeper/tolvane-test moved to " + state + "/deeper/tolvane-test.root");
+    struct stat moved {}, made {};
+    ASSERT_EQ(::stat((state + "/deeper/tolvane-test.root").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_uid, 0u);
+    ASSERT_EQ(::stat((state + "/deeper/tolvane-test/stamps").c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, testsupport::kNobody);
 }
 
 // Root with the user's state home (a start under sudo -E) keeps its stamps

@@ -1,0 +1,311 @@
+#include "platform/ui/instanceSelection.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/utils.h>
+
+// After wx: Xlib's macros (None, Status, Bool) would clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace ui {
+
+namespace {
+
+// How often a start looks again when the selection changed hands under it
+// (an owner that ended as it was asked, a claim the server turned down for
+// its time); each round means some other start or editor moved on.
+constexpr int kMostRounds = 50;
+// The type of the request a later start sends the owner's window.
+constexpr char kRaiseRequest[] = "_TOLVANE_BRING_FORWARD";
+
+// The first error the server reported on a display while it was caught;
+// Xlib's handler is one for the whole process, so it is set only around
+// the requests that may fail, and put back at once.
+int caughtError = 0;
+int catchError(Display*, XErrorEvent* error) {
+    if (!caughtError) caughtError = error->error_code;
+    return 0;
+}
+
+// The errors the server gives for the requests sent while it lives.
+class CaughtErrors {
+public:
+    explicit CaughtErrors(Display* display) : display_(display) {
+        XSync(display_, False);
+        caughtError = 0;
+        previous_ = XSetErrorHandler(catchError);
+    }
+    ~CaughtErrors() { end(); }
+    CaughtErrors(const CaughtErrors&) = delete;
+    CaughtErrors& operator=(const CaughtErrors&) = delete;
+
+    // Waits for the server's answers; the first error, or 0.
+    int end() {
+        if (previous_) {
+            XSync(display_, False);
+            XSetErrorHandler(previous_);
+            previous_ = nullptr;
+        }
+        return caughtError;
+    }
+
+private:
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
+// The text as a part of an atom's name: letters and digits kept, the rest '_'.
+std::string namePart(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return out;
+}
+
+}  // namespace
+
+unsigned long startupUserTime(const char* startupId) {
+    if (!startupId) return 0;
+    const char* time = std::strstr(startupId, "_TIME");
+    if (!time) return 0;
+    time += 5;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(time, &end, 10);
+    // A timestamp is 32 bits; anything else after "_TIME" is no time.
+    return end != time && *end == '\0' && std::isdigit(static_cast<unsigned char>(*time)) && value <= 0xFFFFFFFFul
+               ? value
+               : 0;
+}
+
+// The claim on one display: the connection, the owner window, and the
+// event loop's watch on the connection while this start owns the selection.
+class InstanceSelection::Claim : public wxEventLoopSourceHandler {
+public:
+    enum class Outcome { owned, otherAsked, failed };
+
+    Claim(Display* display, RaiseHandler onRaise, unsigned long userTime)
+        : display_(display), onRaise_(std::move(onRaise)), userTime_(userTime) {}
+    ~Claim() override {
+        delete source_;
+        // Closing the connection destroys the window and frees the selection.
+        XCloseDisplay(display_);
+    }
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+    // Makes the window and claims the selection `name`, or asks its owner
+    // to come forward; `*problem` says what failed.
+    Outcome claim(const std::string& name, const std::function<void()>& beforeClaiming, std::string* problem);
+    bool owned() const { return owned_; }
+
+    void OnReadWaiting() override { handleEvents(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override { handleEvents(); }
+
+private:
+    // The server's time now, from the change it reports for an empty
+    // append to a property of the window (ICCCM's way to a timestamp).
+    Time serverTime();
+    // One look at the selection under a grab: claims it when free, else
+    // asks its owner. Nothing when the round must be tried again.
+    std::optional<Outcome> oneRound(Time now);
+    // Tells the screen's clients that the selection has a new owner.
+    void announce(Time time);
+    void handleEvents();
+    void answer(const XSelectionRequestEvent& request);
+
+    Display* display_;
+    RaiseHandler onRaise_;
+    Time userTime_;
+    Window window_ = 0;
+    Atom selection_ = 0;
+    Atom raiseRequest_ = 0;
+    Time claimed_ = 0;
+    bool owned_ = false;
+    wxEventLoopSource* source_ = nullptr;
+};
+
+InstanceSelection::Claim::Outcome InstanceSelection::Claim::claim(const std::string& name,
+                                                                  const std::function<void()>& beforeClaiming,
+                                                                  std::string* problem) {
+    // A child the editor starts must not keep its connection, and with it
+    // the selection, alive after the editor has ended.
+    fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
+    selection_ = XInternAtom(display_, name.c_str(), False);
+    raiseRequest_ = XInternAtom(display_, kRaiseRequest, False);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = PropertyChangeMask;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                            CWOverrideRedirect | CWEventMask, &attributes);
+    if (beforeClaiming) beforeClaiming();
+    for (int round = 0; round < kMostRounds; ++round)
+        if (const std::optional<Outcome> outcome = oneRound(serverTime())) {
+            if (*outcome == Outcome::owned) {
+                source_ = wxEventLoopBase::AddSourceForFD(ConnectionNumber(display_), this, wxEVENT_SOURCE_INPUT);
+                if (!source_) *problem = "the event loop cannot watch the display for later starts";
+                // Requests that came with the claim's answers are queued already.
+                handleEvents();
+            }
+            return *outcome;
+        }
+    *problem = "the selection " + name + " changed hands at each of " + std::to_string(kMostRounds) + " looks";
+    return Outcome::failed;
+}
+
+Time InstanceSelection::Claim::serverTime() {
+    XChangeProperty(display_, window_, selection_, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display_, window_, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+std::optional<InstanceSelection::Claim::Outcome> InstanceSelection::Claim::oneRound(Time now) {
+    CaughtErrors errors(display_);
+    XGrabServer(display_);
+    Window owner = XGetSelectionOwner(display_, selection_);
+    if (owner == None) {
+        XSetSelectionOwner(display_, selection_, window_, now);
+        owner = XGetSelectionOwner(display_, selection_);
+        if (owner == window_) {
+            XUngrabServer(display_);
+            errors.end();
+            claimed_ = now;
+            owned_ = true;
+            announce(now);
+            return Outcome::owned;
+        }
+    }
+    if (owner != None) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = owner;
+        request.xclient.message_type = raiseRequest_;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(userTime_ ? userTime_ : now);
+        request.xclient.data.l[1] = static_cast<long>(selection_);
+        XSendEvent(display_, owner, False, NoEventMask, &request);
+    }
+    XUngrabServer(display_);
+    // A claim the server turned down (its time before the selection's last
+    // change: an editor that ended after this start took its time), or an
+    // owner gone before the request reached it: look again.
+    if (owner == None || errors.end() != 0) return std::nullopt;
+    return Outcome::otherAsked;
+}
+
+void InstanceSelection::Claim::announce(Time time) {
+    XEvent manager{};
+    manager.xclient.type = ClientMessage;
+    manager.xclient.window = DefaultRootWindow(display_);
+    manager.xclient.message_type = XInternAtom(display_, "MANAGER", False);
+    manager.xclient.format = 32;
+    manager.xclient.data.l[0] = static_cast<long>(time);
+    manager.xclient.data.l[1] = static_cast<long>(selection_);
+    manager.xclient.data.l[2] = static_cast<long>(window_);
+    XSendEvent(display_, DefaultRootWindow(display_), False, StructureNotifyMask, &manager);
+    XFlush(display_);
+}
+
+void InstanceSelection::Claim::handleEvents() {
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == raiseRequest_ &&
+            event.xclient.window == window_ && static_cast<Atom>(event.xclient.data.l[1]) == selection_) {
+            if (onRaise_) onRaise_(static_cast<unsigned long>(event.xclient.data.l[0]) & 0xFFFFFFFFul);
+        } else if (event.type == SelectionRequest) {
+            answer(event.xselectionrequest);
+        } else if (event.type == SelectionClear && event.xselectionclear.selection == selection_) {
+            // Another client took the selection: later starts now ask it.
+            owned_ = false;
+        }
+    }
+}
+
+void InstanceSelection::Claim::answer(const XSelectionRequestEvent& request) {
+    // The targets every selection owner converts to (ICCCM 2.6.2 less
+    // MULTIPLE, which is refused like any other).
+    const Atom targets = XInternAtom(display_, "TARGETS", False);
+    const Atom timestamp = XInternAtom(display_, "TIMESTAMP", False);
+    // An obsolete requestor names no property: the target's name is used.
+    Atom property = request.property == None ? request.target : request.property;
+    CaughtErrors errors(display_);
+    if (request.selection != selection_ || !owned_ || (request.time != CurrentTime && request.time < claimed_)) {
+        property = None;
+    } else if (request.target == targets) {
+        const long list[] = {static_cast<long>(targets), static_cast<long>(timestamp)};
+        XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list), 2);
+    } else if (request.target == timestamp) {
+        const long time = static_cast<long>(claimed_);
+        XChangeProperty(display_, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    } else {
+        property = None;
+    }
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = request.requestor;
+    notify.xselection.selection = request.selection;
+    notify.xselection.target = request.target;
+    notify.xselection.property = property;
+    notify.xselection.time = request.time;
+    // A requestor that has gone is no fault of the editor's.
+    XSendEvent(display_, request.requestor, False, NoEventMask, &notify);
+}
+
+InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRaise, Options options) {
+    std::string name = options.display;
+    if (name.empty()) {
+        // The display the toolkit opened, however it was named to it.
+        const wxDisplayInfo info = wxGetDisplayInfo();
+        if (info.type == wxDisplayX11 && info.dpy) name = DisplayString(static_cast<Display*>(info.dpy));
+    }
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (!display) {
+        const char* variable = std::getenv("DISPLAY");
+        problem_ = "the X display \"" + (name.empty() ? std::string(variable ? variable : "") : name) +
+                   "\" could not be opened";
+        return;
+    }
+    claim_ = std::make_unique<Claim>(display, std::move(onRaise), options.userTime);
+    const std::string selection = "_TOLVANE_" + namePart(title) + "_U" + std::to_string(geteuid()) + "_S" +
+                                  std::to_string(DefaultScreen(display));
+    switch (claim_->claim(selection, options.beforeClaiming, &problem_)) {
+        case Claim::Outcome::owned:
+            break;
+        case Claim::Outcome::otherAsked:
+            otherIsRunning_ = true;
+            claim_.reset();
+            break;
+        case Claim::Outcome::failed:
+            claim_.reset();
+            break;
+    }
+}
+
+InstanceSelection::~InstanceSelection() = default;
+
+bool InstanceSelection::owned() const { return claim_ && claim_->owned(); }
+
+std::string InstanceSelection::laterStartNotice(const std::string& program) const {
+    if (!otherIsRunning_) return {};
+    return program + " is already running on this display: asked it to come to the front.";
+}
+
+std::string InstanceSelection::setupNotice(const std::string& program) const {
+    if (problem_.empty()) return {};
+    return program + " could not set up its guard against a second editor on this display (" + problem_ + ").";
+}
+
+}  // namespace ui

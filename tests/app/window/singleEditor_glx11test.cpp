@@ -1,0 +1,202 @@
+// One editor per user and display, as the built program decides it: later
+// starts whose homes, runtime and temporary folders and spellings of the
+// display all differ from the editor's meet it all the same, end well and
+// bring its window above the window that covered it; an editor killed
+// outright leaves nothing that holds up the next start; three starts at
+// one instant leave one editor.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/programEnvironment.h"
+#include "tests/support/programHarness.h"
+#include "tests/support/schemeSession.h"
+#include "tests/support/tempFolder.h"
+#include "tests/support/wholeFile.h"
+
+// Last: its macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using testsupport::ChildOptions;
+using testsupport::ChildProcess;
+using testsupport::ProgramHarness;
+using testsupport::SchemeSession;
+using testsupport::TempFolder;
+
+constexpr char kAskedNotice[] = "TolvaneBuilder is already running on this display: asked it to come to the front.";
+
+// Another program's window, mapped over everything on `display`, until the
+// object goes.
+class CoveringWindow {
+public:
+    explicit CoveringWindow(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024, 0, 0, 0);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+    }
+    ~CoveringWindow() {
+        if (display_) XCloseDisplay(display_);
+    }
+    CoveringWindow(const CoveringWindow&) = delete;
+    CoveringWindow& operator=(const CoveringWindow&) = delete;
+
+    bool shown() const { return display_ != nullptr; }
+    // Puts it above every other window again.
+    void raise() {
+        XRaiseWindow(display_, window_);
+        XSync(display_, False);
+    }
+    // Whether `window` (a top-level window of the display) lies above it.
+    bool isBelow(unsigned long window) const {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+        // The children come bottom first.
+        int mine = -1, theirs = -1;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == window_) mine = static_cast<int>(i);
+            if (children[i] == window) theirs = static_cast<int>(i);
+        }
+        if (children) XFree(children);
+        return mine >= 0 && theirs > mine;
+    }
+
+private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// A start of the program's with a home and folders of its own, on the
+// display as `display` spells it; `more` sets (or replaces) variables
+// beside those, `unset` takes them out.
+struct LaterStart {
+    LaterStart(const std::string& display, const std::string& output, const Variables& more = {},
+               const std::vector<std::string>& unset = {}) {
+        ChildOptions options = testsupport::programEnvironment(home.path(), display);
+        options.outputFile = output;
+        options.environment.emplace_back("TMPDIR", home.path());
+        auto drop = [&](const std::string& name) {
+            std::erase_if(options.environment, [&](const auto& variable) { return variable.first == name; });
+        };
+        for (const auto& variable : more) {
+            drop(variable.first);
+            options.environment.push_back(variable);
+        }
+        for (const std::string& name : unset) {
+            drop(name);
+            options.unset.push_back(name);
+        }
+        started = process.start({ProgramHarness::programPath()}, options);
+    }
+
+    TempFolder home;
+    ChildProcess process;
+    bool started = false;
+};
+
+// Before the mend the guard named a display by its text, so ":+N" and ": N"
+// (Xlib reads the number with strtoul and reaches display N) were other
+// displays to it than ":N", and its lock files lay in folders the starts
+// chose by their environment: each of these starts opened a second editor.
+TEST(SingleEditor, EveryLaterStartMeetsTheEditorAndBringsItsWindowForward) {
+    ProgramHarness program("laterStarts");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    const unsigned long window = run.window();
+    CoveringWindow cover(program.display().name());
+    ASSERT_TRUE(cover.shown());
+
+    const std::string number = program.display().name().substr(1);
+    // How each start differs from the editor beside its own home, runtime
+    // and temporary folders (the runtime folder is missing in the first).
+    const struct {
+        std::string display;
+        Variables more;
+        std::vector<std::string> unset;
+    } cases[] = {
+        {":" + number + ".0", {}, {"XDG_RUNTIME_DIR"}},
+        {":+" + number, {{"XDG_RUNTIME_DIR", "/tmp"}}, {}},
+        {": " + number, {{"XDG_RUNTIME_DIR", "/nonexistent"}}, {}},
+        {"unix:" + number, {}, {}},
+        {"unix:" + number + ".0", {{"HOME", "/"}}, {}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("DISPLAY=\"" + c.display + "\"");
+        cover.raise();
+        ASSERT_FALSE(cover.isBelow(window));
+        const std::string output = program.artefacts() + "/laterStart" + std::to_string(++round) + ".log";
+        LaterStart later(c.display, output, c.more, c.unset);
+        ASSERT_TRUE(later.started);
+        EXPECT_EQ(later.process.wait(testsupport::kPatienceMs), 0) << testsupport::fileText(output);
+        EXPECT_NE(testsupport::fileText(output).find(kAskedNotice), std::string::npos)
+            << testsupport::fileText(output);
+        EXPECT_TRUE(program.running()) << program.log();
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return cover.isBelow(window); }))
+            << "the editor's window stayed under the window that covered it";
+    }
+}
+
+// An editor killed outright leaves no claim behind: the server drops the
+// selection with the editor's connection, and nothing else holds any state.
+TEST(SingleEditor, AStartAfterTheEditorWasKilledIsTheEditorAtOnce) {
+    ProgramHarness program("afterKill");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    kill(program.pid(), SIGKILL);
+    ASSERT_EQ(program.waitForExit(), 128 + SIGKILL);
+
+    ASSERT_TRUE(program.start());
+    EXPECT_NE(program.waitForWindow(), 0ul) << program.log();
+    EXPECT_TRUE(program.running()) << program.log();
+    const ProgramHarness::SecondStart second = program.startAgain();
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find(kAskedNotice), std::string::npos) << second.output;
+}
+
+TEST(SingleEditor, ThreeStartsAtOneInstantLeaveOneEditor) {
+    ProgramHarness program("threeStarts");
+    ASSERT_TRUE(program.display().ready());
+    std::vector<std::unique_ptr<LaterStart>> starts;
+    for (int i = 0; i < 3; ++i)
+        starts.push_back(std::make_unique<LaterStart>(program.display().name(),
+                                                      program.artefacts() + "/start" + std::to_string(i) + ".log"));
+    for (const auto& start : starts) ASSERT_TRUE(start->started);
+    // Two end, saying they asked the editor; the third is the editor.
+    int asked = 0;
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] {
+        asked = 0;
+        for (const auto& start : starts)
+            if (!start->process.running()) ++asked;
+        return asked >= 2;
+    }));
+    int running = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string output = testsupport::fileText(program.artefacts() + "/start" + std::to_string(i) + ".log");
+        if (starts[i]->process.running()) {
+            ++running;
+            continue;
+        }
+        EXPECT_EQ(starts[i]->process.wait(0), 0) << output;
+        EXPECT_NE(output.find(kAskedNotice), std::string::npos) << output;
+    }
+    EXPECT_EQ(running, 1);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The single-instance guard on the X server: starts, each a process of this
+// test program on the test's display, claim the selection; how many become
+// the editor when they claim at one instant, and what the editor hears of a
+// later start (its user time, for the window manager's focus rules).
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/instanceSelection.h"
+#include "tests/support/childProcess.h"
+#include "tests/support/patience.h"
+#include "tests/support/ui/wxTestApp.h"
+
+namespace {
+
+// Set in a start's environment: it is a start, not the tests.
+constexpr char kStartVariable[] = "TOLVANE_TEST_SELECTION_START";
+constexpr char kTitle[] = "TolvaneSelectionTest v1";
+// What begins each line a start says.
+constexpr char kSaid[] = "start: ";
+
+// A start as a process of its own: it says "ready" once it has its window
+// and the server's time, claims when told to go, says what it became
+// ("editor", "later" or what failed) and keeps its claim until its input
+// closes.
+class Start {
+public:
+    explicit Start(std::vector<std::pair<std::string, std::string>> environment = {}) {
+        int input[2];
+        int output[2];
+        if (pipe2(input, O_CLOEXEC) != 0) return;
+        if (pipe2(output, O_CLOEXEC) != 0) return;
+        testsupport::ChildOptions options;
+        options.environment = std::move(environment);
+        options.environment.emplace_back(kStartVariable, "1");
+        options.descriptors = {{input[0], STDIN_FILENO}, {output[1], STDOUT_FILENO}};
+        started_ = process_.start({"/proc/self/exe", "--gtest_filter=InstanceSelectionStart.OneStart"}, options);
+        close(input[0]);
+        close(output[1]);
+        toChild_ = input[1];
+        fromChild_ = output[0];
+    }
+    ~Start() {
+        end();
+        if (fromChild_ >= 0) close(fromChild_);
+    }
+    Start(const Start&) = delete;
+    Start& operator=(const Start&) = delete;
+
+    // The start's next word, once it has written it whole; empty when it
+    // ended first or said nothing within the patience.
+    std::string line() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatienceMs);
+        while (started_ && pending_.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) break;
+            pollfd readable{fromChild_, POLLIN, 0};
+            if (poll(&readable, 1, static_cast<int>(left)) <= 0) continue;
+            char bytes[256];
+            const ssize_t got = read(fromChild_, bytes, sizeof bytes);
+            if (got <= 0) break;
+            pending_.append(bytes, static_cast<size_t>(got));
+        }
+        const size_t end = pending_.find('\n');
+        if (end == std::string::npos) return {};
+        const std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        // The test framework's own lines are passed over.
+        return line.rfind(kSaid, 0) == 0 ? line.substr(sizeof kSaid - 1) : this->line();
+    }
+    void go() { [[maybe_unused]] const ssize_t written = write(toChild_, "g", 1); }
+    // Lets the start end (an editor lets go of the selection as it ends).
+    void end() {
+        if (toChild_ >= 0) close(toChild_);
+        toChild_ = -1;
+    }
+    std::optional<int> ended() { return process_.wait(testsupport::kPatienceMs); }
+    void kill9() {
+        kill(process_.pid(), SIGKILL);
+        process_.wait(testsupport::kPatienceMs);
+    }
+
+private:
+    testsupport::ChildProcess process_;
+    bool started_ = false;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string pending_;
+};
+
+void say(const std::string& text) {
+    const std::string line = kSaid + text + "\n";
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
+}
+
+// One start, run by the tests above as a process of its own.
+TEST(InstanceSelectionStart, OneStart) {
+    if (!std::getenv(kStartVariable)) GTEST_SKIP() << "run by the tests of several starts";
+    ui::InstanceSelection::Options options;
+    // Read as the program reads it: before the toolkit takes it away.
+    options.userTime = ui::startupUserTime(std::getenv("DESKTOP_STARTUP_ID"));
+    ASSERT_TRUE(test::startWx());
+    options.beforeClaiming = [] {
+        say("ready");
+        char go = 0;
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &go, 1);
+    };
+    const ui::InstanceSelection start(kTitle, {}, options);
+    say(start.owned() ? "editor" : start.otherIsRunning() ? "later" : "failed: " + start.setupProblem());
+    char rest = 0;
+    while (read(STDIN_FILENO, &rest, 1) > 0) {
+    }
+}
+
+// Without the server grab around the look-up and the claim, two of three
+// starts let go at one instant each found the selection free, and each
+// took it and became an editor.
+TEST(InstanceSelection, ThreeStartsAtOneInstantMakeOneEditor) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::unique_ptr<Start>> starts;
+        for (int i = 0; i < 3; ++i) starts.push_back(std::make_unique<Start>());
+        for (auto& start : starts) ASSERT_EQ(start->line(), "ready");
+        for (auto& start : starts) start->go();
+        int editors = 0;
+        int later = 0;
+        for (auto& start : starts) {
+            const std::string became = start->line();
+            editors += became == "editor";
+            later += became == "later";
+        }
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(later, 2);
+        for (auto& start : starts) start->end();
+        for (auto& start : starts) EXPECT_EQ(start->ended(), 0);
+    }
+}
+
+// An editor killed outright holds nothing: the next start is the editor at
+// once, and the one after it asks that one.
+TEST(InstanceSelection, AKilledEditorLeavesTheSelectionToTheNextStart) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    Start first;
+    ASSERT_EQ(first.line(), "ready");
+    first.go();
+    ASSERT_EQ(first.line(), "editor");
+    first.kill9();
+
+    Start next;
+    ASSERT_EQ(next.line(), "ready");
+    next.go();
+    EXPECT_EQ(next.line(), "editor");
+    Start after;
+    ASSERT_EQ(after.line(), "ready");
+    after.go();
+    EXPECT_EQ(after.line(), "later");
+}
+
+// The editor hears each later start with that start's user time: the one
+// its launcher gave it in the startup notification, else the server's time
+// as it started (never 0, which a window manager reads as "no time").
+// Before the mend the editor was told only to come forward.
+TEST(InstanceSelection, TheEditorHearsEachLaterStartWithItsUserTime) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    std::vector<unsigned long> heard;
+    const ui::InstanceSelection editor(kTitle, [&](unsigned long time) { heard.push_back(time); });
+    ASSERT_TRUE(editor.owned()) << editor.setupProblem();
+    EXPECT_FALSE(editor.otherIsRunning());
+
+    for (const char* startupId : {"launcher-42_TIME4242", ""}) {
+        SCOPED_TRACE(startupId);
+        heard.clear();
+        Start later(std::vector<std::pair<std::string, std::string>>{{"DESKTOP_STARTUP_ID", startupId}});
+        ASSERT_EQ(later.line(), "ready");
+        later.go();
+        EXPECT_EQ(later.line(), "later");
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return !heard.empty(); }));
+        if (*startupId)
+            EXPECT_EQ(heard.front(), 4242u);
+        else
+            EXPECT_NE(heard.front(), 0u);
+    }
+}
+
+TEST(InstanceSelection, AStartupNotificationsTimeIsReadOnlyWhenItIsOne) {
+    const struct {
+        const char* id;
+        unsigned long time;
+    } cases[] = {
+        {nullptr, 0},
+        {"", 0},
+        {"gnome-shell-1234-host-prog-1_TIME98765", 98765},
+        {"no time here", 0},
+        {"x_TIME", 0},
+        {"x_TIME12ab", 0},
+        {"x_TIME-5", 0},
+        {"x_TIME99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id ? c.id : "(none)");
+        EXPECT_EQ(ui::startupUserTime(c.id), c.time);
+    }
+}
+
+}  // namespace
