@@ -12,6 +12,7 @@
 #include "app/shell/tbDevice.h"
 #include "app/shell/tbOwnResource.h"
 #include "app/shell/tbToolState.h"
+#include "engine/core/simApplication.h"
 #include "engine/core/simResources.h"
 #include "engine/graphics/manipulator.h"
 #include "engine/graphics/simFont.h"
@@ -172,7 +173,7 @@ simTexture* tbGeometryTool_text::getTextTexture() {
 
 void tbGeometryTool_text::setText(std::string text) {
     m_text = std::move(text);
-    renderText();
+    showNewText();
 }
 
 void tbGeometryTool_text::setFont(std::string faceName, bool bold, bool italic) {
@@ -183,7 +184,14 @@ void tbGeometryTool_text::setFont(std::string faceName, bool bold, bool italic) 
     auto font =
         tbMakeOwnResource<simFont>("tbGeometryTool_text_font", m_fontName, kFontPoints, m_bold, m_italic);
     if (font->hasFont()) m_font = std::move(font);
+    showNewText();
+}
+
+void tbGeometryTool_text::showNewText() {
     renderText();
+    // Typed into the text editor, away from the view: the preview on the
+    // model shows each keystroke without waiting for the pointer to move.
+    simRequestRedraw();
 }
 
 void tbGeometryTool_text::setThumbnailSink(std::function<void(const std::vector<uint32_t>&)> sink) {

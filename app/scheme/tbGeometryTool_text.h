@@ -127,6 +127,8 @@ private:
     bool makeSurfaces();
     void releaseSurfaces();
     void renderText();
+    // The text or font set from a bar: rendered and shown in the view.
+    void showNewText();
     simFont* fittingFont(const std::string& line);
     void drawOntoWork(simFont* font, const std::string& line, uint32_t background);
     void sendThumbnail(int32_t width, int32_t height);

@@ -17,8 +17,24 @@ bool tbGiveOwnerAndGroup(const struct stat& old, int to);
 // never as plain bits. False when any of them cannot be given.
 bool tbGivePermissionsAndAttributes(int from, const struct stat& old, int to);
 
-// Gives the new file `to`, made in the open folder `folder`, the permission
-// bits and ACL that open(2) with mode 0666 gives a new file there: the
-// folder's default ACL where it has one (the kernel applies no umask then),
-// else 0666 less the umask. False (errno set) when they cannot be given.
+// Gives `to`, made in the open folder `folder`, the permission bits and ACL
+// that a create with `mode` (open(2)'s 0666, mkdir(2)'s 0777) gives what is
+// new there: the folder's default ACL where it has one (the kernel applies
+// no umask then), else `mode` less the umask; a folder keeps the setgid bit
+// a setgid folder gave it. False (errno set) when they cannot be given.
+bool tbGiveNewPermissions(int folder, int to, mode_t mode);
+// The same for a new file (0666).
 bool tbGiveNewFilePermissions(int folder, int to);
+
+// Gives the folder `to` (the user's own) what a folder made by a plain mkdir
+// in the open folder `folder` (status `status`) takes from it: that folder's
+// group and setgid bit where it has the bit, else the user's own group and
+// no bit; and its default ACL. Its permission bits stay. False (errno set)
+// when these cannot be given (a group the user is not in).
+bool tbGiveWhatAFolderGives(const struct stat& status, int folder, int to);
+
+// Gives the folder `to` the default ACL of the folder `from` (none when it
+// has none), which whatever is made in `to` then takes. Both are open
+// folders. False when it cannot be given (a file system without ACLs has
+// none to give: true).
+bool tbGiveDefaultAcl(int from, int to);

@@ -1,18 +1,18 @@
 #include "app/shell/tbFileBytes.h"
 
-#include <cstdio>
-#include <memory>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/sys/wholeFile.h"
 
 bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
-    bytes.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file.get());
-    if (size < 0 || uint64_t(size) > maxBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    bytes.resize(size_t(size));
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        bytes.clear();
-        return false;
+    const sys::WholeFileRead reading = sys::readWholeFile(path, bytes, maxBytes);
+    switch (reading.outcome) {
+        case sys::WholeFileRead::Outcome::read: return true;
+        case sys::WholeFileRead::Outcome::failed: errno = reading.error; break;
+        case sys::WholeFileRead::Outcome::notAFile: errno = S_ISDIR(reading.kind) ? EISDIR : EINVAL; break;
+        case sys::WholeFileRead::Outcome::tooLarge: errno = 0; break;
     }
-    return true;
+    return false;
 }

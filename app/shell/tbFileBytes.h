@@ -1,7 +1,8 @@
 // Whole files in and out for the editors' project files.
 //
 // Readers here parse from memory with a checked cursor, so a file is read
-// whole first, up to a cap that refuses absurd sizes before allocating.
+// whole first, up to a cap that refuses absurd sizes before allocating, and
+// only a regular file is read, never waited on (platform/sys/wholeFile.h).
 // Saving goes through the shell's atomic save: a temporary file beside the
 // target, every write checked, then a rename over the old file.
 #pragma once
@@ -11,5 +12,7 @@
 #include <vector>
 
 // Reads the whole file into `bytes`; false when it cannot be opened or read,
-// or is larger than `maxBytes`.
+// is no regular file or is larger than `maxBytes`, with errno the system's
+// reason (EISDIR for a folder, EINVAL for anything else that is no regular
+// file, 0 for one too large).
 bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes);

@@ -134,7 +134,7 @@ bool tbOptions::save(const std::string& fileName, std::string* reason) const {
 
 void tbOptions::saveAtExit(const std::string& fileName) const {
     if (m_leaveFileAlone) {
-        simLog("tbOptions::saveAtExit: the unreadable settings file is left as it is\n");
+        simLog("tbOptions::saveAtExit: what is at the settings path is left as it is\n");
         return;
     }
     const std::string path = settingsFilePath(fileName);

@@ -2,8 +2,9 @@
 //
 // The settings live in the Lua text file "tolvaneBuilderSettings.sim" in the
 // folder "Settings" of the settings folder (the user's simulator folder). The
-// file is read once at start-up through the engine's Lua host and written
-// once at exit. Some values are this object's own fields; the paint colours,
+// file is data: it is read once at start-up on a Lua host of its own that
+// has Lua's syntax alone (no library, no engine function) and budgets a
+// settings file fits (simScriptHostKind.h), and written once at exit. Some values are this object's own fields; the paint colours,
 // the brush and the current tool belong to the tool state and are read into
 // it and written from it. Two switches are copied into the engine's options
 // when read, and the backdrop colour becomes the view's clear colour.
@@ -15,6 +16,8 @@
 // not a number (a string Lua reads as a number counts as one) leaves its
 // value as it was, except where the table in load() says otherwise.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -37,7 +40,8 @@ public:
     // and the angle to 0.
     explicit tbOptions(tbToolState& toolState);
 
-    // Reads the settings file of the settings folder's "Settings" folder.
+    // Reads the settings file of the settings folder's "Settings" folder
+    // (the file the save writes, never one of that name further down).
     // A missing or broken file leaves every key absent; the main colour then
     // is white, the second colour black, and the backdrop goes to the view.
     // A file that is there but cannot be read (not opened, or its script
@@ -48,7 +52,10 @@ public:
     // earlier one), and the box names it; one that cannot be moved is left
     // alone at exit, and the box says so. Before it is read, a copy of
     // earlier bytes that an exit killed in its rewrite left is offered back
-    // (tbInterruptedSave.h), as a project's is at Open.
+    // (tbInterruptedSave.h), as a project's is at Open. Anything else at the
+    // path (a folder, a named pipe, a device, a link to one) is never opened:
+    // the box names it and what to do, the defaults apply and it is left as
+    // it is, at exit too.
     void load(const std::string& fileName);
     // Writes the file through a temporary beside it; false (and a log line,
     // and the system's reason in `reason`) when any step fails, in which
@@ -59,7 +66,7 @@ public:
     // says the settings saved before are kept only when the file still holds
     // what was read at start. A copy an interrupted save left that was not
     // dealt with at start is offered first; a file load() could neither read
-    // nor move aside is left alone.
+    // nor move aside, or anything else than a file at the path, is left alone.
     void saveAtExit(const std::string& fileName) const;
 
     // The file's text for the current values.
@@ -90,12 +97,14 @@ public:
 
 private:
     void keepUnreadableFileAside(const std::string& path, const std::string& reason);
+    void leaveOtherThingAlone(const std::string& path, mode_t kind);
 
     tbToolState& m_toolState;
     // The file's text as it was read whole at start: the settings saved
     // before, which a failed save at exit may say are kept only while the
     // file still holds them.
     std::optional<std::string> m_textRead;
-    // The file could not be read nor moved aside: the exit leaves it.
+    // The file could not be read nor moved aside, or no file is at the path:
+    // the exit leaves it.
     bool m_leaveFileAlone = false;
 };

@@ -11,26 +11,26 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/shell/tbFileBytes.h"
 #include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbOptions.h"
 #include "app/shell/tbToolState.h"
+#include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simOptions.h"
-#include "engine/core/simResources.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "engine/core/utilsErrors.h"
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "platform/sys/renames.h"
+#include "platform/sys/wholeFile.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 constexpr uint32_t kStateClearColour = 28;
-constexpr uint32_t kSettingsRoot = 1;
 
 // The fields of the `options` table on top of the host's stack. A value is
 // a number when Lua says so (a numeric string counts) and it is finite: NaN
@@ -82,8 +82,11 @@ void ifPresent(const std::optional<T>& value, Apply apply) {
     if (value) apply(*value);
 }
 
-// Far more than any settings file holds; a larger one is not read.
-constexpr uint64_t kMostSettingsBytes = 1 << 20;
+// Fifty times what the editor writes; a larger one is not read. (Lua's
+// reader interns every name and text of a file, each new one walking those
+// that share its hash, so a file of many such strings costs the square of
+// its size before any budget counts.)
+constexpr uint64_t kMostSettingsBytes = 256 << 10;
 
 // While it lives, the host's own report of a failing script goes only to
 // the log: the settings read tells the user more than it can (the file's
@@ -99,22 +102,41 @@ private:
     utils::SeriousErrorSink m_previous;
 };
 
-// Runs the settings file at `path`; true when it ran to its end, with the
-// file's text in `text`, else false with the reason (the system's, or
-// Lua's message) in `reason`.
-bool runSettingsFile(simScriptManager& host, const std::string& path, const std::string& fileName,
-                     std::string& text, std::string& reason) {
+// What became of the settings file's read.
+enum class SettingsRead { ran, missing, notAFile, unreadable };
+
+// Reads the settings file at `path` whole and runs it on `host`: ran, with
+// the file's text in `text`; missing; something else than a file there
+// (its kind in `kind`); or unreadable, with the reason (the system's, or
+// Lua's message naming the file) in `reason`.
+SettingsRead runSettingsFile(simScriptManager& host, const std::string& path, const std::string& fileName,
+                             std::string& text, mode_t& kind, std::string& reason) {
     std::vector<uint8_t> bytes;
-    errno = 0;
-    if (!tbReadWholeFile(path, bytes, kMostSettingsBytes)) {
-        reason = errno ? std::strerror(errno) : "it is larger than 1 MiB";
-        return false;
+    sys::WholeFileRead reading = sys::readWholeFile(path, bytes, kMostSettingsBytes);
+    // An exit killed while it rewrote the file in place left the earlier
+    // bytes kept aside: the user puts them back (or keeps the file) before
+    // it is read. Cancelled, or not put right (told), the file is read as
+    // it is, and the exit asks again.
+    if (reading.outcome == sys::WholeFileRead::Outcome::read && !tbInterruptedSaveCopy(path).empty()) {
+        tbOfferInterruptedSave(path, tbOptions::kSettingsTitle);
+        reading = sys::readWholeFile(path, bytes, kMostSettingsBytes);
+    }
+    switch (reading.outcome) {
+        case sys::WholeFileRead::Outcome::read: break;
+        case sys::WholeFileRead::Outcome::failed:
+            if (reading.error == ENOENT) return SettingsRead::missing;
+            reason = std::strerror(reading.error);
+            return SettingsRead::unreadable;
+        case sys::WholeFileRead::Outcome::notAFile: kind = reading.kind; return SettingsRead::notAFile;
+        case sys::WholeFileRead::Outcome::tooLarge: reason = "it is larger than 256 KiB"; return SettingsRead::unreadable;
     }
     const HostReportsLogged logged;
     text.assign(bytes.begin(), bytes.end());
-    if (host.runBuffer(bytes, fileName)) return true;
+    // Lua's message names the file ("<name>:<line>: ..."), under the path
+    // the box gives.
+    if (host.runBuffer(bytes, fileName, "=" + fileName)) return SettingsRead::ran;
     reason = host.lastError();
-    return false;
+    return SettingsRead::unreadable;
 }
 
 // Moves the unreadable file out of the way of the settings the exit writes:
@@ -155,41 +177,42 @@ void tbOptions::keepUnreadableFileAside(const std::string& path, const std::stri
                   kSettingsTitle);
 }
 
+void tbOptions::leaveOtherThingAlone(const std::string& path, mode_t kind) {
+    simLog("the settings path holds " + sys::fileKindName(kind) + ", not a file: the defaults apply...");
+    m_leaveFileAlone = true;
+    ui::showError("The settings file\n" + path + "\nis " + sys::fileKindName(kind) +
+                      ", not a file, so the settings can neither be read from it nor saved to it. It is left as "
+                      "it is.\n\nThe default settings apply. To keep your settings again, move it away or remove "
+                      "it; the settings are then saved there at exit.",
+                  kSettingsTitle);
+}
+
 void tbOptions::load(const std::string& fileName) {
     simLog("[tbOptions::load-");
-    simScriptManager* host = g_scriptManager;
-    bool read = false;
+    // The file is data, run on a host of its own: Lua's syntax alone, no
+    // library and no engine function, budgets a settings file fits.
+    simScriptManager host(kSettingsHost);
     bool present = false;
-    if (host) {
-        // A table left by another script (the engine's options use the same
-        // name) must not stand in for a missing or broken file.
-        host->executeString("options = nil");
-        // Before the first exit there is no settings file: that is the
-        // defaults, not a fault to report in the log the user may send.
-        // A file that fails part way (a fault, or a script past its work
-        // budget) may have set some keys: none of them counts.
+    if (g_application) {
         // As the user would write it in a box: no doubled '/'.
-        const std::string path =
-            g_resources ? std::filesystem::path(g_resources->findFile("Settings", fileName, kSettingsRoot))
-                              .lexically_normal()
-                              .string()
-                        : "NULL";
+        const std::string path = std::filesystem::path(settingsFilePath(fileName)).lexically_normal().string();
         std::string text, reason;
-        // An exit killed while it rewrote the file in place left the earlier
-        // bytes kept aside: the user puts them back (or keeps the file) before
-        // it is read. Cancelled, or not put right (told), the file is read as
-        // it is, and the exit asks again.
-        if (path != "NULL") tbOfferInterruptedSave(path, kSettingsTitle);
-        if (path == "NULL")
-            simLog("no settings file yet, the defaults apply...");
-        else if (!(read = runSettingsFile(*host, path, fileName, text, reason)))
-            keepUnreadableFileAside(path, reason);
-        if (read) {
-            m_textRead = std::move(text);
-            present = host->getGlobalTable("options");
+        mode_t kind = 0;
+        switch (runSettingsFile(host, path, fileName, text, kind, reason)) {
+            case SettingsRead::ran:
+                m_textRead = std::move(text);
+                present = host.getGlobalTable("options");
+                break;
+            // Before the first exit there is no settings file: that is the
+            // defaults, not a fault to report in the log the user may send.
+            case SettingsRead::missing: simLog("no settings file yet, the defaults apply..."); break;
+            case SettingsRead::notAFile: leaveOtherThingAlone(path, kind); break;
+            // A file that fails part way (a fault, or a script past its
+            // work budget) may have set some keys: none of them counts.
+            case SettingsRead::unreadable: keepUnreadableFileAside(path, reason); break;
         }
     }
-    const SettingsTable table(host, present);
+    const SettingsTable table(&host, present);
 
     forceNoMipmaps = table.whole("forceNoMipmaps").value_or(0) != 0;
     if (g_options) g_options->default_forceNoMipmaps = forceNoMipmaps;
@@ -233,6 +256,5 @@ void tbOptions::load(const std::string& fileName) {
             swatch(row, column) = colour;
         }
     }
-    if (read) host->pop(1);  // the global, table or not
     simLog("-tbOptions::load]");
 }

@@ -1,6 +1,7 @@
 #include "app/site/tbCollisionObject_area.h"
 
 #include "app/site/tbSiteEditorSettings.h"
+#include "engine/core/simApplication.h"
 #include "engine/core/utilsOutlineCrossing.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/d3dx/d3dxMath.h"
@@ -69,6 +70,13 @@ tbCollisionObject_area::tbCollisionObject_area(const tbCollisionObject_area& oth
       m_crossingKnown(other.m_crossingKnown),
       m_crossesItself(other.m_crossesItself) {
     configure();
+}
+
+void tbCollisionObject_area::setWindSpeed(float value) {
+    m_windSpeed = value;
+    // Typed into the weather bar, away from the view: no pointer move would
+    // bring the new speed to the screen.
+    simRequestRedraw();
 }
 
 void tbCollisionObject_area::configure() {

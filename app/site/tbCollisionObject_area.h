@@ -67,7 +67,8 @@ public:
     float getWindSpeed() const { return m_windSpeed; }
     float getTurbulence() const { return m_turbulence; }
     float getThermals() const { return m_thermals; }
-    void setWindSpeed(float value) { m_windSpeed = value; }
+    // A wind area shows its speed in the view, which draws it at once.
+    void setWindSpeed(float value);
     void setTurbulence(float value) { m_turbulence = value; }
     void setThermals(float value) { m_thermals = value; }
 

@@ -15,6 +15,7 @@
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/renames.h"
+#include "platform/sys/subfolders.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ bool startsWith(const std::string& name, const char* prefix) { return name.rfind
 struct Leftovers {
     std::vector<sys::Stamp> newSites, earlierSites;
 };
-
-sys::FileDescriptor openFolder(int parent, const std::string& name) {
-    return sys::FileDescriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
 
 // Forgets the stamps of `site` whose files are gone: the hidden folders'
 // and the replaced files' of its folder (an export cut short before its
@@ -41,12 +38,12 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
                 ::fstatat(parent, stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
                 book.forget(stamp.id);
         }
-    const sys::FileDescriptor folder = openFolder(parent, site);
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, site);
     if (!folder) return;
     std::vector<struct stat> levels(1);
     if (::fstat(folder.get(), &levels[0]) != 0) return;
     for (const char* pictures : {"high", "medium"}) {
-        const sys::FileDescriptor inner = openFolder(folder.get(), pictures);
+        const sys::FileDescriptor inner = sys::openSubfolder(folder.get(), pictures);
         struct stat status;
         if (inner && ::fstat(inner.get(), &status) == 0) levels.push_back(status);
     }
@@ -59,7 +56,7 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
 
 // What a folder left alone holds, and what the user may do with it.
 std::string whatToDoWith(int parent, const std::string& name) {
-    const sys::FileDescriptor folder = openFolder(parent, name);
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
     const std::vector<std::string> held = folder ? sys::folderEntries(folder.get()) : std::vector<std::string>();
     if (held.empty()) return "It holds nothing; remove it.";
     constexpr size_t kNamed = 8;
@@ -85,7 +82,7 @@ bool isNewSite(const sys::StampBook& book, const struct stat& parent, int site) 
 // folder `earlier`'s attributes: it is the user's own and closed to all
 // others as it was built, so it takes them now.
 void finishPlaced(int parent, const std::string& earlier, int site) {
-    const sys::FileDescriptor from = openFolder(parent, earlier);
+    const sys::FileDescriptor from = sys::openSubfolder(parent, earlier);
     struct stat built, old;
     if (!from || ::fstat(site, &built) != 0 || ::fstat(from.get(), &old) != 0) return;
     if (built.st_uid == ::geteuid() && (built.st_mode & 0777) == 0700) tbGiveEarlierAttributes(from.get(), old, site);
@@ -153,15 +150,17 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         }
         for (const sys::Stamp& built : left.newSites)
             if (!tbRemoveNewSite(parent, built.name)) leftAlone(built.name);
-        const sys::FileDescriptor now = openFolder(parent, site);
+        const sys::FileDescriptor now = sys::openSubfolder(parent, site);
+        const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
         // A site that is provably an export's new folder was cut short after
         // taking its place: it is finished as the export would have (the
         // earlier site's attributes, the builder's folders moved over).
         const bool placed = now && isNewSite(book, parentStatus, now.get());
         for (const sys::Stamp& earlier : left.earlierSites) {
             if (placed) finishPlaced(parent, earlier.name, now.get());
-            const std::vector<std::string> kept = tbEmptyEarlierSite(
-                book, parent, earlier.name, now.get(), placed, [](const std::string&, const struct stat&) { return false; });
+            const std::vector<std::string> kept =
+                tbEmptyEarlierSite(book, replaced, parent, earlier.name, now.get(), placed,
+                                   [](const std::string&, const struct stat&) { return false; });
             if (kept.empty()) continue;
             std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
                                earlier.name + ", as it still holds:";

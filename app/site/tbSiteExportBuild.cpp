@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/site/tbSiteExportFolders.h"
 #include "app/site/tbSiteExportNames.h"
@@ -17,6 +20,7 @@
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/renames.h"
+#include "platform/sys/subfolders.h"
 
 namespace {
 
@@ -44,27 +48,7 @@ int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&picture
     return index < 0 ? -1 : pictures[index].get();
 }
 
-sys::FileDescriptor openFolder(int parent, const char* name) {
-    return sys::FileDescriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// Makes `folder` and every folder missing above it, noting each one made.
-bool makeFolders(const std::string& folder, std::vector<std::string>& made, std::string& error) {
-    fs::path at;
-    for (const fs::path& part : fs::path(folder)) {
-        at /= part;
-        std::error_code code;
-        if (fs::create_directory(at, code)) {
-            made.push_back(at.string());
-            continue;
-        }
-        if (!code && fs::is_directory(at, code)) continue;
-        error = "The folder " + at.string() + " could not be made: " +
-                (code ? code.message() : std::string("a file of that name is in the way"));
-        return false;
-    }
-    return true;
-}
+bool isOutOfRoom(int code) { return code == ENOSPC || code == EDQUOT; }
 
 }  // namespace
 
@@ -74,7 +58,6 @@ tbSiteExportBuild::tbSiteExportBuild(std::string folder, std::chrono::millisecon
 }
 
 tbSiteExportBuild::~tbSiteExportBuild() {
-    bool removed = m_placed;
     if (!m_placed && m_new) {
         // Only the folder built here goes: another may stand at its name.
         struct stat built, there;
@@ -83,25 +66,53 @@ tbSiteExportBuild::~tbSiteExportBuild() {
                           sys::sameFile(built, there);
         for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
         m_new = sys::FileDescriptor();
-        removed = ours && tbRemoveNewSite(m_parent.get(), m_newName);
+        if (ours) tbRemoveNewSite(m_parent.get(), m_newName);
         sys::flushFolder(m_parent.get());
     }
-    // Stamps go with what they name, but for the folders the next start
-    // must still deal with: a new one that could not be removed, an
-    // earlier one that is kept or could not go back.
+    // A stamp goes with what it stamps. A hidden folder that still lies at
+    // its stamped name (a new site that could not be removed, an earlier
+    // site that is kept or could not go back) keeps its stamp for the next
+    // start; a replaced file's stamp never outlives this export.
     if (m_book)
-        for (const std::string& id : m_stampIds) {
-            const bool earlierStays = m_placed ? !m_leftBehind.empty() : !removed;
-            if ((id == m_newStampId && !removed) || (id == m_earlierStampId && earlierStays)) continue;
-            m_book->forget(id);
+        for (const sys::Stamp& stamp : m_stamps) {
+            struct stat there;
+            const bool stillThere = stamp.kind != kStampReplaced &&
+                                    ::fstatat(m_parent.get(), stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                    there.st_dev == stamp.device && there.st_ino == stamp.inode;
+            if (!stillThere) m_book->forget(stamp.id);
         }
-    if (!m_placed)
-        for (auto folder = m_madeAbove.rbegin(); folder != m_madeAbove.rend(); ++folder) ::rmdir(folder->c_str());
+    if (!m_placed) m_madeAbove.removeAll();
+}
+
+int tbSiteExportBuild::recordStamp(const char* kind, int folder, const std::string& name, int fd,
+                                   const struct stat* target, const std::string& path, bool durable) {
+    std::optional<sys::Stamp> stamp = sys::stampOf(kind, sys::newStampId(), folder, name, fd, target, path);
+    if (!stamp) return errno;
+    tbExportStep();
+    if (const int code = m_book->record(*stamp, durable)) return code;
+    m_stamps.push_back(std::move(*stamp));
+    return 0;
+}
+
+bool tbSiteExportBuild::stampFailed(int code, std::string& error) const {
+    error = "The editor's state folder " + m_book->programFolderPath() + "/stamps could not be written: " +
+            systemReason(code) +
+            ". The export keeps a stamp there of each folder it makes, so that one cut short is put right.";
+    return false;
+}
+
+bool tbSiteExportBuild::parentFailed(int code, std::string& error) const {
+    error = "The flying sites folder " + m_parentPath + " could not be written: " + systemReason(code);
+    return false;
 }
 
 bool tbSiteExportBuild::findParent(std::string& error) {
-    const fs::path site(m_folder);
-    if (!makeFolders(site.parent_path().string(), m_madeAbove, error)) return false;
+    std::string failedAt;
+    if (const int code = m_madeAbove.make(fs::path(m_folder).parent_path().string(), failedAt)) {
+        error = "The folder " + failedAt + " could not be made: " +
+                (code == ENOTDIR ? std::string("a file of that name is in the way") : systemReason(code));
+        return false;
+    }
     // A link at the site's name is the user's own choice only when the user
     // made it: another user's (as an archive root unpacks brings one) could
     // steer the export onto any folder.
@@ -145,7 +156,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
                 " is under way; export again once it has ended.";
         return false;
     }
-    m_earlier = openFolder(m_parent.get(), m_siteName.c_str());
+    m_earlier = sys::openSubfolder(m_parent.get(), m_siteName);
     if (m_earlier) {
         if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
         if (!holdsASiteOrNothing()) {
@@ -154,41 +165,36 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
                     " holds no flying site: it was not replaced.";
             return false;
         }
-        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = openFolder(m_earlier.get(), kPictureFolders[i]);
+        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
     } else if (errno != ENOENT) {
         return failed(errno);
     }
 
-    const std::string id = sys::newStampId();
-    const std::string name = kNewSitePrefix + id;
-    // Made as a plain mkdir would (the umask, a default ACL), then closed to
-    // all but the user until it takes the site's place.
+    const std::string name = kNewSitePrefix + sys::newStampId();
+    // Made where the site folder itself is made, closed to all but the user
+    // (mode 0700: a default ACL's entries are masked too) until it takes
+    // the site's place, and with no chmod that could drop the setgid bit
+    // the kernel gave it.
     tbExportStep();
-    if (::mkdirat(m_parent.get(), name.c_str(), 0777) != 0) return failed(errno);
+    if (::mkdirat(m_parent.get(), name.c_str(), 0700) != 0) return parentFailed(errno, error);
     m_newName = name;
-    m_new = openFolder(m_parent.get(), name.c_str());
+    m_new = sys::openSubfolder(m_parent.get(), name);
     struct stat made;
-    if (!m_new || ::fstat(m_new.get(), &made) != 0) return failed(errno);
+    if (!m_new || ::fstat(m_new.get(), &made) != 0) return parentFailed(errno, error);
     // Still the folder just made, not one put at its name meanwhile.
-    if (made.st_uid != ::geteuid()) return failed(EEXIST);
-    m_newMode = made.st_mode & 07777;
+    if (made.st_uid != ::geteuid()) return parentFailed(EEXIST, error);
+    if (const int code = recordStamp(kStampNewSite, m_parent.get(), name, m_new.get(),
+                                     m_earlier ? &m_earlierStatus : nullptr, sitePath(), true))
+        return stampFailed(code, error);
+    // As far as the system lets this user: a group it is not in stays
+    // out of reach, as for every attribute the export gives.
     tbExportStep();
-    if (::fchmod(m_new.get(), 0700) != 0) return failed(errno);
-    const std::optional<sys::Stamp> stamp = sys::stampOf(kStampNewSite, id, m_parent.get(), name, m_new.get(),
-                                                         m_earlier ? &m_earlierStatus : nullptr, sitePath());
-    tbExportStep();
-    if (!stamp || (code = book.record(*stamp, true)) != 0) {
-        error = "The flying site folder " + m_folder + " could not be written: its stamp could not be kept: " +
-                systemReason(stamp ? code : errno);
-        return false;
-    }
-    m_stampIds.push_back(id);
-    m_newStampId = id;
+    if (m_earlier) tbGiveWhatAFolderGives(m_earlierStatus, m_earlier.get(), m_new.get());
     // Every export makes both picture folders, whatever its panorama.
     for (int i = 0; i < 2; ++i) {
         tbExportStep();
         if (::mkdirat(m_new.get(), kPictureFolders[i], 0777) != 0) return failed(errno);
-        m_pictures[i] = openFolder(m_new.get(), kPictureFolders[i]);
+        m_pictures[i] = sys::openSubfolder(m_new.get(), kPictureFolders[i]);
         if (!m_pictures[i]) return failed(errno);
     }
     return true;
@@ -244,6 +250,7 @@ bool tbSiteExportBuild::makeFile(const std::string& name, int& fd, std::string& 
     if (const int code = tbCurrentSaveCalls().create(m_folder + "/" + name, folder, leaf.c_str(),
                                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666,
                                                      &fd)) {
+        m_outOfRoom = m_outOfRoom || isOutOfRoom(code);
         error = "it could not be made: " + systemReason(code);
         return false;
     }
@@ -264,6 +271,7 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
         code = calls.sync(target, fd);
     }
     if (code == 0) return true;
+    m_outOfRoom = m_outOfRoom || isOutOfRoom(code);
     error = "it could not be written: " + systemReason(code);
     std::string leaf;
     ::unlinkat(holder(name, leaf), leaf.c_str(), 0);
@@ -299,8 +307,10 @@ std::optional<std::string> tbSiteExportBuild::earlierNameOf(const std::string& p
     if (!m_earlier) return std::nullopt;
     const fs::path chosen = fs::path(path).lexically_normal();
     for (fs::path folder = chosen.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        struct stat status;
-        if (::stat(folder.c_str(), &status) == 0 && sys::sameFile(status, m_earlierStatus))
+        // Each folder on the chosen path, found by the one path walk and
+        // known by the descriptor it opens.
+        const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.string());
+        if (walked.error == 0 && walked.exists && sys::sameFile(walked.status, m_earlierStatus))
             return chosen.lexically_relative(folder).string();
         if (folder == folder.root_path()) break;
     }
@@ -314,16 +324,25 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
         if (*earlier == name && holdsEarlierInstead(name)) return true;
         return copyEarlier(*earlier, name, error);
     }
-    struct stat chosen, there;
-    // The site's own file, chosen again: it is carried as it is.
-    if (::stat(source.c_str(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there))
-        return holdsEarlierInstead(name);
-    const sys::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, source);
+    const sys::FileDescriptor in(walked.error ? -1
+                                              : ::openat(walked.folder.get(), walked.name.c_str(),
+                                                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!in) {
-        error = systemReason(errno);
+        error = systemReason(walked.error ? walked.error : errno);
         return false;
     }
+    // The site's own file, chosen again: it is carried as it is.
+    struct stat chosen, there;
+    if (::fstat(in.get(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there))
+        return holdsEarlierInstead(name);
     return writeFrom(in.get(), name, error);
+}
+
+bool tbSiteExportBuild::keepEarlier(const std::string& from, const std::string& name, std::string& error) {
+    if (!copyEarlier(from, name, error)) return false;
+    m_copies.insert(name);
+    return true;
 }
 
 bool tbSiteExportBuild::copyEarlier(const std::string& from, const std::string& name, std::string& error) {
@@ -387,7 +406,7 @@ std::set<std::string> tbSiteExportBuild::earlierExportsNames() const {
     return names;
 }
 
-bool tbSiteExportBuild::stampReplaced() {
+int tbSiteExportBuild::stampReplaced() {
     // What this export writes and what the earlier export wrote both go
     // with the earlier folder.
     std::set<std::string> replaced = m_written;
@@ -399,14 +418,10 @@ bool tbSiteExportBuild::stampReplaced() {
         if (folder < 0) continue;
         const sys::FileDescriptor entry(::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry) continue;
-        const std::string id = sys::newStampId();
-        const std::optional<sys::Stamp> stamp =
-            sys::stampOf(kStampReplaced, id, folder, leaf, entry.get(), nullptr, sitePath() + "/" + name);
-        tbExportStep();
-        if (!stamp || m_book->record(*stamp, false) != 0) return false;
-        m_stampIds.push_back(id);
+        if (const int code = recordStamp(kStampReplaced, folder, leaf, entry.get(), nullptr, sitePath() + "/" + name, false))
+            return code;
     }
-    return true;
+    return 0;
 }
 
 void tbSiteExportBuild::giveFolderAttributes() {
@@ -422,6 +437,8 @@ void tbSiteExportBuild::giveFolderAttributes() {
         if (!old || !made || ::fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         tbExportStep();
         tbGiveEarlierAttributes(old.get(), status, made.get());
+        // A copy the export keeps is data, whatever the earlier file was.
+        if (m_copies.count(name) && (status.st_mode & 0111)) ::fchmod(made.get(), status.st_mode & 0666);
     }
     for (int i = 0; i < 2; ++i) {
         struct stat status;
@@ -433,7 +450,8 @@ void tbSiteExportBuild::giveFolderAttributes() {
     // lies hidden: only then does a crash leave it provably the export's.
     // Over an earlier site it takes that one's attributes once in its place.
     tbExportStep();
-    if (!m_earlier) ::fchmod(m_new.get(), m_newMode);
+    // A first export's folder is the site folder a plain mkdir makes there.
+    if (!m_earlier) tbGiveNewPermissions(m_parent.get(), m_new.get(), 0777);
 }
 
 bool tbSiteExportBuild::flushNew(std::string& error) {
@@ -447,9 +465,14 @@ bool tbSiteExportBuild::flushNew(std::string& error) {
     return true;
 }
 
+std::string tbSiteExportBuild::notReplaced(int code) const {
+    return "The flying site folder " + m_folder + " could not be replaced in the flying sites folder " +
+           m_parentPath + ": " + systemReason(code);
+}
+
 bool tbSiteExportBuild::swap(std::string& error) {
     const auto failed = [&](int code) {
-        error = "The flying site folder " + m_folder + " could not be replaced: " + systemReason(code);
+        error = notReplaced(code);
         return false;
     };
     const int parent = m_parent.get();
@@ -462,14 +485,8 @@ bool tbSiteExportBuild::swap(std::string& error) {
     }
     // The earlier folder is stamped for the name it is about to take.
     const auto stampEarlier = [&](const std::string& name) {
-        const std::string id = sys::newStampId();
-        const std::optional<sys::Stamp> stamp =
-            sys::stampOf(kStampEarlierSite, id, parent, name, m_earlier.get(), nullptr, sitePath());
-        tbExportStep();
-        if (!stamp || m_book->record(*stamp, true) != 0) return false;
-        m_stampIds.push_back(id);
-        m_earlierStampId = id;
-        return true;
+        const int code = recordStamp(kStampEarlierSite, parent, name, m_earlier.get(), nullptr, sitePath(), true);
+        return code == 0 || stampFailed(code, error);
     };
     // Another export of the site (another user's: one user's exports wait
     // for each other) may have put its own folder at the name since the
@@ -485,7 +502,7 @@ bool tbSiteExportBuild::swap(std::string& error) {
         error = changedMeanwhile();
         return true;
     };
-    if (!stampEarlier(m_newName)) return failed(errno);
+    if (!stampEarlier(m_newName)) return false;
     tbExportStep();
     int code = sys::exchangeNames(parent, m_newName, parent, m_siteName);
     if (code == 0) {
@@ -498,7 +515,7 @@ bool tbSiteExportBuild::swap(std::string& error) {
     // Two steps; the next start finishes or reverses them when cut short
     // between (tbInterruptedExports.h).
     const std::string aside = kEarlierSitePrefix + sys::newStampId();
-    if (!stampEarlier(aside)) return failed(errno);
+    if (!stampEarlier(aside)) return false;
     tbExportStep();
     if ((code = sys::renameNoReplace(parent, m_siteName, parent, aside)) != 0) return failed(code);
     if (displacedOther(aside, [&] { sys::renameNoReplace(parent, aside, parent, m_siteName); })) return false;
@@ -507,8 +524,13 @@ bool tbSiteExportBuild::swap(std::string& error) {
     tbExportStep();
     if ((code = sys::renameNoReplace(parent, m_newName, parent, m_siteName)) != 0) {
         tbExportStep();
-        sys::renameNoReplace(parent, aside, parent, m_siteName);
-        return failed(code);
+        const int back = sys::renameNoReplace(parent, aside, parent, m_siteName);
+        error = notReplaced(code);
+        // Its stamp stays with it, so the next start gives it its name back.
+        if (back != 0)
+            error += "\nThe earlier site is kept as " + m_parentPath + "/" + aside +
+                     ", as it could not take its name back: " + systemReason(back);
+        return false;
     }
     m_earlierName = aside;
     return true;
@@ -521,8 +543,12 @@ void tbSiteExportBuild::emptyEarlier() {
     if (::fstatat(parent, m_earlierName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sys::sameFile(there, m_earlierStatus))
         return;
+    std::vector<sys::Stamp> replaced;
+    std::copy_if(m_stamps.begin(), m_stamps.end(), std::back_inserter(replaced),
+                 [](const sys::Stamp& stamp) { return stamp.kind == kStampReplaced; });
     const std::vector<std::string> left = tbEmptyEarlierSite(
-        *m_book, parent, m_earlierName, m_new.get(), true, [this](const std::string& name, const struct stat& now) {
+        *m_book, replaced, parent, m_earlierName, m_new.get(), true,
+        [this](const std::string& name, const struct stat& now) {
             const auto carried = m_carried.find(name);
             return carried != m_carried.end() && sys::sameFile(carried->second, now);
         });
@@ -537,10 +563,7 @@ void tbSiteExportBuild::emptyEarlier() {
 
 bool tbSiteExportBuild::putInPlace(std::string& error) {
     if (m_earlier) carry();
-    if (!stampReplaced()) {
-        error = "The flying site folder " + m_folder + " could not be written: its stamps could not be kept";
-        return false;
-    }
+    if (const int code = stampReplaced()) return stampFailed(code, error);
     giveFolderAttributes();
     if (!flushNew(error) || !swap(error)) return false;
     tbExportStep();
@@ -552,10 +575,16 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         ::fstat(m_new.get(), &built) != 0 || !sys::sameFile(now, built)) {
         tbExportStep();
-        if (!m_earlierName.empty()) sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName);
-        else sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
+        const int back = !m_earlierName.empty()
+                             ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
+                             : sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
         m_placed = false;
         error = "The flying site folder " + m_folder + " could not be replaced: its new folder was moved meanwhile";
+        // The earlier site keeps its stamp while it lies hidden (see the
+        // destructor), so the next start deals with it.
+        if (back != 0 && !m_earlierName.empty())
+            error += "\nThe earlier site is kept as " + m_parentPath + "/" + m_earlierName +
+                     ", as it could not take its name back: " + systemReason(back);
         return false;
     }
     if (m_earlier) {

@@ -8,29 +8,38 @@
 //   export, and makes the new folder there (tbSiteExportFolders.h), stamped
 //   before anything is written in it. Only a flying site is replaced: a
 //   folder holding neither the site file of its name nor nothing is not.
+//   Before anything is made in it, the new folder gets what the earlier site
+//   folder gives what is made inside it (its group and setgid bit, or the
+//   user's group; its default ACL), so every file and folder the export
+//   makes is what a plain create in the site folder makes; a first export's
+//   is what a plain mkdir makes the site folder. Until it takes the site's
+//   place only the user may enter it (mode 0700).
 // - Every file is created through the new folder's descriptor (openat,
 //   O_CREAT|O_EXCL|O_NOFOLLOW), never by a path, and flushed; an earlier
 //   file it reads (the cube map kept as the backup) is opened beneath the
 //   earlier site folder without following a link. A folder at a name the
 //   export writes is in the way: the file is not written.
 // - `putInPlace` gives each new file that replaces an earlier one that
-//   file's owner, group, permissions, ACL and attributes, carries the
-//   builder's own files of the earlier folder into the new one (a second
-//   name of the same file; every name an export of the site writes is the
-//   earlier export's and goes with it, tbSiteExportNames.h), flushes it,
-//   and exchanges the two folders' names in one step (where the file
-//   system cannot, two renames: the earlier folder aside, the new one into
-//   its place), having checked by identity that what it displaced is the
-//   folder it read: another export's put there meanwhile is put back and
-//   nothing is exported. In its place the new folder takes the earlier
-//   one's owner, group, mode, ACL and attributes (hidden, it stays the
-//   user's own and closed to others, so a crash leaves it provably the
-//   export's). Then the earlier folder is emptied of what the export
-//   replaced or carried, the builder's folders and whatever appeared in it
-//   since are moved over (the very same folders), and it goes; what cannot
-//   be moved stays in it and is named.
+//   file's owner, group, permissions (never a set-ID or sticky bit; a kept
+//   copy no execute bit either), ACL and attributes, carries the builder's
+//   own files of the earlier folder into the new one (a second name of the
+//   same file; every name an export of the site writes is the earlier
+//   export's and goes with it, tbSiteExportNames.h), flushes it, and
+//   exchanges the two folders' names in one step (where the file system
+//   cannot, two renames: the earlier folder aside, the new one into its
+//   place), having checked by identity that what it displaced is the folder
+//   it read: another export's put there meanwhile is put back and nothing
+//   is exported. In its place the new folder takes the earlier one's owner,
+//   group, mode, access and default ACL and attributes (hidden, it stays
+//   the user's own and closed to others, so a crash leaves it provably the
+//   export's). Then the earlier folder is emptied of what this build
+//   stamped as replaced and what it carried, the builder's folders and
+//   whatever appeared in it since are moved over (the very same folders),
+//   and it goes; what cannot be moved stays in it and is named.
 // - A build that never took the site's place is removed when it goes, with
-//   the folders `open` made above the site folder.
+//   the folders `findParent` made above the site folder. Its stamps go with
+//   what they stamp: only a hidden folder still at its stamped name keeps
+//   its stamp, for the next start.
 #pragma once
 
 #include <sys/stat.h>
@@ -45,6 +54,7 @@
 #include <vector>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/madeFolders.h"
 #include "platform/sys/stamps.h"
 
 class tbSaveCalls;
@@ -81,6 +91,9 @@ public:
     // A copy of the earlier site's file `from`, read without following any
     // link.
     bool copyEarlier(const std::string& from, const std::string& name, std::string& error);
+    // The same, for a copy the export keeps of an earlier file (the cube
+    // map's backup): data, never given an execute bit.
+    bool keepEarlier(const std::string& from, const std::string& name, std::string& error);
 
     // Whether the earlier site folder has a file (no link) at `name`; and
     // anything at all.
@@ -102,6 +115,12 @@ public:
     // After putInPlace: one line naming what the earlier folder still
     // holds and where it is kept ("" when it is gone).
     const std::string& leftBehind() const { return m_leftBehind; }
+
+    // Whether a file could not be made or written for want of room (a full
+    // disk, a quota), and whether this export replaces an earlier site,
+    // which then stays whole beside the new one until it takes its place.
+    bool ranOutOfRoom() const { return m_outOfRoom; }
+    bool replacesEarlier() const { return m_earlier.isOpen(); }
 
 private:
     // The site folder's real path (its stamps name the site by it).
@@ -128,7 +147,16 @@ private:
     // The entries of the earlier folder (no folders) at names an export of
     // the site writes.
     std::set<std::string> earlierExportsNames() const;
-    bool stampReplaced();
+    // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
+    // the book and among this build's: 0 or the errno code.
+    int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
+                    const std::string& path, bool durable);
+    // The user's words for a stamp, or the flying sites folder, that could
+    // not be written (false, for a return).
+    bool stampFailed(int code, std::string& error) const;
+    bool parentFailed(int code, std::string& error) const;
+    std::string notReplaced(int code) const;
+    int stampReplaced();
     void giveFolderAttributes();
     bool flushNew(std::string& error);
     bool swap(std::string& error);
@@ -138,7 +166,7 @@ private:
 
     std::string m_folder;      // as the user named it, for words
     std::chrono::milliseconds m_lockWait;
-    std::vector<std::string> m_madeAbove;  // folders made above the site folder, outermost first
+    sys::MadeFolders m_madeAbove;          // folders made above the site folder
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
     std::string m_parentPath;
     std::string m_siteName;                // its name there
@@ -151,13 +179,12 @@ private:
     sys::FileDescriptor m_lock;
     std::string m_newName;
     sys::FileDescriptor m_new;
-    mode_t m_newMode = 0;  // what a plain mkdir gave the new folder
     sys::FileDescriptor m_pictures[2];  // its high/ and medium/
-    std::vector<std::string> m_stampIds;  // every stamp this build wrote
-    std::string m_newStampId;             // the new folder's
-    std::string m_earlierStampId;         // the earlier folder's, under the name it took
+    std::vector<sys::Stamp> m_stamps;   // every stamp this build wrote
     std::set<std::string> m_written;
     std::set<std::string> m_keptEarlier;  // earlier files that stay at names the export writes
+    std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
+    bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there
     std::string m_earlierName;  // the earlier folder's hidden name once swapped
     bool m_placed = false;

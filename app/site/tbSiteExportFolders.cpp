@@ -12,6 +12,7 @@
 #include "platform/sys/fileLock.h"
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/renames.h"
+#include "platform/sys/subfolders.h"
 
 namespace {
 
@@ -31,31 +32,9 @@ std::string lockName(const struct stat& parent, const std::string& site) {
     return name;
 }
 
-sys::FileDescriptor openFolder(int parent, const std::string& name) {
-    return sys::FileDescriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 bool removeEntry(int folder, const std::string& name, int flags = 0) {
     tbExportStep();
     return ::unlinkat(folder, name.c_str(), flags) == 0;
-}
-
-// Removes everything in the folder open as `folder`, folders and all (none
-// followed through a link); false when anything is left.
-bool removeTree(int folder) {
-    bool empty = true;
-    for (const std::string& entry : sys::folderEntries(folder)) {
-        struct stat status;
-        if (::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(status.st_mode)) {
-            const sys::FileDescriptor inner = openFolder(folder, entry);
-            if (inner && removeTree(inner.get()) && removeEntry(folder, entry, AT_REMOVEDIR)) continue;
-        } else if (removeEntry(folder, entry)) {
-            continue;
-        }
-        empty = false;
-    }
-    return empty;
 }
 
 // One level of an earlier site folder being emptied (see tbEmptyEarlierSite).
@@ -87,8 +66,8 @@ struct EarlierLevel {
             const bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
             if (S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode)) {
                 // A folder carried by making it anew: emptied the same way.
-                const sys::FileDescriptor inner = openFolder(earlier, name);
-                const sys::FileDescriptor siteInner = openFolder(site, name);
+                const sys::FileDescriptor inner = sys::openSubfolder(earlier, name);
+                const sys::FileDescriptor siteInner = sys::openSubfolder(site, name);
                 if (inner) empty(inner.get(), siteInner ? siteInner.get() : -1, prefix + name + "/");
                 if (inner && sys::folderEntries(inner.get()).empty() && removeEntry(earlier, name, AT_REMOVEDIR))
                     continue;
@@ -122,6 +101,7 @@ bool tbIsOwnHiddenFolder(const struct stat& status) {
 void tbGiveEarlierAttributes(int from, const struct stat& old, int to) {
     tbGiveOwnerAndGroup(old, to);
     tbGivePermissionsAndAttributes(from, old, to);
+    if (S_ISDIR(old.st_mode)) tbGiveDefaultAcl(from, to);
 }
 
 sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,
@@ -133,17 +113,16 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
 }
 
 bool tbRemoveNewSite(int parent, const std::string& name) {
-    const sys::FileDescriptor folder = openFolder(parent, name);
-    return folder && removeTree(folder.get()) && removeEntry(parent, name, AT_REMOVEDIR);
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
+    return folder && sys::removeTree(folder.get(), tbExportStep) && removeEntry(parent, name, AT_REMOVEDIR);
 }
 
-std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, int parent, const std::string& name, int site,
-                                            bool moveOver,
+std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,
+                                            int parent, const std::string& name, int site, bool moveOver,
                                             const std::function<bool(const std::string&, const struct stat&)>& carried) {
     std::vector<std::string> left;
-    const sys::FileDescriptor earlier = openFolder(parent, name);
+    const sys::FileDescriptor earlier = sys::openSubfolder(parent, name);
     if (!earlier) return left;
-    const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
     EarlierLevel{book, replaced, moveOver, carried, left}.empty(earlier.get(), site, "");
     if (left.empty()) removeEntry(parent, name, AT_REMOVEDIR);
     return left;

@@ -47,7 +47,8 @@ bool tbIsOwnHiddenFolder(const struct stat& status);
 
 // Gives the new file or folder `to` what the earlier one `from` (status
 // `old`) had around its bytes, as far as the system lets this user: a
-// folder or file owned by another stays this user's. The export gives it
+// folder or file owned by another stays this user's; a folder keeps the
+// default ACL too, which whatever is made in it takes. The export gives it
 // each file it replaces and the site folder once in place, and the next
 // start the site folder when a crash came between.
 void tbGiveEarlierAttributes(int from, const struct stat& old, int to);
@@ -67,15 +68,17 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
 bool tbRemoveNewSite(int parent, const std::string& name);
 
 // Empties the earlier site folder `name` in the open folder `parent` of
-// what the export replaced (stamped in `book`) and of what the site folder
+// what the export replaced (stamped in `book`: the stamps `replaced`, which
+// it forgets as it removes their files; never on the strength of another
+// stamp) and of what the site folder
 // now at `site` (open; -1 for none) holds under the same name as the very
 // same file, in folders it holds under the same name too; then removes it. With `moveOver`, whatever else is there is
 // moved into the site folder: where the name is free there, or where
 // `carried` says the entry there is the export's own carried file (the
 // user changed the earlier one since). Gives the names (relative to the
 // folder) left in it; it stays when any are.
-std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, int parent, const std::string& name, int site,
-                                            bool moveOver,
+std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,
+                                            int parent, const std::string& name, int site, bool moveOver,
                                             const std::function<bool(const std::string&, const struct stat&)>& carried);
 
 // What the user may do with an earlier site folder kept beside the site.

@@ -56,7 +56,7 @@ public:
     // The earlier site's file `from` kept as `target`.
     void keepEarlier(const std::string& from, const std::string& target) {
         std::string error;
-        if (!build.copyEarlier(underFolder(from), underFolder(target), error))
+        if (!build.keepEarlier(underFolder(from), underFolder(target), error))
             notWritten(target, "the earlier " + underFolder(from) + ": " + error);
     }
 
@@ -71,6 +71,18 @@ public:
     // Whether the site folder holds `path` once the export is in place.
     bool willHold(const std::string& path) const { return build.willHold(underFolder(path)); }
     bool earlierHasEntry(const std::string& path) const { return build.earlierHasEntry(underFolder(path)); }
+
+    // The export fails without changing the site folder: the report gets
+    // why, and, where a disk filled up over an earlier site, that it needs
+    // room for a second one.
+    tbSiteExportReport& failed(std::string why) {
+        if (build.ranOutOfRoom() && build.replacesEarlier())
+            why += "\nAn export over an earlier site needs room on its disk for a second whole site, as the "
+                   "earlier one stays until the new one is complete.";
+        m_report.failure = std::move(why);
+        simLog("ERROR: " + m_report.failure + "\n");
+        return m_report;
+    }
 
     const tbSiteExportNames names;
     tbSiteExportBuild build;
@@ -130,32 +142,26 @@ std::vector<uint8_t> bitmapFile(tbSiteExportReport& report, const d3dx::Image& i
     return file;
 }
 
-// The export fails without changing the site folder: `report` gets why.
-tbSiteExportReport& failed(tbSiteExportReport& report, std::string why) {
-    report.failure = std::move(why);
-    simLog("ERROR: " + report.failure + "\n");
-    return report;
-}
-
 }  // namespace
 
 tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::function<void(float)>& progress) {
     tbSiteExportReport report;
     report.missing = input.missing;
+    // No export without the stamps that tell its hidden folders from a
+    // look-alike: one cut short could never be put right. The book outlives
+    // the build, which forgets its stamps as it ends.
+    const sys::StampBook book = tbSaveStamps();
     SiteWriter out(input, report);
     const tbSiteExportNames& names = out.names;
     simLog("[tbProject_flyingsite::exportScenery-" + input.folder + " >> ");
     progress(5);
     std::string error;
-    // No export without the stamps that tell its hidden folders from a
-    // look-alike: one cut short could never be put right.
-    const sys::StampBook book = tbSaveStamps();
-    if (!book.isOpen()) return failed(report, book.whyNotOpen());
-    if (!out.build.findParent(error)) return failed(report, error);
+    if (!book.isOpen()) return out.failed(book.whyNotOpen());
+    if (!out.build.findParent(error)) return out.failed(error);
     // The sites beside this one (its own included) are put right first.
     const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());
     if (const std::string text = tbRecoveryText(recovered); !text.empty()) report.interrupted.push_back(text);
-    if (!out.build.open(book, error)) return failed(report, error);
+    if (!out.build.open(book, error)) return out.failed(error);
 
     tbSiteTvfData site = input.site;
     site.imageMode = input.imageMode;
@@ -192,7 +198,7 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
          {tbSiteHasImage(input.cubemap) ? names.cubemap() : std::string(),
           hasSound(input.ambientSound) ? names.sound(input.ambientSound) : std::string()}) {
         if (!named.empty() && !out.willHold(named))
-            return failed(report, "The file " + named + " that the site file names could not be written.");
+            return out.failed("The file " + named + " that the site file names could not be written.");
     }
 
     progress(95);
@@ -203,8 +209,8 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     site.ambientSoundName = hasSound(input.ambientSound) ? utils::getFileName(input.ambientSound) : std::string();
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
     if (!out.writeBytes(names.siteFile(), file, error))
-        return failed(report, "The site file " + names.siteFile() + ": " + error);
-    if (!out.build.putInPlace(error)) return failed(report, error);
+        return out.failed("The site file " + names.siteFile() + ": " + error);
+    if (!out.build.putInPlace(error)) return out.failed(error);
     if (!out.build.leftBehind().empty()) report.interrupted.push_back(out.build.leftBehind());
     report.siteFileWritten = true;
     simLog("-tbProject_flyingsite::exportScenery]\n");

@@ -10,6 +10,7 @@
 #include "engine/core/simGlobals.h"
 #include "engine/core/simObject.h"
 #include "engine/core/simProfiler.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "engine/core/simSystemLinks.h"
 
@@ -66,7 +67,7 @@ simApplication::simApplication(simVersion version, std::string name, win::HINSTA
     if (links.window.registerClass) links.window.registerClass(instance);
 
     if (!g_profiler) new simProfiler();
-    if (!g_scriptManager) g_scriptManager = new simScriptManager(kEngineHostLibraries);
+    if (!g_scriptManager) g_scriptManager = new simScriptManager(kEngineHost);
     if (!g_resources && links.resources.factory.create) links.resources.factory.create();
     m_startupStopwatch.start();
 

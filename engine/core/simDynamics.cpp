@@ -8,6 +8,7 @@
 #include "engine/core/simApplicationSync.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/scriptFunctions.h"
@@ -34,7 +35,7 @@ simDynamics::simDynamics(float dynamicsQuality) {
     m_gravity = d3dx::Vector3(0.0f, -980.0f, 0.0f);
     dWorldSetGravity(m_world, m_gravity.x, m_gravity.y, m_gravity.z);
     m_gravityChanges = 1;
-    m_scriptManager = new simScriptManager(kDynamicsHostLibraries);
+    m_scriptManager = new simScriptManager(kDynamicsHost);
     registerDynamicsScriptFunctions(*m_scriptManager);
     m_simulationSpeed = 1.0;
     m_paused = false;

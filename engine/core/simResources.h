@@ -122,7 +122,9 @@ public:
 
     // The full path of the first file named `fileName` below root + "/" +
     // subFolder (root kinds 0 to 2), depth first, passing over names ending
-    // in '.' and folders beginning with '.'; "NULL" when there is none.
+    // in '.' and folders beginning with '.'; "NULL" when there is none, or
+    // when the names would lead out of the root (an absolute sub-folder, a
+    // ".." in it, a file name with a '/').
     std::string findFile(std::string subFolder, std::string fileName, int rootKind);
 
     // Appends to `output` the bare names of the entries of root + "/" +

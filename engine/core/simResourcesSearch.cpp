@@ -19,6 +19,19 @@ std::string filePart(const std::string& fileName) {
     return bare ? fileName : utils::getFileName(fileName);
 }
 
+// Whether a sub-folder and a file name stay beneath the root they are joined
+// to: a script gives both, and "../.." or "/etc" would lead anywhere.
+bool staysBeneath(const std::string& subFolder, const std::string& name) {
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+    if (!subFolder.empty() && subFolder[0] == '/') return false;
+    for (size_t start = 0; start <= subFolder.size();) {
+        const size_t end = std::min(subFolder.find('/', start), subFolder.size());
+        if (subFolder.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string simResources::getRootFolder(int rootKind) {
@@ -54,6 +67,7 @@ const simFolderNameTable* simResources::cachedTable(int rootKind, const std::str
 simResources::SearchResult simResources::search(int rootKind, const std::string& subFolder,
                                                 const std::string& name, simHiddenEntries hidden,
                                                 std::string& relative) {
+    if (!staysBeneath(subFolder, name)) return SearchResult::missing;
     if (isCachedRoot(rootKind)) {
         const simFolderNameTable* table = cachedTable(rootKind, subFolder, hidden);
         if (!table) return SearchResult::unlistable;

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/simScriptProtected.h"
 #include "engine/core/simScriptStrings.h"
 #include "engine/core/simScriptTables.h"
 
@@ -31,6 +32,23 @@ int xpcallAfterUnwinding(lua_State* state) {
     return 2;
 }
 
+// unpack as the base library's, with the range counted in a wider type
+// before anything is pushed: Lua's own check of `last - first + 1` overflows
+// an int first, and its compiler may drop it, so a range of four billion
+// wrote past the stack. Each value pushed is charged.
+int checkedUnpack(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const int first = luaL_optint(state, 2, 1);
+    const int last = lua_isnoneornil(state, 3) ? static_cast<int>(lua_objlen(state, 1)) : luaL_checkint(state, 3);
+    if (first > last) return 0;
+    const long long count = static_cast<long long>(last) - first + 1;
+    if (count >= LUAI_MAXCSTACK || !lua_checkstack(state, static_cast<int>(count)))
+        return luaL_error(state, "too many results to unpack");
+    simScriptChargeWork(state, static_cast<double>(count));
+    for (long long i = first; i <= last; ++i) lua_rawgeti(state, 1, static_cast<int>(i));
+    return static_cast<int>(count);
+}
+
 void openOne(lua_State* state, lua_CFunction open, const char* name) {
     lua_pushcfunction(state, open);
     lua_pushstring(state, name);
@@ -45,9 +63,9 @@ void openBounded(lua_State* state, lua_CFunction open, const char* name, void (*
     lua_pop(state, 1);
 }
 
-}  // namespace
-
-int simScriptOpenLibraries(lua_State* state, void* data) {
+// The base library less what no script may have, with xpcall and unpack
+// made safe.
+void openBase(lua_State* state) {
     openOne(state, luaopen_base, "");
     for (const char* withheld : {"load", "loadstring", "loadfile", "dofile", "collectgarbage", "print", "newproxy"}) {
         lua_pushnil(state);
@@ -55,9 +73,18 @@ int simScriptOpenLibraries(lua_State* state, void* data) {
     }
     lua_pushcfunction(state, xpcallAfterUnwinding);
     lua_setglobal(state, "xpcall");
+    lua_pushcfunction(state, checkedUnpack);
+    lua_setglobal(state, "unpack");
+}
 
+}  // namespace
+
+int simScriptOpenLibraries(lua_State* state, void* data) {
     for (const simScriptLibrary library : *static_cast<const simScriptLibraryList*>(data)) {
         switch (library) {
+            case simScriptLibrary::base:
+                openBase(state);
+                break;
             case simScriptLibrary::string:
                 openBounded(state, luaopen_string, LUA_STRLIBNAME, simScriptBoundStringLibrary);
                 break;

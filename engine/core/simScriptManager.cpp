@@ -3,21 +3,25 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/core/simGlobals.h"
-#include "engine/core/simScriptLibraries.h"
+#include "engine/core/simScriptDataOnly.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptProtected.h"
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/utilsErrors.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
+// Far more than any script of the program's; a larger file is not read.
+constexpr uint64_t kMostScriptBytes = uint64_t{4} << 20;
+
 constexpr unsigned char kScrambleMarker[8] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40};
-constexpr const char* kChunkName = "line";
 
 // The script text of a file's bytes: unscrambled behind the marker, else as is.
 std::string scriptText(const std::vector<unsigned char>& bytes) {
@@ -30,21 +34,6 @@ std::string scriptText(const std::vector<unsigned char>& bytes) {
         text += static_cast<char>(bytes[i] ^ bytes[i + 1]);
     }
     return text;
-}
-
-// Reads a whole file; false when it cannot be opened. Reads never more than
-// the length found when it was opened.
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    long length = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    const size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    bytes.resize(read);
-    std::fclose(file);
-    return true;
 }
 
 // Pushes the table at 1's field named by the std::string at `data`.
@@ -82,28 +71,34 @@ int storeFunction(lua_State* state, void* data) {
 struct Chunk {
     const std::string& text;
     const char* name;
+    bool dataOnly;
 };
 
 int loadAndRun(lua_State* state, void* data) {
     const Chunk& chunk = *static_cast<const Chunk*>(data);
     if (luaL_loadbuffer(state, chunk.text.data(), chunk.text.size(), chunk.name) != 0) lua_error(state);
+    char refusal[256];
+    if (chunk.dataOnly && simScriptRefusedAsData(state, refusal, sizeof refusal)) luaL_error(state, "%s", refusal);
     lua_call(state, 0, 0);
     return 0;
 }
 
-// Compiles and runs the text under the chunk name given; false with Lua's
-// error text in `error`.
-bool runText(lua_State* state, const std::string& text, const char* chunkName, std::string& error) {
-    Chunk chunk{text, chunkName};
+// Compiles and runs the text under the chunk name given (a chunk of data
+// only, where the host runs no other); false with Lua's error text in
+// `error`.
+bool runText(lua_State* state, const std::string& text, const char* chunkName, bool dataOnly, std::string& error) {
+    Chunk chunk{text, chunkName, dataOnly};
     return simScriptProtectedCall(state, 0, 0, loadAndRun, &chunk, error);
 }
 
 }  // namespace
 
-simScriptManager::simScriptManager(simScriptLibraryList libraries) {
+simScriptManager::simScriptManager(const simScriptHostKind& kind)
+    : m_memory(kind.memoryBytes), m_dataOnly(kind.dataOnly) {
     m_state = lua_newstate(simScriptMemory::allocate, &m_memory);
     std::string error;
-    if (m_state && simScriptPrepareState(m_state) &&
+    simScriptLibraryList libraries = kind.libraries;
+    if (m_state && simScriptPrepareState(m_state, kind.instructions) &&
         !simScriptProtectedCall(m_state, 0, 0, simScriptOpenLibraries, &libraries, error))
         simLog("ERROR: simScriptManager: opening the libraries: " + error + "\n");
     if (g_application) g_application->registerScriptManager(this);
@@ -126,7 +121,7 @@ void simScriptManager::registerFunction(lua_CFunction function, std::string name
 void simScriptManager::executeString(std::string code) {
     // The text is its own chunk name, as Lua names a string it runs.
     std::string error;
-    if (!runText(m_state, code, code.c_str(), error))
+    if (!runText(m_state, code, code.c_str(), m_dataOnly, error))
         simLog("ERROR: simScriptManager::executeString: " + error + "\n");
 }
 
@@ -139,16 +134,22 @@ bool simScriptManager::run(std::string folder, std::string name, uint32_t root) 
         return false;
     }
     std::vector<unsigned char> bytes;
-    if (!readFile(path, bytes)) {
-        simLog("ERROR: simScriptManager::run: Script not opened: " + name + "\n");
+    const sys::WholeFileRead reading = sys::readWholeFile(path, bytes, kMostScriptBytes);
+    if (reading.outcome != sys::WholeFileRead::Outcome::read) {
+        const std::string why = reading.outcome == sys::WholeFileRead::Outcome::notAFile ? sys::fileKindName(reading.kind)
+                                : reading.outcome == sys::WholeFileRead::Outcome::tooLarge
+                                    ? "larger than " + std::to_string(kMostScriptBytes >> 20) + " MiB"
+                                    : std::string(std::strerror(reading.error));
+        simLog("ERROR: simScriptManager::run: Script not opened: " + name + " (" + why + ")\n");
         return false;
     }
     return runBuffer(bytes, name);
 }
 
-bool simScriptManager::runBuffer(const std::vector<unsigned char>& bytes, const std::string& name) {
+bool simScriptManager::runBuffer(const std::vector<unsigned char>& bytes, const std::string& name,
+                                 const std::string& chunkName) {
     m_lastError.clear();
-    if (runText(m_state, scriptText(bytes), kChunkName, m_lastError)) return true;
+    if (runText(m_state, scriptText(bytes), chunkName.c_str(), m_dataOnly, m_lastError)) return true;
     simLog("ERROR: simScriptManager::run: " + m_lastError + "\n");
     utils::seriousError("simScriptManager::executeFile - error running script: " + name);
     simLog("ERROR IN FILE]");

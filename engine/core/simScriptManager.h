@@ -1,13 +1,15 @@
 // simScriptManager: a Lua scripting host.
 //
-// Each host owns one Lua 5.1 state with the libraries of its own list open
-// (simScriptLibraries.h: never io or os, nor the loading of code), whose
-// memory is held to a budget (simScriptMemory.h), registers native functions under global names, runs script
-// text and script files, and gives native code positional access to the
+// Each host owns one Lua 5.1 state of its kind (simScriptHostKind.h): the
+// libraries of its own list open (simScriptLibraries.h: never io or os, nor
+// the loading of code), its calls' work and its memory held to budgets of its
+// own. It registers native functions under global names, runs script text
+// and script files, and gives native code positional access to the
 // arguments of the script call in progress. The engine makes one host at
-// start-up (g_scriptManager), which runs the settings file, the engine's
-// options and the widgets' callbacks, and the dynamics world a second one
-// for its flight-model formulas; each host
+// start-up (g_scriptManager), which runs the program's scripts and the
+// widgets' callbacks, and the dynamics world a second one for its
+// flight-model formulas; the editor reads its settings file on a host of its
+// own that has no library and no engine function. Each host
 // joins the engine application's list so that a native function can find the
 // host of the state it was called on (simApplication::findScriptManager).
 //
@@ -28,16 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/simScriptLibraries.h"
 #include "engine/core/simScriptMemory.h"
 #include "platform/d3dx/d3dxMathTypes.h"
 
 struct lua_State;
+struct simScriptHostKind;
 typedef int (*lua_CFunction)(lua_State* state);
 
 class simScriptManager {
 public:
-    explicit simScriptManager(simScriptLibraryList libraries);
+    explicit simScriptManager(const simScriptHostKind& kind);
     virtual ~simScriptManager();
 
     simScriptManager(const simScriptManager&) = delete;
@@ -51,21 +53,27 @@ public:
     void registerFunction(lua_CFunction function, std::string name);
 
     // ---- Running scripts
-    // Runs the text. A text that fails to compile or to run logs Lua's own
-    // error text as an "ERROR:" line; nothing is shown.
+    // Runs the text. A text that fails to compile or to run (or, on a host of
+    // data, is more than data) logs Lua's own error text as an "ERROR:" line;
+    // nothing is shown.
     void executeString(std::string code);
     // Runs the script file `name` found in `folder` under root 0 (resources),
-    // 1 (settings) or 2 (program folder). A missing or unreadable file logs an
-    // "ERROR:" line and gives false; a script that fails to compile or to run
+    // 1 (settings) or 2 (program folder); the names are resolved beneath the
+    // root (simResources::findFile), and only a regular file of at most 4 MiB
+    // is read, never waited on (platform/sys/wholeFile.h). A missing or
+    // unreadable file logs an "ERROR:" line (with what is there instead, or
+    // the system's reason) and gives false; a script that fails to compile or to run
     // logs Lua's error text, is reported as a serious error naming the file,
     // and gives false (globals it set before failing stay set).
     bool run(std::string folder, std::string name, uint32_t root);
     // Runs a script held in memory (scrambled or not) under the chunk name
-    // the files get; `name` is the file name used in reports.
-    bool runBuffer(const std::vector<unsigned char>& bytes, const std::string& name);
+    // the files get, or another (Lua's rule: "=text" is named as the text);
+    // `name` is the file name used in reports.
+    bool runBuffer(const std::vector<unsigned char>& bytes, const std::string& name,
+                   const std::string& chunkName = "line");
     // Lua's error text of the last script file that failed to compile or to
-    // run (a position in it reads `[string "line"]:<n>:`); empty after one
-    // that ran or was not found.
+    // run (a position in a file reads `[string "line"]:<n>:`); empty after
+    // one that ran or was not found.
     const std::string& lastError() const { return m_lastError; }
 
     // ---- Tables and globals (values are pushed and stay on the stack)
@@ -112,5 +120,6 @@ public:
 private:
     simScriptMemory m_memory;  // before the state, which allocates through it until it closes
     lua_State* m_state = nullptr;
+    bool m_dataOnly;  // runs chunks of data only (simScriptDataOnly.h)
     std::string m_lastError;
 };

@@ -14,7 +14,7 @@ void* simScriptMemory::allocate(void* data, void* block, size_t oldSize, size_t 
         return nullptr;
     }
     if (newSize > before) {
-        if (newSize > kScriptMemoryBudget - others) return nullptr;
+        if (newSize > memory.m_budget - others) return nullptr;
         if (!simScriptChargeAllocation(newSize - before)) return nullptr;
     }
     void* moved = std::realloc(block, newSize);

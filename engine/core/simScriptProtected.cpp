@@ -17,6 +17,9 @@ char kTrampolineKey;
 // How often the budget's hook runs, in instructions.
 constexpr int kHookEvery = 1000;
 
+// The registry key of the host's instruction budget (a number).
+char kBudgetKey;
+
 struct Job {
     simScriptWork work;
     void* data;
@@ -29,10 +32,24 @@ int trampoline(lua_State* state) {
 }
 
 int installTrampoline(lua_State* state) {
+    const long long instructions = *static_cast<const long long*>(lua_touserdata(state, 1));
     lua_pushlightuserdata(state, &kTrampolineKey);
     lua_pushcfunction(state, trampoline);
     lua_rawset(state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(state, &kBudgetKey);
+    lua_pushnumber(state, static_cast<lua_Number>(instructions));
+    lua_rawset(state, LUA_REGISTRYINDEX);
     return 0;
+}
+
+// The instruction budget the state was prepared with: a raw read of a
+// number, which neither allocates nor runs script code.
+long long instructionBudget(lua_State* state) {
+    lua_pushlightuserdata(state, &kBudgetKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    const long long instructions = static_cast<long long>(lua_tonumber(state, -1));
+    lua_pop(state, 1);
+    return instructions;
 }
 
 // The error object as text into a fixed buffer (cut to its size): no
@@ -56,8 +73,10 @@ struct Recovery {
 };
 thread_local Recovery* t_recovery = nullptr;
 
-// The work left to the outermost host call in progress, in Lua instructions.
+// The work left to the outermost host call in progress, in Lua instructions,
+// and the budget it started with.
 thread_local long long t_instructionsLeft = 0;
+thread_local long long t_instructionBudget = 0;
 
 // Charges the instructions run since the hook last fired (the running
 // thread's count: a coroutine may count in other steps than the main
@@ -70,7 +89,7 @@ void countHook(lua_State* state, lua_Debug*);
 [[noreturn]] void raiseSpent(lua_State* state) {
     t_instructionsLeft = 0;
     lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
-    luaL_error(state, "the script's work budget is spent (%d instructions)", kScriptInstructionBudget);
+    luaL_error(state, "the script's work budget is spent (%d instructions)", static_cast<int>(t_instructionBudget));
     std::abort();  // luaL_error does not return
 }
 
@@ -106,7 +125,8 @@ int enter(lua_State* state, int arguments, int results, Job* job, Recovery* reco
     // budget of the call it is part of. (A host that set a hook of its own
     // bounds the work itself.)
     if (!t_recovery && lua_gethook(state) == countHook) {
-        t_instructionsLeft = kScriptInstructionBudget;
+        t_instructionBudget = instructionBudget(state);
+        t_instructionsLeft = t_instructionBudget;
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookEvery);
     }
     recovery->state = state;
@@ -131,10 +151,10 @@ int enter(lua_State* state, int arguments, int results, Job* job, Recovery* reco
 
 }  // namespace
 
-bool simScriptPrepareState(lua_State* state) {
+bool simScriptPrepareState(lua_State* state, long long instructions) {
     lua_atpanic(state, panic);
     lua_sethook(state, countHook, LUA_MASKCOUNT, kHookEvery);
-    if (lua_cpcall(state, installTrampoline, nullptr) == 0) return true;
+    if (lua_cpcall(state, installTrampoline, &instructions) == 0) return true;
     simLog("ERROR: Lua: " + simScriptValueText(state, -1) + "\n");
     lua_pop(state, 1);
     return false;

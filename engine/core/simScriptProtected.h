@@ -36,14 +36,15 @@
 // letting Lua exit without a word.
 //
 // Every host call is also bounded in work: a call from outside any script
-// may run at most `kScriptInstructionBudget` Lua instructions, counted by a
-// hook (never timed, so a script does the same on any machine under any
-// load), calls it makes from inside a script included. Past the budget the
-// call fails with "the script's work budget is spent"; from then on every
-// instruction raises the same error, so no pcall, xpcall or
-// coroutine.resume in the script can swallow it and keep going. The budget
-// is some tens of thousands of times what a settings file or a widget's
-// callback runs, and a spent one is a fraction of a second of work.
+// may run at most the host's instruction budget (simScriptHostKind.h), its
+// Lua instructions counted by a hook (never timed, so a script does the same
+// on any machine under any load), calls it makes from inside a script
+// included. Past the budget the call fails with "the script's work budget is
+// spent"; from then on every instruction raises the same error, so no pcall,
+// xpcall or coroutine.resume in the script can swallow it and keep going.
+// Each budget is many times what the host's own scripts run (a widget's
+// callback, a settings file) and a spent one is a fraction of a second of
+// work.
 //
 // The hook sees Lua instructions only: a library function runs none while
 // it works. So work inside the library is charged to the same budget: the
@@ -68,7 +69,6 @@
 
 struct lua_State;
 
-inline constexpr int kScriptInstructionBudget = 10'000'000;
 inline constexpr size_t kScriptBytesPerInstruction = 64;
 inline constexpr size_t kScriptBytesAfterTheBudget = 1024;
 
@@ -76,9 +76,10 @@ inline constexpr size_t kScriptBytesAfterTheBudget = 1024;
 // values it leaves as results (on top of its stack).
 using simScriptWork = int (*)(lua_State* state, void* data);
 
-// Makes a new state ready for protected calls and sets the panic function;
-// false (with the reason logged) when Lua has no memory for it.
-bool simScriptPrepareState(lua_State* state);
+// Makes a new state ready for protected calls, each bounded by
+// `instructions`, and sets the panic function; false (with the reason
+// logged) when Lua has no memory for it.
+bool simScriptPrepareState(lua_State* state, long long instructions);
 
 // Runs `work` under protection with the top `arguments` values as its
 // arguments. On success those values are replaced by its results, `results`

@@ -265,12 +265,10 @@ void InstanceSelection::Claim::answer(const XSelectionRequestEvent& request) {
 }
 
 InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRaise, Options options) {
-    std::string name = options.display;
-    if (name.empty()) {
-        // The display the toolkit opened, however it was named to it.
-        const wxDisplayInfo info = wxGetDisplayInfo();
-        if (info.type == wxDisplayX11 && info.dpy) name = DisplayString(static_cast<Display*>(info.dpy));
-    }
+    // The display the toolkit opened, however it was named to it.
+    std::string name;
+    const wxDisplayInfo info = wxGetDisplayInfo();
+    if (info.type == wxDisplayX11 && info.dpy) name = DisplayString(static_cast<Display*>(info.dpy));
     Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!display) {
         const char* variable = std::getenv("DISPLAY");

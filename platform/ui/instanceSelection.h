@@ -1,5 +1,6 @@
 // One running editor per user and screen of an X display, decided by the X
-// server: the program's single-instance guard.
+// server: the program's single-instance guard, on the display the toolkit
+// opened (else $DISPLAY).
 //
 // The editor claims a selection named for the program, the user (by uid)
 // and the screen, as ICCCM 2.8 has managers claim theirs, owned by a small
@@ -37,8 +38,6 @@ namespace ui {
 
 // How a start claims the selection.
 struct InstanceSelectionOptions {
-    // The X display (empty: the one the toolkit opened, else $DISPLAY).
-    std::string display;
     // The user time a later start passes on (0: the server's time as it
     // claims).
     unsigned long userTime = 0;

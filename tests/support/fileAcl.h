@@ -11,8 +11,9 @@
 namespace testsupport {
 
 // The file's ACL in short text form; "" when it has none beyond its mode.
-inline std::string aclOf(const std::string& path) {
-    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+// A folder's default ACL with ACL_TYPE_DEFAULT ("" when it has none).
+inline std::string aclOf(const std::string& path, acl_type_t type = ACL_TYPE_ACCESS) {
+    acl_t acl = ::acl_get_file(path.c_str(), type);
     if (!acl) return "";
     char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
     std::string out = text ? text : "";

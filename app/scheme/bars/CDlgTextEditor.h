@@ -1,6 +1,7 @@
 // The text editor: the text the text tool writes, its font face and the
 // Bold and Italic switches. A pop-up without a title, opened from the text
-// bar's first button; every keystroke reaches the text tool at once. Its
+// bar's first button, that takes the keyboard as it opens; every keystroke
+// reaches the text tool, and the view, at once. Its
 // decisions live in bars::TextEditorModel (stored with the text bar's).
 #pragma once
 

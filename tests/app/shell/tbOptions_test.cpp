@@ -6,12 +6,14 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -214,7 +216,7 @@ TEST_F(SettingsFileTest, ReadingTable) {
 TEST_F(SettingsFileTest, AFileThatNeverEndsIsToldAsUnreadAndTheDefaultsApply) {
     // It froze the start for good (and every later start waited on it).
     writeSettings("options = {}\noptions.brushSize = 50\noptions.lightingMode = 2\n"
-                  "while true do pcall(function() while true do end end) end\n");
+                  "while true do local kept = {} end\n");
     const std::optional<std::string> said = testsupport::inBoundedChild([&] {
         tbOptions options(tools);
         const ui::ScriptedAnswers answers;
@@ -229,7 +231,7 @@ TEST_F(SettingsFileTest, AFileThatNeverEndsIsToldAsUnreadAndTheDefaultsApply) {
     EXPECT_EQ(said->rfind("brush 5 lighting 0 stack 0\nThe settings file\n" + settingsPath() + "\n", 0), 0u)
         << *said;
     EXPECT_NE(said->find("could not be read: "), std::string::npos) << *said;
-    EXPECT_NE(said->find("the script's work budget is spent"), std::string::npos) << *said;
+    EXPECT_NE(said->find("tolvaneBuilderSettings.sim:4: a loop or a condition is not read"), std::string::npos) << *said;
     EXPECT_NE(said->find("The default settings apply."), std::string::npos) << *said;
     EXPECT_NE(said->find("the settings file could not be read, the defaults apply..."), std::string::npos) << *said;
 }
@@ -245,8 +247,11 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldAndKeptAsideBeforeTheExitWrites) 
         const char* reason;  // a part of Lua's message
     };
     const std::vector<Case> cases = {
-        {"a typo", "options = {}\noptions.brushSize = = 3\n", "unexpected symbol near '='"},
-        {"a script that fails", "options = {brushSize = 50}\nerror('no such colour')\n", "no such colour"},
+        // Lua's message names the file, not the chunk (`[string "line"]:2:`).
+        {"a typo", "options = {}\noptions.brushSize = = 3\n",
+         "could not be read: tolvaneBuilderSettings.sim:2: unexpected symbol near '='"},
+        {"a script that fails", "options = {brushSize = 50}\noptions.colour.red = 1\n",
+         "tolvaneBuilderSettings.sim:2: attempt to index field 'colour' (a nil value)"},
         // Within the same second, an earlier kept file is never written over.
         {"the same typo again", "options = {}\noptions.brushSize = = 3\n", "unexpected symbol near '='"},
     };
@@ -286,6 +291,120 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldAndKeptAsideBeforeTheExitWrites) 
         for (const auto& [name, text] : kept) EXPECT_EQ(fileText(engine.settings.file("Settings/" + name)), text) << name;
     }
     EXPECT_EQ(kept.size(), cases.size());
+}
+
+// Each froze the start, ended it or crashed it while the settings file ran
+// on the toolkit's host with every library and engine function: the file is
+// data now, run with Lua's syntax alone, only when it is data, and the
+// settings budgets. Each ends in a bounded child with one box and the
+// defaults.
+TEST_F(SettingsFileTest, AFileThatIsMoreThanDataEndsWithTheDefaultsAndOneBox) {
+    // Refused before it runs, with the line where it is more than data.
+    const char* const kCall = "tolvaneBuilderSettings.sim:2: a call is not read: a settings file holds keys and values only";
+    const struct {
+        const char* name;
+        const char* text;
+        const char* reason;  // a part of Lua's message
+    } cases[] = {
+        {"a pattern deeper than the matcher can go",
+         "options = {brushSize = 50}\noptions.at = string.find('', string.rep('a*', 300000))\n", kCall},
+        {"an unpack of four billion values", "options = {brushSize = 50}\noptions.n = unpack({}, -2^31, 2^31 - 1)\n",
+         kCall},
+        {"gfind", "options = {brushSize = 50}\nfor w in string.gfind(string.rep('a', 1e6), 'b') do end\n", kCall},
+        {"a gmatch that found nothing, called again",
+         "options = {brushSize = 50}\nlocal next = string.gmatch(string.rep('a', 1e6), 'b')\nwhile true do next() end\n",
+         kCall},
+        {"gsub's replacement", "options = {brushSize = 50}\nlocal s = string.rep('x', 1e6)\n"
+                               "while true do pcall(string.gsub, s, 'x', s) end\n",
+         kCall},
+        {"a resource script outside the resources", "options = {brushSize = 50}\nrunScript('../..', 'passwd')\n",
+         kCall},
+        {"shutdown()", "options = {brushSize = 50}\nshutdown()\n", kCall},
+        // Strings of 64 bytes that differ only where Lua's hash does not
+        // look: each new one walked every earlier one.
+        {"strings that share a hash",
+         "options = {brushSize = 50}\nlocal kept, n = {}, 0\nwhile true do\n  n = n + 1\n  local bits, v = {}, n\n"
+         "  for j = 1, 16 do bits[j] = v % 2 == 0 and 'a' or 'b' v = (v - v % 2) / 2 end\n"
+         "  kept[n] = bits[1] .. bits[2] .. 'z' .. bits[3] .. bits[4] .. 'z' .. bits[5] .. bits[6] .. 'z' .. bits[7] .. "
+         "bits[8] .. 'z' .. bits[9] .. bits[10] .. 'z' .. bits[11] .. bits[12] .. 'z' .. bits[13] .. bits[14] .. 'z' .. "
+         "bits[15] .. bits[16] .. 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz'\nend\n",
+         "tolvaneBuilderSettings.sim:4: arithmetic on anything but numbers written in it is not read"},
+        {"a text doubled without end", "options = {brushSize = 50}\nlocal s = 'x'\nwhile true do s = s .. s end\n",
+         "tolvaneBuilderSettings.sim:3: joined text is not read"},
+        // Each ran strcoll over both texts at every NUL byte, in a loop for
+        // minutes.
+        {"texts compared", "options = {brushSize = 50}\nlocal s = '\\0\\0\\0\\0'\noptions.less = s < s\n",
+         "tolvaneBuilderSettings.sim:3: a comparison or a condition is not read"},
+        // Each parsed all of the text, in a loop for minutes.
+        {"a text read as a number", "options = {brushSize = 50}\nlocal s = '    1'\noptions.brushAngle = s + 1\n",
+         "tolvaneBuilderSettings.sim:3: arithmetic on anything but numbers written in it is not read"},
+        {"an endless loop", "options = {brushSize = 50}\nwhile true do end\n",
+         "tolvaneBuilderSettings.sim:2: a loop or a condition is not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings(c.text);
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            tbOptions options(tools);
+            const ui::ScriptedAnswers answers;
+            options.load(tbOptions::kFileName);
+            std::string boxes;
+            for (const auto& box : answers.asked()) boxes += box.text + "\n--\n";
+            return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
+        });
+        ASSERT_TRUE(said) << "the settings file did not end, or ended the program";
+        EXPECT_EQ(said->rfind("brush 5\nThe settings file\n" + settingsPath() + "\ncould not be read: ", 0), 0u) << *said;
+        EXPECT_NE(said->find(c.reason), std::string::npos) << *said;
+        EXPECT_NE(said->find("The default settings apply."), std::string::npos) << *said;
+        EXPECT_EQ(said->find("--", said->find("--") + 2), std::string::npos) << "one box: " << *said;
+        std::filesystem::remove(settingsPath());
+        for (const std::string& name : settingsNames()) std::filesystem::remove(engine.settings.file("Settings/" + name));
+    }
+}
+
+// A named pipe at the path froze the start for good (the read waited for a
+// writer); a folder was read as no file at all, and the exit then failed on
+// it. Anything else than a file is told, never opened, and left as it is,
+// at exit too.
+TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
+    testsupport::TempFolder elsewhere;
+    std::filesystem::create_directory(elsewhere.file("folder"));
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* kind;
+    } cases[] = {
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a named pipe"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "a folder"},
+        {"a link to a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+         "a character device"},
+        {"a link to a folder",
+         [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("folder"), path); }, "a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(settingsPath());
+        const std::vector<std::string> before = settingsNames();
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+            tbOptions options(tools);
+            const ui::ScriptedAnswers answers;
+            options.load(tbOptions::kFileName);
+            options.saveAtExit(tbOptions::kFileName);
+            std::string boxes;
+            for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
+            return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
+        });
+        ASSERT_TRUE(said) << "the start did not end";
+        EXPECT_EQ(said->rfind("brush 5\nSettings: The settings file\n" + settingsPath() + "\nis " + c.kind +
+                                  ", not a file, so the settings can neither be read from it nor saved to it.",
+                              0),
+                  0u)
+            << *said;
+        EXPECT_NE(said->find("move it away or remove it"), std::string::npos) << *said;
+        EXPECT_EQ(said->find("--", said->find("--") + 2), std::string::npos) << "one box, the exit's none: " << *said;
+        EXPECT_EQ(settingsNames(), before) << "left as it is";
+        std::filesystem::remove(settingsPath());
+    }
 }
 
 // Where the file cannot be moved aside (a folder the user may not write),

@@ -365,15 +365,18 @@ TEST_F(SiteExportTest, AFailureLeadsWithTheFirstFileAndItsReasonAndListsTheOther
         << alone;
 }
 
-// A site folder the user may not write is named as such in the box, not by
-// the hidden folder the export would have made in it.
+// Where neither the site folder nor the flying sites folder may be written,
+// the box names the folder the export builds in, not the hidden folder it
+// would have made there.
 TEST_F(SiteExportTest, ASiteFolderTheUserMayNotWriteIsNamedInTheBox) {
     fs::create_directories(input.folder);
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(temp.file("Flying sites").c_str(), 0755);
     input.faces[0] = dxt1Face(64, kRed565, kGrey565);
     const std::string message = testsupport::asNobody([&] { return tbSiteExportMessage(run()); });
-    EXPECT_EQ(message.rfind("The flying site folder " + input.folder + " could not be written: Permission denied", 0),
+    EXPECT_EQ(message.rfind("The flying sites folder " + temp.file("Flying sites") +
+                                " could not be written: Permission denied",
+                            0),
               0u)
         << message;
     EXPECT_EQ(message.find(".tolvane-"), std::string::npos) << message;

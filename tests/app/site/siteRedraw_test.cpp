@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/site/bars/tbSiteCopy.h"
+#include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbCollisionObject_marker.h"
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
@@ -29,12 +30,17 @@ class SiteRedraw : public ::testing::Test {
 public:
     tbCollisionObject& object() { return *site->getCollisionObjects().front(); }
     tbFlyingSitePosition& position() { return *site->getPositions().front(); }
+    tbCollisionObject_area* windArea = nullptr;
 
 protected:
     void SetUp() override {
         previous = tbBindSiteBars(&bars);
         site = std::make_unique<tbProject_flyingsite>();
         site->addCollisionObject(std::make_unique<tbCollisionObject_marker>("Pylon", d3dx::Vector3(10, 0, 20)));
+        auto gust = std::make_unique<tbCollisionObject_area>(tbCollisionObject_area::subKind_wind, "Gust",
+                                                             d3dx::Vector3(-10, 0, 5));
+        windArea = gust.get();
+        site->addCollisionObject(std::move(gust));
         site->addPosition(std::make_unique<tbFlyingSitePosition>("default 1", d3dx::Vector3(), 1));
     }
     void TearDown() override {
@@ -77,6 +83,7 @@ TEST_F(SiteRedraw, EveryChangeToWhatTheSiteShowsAsksForTheNextFrame) {
          }},
         {"object copied", [](SiteRedraw& t, tbProject_flyingsite& s) { tbCopyCollisionObject(s, t.object()); }},
         {"object renamed", [](SiteRedraw& t, tbProject_flyingsite&) { t.object().setName("Tower"); }},
+        {"wind area's speed", [](SiteRedraw& t, tbProject_flyingsite&) { t.windArea->setWindSpeed(3.5f); }},
         {"object deleted", [](SiteRedraw& t, tbProject_flyingsite& s) { s.deleteCollisionObject(&t.object()); }},
         {"position added",
          [](SiteRedraw&, tbProject_flyingsite& s) {

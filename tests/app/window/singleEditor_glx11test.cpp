@@ -110,8 +110,8 @@ struct LaterStart {
 
 // Before the mend the guard named a display by its text, so ":+N" and ": N"
 // (Xlib reads the number with strtoul and reaches display N) were other
-// displays to it than ":N", and its lock files lay in folders the starts
-// chose by their environment: each of these starts opened a second editor.
+// displays to it than ":N": each of those starts opened a second editor and
+// never ended, and the first editor stayed covered.
 TEST(SingleEditor, EveryLaterStartMeetsTheEditorAndBringsItsWindowForward) {
     ProgramHarness program("laterStarts");
     SchemeSession run(program);

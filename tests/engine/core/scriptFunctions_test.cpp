@@ -16,6 +16,8 @@
 #include "engine/core/simGlobals.h"
 #include "engine/core/simInput.h"
 #include "engine/core/simResources.h"
+#include "engine/core/simScriptHostKind.h"
+#include "engine/core/simScriptManager.h"
 #include "engine/gui/simGuiElement.h"
 #include "engine/gui/simGuiElementManager.h"
 #include "platform/sys/clock.h"
@@ -111,7 +113,7 @@ protected:
 
     sys::ManualClock clock;
     testsupport::HeadlessEngine engine{installFakes};
-    simScriptManager dynamicsHost{kDynamicsHostLibraries};
+    simScriptManager dynamicsHost{kDynamicsHost};
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResource.h"
@@ -17,6 +19,7 @@
 #include "engine/core/utilsStrings.h"
 #include "engine/sound/simSound.h"
 #include "platform/sys/clock.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/headlessEngine.h"
 
 namespace {
@@ -282,6 +285,44 @@ TEST_F(ResourcesTest, UnreadableFoldersArePassedOver) {
         GTEST_SKIP() << "this user reads everything";
     EXPECT_FALSE(find("textures", "secret.png"));
     EXPECT_FALSE(find("textures/locked", "secret.png"));
+}
+
+// runScript("../..", name) ran any file the user may read, a named pipe
+// there held the start until a writer came, and a file of a gigabyte was
+// read whole: a script's names now stay beneath the root, and only a
+// regular file of a few MiB is read.
+TEST_F(ResourcesTest, AScriptsFilesAreFoundBeneathTheRootAndOnlyRegularOnesAreRead) {
+    write("outside.lua", "escaped = 1");
+    write("bin/resources/scripts/inside.lua", "inside = 1");
+    ASSERT_EQ(::mkfifo((resources() + "/scripts/pipe.lua").c_str(), 0600), 0);
+    write("bin/resources/scripts/large.lua", "large = 1");
+    fs::resize_file(resources() + "/scripts/large.lua", 5 << 20);
+    const struct {
+        std::string folder, name;
+    } outside[] = {{"../..", "outside.lua"}, {"scripts/../../..", "outside.lua"}, {temp.path(), "outside.lua"},
+                   {"", "../../outside.lua"}, {"..", ".."}};
+    for (const auto& names : outside)
+        EXPECT_EQ(registry().findFile(names.folder, names.name, simRootKind_resources), "NULL")
+            << names.folder << " " << names.name;
+    const std::optional<std::string> said = testsupport::inBoundedChild([&] {
+        engine.clearLog();
+        for (const char* script : {"runScript('../..', 'outside.lua')", "runScript('scripts', 'inside.lua')",
+                                   "runScript('scripts', 'pipe.lua')", "runScript('scripts', 'large.lua')"})
+            g_scriptManager->executeString(script);
+        lua_State* state = g_scriptManager->getState();
+        std::string globals;
+        for (const char* name : {"escaped", "inside", "large"}) {
+            lua_getglobal(state, name);
+            globals += std::string(name) + (lua_isnil(state, -1) ? " unset\n" : " set\n");
+            lua_pop(state, 1);
+        }
+        return globals + engine.log();
+    });
+    ASSERT_TRUE(said) << "a script's read did not end";
+    EXPECT_EQ(said->rfind("escaped unset\ninside set\nlarge unset\n", 0), 0u) << *said;
+    EXPECT_NE(said->find("Script not found: outside.lua"), std::string::npos) << *said;
+    EXPECT_NE(said->find("Script not opened: pipe.lua (a named pipe)"), std::string::npos) << *said;
+    EXPECT_NE(said->find("Script not opened: large.lua (larger than 4 MiB)"), std::string::npos) << *said;
 }
 
 TEST_F(ResourcesTest, TheScriptFunctionLoadsIntoGlobalResources) {

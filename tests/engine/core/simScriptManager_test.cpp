@@ -15,6 +15,7 @@
 
 #include "engine/core/scriptFunctions.h"
 #include "engine/core/simGlobals.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "tests/support/boundedChild.h"
 #include "tests/support/headlessEngine.h"
@@ -193,7 +194,7 @@ TEST_F(ScriptManagerTest, AMetatableThatFailsOnReadIsLoggedNotFatal) {
 
 TEST_F(ScriptManagerTest, NativeFunctionFindsTheHostOfItsOwnState) {
     static simScriptManager* found = nullptr;
-    simScriptManager second(kDynamicsHostLibraries);
+    simScriptManager second(kDynamicsHost);
     second.registerFunction(
         [](lua_State* state) {
             found = scriptHost(state);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/simGlobals.h"
+#include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "tests/support/headlessEngine.h"
 
@@ -30,19 +31,19 @@ size_t heldBytes(simScriptManager& host) {
 TEST(ScriptMemoryTest, EachHostsMemoryIsHeldToItsOwnBudget) {
     testsupport::HeadlessEngine engine;
     simScriptManager& first = *g_scriptManager;
-    first.executeString("kept = string.rep('x', 3e7)");
-    EXPECT_EQ(lengthOf(first, "kept"), 3e7);
+    first.executeString("kept = string.rep('x', 3e6)");
+    EXPECT_EQ(lengthOf(first, "kept"), 3e6);
 
     first.executeString("more = kept .. kept");
     EXPECT_EQ(lengthOf(first, "more"), -1.0);
     EXPECT_NE(engine.log().find("not enough memory"), std::string::npos) << engine.log();
-    EXPECT_LE(heldBytes(first), kScriptMemoryBudget);
+    EXPECT_LE(heldBytes(first), kEngineHost.memoryBytes);
     first.executeString("after = 'went on'");
     EXPECT_EQ(lengthOf(first, "after"), 7.0);
 
     // What the first holds is not charged to a second.
-    simScriptManager second(kEngineHostLibraries);
-    second.executeString("kept = string.rep('y', 3e7)");
-    EXPECT_EQ(lengthOf(second, "kept"), 3e7);
-    EXPECT_LE(heldBytes(second), kScriptMemoryBudget);
+    simScriptManager second(kEngineHost);
+    second.executeString("kept = string.rep('y', 3e6)");
+    EXPECT_EQ(lengthOf(second, "kept"), 3e6);
+    EXPECT_LE(heldBytes(second), kEngineHost.memoryBytes);
 }

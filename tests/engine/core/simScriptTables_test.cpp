@@ -45,7 +45,7 @@ TEST_F(ScriptTablesTest, TheFunctionsGiveWhatLuasGive) {
 
 TEST_F(ScriptTablesTest, LoopsOfCallsThatWalkALargeTableEndInTheBudget) {
     // Each ran for an hour or more on a few million instructions.
-    constexpr const char* kLarge = "local t = {} for i = 1, 100000 do t[i] = '' end ";
+    constexpr const char* kLarge = "local t = {} for i = 1, 10000 do t[i] = '' end ";
     const struct {
         const char* name;
         const char* loop;

@@ -22,6 +22,10 @@
 #include "tests/support/patience.h"
 #include "tests/support/ui/wxTestApp.h"
 
+// Last: its macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 // Set in a start's environment: it is a start, not the tests.
@@ -195,6 +199,60 @@ TEST(InstanceSelection, TheEditorHearsEachLaterStartWithItsUserTime) {
         else
             EXPECT_NE(heard.front(), 0u);
     }
+}
+
+// Another client's conversion of the selection, as ICCCM has any client
+// ask a selection's owner: the property the owner gave the answer in (None
+// for a refusal) and its first 32-bit item.
+struct Conversion {
+    Atom property = None;
+    long first = 0;
+};
+Conversion convert(Display* display, Atom selection, const char* target) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(display, "TOLVANE_TEST_ANSWER", False);
+    XConvertSelection(display, selection, XInternAtom(display, target, False), property, window, CurrentTime);
+    XFlush(display);
+    Conversion got;
+    XEvent event{};
+    // The owner answers from the test's event loop.
+    test::pumpEventsUntil([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); });
+    got.property = event.xselection.property;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (got.property != None &&
+        XGetWindowProperty(display, window, property, 0, 16, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        format == 32 && count > 0)
+        got.first = *reinterpret_cast<const long*>(data);
+    if (data) XFree(data);
+    XDestroyWindow(display, window);
+    return got;
+}
+
+// The owner answers the conversions every selection owner makes (the time
+// it took the selection, the targets it converts to) and refuses the rest.
+TEST(InstanceSelection, TheEditorAnswersForItsSelectionAsOwnersDo) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    const ui::InstanceSelection editor(kTitle, {});
+    ASSERT_TRUE(editor.owned()) << editor.setupProblem();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom selection = XInternAtom(
+        display, ("_TOLVANE_TolvaneSelectionTest_v1_U" + std::to_string(geteuid()) + "_S0").c_str(), False);
+    EXPECT_NE(XGetSelectionOwner(display, selection), static_cast<Window>(None));
+
+    const Conversion time = convert(display, selection, "TIMESTAMP");
+    EXPECT_NE(time.property, static_cast<Atom>(None));
+    EXPECT_NE(time.first, 0);
+    const Conversion targets = convert(display, selection, "TARGETS");
+    EXPECT_NE(targets.property, static_cast<Atom>(None));
+    EXPECT_EQ(static_cast<Atom>(targets.first), XInternAtom(display, "TARGETS", False));
+    EXPECT_EQ(convert(display, selection, "UTF8_STRING").property, static_cast<Atom>(None));
+    XCloseDisplay(display);
 }
 
 TEST(InstanceSelection, AStartupNotificationsTimeIsReadOnlyWhenItIsOne) {

@@ -1,0 +1,73 @@
+#include "platform/sys/wholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/pathWalk.h"
+
+namespace sys {
+namespace {
+
+WholeFileRead failure(int error) {
+    WholeFileRead reading;
+    reading.error = error;
+    return reading;
+}
+
+WholeFileRead outcome(WholeFileRead::Outcome what, mode_t kind = 0) {
+    WholeFileRead reading;
+    reading.outcome = what;
+    reading.kind = kind & S_IFMT;
+    return reading;
+}
+
+}  // namespace
+
+WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    const WalkedPath walked = walkPath(AT_FDCWD, path);
+    if (walked.error) return failure(walked.error);
+    if (!walked.exists) return failure(ENOENT);
+    if (!S_ISREG(walked.status.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, walked.status.st_mode);
+    const FileDescriptor file(
+        ::openat(walked.folder.get(), walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!file) return failure(errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return failure(errno);
+    // Something else put at the name since the walk looked.
+    if (!S_ISREG(status.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, status.st_mode);
+    if (status.st_size < 0 || uint64_t(status.st_size) > maxBytes) return outcome(WholeFileRead::Outcome::tooLarge);
+    bytes.resize(size_t(status.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            bytes.clear();
+            return failure(error);
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    return outcome(WholeFileRead::Outcome::read);
+}
+
+std::string fileKindName(mode_t kind) {
+    switch (kind & S_IFMT) {
+        case S_IFREG: return "a file";
+        case S_IFDIR: return "a folder";
+        case S_IFIFO: return "a named pipe";
+        case S_IFCHR: return "a character device";
+        case S_IFBLK: return "a block device";
+        case S_IFSOCK: return "a socket";
+        default: return "something that is no file";
+    }
+}
+
+}  // namespace sys

@@ -1,0 +1,39 @@
+// Reading a whole regular file, and nothing else, without waiting.
+//
+// The file is found by the one path walk (pathWalk.h: every link on the way
+// judged, as a save judges them) and opened in its folder without following
+// a link and without waiting. What is at the path is known before anything
+// opens it, so a named pipe (whose open waits for a writer), a folder or a
+// device (whose open may act) is never opened: the read tells what it is.
+// A regular file larger than the cap is refused before anything is
+// allocated; one that shrinks while it is read gives what it held.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+struct WholeFileRead {
+    enum class Outcome {
+        read,      // `bytes` holds the file
+        failed,    // not opened or not read: `error`
+        notAFile,  // something else is there: `kind`
+        tooLarge,  // a regular file larger than the cap
+    };
+    Outcome outcome = Outcome::failed;
+    int error = 0;    // the system's reason (errno) of a failure
+    mode_t kind = 0;  // S_IFMT of what is there, for notAFile
+};
+
+// Reads the regular file at `path` whole into `bytes` (empty unless read).
+WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes);
+
+// What a file's kind (S_IFMT) is called in a sentence: "a folder", "a named
+// pipe", ...
+std::string fileKindName(mode_t kind);
+
+}  // namespace sys
