@@ -1,5 +1,7 @@
 #include "app/shell/tbToolbarHost.h"
 
+#include <utility>
+
 #include <wx/toplevel.h>
 
 #include "engine/core/simApplicationLog.h"
@@ -19,7 +21,10 @@ void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
         event.Skip();
         if (m_barsChanged) m_barsChanged();
     };
-    window->Bind(wxEVT_MOVE, changed);
+    window->Bind(wxEVT_MOVE, [this, bar, changed](wxMoveEvent& event) {
+        keepInPlace(bar);
+        changed(event);
+    });
     window->Bind(wxEVT_SIZE, changed);
     window->Bind(wxEVT_SHOW, changed);
 }
@@ -65,11 +70,29 @@ void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& 
 }
 
 void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow) {
+    m_strip = strip;
+    m_mainWindow = mainWindow;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
         if (!m_bars[index(bar)]) continue;
-        if (const std::optional<tbRect> rect = tbStripPlace(bar, strip, mainWindow, rectOf(bar))) place(bar, *rect);
+        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) place(bar, *rect);
     }
+}
+
+std::optional<tbRect> tbToolbarHost::stripPlaceOf(tbBar bar) const {
+    if (!m_bars[index(bar)] || m_mainWindow.width <= 0) return std::nullopt;
+    return tbStripPlace(bar, m_strip, m_mainWindow, rectOf(bar));
+}
+
+void tbToolbarHost::keepInPlace(tbBar bar) {
+    const std::optional<tbRect> rect = stripPlaceOf(bar);
+    if (!rect || !isShown(bar) || m_putBack[index(bar)]) return;
+    // Where the toolkit was last told the bar is: by the program, or by the
+    // window manager after it moved it.
+    const wxPoint shown = m_bars[index(bar)]->GetPosition();
+    if (shown.x == rect->x && shown.y == rect->y) return;
+    m_putBack[index(bar)] = true;
+    place(bar, *rect);
 }
 
 void tbToolbarHost::reset(const tbRect& view) {
@@ -104,7 +127,13 @@ tbRect tbToolbarHost::secondViewPlace(const tbRect& view, bool square) const {
 }
 
 void tbToolbarHost::show(tbBar bar) {
-    if (wxTopLevelWindow* window = m_bars[index(bar)]) window->Show();
+    wxTopLevelWindow* window = m_bars[index(bar)];
+    if (!window) return;
+    if (!window->IsShown()) {
+        m_putBack[index(bar)] = false;
+        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) place(bar, *rect);
+    }
+    window->Show();
 }
 
 void tbToolbarHost::hide(tbBar bar) {
@@ -139,6 +168,7 @@ void tbToolbarHost::showModeBars(bool toolbox, bool flyingSiteToolbox, bool obje
     // for (a menu chosen from the keyboard presses no mouse button).
     for (tbBar popup : kPopups)
         if (isShown(popup)) closePopup(popup);
+    if (m_firstPlacement && (toolbox || flyingSiteToolbox || objectBar)) std::exchange(m_firstPlacement, {})();
     const std::pair<tbBar, bool> bars[] = {
         {tbBar::toolbox, toolbox}, {tbBar::flyingSiteToolbox, flyingSiteToolbox}, {tbBar::objectBar, objectBar}};
     for (const auto& [bar, shown] : bars) shown ? show(bar) : hide(bar);

@@ -55,10 +55,18 @@ public:
 
     // Places every bar as the table says, hidden until the mode shows it.
     void initToolbars(const tbStoredPlacement& stored, const tbRect& strip);
-    // The strip bars and pop-ups follow the strip (screen pixels).
+    // The strip bars and pop-ups follow the strip (screen pixels). Each
+    // shows there, and one a window manager maps elsewhere (it may map a bar
+    // shown again where it had withdrawn it, over the menu bar) is put back.
     void layout(const tbRect& strip, const tbRect& mainWindow);
-    // Workspace/Reset toolbars, from the view's screen rectangle.
+    // Workspace/Reset toolbars, from the view's screen rectangle: the
+    // toolboxes and side bars beside the view (tbResetPlace).
     void reset(const tbRect& view);
+    // Runs `place` (which puts the bars beside the view) once, just before a
+    // mode first shows a toolbox or the object bar: by then the main window
+    // has its real size, which a window opened maximised gets only after it
+    // first showed.
+    void placeBeforeFirstShow(std::function<void()> place) { m_firstPlacement = std::move(place); }
     // The middle share of the view's width the shown bars beside it leave
     // free (tbCentredFreeShare), from the view's screen rectangle.
     float freeViewShare(const tbRect& view) const;
@@ -97,15 +105,24 @@ private:
     // Hides the pop-up and lifts its opening button.
     void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
+    // Where a strip bar or pop-up stands by the last layout; nothing for the
+    // other bars.
+    std::optional<tbRect> stripPlaceOf(tbBar bar) const;
+    // A shown strip bar or pop-up found away from its place is put back,
+    // once each time it shows, so a manager that insists is not fought.
+    void keepInPlace(tbBar bar);
     tbRect rectOf(tbBar bar) const;
     std::vector<tbRect> shownRects() const;
 
     std::array<wxTopLevelWindow*, kBarCount> m_bars{};
     std::array<PopupOpener, kBarCount> m_openers{};
+    std::array<bool, kBarCount> m_putBack{};
+    tbRect m_strip, m_mainWindow;
     std::vector<tbToolStateView*> m_toolboxes;
     std::vector<tbToolStateView*> m_followers;
     std::function<void()> m_refreshBrushBar;
     std::function<void()> m_barsChanged;
+    std::function<void()> m_firstPlacement;
     std::function<void(const std::string&)> m_statusText;
 };
 

@@ -134,6 +134,14 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         if (!lock) continue;
         const std::string shown = parentPath + "/" + site;
         struct stat there;
+        // A kill inside a rename on a file system without rename flags
+        // (renames.h) can leave at the site's name the empty folder it was
+        // renaming onto: with the earlier site aside, the name is as free.
+        // No site folder is ever empty (every export makes its picture
+        // folders), and rmdir takes none that holds anything.
+        if (!left.earlierSites.empty() && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(there.st_mode) && there.st_uid == ::geteuid())
+            ::unlinkat(parent, site.c_str(), AT_REMOVEDIR);
         if (!left.earlierSites.empty() && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             // Cut short between the two renames: the new site is whole (the
             // first rename waits for it), so it takes the site's name.

@@ -448,9 +448,10 @@ std::string CtolvaneBuilderDlg::startEngine() {
     simLog("done...");
     setStatusText("Ready");
     setTitle(applicationTitle());
-    // The bars go to their places beside the view once the window has its
-    // size; the placement of that first layout is not recorded.
-    CallAfter([this] { resetToolbars(); });
+    // The bars go to their places beside the view as a project first shows
+    // them, when the window has its real size (maximised, it gets that
+    // only after it first showed).
+    toolbars_.placeBeforeFirstShow([this] { resetToolbars(); });
     // The guard the start could not set up (told on the terminal too).
     if (const std::string guard = windows_.guardNotice("TolvaneBuilder"); !guard.empty())
         simLog("ERROR: " + guard + "\n");
@@ -559,7 +560,10 @@ void CtolvaneBuilderDlg::layoutToolbars() {
     if (topStrip_) toolbars_.layout(tbScreenRect(*topStrip_), tbScreenRect(*this));
 }
 
-void CtolvaneBuilderDlg::resetToolbars() { toolbars_.reset(tbScreenRect(*view_)); }
+void CtolvaneBuilderDlg::resetToolbars() {
+    toolbars_.reset(tbScreenRect(*view_));
+    layoutToolbars();
+}
 
 float CtolvaneBuilderDlg::freeViewShare() const { return toolbars_.freeViewShare(tbScreenRect(*view_)); }
 

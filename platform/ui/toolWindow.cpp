@@ -1,5 +1,7 @@
 #include "platform/ui/toolWindow.h"
 
+#include <algorithm>
+
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
@@ -77,21 +79,50 @@ ToolWindow::ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWi
     // windows above their parent the bars stayed buried: the strip showed
     // the main window's empty strip and a click on a bar reached the main
     // window. The raise comes before the keyboard does, so a bar mapped again
-    // as the main window turns active floats over it.
-    if (mainWindow) mainWindow->Bind(wxEVT_ACTIVATE, &ToolWindow::onMainWindowActivated, this);
+    // as the main window turns active floats over it. A menu of the main
+    // window makes it active too as the menu opens (it takes the keyboard);
+    // bars mapped again then covered the open menu, so none is while one is.
+    if (mainWindow) {
+        mainWindow->Bind(wxEVT_ACTIVATE, &ToolWindow::onMainWindowActivated, this);
+        mainWindow->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            event.Skip();
+            ++openMenus_;
+        });
+        mainWindow->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+            event.Skip();
+            openMenus_ = std::max(0, openMenus_ - 1);
+        });
+    }
+    // With no window manager to give it the keyboard, a window made to be
+    // typed into takes it itself once it is on the screen: the letters typed
+    // into its box went to the view. (Before it shows the server gives the
+    // keyboard to no window.)
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && takesKeyboard_ && !aWindowManagerRuns()) Raise();
+    });
 }
 
 void ToolWindow::onMainWindowActivated(wxActivateEvent& event) {
     event.Skip();
-    if (event.GetActive() && IsShown() && !aModalDialogRuns() && !aWindowManagerRuns()) mapAgain(*this);
+    if (event.GetActive() && IsShown() && openMenus_ == 0 && !aModalDialogRuns() && !aWindowManagerRuns())
+        mapAgain(*this);
 }
 
 bool ToolWindow::Show(bool show) {
+    if (showingQuietly_) return TemplateDialog::Show(show);
     // The toolkit's own flag may hold a late map of a hidden bar; set back to
     // what was asked, a bar shown again is mapped rather than taken as shown.
     m_isShown = shown_;
     shown_ = show;
-    return TemplateDialog::Show(show);
+    if (!show || m_isShown || takesKeyboard_) return TemplateDialog::Show(show);
+    // A window manager gives a window it maps the keyboard: a bar shown for
+    // the tool just chosen took the keys meant for the view (its first box
+    // kept Space and Ctrl+Z from it).
+    showingQuietly_ = true;
+    ShowWithoutActivating();
+    showingQuietly_ = false;
+    return true;
 }
 
 void raiseShownToolWindows() {

@@ -3,6 +3,8 @@
 // closed (the application owns its bars for the whole run and shows them
 // again by mode and tool) and swallows Space and the wheel once the engine
 // has had them (inputPreFilter.h). Enter and Esc do nothing in a bar.
+// Shown, a bar leaves the keyboard where it is (with the view, after a tool
+// was chosen); only a pop-up opened to be typed into takes it.
 #pragma once
 
 #include "platform/ui/inputPreFilter.h"
@@ -33,12 +35,23 @@ public:
     bool Show(bool show = true) override;
     bool IsShown() const override { return shown_; }
 
+protected:
+    // Made to be typed into (the text editor): the window takes the keyboard
+    // as it shows, where no window manager gives it.
+    void takeKeyboardWhenShown() { takesKeyboard_ = true; }
+
 private:
     ToolWindow(wxWindow* mainWindow, const DialogTemplate& table, ToolWindowFrame frame, int pixelHeight);
     // Floats a shown bar over the main window again as it turns active.
     void onMainWindowActivated(wxActivateEvent& event);
 
     bool shown_ = false;
+    bool takesKeyboard_ = false;
+    // Inside the toolkit's show without activation, which shows through Show.
+    bool showingQuietly_ = false;
+    // Menus of the main window open now: a menu opening makes the main
+    // window active, and the bar mapped again then would cover the menu.
+    int openMenus_ = 0;
     // The control (or the bar) pressed while another window had the keyboard.
     wxWindow* pressed_ = nullptr;
 };

@@ -61,11 +61,14 @@ std::string ProgramHarness::settingsFile() const {
     return documents_ + "/TolvaneSim/Settings/tolvaneBuilderSettings.sim";
 }
 
+bool ProgramHarness::startWindowManager() { return display_.ready() && display_.startWindowManager(home_.path()); }
+
 bool ProgramHarness::start(const std::vector<std::string>& arguments) {
     if (!display_.ready()) return false;
     ChildOptions options = environment_;
     options.outputFile = artefacts_ + "/program.log";
-    std::vector<std::string> argv{programPath()};
+    std::vector<std::string> argv = launcher_;
+    argv.push_back(programPath());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return program_.start(argv, options);
 }
@@ -117,8 +120,11 @@ bool ProgramHarness::focus(unsigned long window) {
     return waitUntil(
         [&] {
             // GTK may hand the focus on to a window inside its top level.
-            if (display_.topLevelOf(display_.focusedWindow()) == window) return true;
-            xdotool({"windowfocus", id});
+            if (display_.isWithin(display_.focusedWindow(), window)) return true;
+            // The server refuses the keyboard to a window that is not
+            // viewable (a bar not yet mapped, or hidden again): it is given
+            // once the window shows.
+            if (display_.windowRect(window)) xdotool({"windowfocus", id});
             return false;
         });
 }

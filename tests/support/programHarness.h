@@ -36,6 +36,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/childProcess.h"
@@ -62,9 +63,16 @@ public:
     const std::string& documents() const { return documents_; }
     std::string settingsFile() const;
 
+    // Starts a window manager on the display (VirtualDisplay::startWindowManager),
+    // before the program; false when none came up.
+    bool startWindowManager();
     // Starts the program with the arguments; false when the display did not
     // come up or the program could not be started.
     bool start(const std::vector<std::string>& arguments = {});
+    // A command the next starts go through, the program and its arguments
+    // after it (as `setpriv --reuid=...` starts it as another user): the
+    // program then runs as that command leaves it. Empty: started directly.
+    void startThrough(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
     bool running() { return program_.running(); }
     // The program's process (for its CPU use), once started.
     pid_t pid() const { return program_.pid(); }
@@ -88,7 +96,8 @@ public:
     // `title` (any of its windows for an empty title: the main window at
     // start); 0 when none shows within the time.
     unsigned long waitForWindow(const std::string& title = "", int timeoutMs = kPatienceMs);
-    // Gives `window` the keyboard focus and waits until the server says it has it.
+    // Gives `window` the keyboard focus and waits until the server says it
+    // has it; the focus is asked for only while the window is viewable.
     bool focus(unsigned long window);
     // A pop-up (VirtualDisplay::shownPopUps: a menu or a list the program
     // pops up) shown now that is not among `before`, once one shows; 0 when
@@ -110,6 +119,9 @@ public:
         long ran = 0, drawn = 0;
     };
     std::optional<Frames> frames();
+    // The window of the program's view (where it shows its frames), once
+    // its engine has started; 0 before.
+    unsigned long viewWindow() { return frames() ? frameWindow_ : 0; }
     // How many frames of the program's own a picture must stay the same
     // through to count as still.
     static constexpr long kStillFrames = 5;
@@ -178,6 +190,7 @@ private:
     std::string documents_;
     std::string artefacts_;
     ChildOptions environment_;  // made with the home's folders
+    std::vector<std::string> launcher_;
     ChildProcess program_;
 };
 

@@ -1,5 +1,6 @@
 #include "tests/support/virtualDisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -32,6 +33,22 @@ std::string readDisplayNumber(int fd, int timeoutMs) {
     }
 }
 
+// The window `window`'s _NET_SUPPORTING_WM_CHECK names, or None.
+Window checkWindowOf(Display* display, Window window) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data)
+        named = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+    if (data) XFree(data);
+    return named;
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
@@ -57,6 +74,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    windowManager_.stop();
     if (display_) XCloseDisplay(display_);
     // The handler is the process's; give back the one that was there, unless
     // someone (GTK) has put their own in since.
@@ -65,6 +83,24 @@ VirtualDisplay::~VirtualDisplay() {
         if (current != ignoreError) XSetErrorHandler(current);
     }
     server_.stop();
+}
+
+bool VirtualDisplay::startWindowManager(const std::string& home) {
+    if (!display_) return false;
+    ChildOptions options;
+    options.environment = {{"DISPLAY", name_}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
+                           {"XDG_CACHE_HOME", home + "/.cache"}};
+    options.outputFile = "/dev/null";
+    if (!windowManager_.start({"openbox", "--sm-disable"}, options)) return false;
+    // Announced: the root names a window that names itself, as the program
+    // itself asks (platform/ui/windowManager.h).
+    for (int waited = 0; waited < 120000; waited += 50) {
+        const Window named = checkWindowOf(display_, DefaultRootWindow(display_));
+        if (named != None && checkWindowOf(display_, named) == named) return true;
+        if (!windowManager_.running()) return false;
+        usleep(50000);
+    }
+    return false;
 }
 
 Picture VirtualDisplay::capture() const {
@@ -137,21 +173,48 @@ unsigned long VirtualDisplay::topLevelOf(unsigned long window) const {
     }
 }
 
-std::vector<unsigned long> VirtualDisplay::shownPopUps() const {
-    std::vector<unsigned long> shown;
-    if (!display_) return shown;
+bool VirtualDisplay::isWithin(unsigned long window, unsigned long outer) const {
+    if (!display_ || !window || !outer) return false;
+    const Window root = DefaultRootWindow(display_);
+    for (Window current = window; current && current != root;) {
+        if (current == outer) return true;
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, current, &rootReturn, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        current = parent;
+    }
+    return false;
+}
+
+std::vector<unsigned long> VirtualDisplay::stacking() const {
+    std::vector<unsigned long> order;
+    if (!display_) return order;
     Window rootReturn = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return shown;
-    for (unsigned i = 0; i < count; ++i) {
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return order;
+    order.assign(children, children + count);
+    if (children) XFree(children);
+    return order;
+}
+
+bool VirtualDisplay::isAbove(unsigned long upper, unsigned long lower) const {
+    const std::vector<unsigned long> order = stacking();
+    const auto upperAt = std::find(order.begin(), order.end(), topLevelOf(upper));
+    const auto lowerAt = std::find(order.begin(), order.end(), topLevelOf(lower));
+    return upperAt != order.end() && lowerAt != order.end() && upperAt > lowerAt;
+}
+
+std::vector<unsigned long> VirtualDisplay::shownPopUps() const {
+    std::vector<unsigned long> shown;
+    for (const unsigned long child : stacking()) {
         XWindowAttributes attributes;
         // GTK grabs for a menu without a bar on a window of its own that
         // takes input and shows nothing; that one is no pop-up to look at.
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+        if (XGetWindowAttributes(display_, child, &attributes) && attributes.map_state == IsViewable &&
             attributes.override_redirect && attributes.c_class == InputOutput)
-            shown.push_back(children[i]);
+            shown.push_back(child);
     }
-    if (children) XFree(children);
     return shown;
 }
 

@@ -1,10 +1,13 @@
 // An X server of the test's own (Xvfb, one screen of 24-bit colour, no
-// window manager), so the program under test gets a display no other test
-// draws on, and the test reads back what that display shows.
+// window manager unless the test starts one), so the program under test gets
+// a display no other test draws on, and the test reads back what that
+// display shows.
 //
 // Without a window manager nothing gives a new window the keyboard focus and
 // nothing places it: windows sit where their program puts them and the test
-// focuses a window itself (ProgramHarness::focus) before it types.
+// focuses a window itself (ProgramHarness::focus) before it types. With one
+// (startWindowManager: openbox, as a desktop runs it) the manager frames,
+// places and stacks the windows it maps, and gives a new one the keyboard.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +71,10 @@ public:
     const std::string& name() const { return name_; }
     // The server's process (its CPU use counts what presenting costs).
     pid_t serverPid() const { return server_.pid(); }
+    // Starts a window manager (openbox, with its own settings home under
+    // `home`) on the display and waits until it has announced itself on the
+    // root window; false when it did not. It ends with the display.
+    bool startWindowManager(const std::string& home);
 
     // The whole screen as it shows now.
     Picture capture() const;
@@ -78,8 +85,15 @@ public:
     std::optional<ScreenRect> windowRect(unsigned long window) const;
     // The window that has the keyboard focus (0 for none or the pointer's root).
     unsigned long focusedWindow() const;
-    // The top-level window `window` belongs to (itself when it is one).
+    // The top-level window `window` belongs to (itself when it is one): the
+    // frame a window manager put it in, where one runs.
     unsigned long topLevelOf(unsigned long window) const;
+    // Whether `window` is `outer` or lies inside it.
+    bool isWithin(unsigned long window, unsigned long outer) const;
+    // Whether `upper` shows above `lower` where the two overlap: the
+    // top-level window holding the first comes later in the screen's
+    // stacking order than the one holding the second.
+    bool isAbove(unsigned long upper, unsigned long lower) const;
     // The pop-ups shown now (menus, drop-down lists, tooltips: windows the
     // server maps on their program's word alone, override-redirect, that
     // show something), bottom to top. A program's dialogs and bars are never
@@ -89,7 +103,11 @@ public:
     Picture captureRect(const ScreenRect& rect) const;
 
 private:
+    // The root's children, bottom to top.
+    std::vector<unsigned long> stacking() const;
+
     ChildProcess server_;
+    ChildProcess windowManager_;
     std::string name_;
     Display* display_ = nullptr;
 };

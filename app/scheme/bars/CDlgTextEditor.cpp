@@ -34,6 +34,7 @@ CDlgTextEditor::CDlgTextEditor(wxWindow* mainWindow, tbToolSettingsBinding& bind
                                bars::TextEditorModel::Operations operations)
     : ui::ToolWindow(mainWindow, kTemplate, ui::ToolWindowFrame::bare),
       model_(binding, std::move(target), std::move(operations)) {
+    takeKeyboardWhenShown();
     model_.setFaces(displayFaces());
     control<wxTextCtrl>(idText)->SetMaxLength(kMaxTextLength);
     showValues();

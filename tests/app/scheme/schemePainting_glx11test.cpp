@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <cmath>
 #include <cstdlib>
@@ -772,25 +771,14 @@ TEST(Program, OpensASavedSchemeAfterANewOneOfTheSameModelAndInAFreshRun) {
         const auto shown = program.xdotool({"search", "--onlyvisible", "--name", "^Tolvane has encountered an error$"});
         return shown && !shown->empty();
     };
-    // The view once it shows the model and its middle has stayed the same
-    // for a second: a slow import or open is waited for, a quick one not.
+    // The view once it shows the model and the program holds still, having
+    // drawn all it was asked to: a slow import or open is waited for, a
+    // quick one not, however long a busy machine keeps a frame from coming.
     auto settled = [&](const std::string& shotName) {
-        Picture last;
-        auto lastChanged = std::chrono::steady_clock::now();
-        ProgramHarness::waitUntil(
-            [&] {
-                Picture now;
-                if (!run.showsModel(0, now)) {
-                    last = {};
-                    return false;
-                }
-                if (last.empty() || changedInTheMiddle(last, now) > 0) {
-                    last = std::move(now);
-                    lastChanged = std::chrono::steady_clock::now();
-                    return false;
-                }
-                return std::chrono::steady_clock::now() - lastChanged >= std::chrono::seconds(1);
-            });
+        Picture shown;
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] { return run.showsModel(0, shown); }) &&
+                    program.waitForStill(run.window()))
+            << "the model did not show, or the view did not hold still";
         return program.screenshot(run.window(), shotName);
     };
 

@@ -1,6 +1,7 @@
 // The tool-bar host hands the tool state's toolbox calls to every toolbox
 // registered with it (the model scheme's and the flying site's), so a tool
-// of either toolbox is pressed, released and shown in the tool icon.
+// of either toolbox is pressed, released and shown in the tool icon; and it
+// puts the bars beside the view once, as the first mode with bars shows them.
 #include "app/shell/tbToolbarHost.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,21 @@ TEST(ToolbarHost, ToolboxCallsReachEveryToolbox) {
     tools.setMainColour(simColour{});
     EXPECT_EQ(painting.calls, std::vector<std::string>{"swatches"});
     EXPECT_EQ(site.calls, std::vector<std::string>{"swatches"});
+    tools.setView(nullptr);
+}
+
+TEST(ToolbarHost, TheBarsArePlacedOnceAsAModeFirstShowsThem) {
+    tbToolbarHost host([](const std::string&) {});
+    int placed = 0;
+    host.placeBeforeFirstShow([&placed] { ++placed; });
+    tbToolState tools;
+    tools.setView(&host);
+    tools.setMode(tbToolState::kModeNone);
+    EXPECT_EQ(placed, 0) << "the empty mode shows no bar";
+    for (const int32_t mode : {tbToolState::kModeScheme, tbToolState::kModeNone, tbToolState::kModeFlyingSite}) {
+        tools.setMode(mode);
+        EXPECT_EQ(placed, 1) << "mode " << mode;
+    }
     tools.setView(nullptr);
 }
 

@@ -87,15 +87,21 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         const char* what;
         bool withNew;
         mode_t earlierMode;  // the site folder's own, which the earlier one keeps
+        bool emptyAtSite;    // what a kill inside a rename without flags leaves there
         const char* text;
         const char* site;
     } cases[] = {
-        {"finished", true, 0700, " that was interrupted was finished: the new site is in place.", "new"},
-        {"reversed", false, 0700, " that was interrupted was undone: the earlier site is back in place.", "earlier"},
+        {"finished", true, 0700, false, " that was interrupted was finished: the new site is in place.", "new"},
+        {"reversed", false, 0700, false, " that was interrupted was undone: the earlier site is back in place.",
+         "earlier"},
+        // Before the mend the empty folder kept the name: the new site was
+        // removed and the earlier one stayed hidden.
+        {"finished over an empty folder", true, 0700, true,
+         " that was interrupted was finished: the new site is in place.", "new"},
         // Before the mend a site folder the group may write (a umask of 002)
         // was taken for a look-alike once it was aside: the site stayed
         // missing and its earlier folder was named at every start.
-        {"reversed, group-writable", false, 0775,
+        {"reversed, group-writable", false, 0775, false,
          " that was interrupted was undone: the earlier site is back in place.", "earlier"},
     };
     for (const auto& c : cases) {
@@ -107,6 +113,7 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         ::chmod((sites() + "/" + earlier).c_str(), c.earlierMode);
         sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf");
         if (c.withNew) sitetest::plantHidden(sites(), built, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
+        if (c.emptyAtSite) fs::create_directory(meadow());
         const tbExportRecovery found = tbRecoverSiteFolders(sites());
         EXPECT_EQ(testsupport::folderTree(sites()), (Tree{{"meadow", "<folder>"}, {"meadow/meadow.tvf", c.site}}));
         EXPECT_EQ(found.putRight, std::vector<std::string>{"An export into " + meadow() + c.text});

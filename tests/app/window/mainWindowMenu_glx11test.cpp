@@ -1,16 +1,18 @@
 // The main window's own behaviour with the engine running under a display:
 // placement and menu check marks from the settings, the status line and
-// title, Reset toolbars on a registered bar, the mouse gate opened by the
+// title, Reset toolbars on the registered bars, the mouse gate opened by the
 // pointer tracked over the view, Esc and Enter leaving the window open, and the close box
 // quitting without a question when no project is open; the menu bar opened
 // and walked from the keyboard.
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "app/shell/tbLauncher.h"
 #include "app/shell/tbOptions.h"
+#include "app/shell/tbToolbarLayout.h"
 #include "app/window/tbMenuIds.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
@@ -104,13 +106,19 @@ TEST_F(MainWindowMenu, SettingsPlacementChecksAndToolbarReset) {
         dlg.SetSize(wxSize(900, 700));
         EXPECT_EQ(dlg.GetTitle(), "TolvaneBuilder 2.5.a");
 
-        // Reset toolbars: the toolbox at the view's corner, the object bar at its right edge.
+        // Reset toolbars: the toolbox at the view's corner, the object bar at
+        // its right edge, a strip bar moved away back on the strip above the view.
+        wxTopLevelWindow* brushBar = dlg.toolbars().window(tbBar::brushBar);
+        ASSERT_NE(brushBar, nullptr);
+        brushBar->Move(300, 400);
         dlg.runCommand(tbMenu::resetToolbars);
         test::pumpEventsUntil([] { return false; }, 100);
         const wxRect viewRect = dlg.view()->GetScreenRect();
         EXPECT_EQ(toolbox()->GetScreenRect().GetPosition(), viewRect.GetPosition());
         EXPECT_EQ(objectBar()->GetScreenRect().GetRight(), viewRect.GetRight());
         EXPECT_EQ(objectBar()->GetScreenRect().y, viewRect.y);
+        EXPECT_EQ(brushBar->GetPosition(), wxPoint(viewRect.x, viewRect.y - kStripBarHeight))
+            << "the brush bar is not on the strip";
         EXPECT_FALSE(objectBar()->IsShown()) << "the empty mode hides the object bar";
         shutDown(dlg);
     }
