@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/shell/tbReplaceQuestion.h"
+#include "app/shell/tbSaveTarget.h"
 #include "platform/sys/utf8.h"
 #include "platform/ui/messageBox.h"
 
@@ -143,9 +145,9 @@ bool ExportNamesModel::acceptName(const std::string& name) const {
 
 bool ExportNamesModel::confirmReplace(const std::string& name) const {
     const std::string path = folder_ + "/" + (folders_ ? name : modelPrefix_ + name + ".bmp");
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return true;
-    return ui::confirmed(path + " already exists.\nDo you want to replace it?", texts_->dialogTitle);
+    const std::string changed = folders_ ? tbFolderAReplaceChanges(path) : tbFileASaveChanges(path);
+    if (changed.empty()) return true;
+    return tbConfirmReplace(path, changed, texts_->dialogTitle);
 }
 
 bool ExportNamesModel::deleteNamed(const std::string& name) {

@@ -61,7 +61,7 @@ public:
     // Before Export writes over an export already stored under `name` (the
     // scheme bitmap or the flying-site folder, whether listed or not): asks
     // "<its full path> already exists.\nDo you want to replace it?" with Yes
-    // and No. True when there is none or the answer was Yes; on No the
+    // and No, naming where a link at the name leads (tbReplaceQuestion.h). True when there is none or the answer was Yes; on No the
     // dialog stays open with what was typed. The other project's work is
     // kept unless the user says so.
     bool confirmReplace(const std::string& name) const;

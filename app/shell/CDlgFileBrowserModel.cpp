@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/shell/tbKeptText.h"
+#include "app/shell/tbReplaceQuestion.h"
 #include "app/shell/tbSaveTarget.h"
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
@@ -297,10 +298,7 @@ bool FileBrowserModel::ok() {
     // leads to another; a link that leads nowhere replaces nothing.
     const std::string changed = tbFileASaveChanges(result);
     if (changed.empty()) return true;
-    if (changed == result) return ui::confirmed(result + " already exists.\nDo you want to replace it?", "Save As");
-    return ui::confirmed(result + " already exists, as a link to " + changed + ".\nDo you want to replace " +
-                             changed + "?",
-                         "Save As");
+    return tbConfirmReplace(result, changed, "Save As");
 }
 
 void FileBrowserModel::cancel() { result_->clear(); }

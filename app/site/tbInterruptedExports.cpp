@@ -54,6 +54,40 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
             book.forget(stamp.id);
 }
 
+// What a folder left alone holds, and what the user may do with it.
+std::string whatToDoWith(int parent, const std::string& name) {
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
+    const std::vector<std::string> held = folder ? sys::folderEntries(folder.get()) : std::vector<std::string>();
+    if (held.empty()) return "It holds nothing; remove it.";
+    constexpr size_t kNamed = 8;
+    std::string text = "It holds ";
+    for (size_t i = 0; i < held.size() && i < kNamed; ++i) text += (i ? ", " : "") + held[i];
+    if (held.size() > kNamed) text += " and " + std::to_string(held.size() - kNamed) + " more";
+    return text + ". Nothing proves it an export's own: move what you want to keep out of it, then remove it.";
+}
+
+// Whether the folder open as `site` is the new folder of an export (by its
+// stamp, by identity) that took its place in the folder `parent`.
+bool isNewSite(const sys::StampBook& book, const struct stat& parent, int site) {
+    struct stat status;
+    if (::fstat(site, &status) != 0) return false;
+    const std::vector<sys::Stamp> built = book.all(kStampNewSite);
+    return std::any_of(built.begin(), built.end(), [&](const sys::Stamp& stamp) {
+        return stamp.folderDevice == parent.st_dev && stamp.folderInode == parent.st_ino &&
+               stamp.device == status.st_dev && stamp.inode == status.st_ino;
+    });
+}
+
+// A new site in its place, cut short before it took the earlier site
+// folder `earlier`'s attributes: it is the user's own and closed to all
+// others as it was built, so it takes them now.
+void finishPlaced(int parent, const std::string& earlier, int site) {
+    const sys::FileDescriptor from = sys::openSubfolder(parent, earlier);
+    struct stat built, old;
+    if (!from || ::fstat(site, &built) != 0 || ::fstat(from.get(), &old) != 0) return;
+    if (built.st_uid == ::geteuid() && (built.st_mode & 0777) == 0700) tbGiveEarlierAttributes(from.get(), old, site);
+}
+
 }  // namespace
 
 tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, const std::string& parentPath) {
@@ -61,7 +95,8 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
     struct stat parentStatus;
     if (!book.isOpen() || ::fstat(parent, &parentStatus) != 0) return found;
     const auto leftAlone = [&](const std::string& name) {
-        found.leftAlone.push_back("A folder named like an export's own was left alone: " + parentPath + "/" + name);
+        found.leftAlone.push_back("A folder named like an export's own was left alone: " + parentPath + "/" + name +
+                                  "\n" + whatToDoWith(parent, name));
     };
     std::map<std::string, Leftovers> sites;
     for (const std::string& name : sys::folderEntries(parent)) {
@@ -72,19 +107,20 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         const bool isNew = stamp.has_value();
         if (!isNew) stamp = book.find(parent, name, kStampEarlierSite);
         if (!stamp) {
+            // Another user's (a teammate's export beside a shared site) is
+            // that user's to put right.
+            if (status.st_uid != ::geteuid()) continue;
             // Made, but cut short before its stamp: an empty folder of the
             // user's own goes (rmdir takes none that holds anything).
-            if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-                ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
-                continue;
+            if (S_ISDIR(status.st_mode) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) continue;
             leftAlone(name);
             continue;
         }
-        // An earlier site folder keeps the site's own mode, which may let the
-        // group write: recovery only gives it its name back or takes the
-        // export's own files out of it, so the user's own is enough.
-        const bool own = isNew ? tbIsOwnHiddenFolder(status)
-                               : S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+        // An earlier site folder keeps the site folder's own owner and mode
+        // (another user's, one the group may write): its stamp proves it by
+        // identity, and recovery only gives it its name back, takes the
+        // export's own files out of it or moves the builder's into the site.
+        const bool own = isNew ? tbIsOwnHiddenFolder(status) : S_ISDIR(status.st_mode);
         if (!own) {
             leftAlone(name);
             continue;
@@ -124,12 +160,20 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             if (!tbRemoveNewSite(parent, built.name)) leftAlone(built.name);
         const sys::FileDescriptor now = sys::openSubfolder(parent, site);
         const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
+        // A site that is provably an export's new folder was cut short after
+        // taking its place: it is finished as the export would have (the
+        // earlier site's attributes, the builder's folders moved over).
+        const bool placed = now && isNewSite(book, parentStatus, now.get());
         for (const sys::Stamp& earlier : left.earlierSites) {
-            const std::vector<std::string> kept = tbEmptyEarlierSite(book, replaced, parent, earlier.name, now.get(), false, {});
+            if (placed) finishPlaced(parent, earlier.name, now.get());
+            const std::vector<std::string> kept =
+                tbEmptyEarlierSite(book, replaced, parent, earlier.name, now.get(), placed,
+                                   [](const std::string&, const struct stat&) { return false; });
             if (kept.empty()) continue;
             std::string line = "The earlier site folder of " + shown + " is kept as " + parentPath + "/" +
                                earlier.name + ", as it still holds:";
             for (const std::string& name : kept) line += "\n" + name;
+            line += "\n" + tbKeptEarlierAdvice();
             found.leftAlone.push_back(line);
         }
         sys::flushFolder(parent);

@@ -1,14 +1,20 @@
-// Exports cut short across a user's flying sites, put right without ever
-// writing into a site folder: the editor's next start, and every export for
-// the sites beside its own, removes the hidden folders an export left
-// beside a site (tbSiteExportFolders.h) that it can prove are its own: a
-// new site that never took the site's place goes; an earlier site folder
-// left beside one is emptied of what the export replaced or carried and
-// goes; where the site's name was left free between the two renames of a
-// file system that cannot exchange, the new site takes it (or, were it
-// gone, the earlier one takes it back). Every folder named like these that
-// is not provably the export's own is left alone and named, as is what an
-// earlier folder still holds. A site whose export runs now is passed by.
+// Exports cut short across a user's flying sites: the editor's next start,
+// and every export for the sites beside its own, removes the hidden folders
+// an export left beside a site (tbSiteExportFolders.h) that its stamps
+// prove its own by identity, whoever owns the site folder: a new site that
+// never took the site's place goes; where the site's name was left free
+// between the two renames of a file system that cannot exchange, the new
+// site takes it (or, were it gone, the earlier one takes it back). An
+// earlier site folder left beside a site is emptied of what the export
+// replaced or carried and goes; where the site is provably that export's
+// new folder, the export is finished as it would have finished it (the new
+// folder takes the earlier one's owner, mode and attributes, and the
+// builder's folders and files are moved over), else nothing is written
+// into the site folder. Every folder of this user's named like these that
+// is not provably the export's own is left alone and named with what it
+// holds and what to do, as is what an earlier folder still holds; another
+// user's unstamped one (a teammate's export beside a shared site) is that
+// user's and is passed by. A site whose export runs now is passed by.
 #pragma once
 
 #include <string>

@@ -13,7 +13,6 @@
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simSurfaceFile.h"
 #include "engine/graphics/simTexture.h"
-#include "platform/ui/messageBox.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ bool tbProject_flyingsite::exportScenery(std::string folder) {
     // failure.
     const bool news = report.siteFileWritten && report.missing.empty() && report.kept.empty();
     if (message.empty()) return report.siteFileWritten;
-    if (news) ui::askUser({message, kExportTitle, ui::MessageBoxKind::notice});
+    if (news) tbNoticeBox(kExportTitle, message);
     else tbErrorBox(kExportTitle, message);
     return report.siteFileWritten;
 }

@@ -14,6 +14,7 @@
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbSiteExportNames.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
@@ -45,16 +46,6 @@ int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&picture
     if (slash == std::string::npos) return top.get();
     const int index = pictureIndex(name.substr(0, slash));
     return index < 0 ? -1 : pictures[index].get();
-}
-
-// Gives the new file or folder `to` what the earlier one `from` (status
-// `old`) had around its bytes, as far as the system lets this user: a
-// folder or file owned by another stays this user's. A folder keeps the
-// default ACL too, which whatever is made in it takes.
-void giveAttributes(int from, const struct stat& old, int to) {
-    tbGiveOwnerAndGroup(old, to);
-    tbGivePermissionsAndAttributes(from, old, to);
-    if (S_ISDIR(old.st_mode)) tbGiveDefaultAcl(from, to);
 }
 
 bool isOutOfRoom(int code) { return code == ENOSPC || code == EDQUOT; }
@@ -122,6 +113,15 @@ bool tbSiteExportBuild::findParent(std::string& error) {
                 (code == ENOTDIR ? std::string("a file of that name is in the way") : systemReason(code));
         return false;
     }
+    // A link at the site's name is the user's own choice only when the user
+    // made it: another user's (as an archive root unpacks brings one) could
+    // steer the export onto any folder.
+    const sys::WalkedPath named = sys::walkPath(AT_FDCWD, m_folder, {.followLast = false});
+    if (named.error == 0 && named.exists && S_ISLNK(named.status.st_mode) && named.status.st_uid != ::geteuid()) {
+        error = "The flying site folder " + m_folder +
+                " is a link another user made; the export replaces nothing through it.";
+        return false;
+    }
     sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder);
     if (walked.error != 0) {
         error = "The flying site folder " + m_folder + " could not be found: " + systemReason(walked.error);
@@ -129,6 +129,7 @@ bool tbSiteExportBuild::findParent(std::string& error) {
     }
     m_parent = std::move(walked.folder);
     m_siteName = walked.name;
+    m_throughLink = walked.throughLink;
     m_parentPath = fs::path(walked.path).parent_path().string();
     if (::fstat(m_parent.get(), &m_parentStatus) != 0) {
         error = "The flying site folder " + m_folder + " could not be read: " + systemReason(errno);
@@ -158,6 +159,12 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     m_earlier = sys::openSubfolder(m_parent.get(), m_siteName);
     if (m_earlier) {
         if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
+        if (!holdsASiteOrNothing()) {
+            error = "The flying site folder " + m_folder +
+                    (m_throughLink ? " leads to " + sitePath() + ", which" : std::string()) +
+                    " holds no flying site: it was not replaced.";
+            return false;
+        }
         for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
     } else if (errno != ENOENT) {
         return failed(errno);
@@ -191,6 +198,15 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
         if (!m_pictures[i]) return failed(errno);
     }
     return true;
+}
+
+std::string tbSiteExportBuild::siteName() const { return fs::path(m_folder).filename().string(); }
+
+bool tbSiteExportBuild::holdsASiteOrNothing() const {
+    const std::string siteFile = siteName() + ".tvf";
+    struct stat status;
+    return ::fstatat(m_earlier.get(), siteFile.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+           sys::folderEntries(m_earlier.get()).empty();
 }
 
 int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
@@ -305,7 +321,7 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
     // A file chosen in the site folder itself is one of its earlier files,
     // read beneath the folder like any other: never through a link there.
     if (const std::optional<std::string> earlier = earlierNameOf(source)) {
-        if (*earlier == name && earlierHolds(name)) return true;
+        if (*earlier == name && holdsEarlierInstead(name)) return true;
         return copyEarlier(*earlier, name, error);
     }
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, source);
@@ -318,7 +334,8 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
     }
     // The site's own file, chosen again: it is carried as it is.
     struct stat chosen, there;
-    if (::fstat(in.get(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there)) return true;
+    if (::fstat(in.get(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there))
+        return holdsEarlierInstead(name);
     return writeFrom(in.get(), name, error);
 }
 
@@ -343,37 +360,59 @@ bool tbSiteExportBuild::copyEarlier(const std::string& from, const std::string& 
     return writeFrom(in.get(), name, error);
 }
 
-void tbSiteExportBuild::carry(int earlier, int made, const std::string& prefix) {
-    for (const std::string& name : sys::folderEntries(earlier)) {
+void tbSiteExportBuild::carry() {
+    for (const std::string& name : sys::folderEntries(m_earlier.get())) {
         struct stat entry;
-        if (::fstatat(earlier, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || m_written.count(prefix + name))
+        if (m_written.count(name) || tbSiteExportWrites(siteName(), name) ||
+            ::fstatat(m_earlier.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISDIR(entry.st_mode)) {
-            // A folder cannot take a second name: it is made anew, given
-            // what the earlier one had, and its files carried into it.
-            const sys::FileDescriptor inner = sys::openSubfolder(earlier, name);
-            struct stat exists;
-            tbExportStep();
-            if (::fstatat(made, name.c_str(), &exists, AT_SYMLINK_NOFOLLOW) != 0)
-                ::mkdirat(made, name.c_str(), 0700);
-            const sys::FileDescriptor madeInner = sys::openSubfolder(made, name);
-            if (!inner || !madeInner) continue;
-            if (!prefix.empty() || pictureIndex(name) < 0) {
-                tbExportStep();
-                giveAttributes(inner.get(), entry, madeInner.get());
-            }
-            carry(inner.get(), madeInner.get(), prefix + name + "/");
-            continue;
-        }
-        // A file the system will not link is moved once the new folder is
-        // in place.
+        // The builder's folders stay the very same folders: they are moved
+        // over once the new folder is in place, as is a file the system
+        // will not link.
+        if (S_ISDIR(entry.st_mode)) continue;
         tbExportStep();
-        if (::linkat(earlier, name.c_str(), made, name.c_str(), 0) == 0) m_carried[prefix + name] = entry;
+        if (::linkat(m_earlier.get(), name.c_str(), m_new.get(), name.c_str(), 0) == 0) m_carried[name] = entry;
+    }
+    for (const std::string& name : m_keptEarlier) {
+        std::string leaf, earlierLeaf;
+        const int folder = holder(name, leaf), earlier = earlierHolder(name, earlierLeaf);
+        struct stat entry;
+        if (folder < 0 || earlier < 0 || ::fstatat(earlier, earlierLeaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        tbExportStep();
+        if (::linkat(earlier, earlierLeaf.c_str(), folder, leaf.c_str(), 0) == 0) m_carried[name] = entry;
     }
 }
 
+bool tbSiteExportBuild::holdsEarlierInstead(const std::string& name) {
+    if (!earlierHolds(name)) return false;
+    m_keptEarlier.insert(name);
+    return true;
+}
+
+std::set<std::string> tbSiteExportBuild::earlierExportsNames() const {
+    std::set<std::string> names;
+    const auto collect = [&](int folder, const std::string& prefix) {
+        if (folder < 0) return;
+        for (const std::string& name : sys::folderEntries(folder)) {
+            struct stat entry;
+            if (tbSiteExportWrites(siteName(), prefix + name) &&
+                ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(entry.st_mode))
+                names.insert(prefix + name);
+        }
+    };
+    collect(m_earlier.get(), "");
+    for (int i = 0; i < 2; ++i) collect(m_earlierPictures[i].get(), std::string(kPictureFolders[i]) + "/");
+    return names;
+}
+
 int tbSiteExportBuild::stampReplaced() {
-    for (const std::string& name : m_written) {
+    // What this export writes and what the earlier export wrote both go
+    // with the earlier folder.
+    std::set<std::string> replaced = m_written;
+    if (m_earlier) replaced.merge(earlierExportsNames());
+    for (const std::string& kept : m_keptEarlier) replaced.erase(kept);
+    for (const std::string& name : replaced) {
         std::string leaf;
         const int folder = earlierHolder(name, leaf);
         if (folder < 0) continue;
@@ -397,7 +436,7 @@ void tbSiteExportBuild::giveFolderAttributes() {
         struct stat status;
         if (!old || !made || ::fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         tbExportStep();
-        giveAttributes(old.get(), status, made.get());
+        tbGiveEarlierAttributes(old.get(), status, made.get());
         // A copy the export keeps is data, whatever the earlier file was.
         if (m_copies.count(name) && (status.st_mode & 0111)) ::fchmod(made.get(), status.st_mode & 0666);
     }
@@ -405,12 +444,14 @@ void tbSiteExportBuild::giveFolderAttributes() {
         struct stat status;
         if (!m_earlierPictures[i] || ::fstat(m_earlierPictures[i].get(), &status) != 0) continue;
         tbExportStep();
-        giveAttributes(m_earlierPictures[i].get(), status, m_pictures[i].get());
+        tbGiveEarlierAttributes(m_earlierPictures[i].get(), status, m_pictures[i].get());
     }
+    // The new folder stays the user's own, closed to all others, while it
+    // lies hidden: only then does a crash leave it provably the export's.
+    // Over an earlier site it takes that one's attributes once in its place.
     tbExportStep();
     // A first export's folder is the site folder a plain mkdir makes there.
-    if (m_earlier) giveAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
-    else tbGiveNewPermissions(m_parent.get(), m_new.get(), 0777);
+    if (!m_earlier) tbGiveNewPermissions(m_parent.get(), m_new.get(), 0777);
 }
 
 bool tbSiteExportBuild::flushNew(std::string& error) {
@@ -437,18 +478,36 @@ bool tbSiteExportBuild::swap(std::string& error) {
     const int parent = m_parent.get();
     if (!m_earlier) {
         tbExportStep();
-        if (const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName)) return failed(code);
-        return true;
+        const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName);
+        if (code == EEXIST || code == ENOTEMPTY) error = changedMeanwhile();
+        else if (code != 0) return failed(code);
+        return code == 0;
     }
     // The earlier folder is stamped for the name it is about to take.
     const auto stampEarlier = [&](const std::string& name) {
         const int code = recordStamp(kStampEarlierSite, parent, name, m_earlier.get(), nullptr, sitePath(), true);
         return code == 0 || stampFailed(code, error);
     };
+    // Another export of the site (another user's: one user's exports wait
+    // for each other) may have put its own folder at the name since the
+    // earlier one was read: that one is put back, and nothing is exported.
+    const auto displacedOther = [&](const std::string& hidden, const std::function<void()>& putBack) {
+        struct stat displaced;
+        if (::fstatat(parent, hidden.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sys::sameFile(displaced, m_earlierStatus))
+            return false;
+        tbExportStep();
+        putBack();
+        sys::flushFolder(parent);
+        error = changedMeanwhile();
+        return true;
+    };
     if (!stampEarlier(m_newName)) return false;
     tbExportStep();
     int code = sys::exchangeNames(parent, m_newName, parent, m_siteName);
     if (code == 0) {
+        if (displacedOther(m_newName, [&] { sys::exchangeNames(parent, m_newName, parent, m_siteName); }))
+            return false;
         m_earlierName = m_newName;
         return true;
     }
@@ -459,6 +518,7 @@ bool tbSiteExportBuild::swap(std::string& error) {
     if (!stampEarlier(aside)) return false;
     tbExportStep();
     if ((code = sys::renameNoReplace(parent, m_siteName, parent, aside)) != 0) return failed(code);
+    if (displacedOther(aside, [&] { sys::renameNoReplace(parent, aside, parent, m_siteName); })) return false;
     tbExportStep();
     sys::flushFolder(parent);
     tbExportStep();
@@ -498,10 +558,11 @@ void tbSiteExportBuild::emptyEarlier() {
     m_leftBehind = "The earlier site folder is kept as " + m_parentPath + "/" + m_earlierName +
                    ", as it still holds what could not be moved into the new one:";
     for (const std::string& name : left) m_leftBehind += "\n" + name;
+    m_leftBehind += "\n" + tbKeptEarlierAdvice();
 }
 
 bool tbSiteExportBuild::putInPlace(std::string& error) {
-    if (m_earlier) carry(m_earlier.get(), m_new.get(), "");
+    if (m_earlier) carry();
     if (const int code = stampReplaced()) return stampFailed(code, error);
     giveFolderAttributes();
     if (!flushNew(error) || !swap(error)) return false;
@@ -527,6 +588,8 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         return false;
     }
     if (m_earlier) {
+        tbExportStep();
+        tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
         // Hidden now, it is closed to all but the user, as the export's own
         // folders are while they lie beside the site.
         tbExportStep();
@@ -534,4 +597,8 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         emptyEarlier();
     }
     return true;
+}
+
+std::string tbSiteExportBuild::changedMeanwhile() const {
+    return "The flying site folder " + m_folder + " was changed by another export meanwhile; nothing was exported.";
 }

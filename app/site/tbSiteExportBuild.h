@@ -4,14 +4,16 @@
 //
 // - `open` finds the folder the site folder really lies in (the site
 //   folder itself may be a link, onto another disk say: the user's own
-//   choice, kept), locks the site for this export, and makes the new folder
-//   there (tbSiteExportFolders.h), stamped before anything is written in it.
-//   Before anything is made in it, it gets what the earlier site folder
-//   gives what is made inside it (its group and setgid bit, or the user's
-//   group; its default ACL), so every file and folder the export makes is
-//   what a plain create in the site folder makes; a first export's is what
-//   a plain mkdir makes the site folder. Until it takes the site's place
-//   only the user may enter it (mode 0700).
+//   choice, kept; another user's link is refused), locks the site for this
+//   export, and makes the new folder there (tbSiteExportFolders.h), stamped
+//   before anything is written in it. Only a flying site is replaced: a
+//   folder holding neither the site file of its name nor nothing is not.
+//   Before anything is made in it, the new folder gets what the earlier site
+//   folder gives what is made inside it (its group and setgid bit, or the
+//   user's group; its default ACL), so every file and folder the export
+//   makes is what a plain create in the site folder makes; a first export's
+//   is what a plain mkdir makes the site folder. Until it takes the site's
+//   place only the user may enter it (mode 0700).
 // - Every file is created through the new folder's descriptor (openat,
 //   O_CREAT|O_EXCL|O_NOFOLLOW), never by a path, and flushed; an earlier
 //   file it reads (the cube map kept as the backup) is opened beneath the
@@ -19,15 +21,21 @@
 //   export writes is in the way: the file is not written.
 // - `putInPlace` gives each new file that replaces an earlier one that
 //   file's owner, group, permissions (never a set-ID or sticky bit; a kept
-//   copy no execute bit either), ACL and attributes, carries every
-//   other file of the earlier folder into the new one (a second name of the
-//   same file), gives the new folder the earlier one's owner, group, mode,
-//   access and default ACL and attributes, flushes it, and exchanges the two folders' names in
-//   one step (where the file system cannot, two renames: the earlier folder
-//   aside, the new one into its place). Then the earlier folder is emptied
-//   of what the export replaced or carried, whatever appeared in it since is
-//   moved over, and it goes; what cannot be moved stays in it and is named.
-//   Only what this build stamped as replaced is removed from it.
+//   copy no execute bit either), ACL and attributes, carries the builder's
+//   own files of the earlier folder into the new one (a second name of the
+//   same file; every name an export of the site writes is the earlier
+//   export's and goes with it, tbSiteExportNames.h), flushes it, and
+//   exchanges the two folders' names in one step (where the file system
+//   cannot, two renames: the earlier folder aside, the new one into its
+//   place), having checked by identity that what it displaced is the folder
+//   it read: another export's put there meanwhile is put back and nothing
+//   is exported. In its place the new folder takes the earlier one's owner,
+//   group, mode, access and default ACL and attributes (hidden, it stays
+//   the user's own and closed to others, so a crash leaves it provably the
+//   export's). Then the earlier folder is emptied of what this build
+//   stamped as replaced and what it carried, the builder's folders and
+//   whatever appeared in it since are moved over (the very same folders),
+//   and it goes; what cannot be moved stays in it and is named.
 // - A build that never took the site's place is removed when it goes, with
 //   the folders `findParent` made above the site folder. Its stamps go with
 //   what they stamp: only a hidden folder still at its stamped name keeps
@@ -95,7 +103,11 @@ public:
         return earlierEntry(name, status);
     }
     // Whether the site folder will hold a file at `name`.
-    bool willHold(const std::string& name) const { return m_written.count(name) || earlierHolds(name); }
+    bool willHold(const std::string& name) const { return m_written.count(name) || m_keptEarlier.count(name); }
+    // A file the export could not write (or need not: the one chosen is
+    // the site's own): the earlier site's of that name, when it has one,
+    // stays in the new site instead (true).
+    bool holdsEarlierInstead(const std::string& name);
 
     // Puts the new folder in the site folder's place (see above). False
     // with the reason in `error`: the site folder is then as it was.
@@ -113,6 +125,9 @@ public:
 private:
     // The site folder's real path (its stamps name the site by it).
     std::string sitePath() const { return m_parentPath + "/" + m_siteName; }
+    // Whether the earlier site folder holds a site file of the site's name,
+    // or nothing at all: anything else is no flying site to replace.
+    bool holdsASiteOrNothing() const;
     int holder(const std::string& name, std::string& leaf) const;
     int earlierHolder(const std::string& name, std::string& leaf) const;
     bool earlierEntry(const std::string& name, struct stat& status) const;
@@ -125,7 +140,13 @@ private:
     bool makeWhole(const std::string& name, const Fill& fill, std::string& error);
     bool writeFrom(int in, const std::string& name, std::string& error);
     bool makeFile(const std::string& name, int& fd, std::string& error);
-    void carry(int earlier, int made, const std::string& prefix);
+    // The site's name as the user gave it: the one its files take.
+    std::string siteName() const;
+    // Links the builder's own files of the earlier folder into the new one.
+    void carry();
+    // The entries of the earlier folder (no folders) at names an export of
+    // the site writes.
+    std::set<std::string> earlierExportsNames() const;
     // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
     // the book and among this build's: 0 or the errno code.
     int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
@@ -139,6 +160,8 @@ private:
     void giveFolderAttributes();
     bool flushNew(std::string& error);
     bool swap(std::string& error);
+    // Why nothing was exported when another export took the site meanwhile.
+    std::string changedMeanwhile() const;
     void emptyEarlier();
 
     std::string m_folder;      // as the user named it, for words
@@ -147,6 +170,7 @@ private:
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
     std::string m_parentPath;
     std::string m_siteName;                // its name there
+    bool m_throughLink = false;            // reached through a link
     struct stat m_parentStatus {};
     sys::FileDescriptor m_earlier;  // the earlier site folder, when there is one
     struct stat m_earlierStatus {};
@@ -158,6 +182,7 @@ private:
     sys::FileDescriptor m_pictures[2];  // its high/ and medium/
     std::vector<sys::Stamp> m_stamps;   // every stamp this build wrote
     std::set<std::string> m_written;
+    std::set<std::string> m_keptEarlier;  // earlier files that stay at names the export writes
     std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
     bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there

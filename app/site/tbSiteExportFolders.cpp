@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/shell/tbFileAttributes.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/fileLock.h"
 #include "platform/sys/folderEntries.h"
@@ -95,6 +96,12 @@ struct EarlierLevel {
 
 bool tbIsOwnHiddenFolder(const struct stat& status) {
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 0777 & 022) == 0;
+}
+
+void tbGiveEarlierAttributes(int from, const struct stat& old, int to) {
+    tbGiveOwnerAndGroup(old, to);
+    tbGivePermissionsAndAttributes(from, old, to);
+    if (S_ISDIR(old.st_mode)) tbGiveDefaultAcl(from, to);
 }
 
 sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,

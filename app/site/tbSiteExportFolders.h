@@ -14,10 +14,13 @@
 // folder is only what the export replaced or carried into the new one.
 //
 // A hidden folder is the export's own only when a stamp of this user's
-// names it where it lies, it is a folder of this user's, and no one else may
-// write in it (its permission bits, `& 0777`, give write to the owner only;
-// a setgid bit from the folder above does not count). Whatever fails any of
-// these is left alone and named to the user. Nothing is ever followed
+// names it where it lies, by its identity, and it is a folder; a new site
+// must besides be this user's, and no one else may write in it (its
+// permission bits, `& 0777`, give write to the owner only; a setgid bit
+// from the folder above does not count): the export keeps it so until it
+// takes the site's place. An earlier site folder keeps the site folder's
+// owner and mode, whoever's they are. Whatever fails any of these is left
+// alone and named to the user. Nothing is ever followed
 // through a link: entries are looked at with AT_SYMLINK_NOFOLLOW and
 // folders opened with O_NOFOLLOW.
 #pragma once
@@ -41,6 +44,14 @@ inline constexpr const char kStampReplaced[] = "site-replaced";
 // Whether `status` (an lstat) is of a folder the export may call its own,
 // given a stamp: this user's, written by no one else.
 bool tbIsOwnHiddenFolder(const struct stat& status);
+
+// Gives the new file or folder `to` what the earlier one `from` (status
+// `old`) had around its bytes, as far as the system lets this user: a
+// folder or file owned by another stays this user's; a folder keeps the
+// default ACL too, which whatever is made in it takes. The export gives it
+// each file it replaces and the site folder once in place, and the next
+// start the site folder when a crash came between.
+void tbGiveEarlierAttributes(int from, const struct stat& old, int to);
 
 // The lock of one export at a time of the site `site` in the folder whose
 // status is `parent`: a lock file of the user's own in the stamp book's
@@ -69,6 +80,11 @@ bool tbRemoveNewSite(int parent, const std::string& name);
 std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,
                                             int parent, const std::string& name, int site, bool moveOver,
                                             const std::function<bool(const std::string&, const struct stat&)>& carried);
+
+// What the user may do with an earlier site folder kept beside the site.
+inline std::string tbKeptEarlierAdvice() {
+    return "Move what you want to keep into the site folder, then remove the earlier one.";
+}
 
 // Called before every step of an export that changes the disk (each
 // folder made, file made, written or flushed, name linked, moved, exchanged

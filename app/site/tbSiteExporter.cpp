@@ -65,7 +65,7 @@ public:
     void notWritten(const std::string& path, const std::string& reason) {
         const std::string name = underFolder(path);
         if (m_report.firstNotWritten.file.empty()) m_report.firstNotWritten = {name, reason};
-        (build.earlierHolds(name) ? m_report.kept : m_report.missing).push_back(name + ": " + reason);
+        (build.holdsEarlierInstead(name) ? m_report.kept : m_report.missing).push_back(name + ": " + reason);
     }
 
     // Whether the site folder holds `path` once the export is in place.

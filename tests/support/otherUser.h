@@ -47,17 +47,17 @@ inline std::string inChild(const std::function<bool()>& prepare, const std::func
     return said;
 }
 
+// Drops the calling process (a forked child) to nobody, with that user's
+// own state folder; false when it could not.
+inline bool becomeNobody() {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) return false;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (!state || ::access(state, W_OK | X_OK) != 0) ::setenv("XDG_STATE_HOME", kNobodyStateHome, 1);
+    return true;
+}
+
 // What `work` gave (a short text) when run as nobody; "the child failed"
 // when it could not drop to that user or did not end by itself.
-inline std::string asNobody(const std::function<std::string()>& work) {
-    return inChild(
-        [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) return false;
-            const char* state = std::getenv("XDG_STATE_HOME");
-            if (!state || ::access(state, W_OK | X_OK) != 0) ::setenv("XDG_STATE_HOME", kNobodyStateHome, 1);
-            return true;
-        },
-        work);
-}
+inline std::string asNobody(const std::function<std::string()>& work) { return inChild(becomeNobody, work); }
 
 }  // namespace testsupport

@@ -239,6 +239,12 @@ TEST(ExportNames, ExportingOverAStoredExportAsksFirst) {
     std::filesystem::create_directories(settings.file("Flying sites/Meadow"));
     settings.write("Schemes/Alpha#imageSlots.bmp", "b");
     settings.write("Schemes/Beta#Red.bmp", "b");
+    // A link at a site's name (as an unpacked archive brings one): the
+    // question names where it leads, the folder that would change. Before
+    // the mend it named only the typed path.
+    std::filesystem::create_directories(settings.file("private"));
+    std::filesystem::create_directory_symlink(settings.file("private"), settings.file("Flying sites/SiteQ"));
+    const std::string leadsTo = std::filesystem::canonical(settings.file("private")).string();
     const shell::ExportNamesModel scheme = shell::ExportNamesModel::scheme(settings.path() + "/", "Alpha");
     const shell::ExportNamesModel site = shell::ExportNamesModel::flyingSite(settings.path() + "/");
     struct Case {
@@ -246,8 +252,10 @@ TEST(ExportNames, ExportingOverAStoredExportAsksFirst) {
         const char* name;
         const char* asks;  // the path asked about; null: no question
         const char* title;
+        const std::string* leadsTo = nullptr;  // where a link at the name leads
     };
     const Case cases[] = {
+        {site, "SiteQ", "Flying sites/SiteQ", "Export flying site", &leadsTo},
         {scheme, "imageSlots", "Schemes/Alpha#imageSlots.bmp", "Export paint scheme"},
         {scheme, "Red", nullptr, nullptr},  // another model's scheme of that name is not this export
         {scheme, "New scheme", nullptr, nullptr},
@@ -266,8 +274,11 @@ TEST(ExportNames, ExportingOverAStoredExportAsksFirst) {
             }
             EXPECT_EQ(goesOn, answer == ui::MessageAnswer::yes);
             ASSERT_EQ(answers.asked().size(), 1u);
+            const std::string asked = settings.path() + "/" + c.asks;
             EXPECT_EQ(answers.asked()[0].text,
-                      settings.path() + "/" + c.asks + " already exists.\nDo you want to replace it?");
+                      c.leadsTo ? asked + " already exists, as a link to " + *c.leadsTo +
+                                      ".\nDo you want to replace " + *c.leadsTo + "?"
+                                : asked + " already exists.\nDo you want to replace it?");
             EXPECT_EQ(answers.asked()[0].title, c.title);
             EXPECT_EQ(answers.asked()[0].kind, ui::MessageBoxKind::confirm);
         }

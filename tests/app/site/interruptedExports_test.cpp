@@ -36,7 +36,8 @@ protected:
 TEST_F(InterruptedExportsTest, WhatIsProvablyTheExportsOwnGoesAndLookAlikesAreNamed) {
     const std::string built = hidden(kNewSitePrefix, 'a'), empty = hidden(kNewSitePrefix, 'b'),
                       alike = hidden(kNewSitePrefix, 'c'), open = hidden(kNewSitePrefix, 'd'),
-                      foreign = hidden(kNewSitePrefix, 'e'), setgid = hidden(kNewSitePrefix, 'f');
+                      foreign = hidden(kNewSitePrefix, 'e'), setgid = hidden(kNewSitePrefix, 'f'),
+                      teammate = hidden(kNewSitePrefix, '9');
     temp.write("Flying sites/meadow/meadow.tvf", "the site");
     // A new site that never took the site's place: it goes, with all in it.
     sitetest::plantHidden(sites(), built, kStampNewSite, meadow(),
@@ -50,6 +51,11 @@ TEST_F(InterruptedExportsTest, WhatIsProvablyTheExportsOwnGoesAndLookAlikesAreNa
     ::chmod((sites() + "/" + open).c_str(), 0777);
     sitetest::plantHidden(sites(), foreign, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
     ::chown((sites() + "/" + foreign).c_str(), testsupport::kNobody, testsupport::kNoGroup);
+    // A teammate's export under way beside a shared site: that user's to
+    // put right, so it is not named either (before the mend every box of
+    // the site named it).
+    sitetest::plantHidden(sites(), teammate, nullptr, meadow(), {{"meadow.tvf", "the teammate's"}});
+    ASSERT_EQ(::chown((sites() + "/" + teammate).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
     // Made in a setgid folder: 02700 is the export's own all the same.
     sitetest::plantHidden(sites(), setgid, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
     ::chmod((sites() + "/" + setgid).c_str(), 02700);
@@ -67,7 +73,9 @@ TEST_F(InterruptedExportsTest, WhatIsProvablyTheExportsOwnGoesAndLookAlikesAreNa
     std::sort(named.begin(), named.end());
     std::vector<std::string> wanted;
     for (const std::string& name : {alike, open, foreign})
-        wanted.push_back("A folder named like an export's own was left alone: " + sites() + "/" + name);
+        wanted.push_back("A folder named like an export's own was left alone: " + sites() + "/" + name +
+                         "\nIt holds meadow.tvf. Nothing proves it an export's own: move what you want to keep out "
+                         "of it, then remove it.");
     EXPECT_EQ(named, wanted);
 }
 
@@ -135,7 +143,8 @@ TEST_F(InterruptedExportsTest, AnEarlierFolderBesideKeepsOnlyWhatTheSiteHasNot) 
     EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "carried");
     EXPECT_EQ(found.leftAlone, std::vector<std::string>{"The earlier site folder of " + meadow() + " is kept as " +
                                                         sites() + "/" + earlier +
-                                                        ", as it still holds:\nlate.txt\nnotes2.txt"});
+                                                        ", as it still holds:\nlate.txt\nnotes2.txt\n" +
+                                                        tbKeptEarlierAdvice()});
 }
 
 }  // namespace

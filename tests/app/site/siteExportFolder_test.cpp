@@ -16,116 +16,88 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportBuild.h"
 #include "app/site/tbSiteExporter.h"
-#include "tests/app/site/hiddenSiteFolders.h"
+#include "tests/app/site/siteFolderExport.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
-#include "tests/support/imageSamples.h"
+#include "tests/support/otherUser.h"
+#include "tests/support/refusedRenameFlags.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;
+using sitetest::besideSite;
+using sitetest::cube;
+using sitetest::face;
+using sitetest::plantTree;
+using sitetest::Tree;
 using testsupport::folderTree;
-
-d3dx::Image face(uint32_t argb) {
-    return imagesamples::imageOf(imagesamples::solid(64, 64, argb), d3dx::Format::X8R8G8B8);
-}
-
-d3dx::Image cube(uint32_t argb) {
-    const uint32_t colours[6] = {argb, argb, argb, argb, argb, argb};
-    return imagesamples::cubeOf(8, colours);
-}
-
-// What lies in the folder beside `site` but the site itself.
-std::vector<std::string> besideSite(const std::string& parent, const std::string& site) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(parent))
-        if (entry.path().filename() != site) names.push_back(entry.path().filename().string());
-    return names;
-}
-
-// Makes the folder `folder` hold `tree` (as folderTree gives it), anew.
-void plantTree(const std::string& folder, const Tree& tree) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    // As a plain mkdir makes it with the usual umask; a setgid folder
-    // above passes its bit on.
-    struct stat parent {};
-    ::stat(fs::path(folder).parent_path().c_str(), &parent);
-    ::chmod(folder.c_str(), 0755 | (parent.st_mode & S_ISGID));
-    for (const auto& [name, bytes] : tree) {
-        if (bytes == "<folder>") fs::create_directories(folder + "/" + name);
-        else std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-    }
-}
-
-class SiteExportFolderTest : public ::testing::Test {
-protected:
-    SiteExportFolderTest() {
-        input.folder = sites() + "/meadow";
-        input.exportName = "meadow";
-        input.site.siteName = "Meadow";
-        input.site.positions.resize(1);
-        input.faces[0] = face(0xFF204080);
-        input.cubemap = cube(0xFF112233);
-        temp.write("wind.wav", "RIFF wind");
-        input.ambientSound = temp.file("wind.wav");
-    }
-
-    std::string sites() const { return temp.file("Flying sites"); }
-    std::string site(const std::string& name) const { return input.folder + "/" + name; }
-    tbSiteExportReport run() {
-        return tbExportSite(input, [this](float p) {
-            if (onProgress) onProgress(p);
-        });
-    }
-    // The earlier export, with a file and a folder of the user's own.
-    Tree earlierExport() {
-        EXPECT_TRUE(run().siteFileWritten);
-        temp.write("Flying sites/meadow/notes.txt", "the user's notes");
-        fs::create_directories(site("photos"));
-        temp.write("Flying sites/meadow/photos/a.jpg", "a photo");
-        temp.write("Flying sites/meadow/high/own.dds", "the user's picture");
-        input.faces[0] = face(0xFF806040);
-        input.cubemap = cube(0xFF445566);
-        input.site.siteName = "Meadow in rain";
-        return folderTree(input.folder);
-    }
-
-    sitetest::OwnStampBook stamps;
-    testsupport::TempFolder temp;
-    tbSiteExportInput input;
-    std::function<void(float)> onProgress;
-};
+using SiteExportFolderTest = sitetest::SiteFolderExportTest;
 
 // A child killed before each step of an export over an earlier one (every
 // folder made, file made, written and flushed, name linked, stamp written,
 // rename, the exchange and every removal after it), then a fresh start: the
-// site folder is exactly the earlier export or the new one, and nothing is
-// left beside it. Under a plain flying sites folder and a setgid one (whose
-// folders inherit the setgid bit: 02700 for the export's own).
+// site folder is exactly the earlier export or the new one, with the site
+// folder's own owner and mode, and nothing is left beside it. Under a plain
+// flying sites folder and a setgid one (whose folders inherit the setgid
+// bit: 02700 for the export's own), on a file system that exchanges and on
+// one that cannot (two renames), and in a site folder of another user's, as
+// root's `tar x` of that user's archive leaves one.
 TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
-    for (const mode_t parentMode : {mode_t(0755), mode_t(02755)}) {
-        SCOPED_TRACE(parentMode);
+    // Before the mend the export gave its folders the site folder's owner
+    // before they took their place, and recovery left such folders alone:
+    // a crash between the two renames left no site at all, and one after
+    // the exchange a whole second copy of the site hidden beside it.
+    const struct {
+        const char* what;
+        mode_t parentMode;
+        bool anotherUsers;  // the site folder and all in it are nobody's
+        bool exchange;      // the file system takes rename flags (else two renames)
+    } cases[] = {
+        {"plain", 0755, false, true},
+        {"setgid", 02755, false, true},
+        {"another user's", 0755, true, true},
+        {"another user's, two renames", 0755, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<testsupport::RefusedRenameFlags> noExchange;
+        if (!c.exchange) noExchange.emplace();
         fs::remove_all(sites());
         fs::create_directories(sites());
-        ::chmod(sites().c_str(), parentMode);
+        ::chmod(sites().c_str(), c.parentMode);
         input.faces[0] = face(0xFF204080);
         input.cubemap = cube(0xFF112233);
         input.site.siteName = "Meadow";
         const Tree before = earlierExport();
+        const auto plant = [&] {
+            plantTree(input.folder, before);
+            if (!c.anotherUsers) return;
+            for (const auto& [name, bytes] : before) {
+                ASSERT_EQ(::lchown(site(name).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+            }
+            ASSERT_EQ(::chown(input.folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+        };
+        struct stat planted {};
+        const auto sameFolderAttributes = [&](const std::string& when) {
+            struct stat now {};
+            ASSERT_EQ(::stat(input.folder.c_str(), &now), 0) << when;
+            EXPECT_EQ(now.st_uid, planted.st_uid) << when;
+            EXPECT_EQ(now.st_mode, planted.st_mode) << when;
+        };
         int earlierKept = 0;
         std::map<int, Tree> otherwise;  // the step stopped at -> what the site then held
         Tree after;
         for (int stop = 1;; ++stop) {
             ASSERT_LT(stop, 500) << "the export never ends";
-            plantTree(input.folder, before);
+            plant();
+            ASSERT_EQ(::stat(input.folder.c_str(), &planted), 0);
             const pid_t child = ::fork();
             if (child == 0) {
                 int step = 0;
@@ -142,12 +114,14 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
                 ASSERT_EQ(WEXITSTATUS(status), 0) << "the export failed";
                 after = folderTree(input.folder);
                 EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "after a whole export";
+                sameFolderAttributes("after a whole export");
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status));
             const tbExportRecovery recovered = tbRecoverSiteFolders(sites());
             EXPECT_EQ(recovered.leftAlone, std::vector<std::string>()) << "stopped at step " << stop;
             EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
+            sameFolderAttributes("stopped at step " + std::to_string(stop));
             const Tree found = folderTree(input.folder);
             if (found == before) ++earlierKept;
             else otherwise[stop] = found;
@@ -155,7 +129,7 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
         EXPECT_NE(after, before);
         EXPECT_EQ(after.at("notes.txt"), "the user's notes");
         EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
-        EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
+        EXPECT_EQ(after.count("high/own.dds"), 0u) << "the earlier export's high set went with it";
         for (const auto& [stop, found] : otherwise) EXPECT_EQ(found, after) << "stopped at step " << stop;
         EXPECT_GT(earlierKept, 10);
         EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
@@ -177,6 +151,7 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
         fs::create_directories(site("medium"));
         // An earlier cube map of its own, so that its backup is written too.
         if (std::string(name) != "meadowcubemap.dds") temp.write("Flying sites/meadow/meadowcubemap.dds", "earlier");
+        if (std::string(name) != "meadow.tvf") temp.write("Flying sites/meadow/meadow.tvf", "the earlier site");
         fs::create_symlink(temp.file("secret"), site(name));
         const tbSiteExportReport report = run();
         ASSERT_TRUE(report.siteFileWritten) << report.failure;
@@ -218,6 +193,7 @@ TEST_F(SiteExportFolderTest, AFileChosenInTheSiteFolderIsNotReadThroughALinkTher
         SCOPED_TRACE(c.chosen);
         fs::remove_all(sites());
         fs::create_directories(fs::path(site(c.chosen)).parent_path());
+        temp.write("Flying sites/meadow/meadow.tvf", "the earlier site");
         fs::create_symlink(temp.file("secret"), site(c.chosen));
         input.ambientSound = c.sound ? site(c.chosen) : "";
         input.imageMode = c.sound ? 0 : 1;
@@ -237,6 +213,7 @@ TEST_F(SiteExportFolderTest, AFileChosenInTheSiteFolderIsNotReadThroughALinkTher
     fs::remove_all(sites());
     fs::create_directories(site("sounds"));
     temp.write("Flying sites/meadow/sounds/wind.wav", "RIFF wind");
+    temp.write("Flying sites/meadow/meadow.tvf", "the earlier site");
     input.ambientSound = site("sounds/wind.wav");
     input.imageMode = 0;
     input.sphereImage.clear();
@@ -287,13 +264,18 @@ TEST_F(SiteExportFolderTest, ALinkPutAtTheNewFolderWhileTheExportRunsHasNothingW
 }
 
 // The user's own files in the site folder stay: the very same files (a
-// second name of each), in folders of their own too; a file added while
-// the export runs is moved over after it.
+// second name of each), in the very same folders (before the mend a folder
+// was made anew and its files linked in, so a shell whose current folder
+// it was was left in a removed one); a file added while the export runs is
+// moved over after it.
 TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     earlierExport();
-    struct stat notes, photo;
+    fs::create_directories(site("photos/deeper"));
+    struct stat notes, photo, photos, deeper;
     ASSERT_EQ(::stat(site("notes.txt").c_str(), &notes), 0);
     ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &photo), 0);
+    ASSERT_EQ(::stat(site("photos").c_str(), &photos), 0);
+    ASSERT_EQ(::stat(site("photos/deeper").c_str(), &deeper), 0);
     onProgress = [&](float p) {
         if (p == 95) temp.write("Flying sites/meadow/late.txt", "written during the export");
     };
@@ -306,8 +288,11 @@ TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, photo.st_ino);
     EXPECT_EQ(now.st_nlink, 1u) << "no other name of it is left anywhere";
+    ASSERT_EQ(::stat(site("photos").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, photos.st_ino);
+    ASSERT_EQ(::stat(site("photos/deeper").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, deeper.st_ino);
     EXPECT_EQ(temp.read("Flying sites/meadow/late.txt"), "written during the export");
-    EXPECT_EQ(temp.read("Flying sites/meadow/high/own.dds"), "the user's picture");
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
 }
 

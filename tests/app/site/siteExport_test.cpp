@@ -267,6 +267,7 @@ TEST_F(SiteExportTest, FileSets) {
         if (c.earlierCubemap) {
             fs::create_directories(input.folder);
             std::ofstream(site("meadowcubemap.dds")) << "an earlier export's";
+            std::ofstream(site("meadow.tvf")) << "an earlier export's";
         }
         if (c.sound) input.ambientSound = temp.file("wind.wav");
         if (c.sphere) input.sphereImage = temp.file("pano.png");
@@ -417,6 +418,7 @@ TEST_F(SiteExportTest, TheSphericalPictureIsCopiedBesideTheSiteAndNamedRelativel
 // it is, not copied over itself (which emptied it).
 TEST_F(SiteExportTest, FilesAlreadyInTheSiteFolderAreKept) {
     fs::create_directories(input.folder);
+    std::ofstream(site("meadow.tvf")) << "an earlier site";
     const std::string sound = site("wind.wav"), picture = site("meadow.png");
     std::ofstream(sound) << "RIFF wind";
     std::ofstream(picture) << "\x89PNG picture";
@@ -438,6 +440,7 @@ TEST_F(SiteExportTest, MissingPicturesAreReportedByName) {
     input.faces[1] = dxt1Face(64, kRed565, kGrey565);
     input.missing = {"Cubic +Y: /pictures/sky5.bmp could not be loaded"};
     fs::create_directories(site("medium/meadow1.dds"));  // slot 1's file cannot be written
+    std::ofstream(site("meadow.tvf")) << "an earlier site";
     input.imageMode = 0;
     const tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
@@ -584,8 +587,8 @@ TEST_F(SiteExportTest, TheLongestAcceptedNameExportsEveryFile) {
     input.ambientSound = temp.file("wind.wav");
     tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    // Again, for the cube map's backup.
-    input.faces = {};
+    // Again, for the cube map's backup (with the same faces: an export
+    // leaves no picture of the earlier one's).
     input.cubemap = cube(8, 0xFF445566);
     report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;

@@ -1064,7 +1064,9 @@ TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
     EXPECT_EQ(boxes.asked().back().kind, ui::MessageBoxKind::notice);
     EXPECT_EQ(boxes.asked().back().text,
               "An export into " + meadow + " that was interrupted was finished: the new site is in place.\n\n"
-              "A folder named like an export's own was left alone: " + sites + "/" + alike);
+              "A folder named like an export's own was left alone: " + sites + "/" + alike +
+                  "\nIt holds notes.txt. Nothing proves it an export's own: move what you want to keep out of it, "
+                  "then remove it.");
 }
 
 // Without a device (or on one that refuses the 2048 x 2048 mask texture) the
