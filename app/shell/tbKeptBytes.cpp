@@ -143,18 +143,22 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
     const std::set<dev_t> mounted = mountedDevices();
     const time_t now = ::time(nullptr);
-    std::vector<sys::Stamp> all = stamps.all(kSaveStampTemporary);
-    for (sys::Stamp& stamp : stamps.all(kSaveStampOldBytes)) all.push_back(std::move(stamp));
-    std::shuffle(all.begin(), all.end(), std::mt19937(std::random_device{}()));
-    // Counted from here: the book's one reading is the save's, not the prune's.
+    // Chosen by their names: only those the time allows are read.
+    std::vector<sys::StampLabel> labels = stamps.labels(kSaveStampTemporary);
+    for (sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) labels.push_back(std::move(label));
+    std::shuffle(labels.begin(), labels.end(), std::mt19937(std::random_device{}()));
+    // Counted from here: the book's one listing is the save's, not the prune's.
     const int64_t until = sys::clockTicks() + kMostTicks;
-    for (const sys::Stamp& stamp : all) {
+    for (const sys::StampLabel& label : labels) {
         if (sys::clockTicks() > until) return;
+        const std::optional<sys::Stamp> read = stamps.read(label);
+        if (!read) continue;
+        const sys::Stamp& stamp = *read;
         const time_t age = now - stamp.written;
         if (age < kSettled) continue;
         const bool lostLongAgo = age >= kLostFor;
         if (!mounted.count(stamp.folderDevice)) {
-            if (lostLongAgo) stamps.forget(stamp.id);
+            if (lostLongAgo) stamps.forget(stamp);
             continue;
         }
         // A copy of old bytes is the user's work: its folder is looked for
@@ -162,7 +166,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         sys::FileDescriptor other;
         const int folder = folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
         if (folder < 0) {
-            if (lostLongAgo) stamps.forget(stamp.id);
+            if (lostLongAgo) stamps.forget(stamp);
             continue;
         }
         struct stat st {};
@@ -170,7 +174,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         // A stamp written before its temporary was made names no file yet:
         // whatever is at its name may be that temporary.
         const bool there = named && (stamp.inode == 0 || (st.st_dev == stamp.device && st.st_ino == stamp.inode));
-        if (!there && (named || errno == ENOENT)) stamps.forget(stamp.id);
+        if (!there && (named || errno == ENOENT)) stamps.forget(stamp);
     }
 }
 
@@ -254,7 +258,7 @@ std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileF
         if (folder < 0) continue;
         struct stat st {};
         if (::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) stamps.forget(stamp.id);
+            if (errno == ENOENT) stamps.forget(stamp);
             continue;
         }
         if (st.st_dev != stamp.device || st.st_ino != stamp.inode || !isAsMade(st)) continue;
@@ -362,7 +366,7 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 bool tbDropKeptCopy(const sys::StampBook& stamps, const tbKeptCopy& copy, const std::string& target) {
     const int code = tbCurrentSaveCalls().remove(target, copy.folder.get(), copy.stamp.name.c_str());
     if (code != 0 && code != ENOENT) return false;
-    stamps.forget(copy.stamp.id);
+    stamps.forget(copy.stamp);
     sys::flushFolder(copy.folder.get());
     return true;
 }
@@ -429,7 +433,7 @@ int tbKeepOldBytes(const std::string& target, const sys::StampBook& stamps, int 
     if ((code = stamps.record(*stamp, true)) != 0)
         return ownFolderFailed(stamps.programFolderPath() + "/stamps", code);
     if ((code = calls.placeNew(target, where, temporary->name().c_str(), name.c_str())) != 0) {
-        stamps.forget(id);
+        stamps.forget(*stamp);
         return code;
     }
     temporary->keep();

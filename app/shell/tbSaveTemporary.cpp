@@ -80,10 +80,10 @@ tbSaveTemporary::tbSaveTemporary(const std::string& target, int folder, const sy
         // Now by its identity too; the first stamp goes once this one is
         // written (or stays, and still proves the file, if it is not).
         if (m_stamps) {
-            const std::string first = std::exchange(m_stampId, std::string());
+            std::optional<sys::Stamp> first = std::exchange(m_stamp, std::nullopt);
             stamp(m_name);
-            if (m_stampId.empty()) m_stampId = first;
-            else if (!first.empty()) m_stamps->forget(first);
+            if (!m_stamp) m_stamp = std::move(first);
+            else if (first) m_stamps->forget(*first);
         }
         return;
     }
@@ -111,7 +111,7 @@ void tbSaveTemporary::stamp(const std::string& name) {
         stamp->name = name;
         stamp->targetPath = target;
     }
-    if (stamp && m_stamps->record(*stamp, false) == 0) m_stampId = id;
+    if (stamp && m_stamps->record(*stamp, false) == 0) m_stamp = std::move(stamp);
 }
 
 int tbSaveTemporary::giveName() {
@@ -149,15 +149,19 @@ void tbSaveTemporary::keep() {
 }
 
 void tbSaveTemporary::forgetStamp() {
-    if (m_stamps && !m_stampId.empty()) m_stamps->forget(m_stampId);
-    m_stampId.clear();
+    if (m_stamps && m_stamp) m_stamps->forget(*m_stamp);
+    m_stamp.reset();
 }
 
 void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) {
     struct stat where {};
     if (::fstat(folder, &where) != 0) return;
-    for (const sys::Stamp& stamp : stamps.all(kSaveStampTemporary)) {
-        if (stamp.folderDevice != where.st_dev || stamp.folderInode != where.st_ino) continue;
+    for (const sys::StampLabel& label : stamps.labels(kSaveStampTemporary)) {
+        // Only those of this folder are read.
+        if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
+        const std::optional<sys::Stamp> read = stamps.read(label);
+        if (!read) continue;
+        const sys::Stamp& stamp = *read;
         struct stat st {};
         // Looked at before it is opened: a pipe or device is never opened.
         const bool there = ::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -172,7 +176,7 @@ void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) 
                 continue;
         } else if (!there || st.st_dev != stamp.device || st.st_ino != stamp.inode) {
             // The file stamped is gone (its save ended, or it was removed).
-            stamps.forget(stamp.id);
+            stamps.forget(stamp);
             continue;
         }
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
@@ -180,6 +184,6 @@ void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) 
             ::openat(folder, stamp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !sys::nameLeadsTo(folder, stamp.name, fd.get()))
             continue;
-        if (::unlinkat(folder, stamp.name.c_str(), 0) == 0) stamps.forget(stamp.id);
+        if (::unlinkat(folder, stamp.name.c_str(), 0) == 0) stamps.forget(stamp);
     }
 }

@@ -15,6 +15,7 @@
 // a file whose name merely has the shape is never touched.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/sys/stamps.h"
@@ -66,7 +67,7 @@ private:
     int m_folder;
     const sys::StampBook* m_stamps;
     std::string m_target;
-    std::string m_stampId;
+    std::optional<sys::Stamp> m_stamp;  // its stamp in m_stamps, while it has one
     int m_fd = -1;
     int m_error = 0;
     std::string m_name;

@@ -36,7 +36,7 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
             if (stamp.folderDevice == parentStatus.st_dev && stamp.folderInode == parentStatus.st_ino &&
                 std::filesystem::path(stamp.targetPath).filename() == site &&
                 ::fstatat(parent, stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-                book.forget(stamp.id);
+                book.forget(stamp);
         }
     const sys::FileDescriptor folder = sys::openSubfolder(parent, site);
     if (!folder) return;
@@ -51,7 +51,7 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
         if (std::any_of(levels.begin(), levels.end(), [&](const struct stat& level) {
                 return stamp.folderDevice == level.st_dev && stamp.folderInode == level.st_ino;
             }))
-            book.forget(stamp.id);
+            book.forget(stamp);
 }
 
 // What a folder left alone holds, and what the user may do with it.

@@ -79,7 +79,7 @@ tbSiteExportBuild::~tbSiteExportBuild() {
             const bool stillThere = stamp.kind != kStampReplaced &&
                                     ::fstatat(m_parent.get(), stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                                     there.st_dev == stamp.device && there.st_ino == stamp.inode;
-            if (!stillThere) m_book->forget(stamp.id);
+            if (!stillThere) m_book->forget(stamp);
         }
     if (!m_placed) m_madeAbove.removeAll();
 }

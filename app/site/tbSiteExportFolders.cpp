@@ -75,7 +75,7 @@ struct EarlierLevel {
                 if (removeEntry(earlier, name)) continue;
             } else if (const sys::Stamp* stamp = S_ISDIR(entry.st_mode) ? nullptr : replacedStamp(folder, name, entry)) {
                 if (removeEntry(earlier, name)) {
-                    book.forget(stamp->id);
+                    book.forget(*stamp);
                     continue;
                 }
             } else if (moveOver && site >= 0) {

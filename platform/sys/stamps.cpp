@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -34,12 +36,59 @@ bool isStampId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// A kind is one word the file name can carry between its separators.
+bool isKindWord(const std::string& kind) {
+    return !kind.empty() && kind.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos;
+}
+
+// Separates the parts of a stamp's file name.
+constexpr char kPartSeparator = '_';
+
 bool isEntryName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\n\0", 3)) == std::string::npos;
 }
 
 }  // namespace
+
+std::string stampFileName(const Stamp& stamp) {
+    std::ostringstream out;
+    const char s = kPartSeparator;
+    out << stamp.id << s << stamp.kind << s << stamp.folderDevice << s << stamp.folderInode << s
+        << stamp.targetDevice << s << stamp.targetInode;
+    return out.str();
+}
+
+std::optional<StampLabel> stampLabelFromFileName(const std::string& file) {
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t end = file.find(kPartSeparator, at);
+        parts.push_back(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (parts.size() != 6 || !isStampId(parts[0]) || !isKindWord(parts[1])) return std::nullopt;
+    uint64_t numbers[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string& digits = parts[2 + i];
+        // As the writer writes them: decimal, no leading zero but for 0.
+        if (digits.empty() || digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() > 1 && digits[0] == '0'))
+            return std::nullopt;
+        errno = 0;
+        numbers[i] = std::strtoull(digits.c_str(), nullptr, 10);
+        if (errno == ERANGE) return std::nullopt;
+    }
+    StampLabel label;
+    label.file = file;
+    label.id = parts[0];
+    label.kind = parts[1];
+    label.folderDevice = dev_t(numbers[0]);
+    label.folderInode = ino_t(numbers[1]);
+    label.targetDevice = dev_t(numbers[2]);
+    label.targetInode = ino_t(numbers[3]);
+    return label;
+}
 
 std::string stampText(const Stamp& stamp) {
     std::ostringstream out;
@@ -83,13 +132,13 @@ int writeAll(int fd, const std::string& text) {
     return 0;
 }
 
-// The stamp named `id` in the open stamp folder `folder`. `broken` tells a
-// file of the user's there that holds no stamp: stamps are named only once
-// whole (StampBook::record), so that is one an older writer left half made.
-std::optional<Stamp> readStamp(int folder, const std::string& id, bool* broken = nullptr) {
-    if (broken) *broken = false;
-    if (!isStampId(id)) return std::nullopt;
-    const FileDescriptor fd(::openat(folder, id.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// The stamp in the file `file` of the open stamp folder `folder`, whose id
+// is `id`. `broken` tells a file of the user's there that holds no stamp:
+// stamps are named only once whole (StampBook::record), so that is one an
+// older writer left half made.
+std::optional<Stamp> readStamp(int folder, const std::string& file, const std::string& id, bool& broken) {
+    broken = false;
+    const FileDescriptor fd(::openat(folder, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
         return std::nullopt;
@@ -103,7 +152,7 @@ std::optional<Stamp> readStamp(int folder, const std::string& id, bool* broken =
     }
     text.resize(size);
     std::optional<Stamp> stamp = stampFromText(id, text);
-    if (broken) *broken = !stamp;
+    broken = !stamp;
     if (stamp) stamp->written = status.st_mtime;
     return stamp;
 }
@@ -338,7 +387,7 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
 
 int StampBook::record(const Stamp& stamp, bool durable) const {
     if (!isOpen()) return ENOENT;
-    if (!isStampId(stamp.id) || !isEntryName(stamp.name) ||
+    if (!isStampId(stamp.id) || !isKindWord(stamp.kind) || !isEntryName(stamp.name) ||
         stamp.outcome.find_first_of(" \t\n") != std::string::npos)
         return EINVAL;
     const int folder = m_folder.get();
@@ -351,60 +400,102 @@ int StampBook::record(const Stamp& stamp, bool durable) const {
     int code = ::flock(fd.get(), LOCK_EX) == 0 && nameLeadsTo(folder, partial, fd.get()) ? 0 : EAGAIN;
     if (code == 0) code = writeAll(fd.get(), stampText(stamp));
     if (code == 0 && durable) code = flushFile(fd.get());
-    if (code == 0) code = renameNoReplace(folder, partial, folder, stamp.id);
+    const std::string file = stampFileName(stamp);
+    if (code == 0) code = renameNoReplace(folder, partial, folder, file);
     if (code != 0) {
         ::unlinkat(folder, partial.c_str(), 0);
         return code;
     }
-    if (durable && (code = flushFolder(folder)) != 0) ::unlinkat(folder, stamp.id.c_str(), 0);
-    if (code == 0 && m_read) {
-        m_read->push_back(stamp);
-        m_read->back().written = ::time(nullptr);
+    if (durable && (code = flushFolder(folder)) != 0) ::unlinkat(folder, file.c_str(), 0);
+    if (code == 0 && m_listed) {
+        m_listed->push_back(*stampLabelFromFileName(file));
+        Stamp& kept = m_read[file].emplace(stamp);
+        kept.written = ::time(nullptr);
     }
     return code;
 }
 
-void StampBook::forget(const std::string& id) const {
-    if (!isOpen() || !isStampId(id)) return;
-    ::unlinkat(m_folder.get(), id.c_str(), 0);
+void StampBook::forget(const Stamp& stamp) const {
+    if (!isOpen() || !isStampId(stamp.id)) return;
+    const std::string file = stampFileName(stamp);
+    // One an earlier version named by its id that could not be renamed.
+    if (::unlinkat(m_folder.get(), file.c_str(), 0) != 0 && errno == ENOENT)
+        ::unlinkat(m_folder.get(), stamp.id.c_str(), 0);
     // Many may go in one piece of work: each is noted, not searched for.
-    if (m_read) m_forgotten.insert(id);
+    if (m_listed) {
+        m_forgotten.insert(file);
+        m_forgotten.insert(stamp.id);
+    }
 }
 
-std::vector<Stamp> StampBook::readAll() const {
-    std::vector<Stamp> stamps;
-    for (const std::string& name : folderEntries(m_folder.get())) {
-        bool broken = false;
-        if (std::optional<Stamp> stamp = readStamp(m_folder.get(), name, &broken))
-            stamps.push_back(std::move(*stamp));
-        // What a killed writer left: looked at here, where every stamp is.
-        else if (broken)
-            ::unlinkat(m_folder.get(), name.c_str(), 0);
-        else if (isPartialName(name))
-            sweepPartial(m_folder.get(), name);
+std::optional<Stamp> StampBook::readFile(const std::string& file) const {
+    const std::optional<StampLabel> label = stampLabelFromFileName(file);
+    const std::string id = label ? label->id : file;
+    bool broken = false;
+    std::optional<Stamp> stamp = readStamp(m_folder.get(), file, id, broken);
+    // A name that says another stamp than the file holds is as broken.
+    if (stamp && label && stampFileName(*stamp) != file) {
+        stamp.reset();
+        broken = true;
     }
-    return stamps;
+    if (broken) ::unlinkat(m_folder.get(), file.c_str(), 0);
+    return stamp;
+}
+
+std::vector<StampLabel> StampBook::list() const {
+    std::vector<StampLabel> labels;
+    const int folder = m_folder.get();
+    for (const std::string& name : folderEntries(folder)) {
+        if (std::optional<StampLabel> label = stampLabelFromFileName(name)) {
+            labels.push_back(std::move(*label));
+        } else if (isStampId(name)) {
+            // Named by an earlier version: read once, and renamed so that
+            // no later look reads it to learn what it is.
+            std::optional<Stamp> stamp = readFile(name);
+            if (!stamp) continue;
+            const std::string file = stampFileName(*stamp);
+            const bool renamed = isKindWord(stamp->kind) && renameNoReplace(folder, name, folder, file) == 0;
+            StampLabel label{renamed ? file : name, stamp->id, stamp->kind, stamp->folderDevice, stamp->folderInode,
+                             stamp->targetDevice, stamp->targetInode};
+            if (m_readOnce) m_read[label.file] = std::move(stamp);
+            labels.push_back(std::move(label));
+        } else if (isPartialName(name)) {
+            sweepPartial(folder, name);
+        }
+    }
+    return labels;
+}
+
+std::vector<StampLabel> StampBook::labels(const std::string& kind) const {
+    if (!isOpen()) return {};
+    if (m_readOnce && !m_listed) m_listed = list();
+    const std::vector<StampLabel> fresh = m_listed ? std::vector<StampLabel>() : list();
+    std::vector<StampLabel> labels;
+    for (const StampLabel& label : m_listed ? *m_listed : fresh)
+        if (label.kind == kind && !m_forgotten.count(label.file)) labels.push_back(label);
+    return labels;
+}
+
+std::optional<Stamp> StampBook::read(const StampLabel& label) const {
+    if (!isOpen()) return std::nullopt;
+    if (!m_listed) return readFile(label.file);
+    const auto known = m_read.find(label.file);
+    if (known != m_read.end()) return known->second;
+    return m_read[label.file] = readFile(label.file);
 }
 
 std::vector<Stamp> StampBook::all(const std::string& kind) const {
-    if (!isOpen()) return {};
     std::vector<Stamp> stamps;
-    if (m_readOnce && !m_read) m_read = readAll();
-    if (m_read) {
-        for (const Stamp& stamp : *m_read)
-            if (stamp.kind == kind && !m_forgotten.count(stamp.id)) stamps.push_back(stamp);
-        return stamps;
-    }
-    stamps = readAll();
-    std::erase_if(stamps, [&](const Stamp& stamp) { return stamp.kind != kind; });
+    for (const StampLabel& label : labels(kind))
+        if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
     return stamps;
 }
 
 std::vector<Stamp> StampBook::of(const std::string& kind, const struct stat& target) const {
-    std::vector<Stamp> stamps = all(kind);
-    std::erase_if(stamps, [&](const Stamp& stamp) {
-        return stamp.targetDevice != target.st_dev || stamp.targetInode != target.st_ino;
-    });
+    std::vector<Stamp> stamps;
+    for (const StampLabel& label : labels(kind))
+        if (label.targetDevice == target.st_dev && label.targetInode == target.st_ino)
+            if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
     return stamps;
 }
 
@@ -412,10 +503,12 @@ std::optional<Stamp> StampBook::find(int folder, const std::string& name, const 
     struct stat where {}, entry {};
     if (::fstat(folder, &where) != 0 || ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    for (Stamp& stamp : all(kind))
-        if (stamp.name == name && stamp.folderDevice == where.st_dev && stamp.folderInode == where.st_ino &&
-            stamp.device == entry.st_dev && stamp.inode == entry.st_ino)
-            return std::move(stamp);
+    for (const StampLabel& label : labels(kind)) {
+        if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
+        std::optional<Stamp> stamp = read(label);
+        if (stamp && stamp->name == name && stamp->device == entry.st_dev && stamp->inode == entry.st_ino)
+            return stamp;
+    }
     return std::nullopt;
 }
 

@@ -19,11 +19,16 @@
 //   home of the effective user holds it. A folder of the program's own there
 //   that another user owns (a start as root left it) is moved aside by a
 //   rename (to its name, '.' and its owner's) when a writer makes the book,
-//   and a new one is made. The stamp is named by the id and
-//   holds the folder the file was made in (device and inode), its name
-//   there, its own identity (device and inode) and those of the file it
-//   belongs to, with that file's path to tell the user (and to find the
-//   stamped file beside it again through another of that file's names).
+//   and a new one is made. The stamp holds the folder the file was made in
+//   (device and inode), its name there, its own identity (device and
+//   inode) and those of the file it belongs to, with that file's path to
+//   tell the user (and to find the stamped file beside it again through
+//   another of that file's names).
+// - A stamp's file name is its id, its kind, and the identities it is
+//   looked up by (its folder's and its file's), so a look lists the names
+//   and reads only the stamps that may be the ones it wants: however many
+//   stale stamps pile up, a save reads its own. A stamp an earlier version
+//   named by its id alone is read once and renamed so.
 // - A file counts as the writer's own only when a stamp of the kind wanted
 //   names its folder, its name and its own identity: what anyone else
 //   planted, or an archive unpacked, can carry none, as only this user
@@ -38,6 +43,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,8 +52,8 @@
 namespace sys {
 
 struct Stamp {
-    std::string id;    // 32 hex digits (getrandom); the stamp's own file name
-    std::string kind;  // what the file is for, one word ("temporary", "old-bytes", "staging")
+    std::string id;    // 32 hex digits (getrandom), unique to the stamp
+    std::string kind;  // what the file is for, one word of a-z and '-' ("temporary", "old-bytes")
     dev_t folderDevice = 0;  // the folder the file was made in
     ino_t folderInode = 0;
     std::string name;  // the file's name in that folder (chosen by the writer)
@@ -64,8 +70,25 @@ struct Stamp {
     time_t written = 0;
 };
 
+// What a stamp's file name tells of it without its being read: enough to
+// choose the stamps a look wants.
+struct StampLabel {
+    std::string file;  // the stamp's file name in the book
+    std::string id;
+    std::string kind;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    dev_t targetDevice = 0;
+    ino_t targetInode = 0;
+};
+
 // A new random id: 32 hex digits.
 std::string newStampId();
+
+// The file name the book gives `stamp`, and the label such a name tells
+// (nothing when it is no such name).
+std::string stampFileName(const Stamp& stamp);
+std::optional<StampLabel> stampLabelFromFileName(const std::string& file);
 
 // A stamp's text as its file holds it, and the stamp named `id` read back
 // from such a text (nothing when it is no whole stamp).
@@ -112,19 +135,26 @@ public:
     const MovedFolder& movedAside() const { return m_movedAside; }
 
     // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
-    // it by its id once whole, never over another; flushed to the disk with
-    // the folder when `durable`. 0 or the errno code.
+    // it (stampFileName) once whole, never over another; flushed to the
+    // disk with the folder when `durable`. 0 or the errno code.
     int record(const Stamp& stamp, bool durable) const;
-    // Removes the stamp named `id`, if any.
-    void forget(const std::string& id) const;
-    // Every stamp of `kind` (a stamp file is read only as far as a stamp
-    // can reach). What a killed writer left goes: a file named by an id
-    // that holds no stamp, a ".partial" no writer holds.
+    // Removes the stamp, if it is there.
+    void forget(const Stamp& stamp) const;
+    // The labels of the stamps of `kind`, from the folder's names alone.
+    // What a killed writer left goes: a ".partial" no writer holds, a file
+    // named by a bare id that holds no stamp.
+    std::vector<StampLabel> labels(const std::string& kind) const;
+    // The stamp a label names (a stamp file is read only as far as a stamp
+    // can reach); one whose file holds no stamp, or another stamp than its
+    // name says, goes.
+    std::optional<Stamp> read(const StampLabel& label) const;
+    // Every stamp of `kind`.
     std::vector<Stamp> all(const std::string& kind) const;
-    // From now on the stamps are read from the folder once, at the next
-    // look, and what this book records or forgets is kept in step with
-    // that reading: for one piece of work (a save) that looks many times,
-    // and to which stamps another process writes meanwhile are no news.
+    // From now on the folder is listed once, at the next look, each stamp
+    // file is read at most once, and what this book records or forgets is
+    // kept in step with that reading: for one piece of work (a save) that
+    // looks many times, and to which stamps another process writes
+    // meanwhile are no news.
     void readOnce() { m_readOnce = true; }
     // Every stamp of `kind` belonging to the file `target` (by identity,
     // whatever name it was reached by).
@@ -141,11 +171,18 @@ private:
     std::string m_whyNotOpen;
     MovedFolder m_movedAside;
     bool m_readOnce = false;
-    mutable std::optional<std::vector<Stamp>> m_read;
-    mutable std::unordered_set<std::string> m_forgotten;  // ids forgotten since that reading
+    // With readOnce: the one listing, the stamps read since (by file name;
+    // nothing for a file that held none), and the files forgotten since.
+    mutable std::optional<std::vector<StampLabel>> m_listed;
+    mutable std::unordered_map<std::string, std::optional<Stamp>> m_read;
+    mutable std::unordered_set<std::string> m_forgotten;
 
-    // Every stamp in the folder, read (and what a killed writer left swept).
-    std::vector<Stamp> readAll() const;
+    // The labels of every stamp in the folder (what a killed writer left
+    // swept, and a stamp named by its id alone renamed by its label, its
+    // stamp then kept in `m_read`).
+    std::vector<StampLabel> list() const;
+    // The stamp file `file` read (a broken one removed).
+    std::optional<Stamp> readFile(const std::string& file) const;
 };
 
 }  // namespace sys

@@ -113,7 +113,7 @@ TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
     const auto recordOld = [&](const sys::Stamp& stamp, time_t age = kHour) {
         ASSERT_EQ(book.record(stamp, false), 0);
         const timespec then[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + stamp.id).c_str(), then, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + sys::stampFileName(stamp)).c_str(), then, 0), 0);
     };
     // Stale: temporaries and a copy, in folders other than the one saved
     // in, whose files or whose folder are gone.
@@ -155,7 +155,8 @@ TEST(SaveLitter, StampsOfFilesThatAreGoneAndHalfWrittenStampsGo) {
     }
     const std::map<std::string, std::string> left = testsupport::folderTree(stamps);
     EXPECT_EQ(left.size(), 3u);
-    for (const std::string& id : {away.id, young.id, present.id}) EXPECT_TRUE(left.count(id)) << id;
+    for (const sys::Stamp& kept : {away, young, present})
+        EXPECT_TRUE(left.count(sys::stampFileName(kept))) << kept.name;
     EXPECT_EQ(folder.read("other/there"), "");
 }
 

@@ -102,6 +102,19 @@ TEST(Program, ASecondStartOnTheSameDisplaySaysItBroughtTheRunningEditorForwardAn
     EXPECT_TRUE(program.running()) << program.log();
 }
 
+// Before the mend every start made the editor's stamp book in the user's
+// state home, though nothing was stamped: a start only looks for it.
+TEST(Program, AStartMakesNoStampBook) {
+    ProgramHarness program("noStampBook");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    const std::filesystem::path state =
+        std::filesystem::path(program.documents()).parent_path() / ".local" / "state" / "tolvane-builder";
+    EXPECT_FALSE(std::filesystem::exists(state / "stamps")) << program.log();
+    EXPECT_TRUE(program.running()) << program.log();
+}
+
 // A desktop that never maps the window (here: a window manager that takes
 // the map requests and drops them). Before the mend the program waited a
 // minute for the view's context and then blamed the driver.

@@ -8,10 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/sys/folders.h"
 #include "platform/sys/stamps.h"
+#include "tests/support/fileOpens.h"
+#include "tests/support/folderTree.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -62,8 +67,117 @@ TEST_F(Stamps, OnlyTheStampedFileCounts) {
     EXPECT_FALSE(book.find(dir.get(), stamp.name, "old-bytes").has_value());
     const sys::Stamp second = made(".tolvane-old-", &target);
     EXPECT_EQ(book.all("old-bytes").size(), 2u);
-    book.forget(second.id);
+    book.forget(second);
     EXPECT_FALSE(book.find(dir.get(), second.name, "old-bytes").has_value());
+}
+
+// A stamp as a writer records one, for a file that need not be there.
+sys::Stamp stampFor(const std::string& kind, dev_t folderDevice, ino_t folderInode, const struct stat& target) {
+    sys::Stamp stamp;
+    stamp.id = sys::newStampId();
+    stamp.kind = kind;
+    stamp.folderDevice = folderDevice;
+    stamp.folderInode = folderInode;
+    stamp.name = ".tolvane-old-" + stamp.id;
+    stamp.device = folderDevice;
+    stamp.inode = 1;
+    stamp.targetDevice = target.st_dev;
+    stamp.targetInode = target.st_ino;
+    stamp.targetPath = "/somewhere/plane.tvq";
+    return stamp;
+}
+
+// Before the mend every look read every stamp file of the book: a save's
+// cost grew with the stamps of other files, folders and kinds, 20,000 stale
+// ones making each save take most of a second. A look now reads only the
+// stamps whose file names say they may be the ones it wants; a book read
+// once reads each at most once.
+TEST_F(Stamps, ALookReadsOnlyTheStampsItsNamesMayBe) {
+    work.write("plane.tvq", "x");
+    work.write("other.tvq", "y");
+    struct stat target {}, other {}, folder {};
+    ASSERT_EQ(::stat(work.file("plane.tvq").c_str(), &target), 0);
+    ASSERT_EQ(::stat(work.file("other.tvq").c_str(), &other), 0);
+    ASSERT_EQ(::fstat(dir.get(), &folder), 0);
+    const sys::Stamp own = made(".tolvane-old-", &target);
+    // Of another kind; of another file in another folder.
+    for (int i = 0; i < 750; ++i) {
+        ASSERT_EQ(book.record(stampFor("temporary", folder.st_dev, folder.st_ino, target), false), 0);
+        ASSERT_EQ(book.record(stampFor("old-bytes", folder.st_dev, folder.st_ino + 1, other), false), 0);
+    }
+    const std::string ownFile = sys::stampFileName(own);
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "read once" : "read at each look");
+        sys::StampBook looking("tolvane-test", sys::StampBookOpening::existing);
+        if (once) looking.readOnce();
+        testsupport::FileOpens opens(state.path() + "/tolvane-test/stamps");
+        ASSERT_TRUE(opens.watching());
+        const std::vector<sys::Stamp> of = looking.of("old-bytes", target);
+        ASSERT_EQ(of.size(), 1u);
+        EXPECT_EQ(of[0].id, own.id);
+        ASSERT_TRUE(looking.find(dir.get(), own.name, "old-bytes").has_value());
+        EXPECT_EQ(opens.take(), (std::map<std::string, int>{{ownFile, once ? 1 : 2}}));
+    }
+}
+
+// A stamp the earlier version wrote is named by its id alone. Before the
+// mend's renaming it would be read at every look of every save; without
+// its reading at all, a copy of a save that version left would be lost.
+TEST_F(Stamps, AStampNamedByItsIdAloneIsHonouredAndRenamedOnce) {
+    work.write("plane.tvq", "x");
+    struct stat target {}, folder {};
+    ASSERT_EQ(::stat(work.file("plane.tvq").c_str(), &target), 0);
+    ASSERT_EQ(::fstat(dir.get(), &folder), 0);
+    const std::string stamps = state.path() + "/tolvane-test/stamps";
+    const sys::Stamp earlier = stampFor("old-bytes", folder.st_dev, folder.st_ino, target);
+    std::ofstream(stamps + "/" + earlier.id) << sys::stampText(earlier);
+    // One its writer left half made.
+    const std::string broken = sys::newStampId();
+    std::ofstream(stamps + "/" + broken) << "tolvane-stamp 1\nkind old";
+
+    testsupport::FileOpens opens(stamps);
+    ASSERT_TRUE(opens.watching());
+    sys::StampBook looking("tolvane-test", sys::StampBookOpening::existing);
+    looking.readOnce();
+    const std::vector<sys::Stamp> of = looking.of("old-bytes", target);
+    ASSERT_EQ(of.size(), 1u);
+    EXPECT_EQ(sys::stampText(of[0]), sys::stampText(earlier));
+    EXPECT_EQ(opens.take(), (std::map<std::string, int>{{earlier.id, 1}, {broken, 1}}));
+    EXPECT_EQ(testsupport::folderTree(stamps),
+              (std::map<std::string, std::string>{{sys::stampFileName(earlier), sys::stampText(earlier)}}));
+    // A later look at another kind reads nothing to learn what it is.
+    opens.take();
+    EXPECT_TRUE(book.all("temporary").empty());
+    EXPECT_TRUE(opens.take().empty());
+    book.forget(of[0]);
+    EXPECT_TRUE(fs::is_empty(stamps));
+}
+
+// A stamp's file name is read back to the label it was written from, and
+// nothing else passes for one.
+TEST(StampFileName, IsReadBackAsWrittenAndNothingElseIs) {
+    sys::Stamp stamp;
+    stamp.id = std::string(32, 'c');
+    stamp.kind = "old-bytes";
+    stamp.folderDevice = 2049;
+    stamp.folderInode = 18446744073709551615ull;
+    stamp.targetDevice = 0;
+    stamp.targetInode = 7;
+    const std::string file = sys::stampFileName(stamp);
+    const std::optional<sys::StampLabel> label = sys::stampLabelFromFileName(file);
+    ASSERT_TRUE(label.has_value());
+    EXPECT_EQ(label->file, file);
+    EXPECT_EQ(label->id, stamp.id);
+    EXPECT_EQ(label->kind, "old-bytes");
+    EXPECT_EQ(label->folderDevice, 2049u);
+    EXPECT_EQ(label->folderInode, 18446744073709551615ull);
+    EXPECT_EQ(label->targetInode, 7u);
+    const std::string id(32, 'c');
+    for (const std::string& name : {id, id + ".partial", id + "_old-bytes_1_2_3", id + "_old-bytes_1_2_3_4_5",
+                                    id + "_Old_1_2_3_4", id + "_old-bytes_01_2_3_4", id + "_old-bytes_1_2_3_-4",
+                                    id + "_old-bytes_1_2_3_18446744073709551616", id + "__1_2_3_4",
+                                    std::string(31, 'c') + "_old-bytes_1_2_3_4", id + "_old-bytes_1_2_3_"})
+        EXPECT_FALSE(sys::stampLabelFromFileName(name).has_value()) << name;
 }
 
 TEST_F(Stamps, AStampFolderOthersMayWriteIsNoStampFolder) {
