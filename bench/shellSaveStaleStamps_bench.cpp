@@ -1,8 +1,10 @@
 // One save of a small project after 20,000 stale stamps (temporaries of
 // saves stopped an hour ago whose files are gone) have piled up in the
 // user's stamp book: how long the first save holds the window, and the next
-// one, with the stamps the first left. Each round writes the stamps afresh
-// (not timed). The book is in a state folder of the benchmark's own.
+// one, with the stamps the first left; and the first save after as many
+// stamps named as the earlier version named them (by their ids alone), which
+// it reads once to rename. Each round writes the stamps afresh (not timed).
+// The book is in a state folder of the benchmark's own.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -38,8 +40,8 @@ const fs::path& scratch() {
 }
 
 // Writes the stale stamps: temporaries in another folder, whose files are
-// gone, an hour old.
-void writeStaleStamps() {
+// gone, an hour old; named by their ids alone when `byIdAlone`.
+void writeStaleStamps(bool byIdAlone = false) {
     const sys::StampBook book = tbSaveStamps();
     struct stat gone {};
     ::stat((scratch() / "projects" / "gone").c_str(), &gone);
@@ -55,8 +57,10 @@ void writeStaleStamps() {
         stamp.device = gone.st_dev;
         stamp.inode = 1;
         stamp.targetPath = (scratch() / "projects" / "gone" / "site.tvq").string();
-        book.record(stamp, false);
-        ::utimensat(AT_FDCWD, (stamps / stamp.id).c_str(), hourAgo, 0);
+        const fs::path file = stamps / (byIdAlone ? stamp.id : sys::stampFileName(stamp));
+        if (byIdAlone) std::ofstream(file) << sys::stampText(stamp);
+        else book.record(stamp, false);
+        ::utimensat(AT_FDCWD, file.c_str(), hourAgo, 0);
     }
 }
 
@@ -68,8 +72,9 @@ size_t stampsLeft() {
     return count;
 }
 
-// range(0): 1 times the first save after the stamps were written, 2 the
-// second.
+// range(0): 0 times a save with no stamps in the book, 1 the first save
+// after the stamps were written, 2 the second, 3 the first after stamps
+// named by their ids alone.
 void BM_SaveAfterStaleStamps(benchmark::State& state) {
     const std::string path = (scratch() / "projects" / "plane.tvq").string();
     const std::string bytes(64 << 10, 'p');
@@ -77,7 +82,7 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(scratch() / "state" / kSaveStateFolder);
-        writeStaleStamps();
+        if (state.range(0) > 0) writeStaleStamps(state.range(0) == 3);
         if (state.range(0) == 2 && !tbSaveFileAtomically(path, bytes)) state.SkipWithError("the first save failed");
         state.ResumeTiming();
         if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("the save failed");
@@ -87,6 +92,6 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     }
     state.counters["stampsLeft"] = double(left);
 }
-BENCHMARK(BM_SaveAfterStaleStamps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAfterStaleStamps)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

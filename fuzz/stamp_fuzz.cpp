@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (const std::optional<sys::StampLabel> label = sys::stampLabelFromFileName(text)) {
         sys::Stamp named;
-        named.id = label->id;
+        named.id = label->id();
         named.kind = label->kind;
         named.folderDevice = label->folderDevice;
         named.folderInode = label->folderInode;

@@ -139,6 +139,12 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     // several saves, each taking them in an order of its own, never holding
     // the window.
     constexpr int64_t kMostTicks = int64_t(0.1 * sys::kClockFrequency);
+    // Looked at whatever the time: a book so large that its listing takes
+    // the tenth still shrinks.
+    constexpr size_t kLeastStamps = 50;
+    // Counted from here, the book's listing included: that is most of what
+    // many stale stamps cost a save.
+    const int64_t until = sys::clockTicks() + kMostTicks;
     if (!stamps.isOpen()) return;
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
     const std::set<dev_t> mounted = mountedDevices();
@@ -147,10 +153,9 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     std::vector<sys::StampLabel> labels = stamps.labels(kSaveStampTemporary);
     for (sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) labels.push_back(std::move(label));
     std::shuffle(labels.begin(), labels.end(), std::mt19937(std::random_device{}()));
-    // Counted from here: the book's one listing is the save's, not the prune's.
-    const int64_t until = sys::clockTicks() + kMostTicks;
-    for (const sys::StampLabel& label : labels) {
-        if (sys::clockTicks() > until) return;
+    for (size_t looked = 0; looked < labels.size(); ++looked) {
+        if (looked >= kLeastStamps && sys::clockTicks() > until) return;
+        const sys::StampLabel& label = labels[looked];
         const std::optional<sys::Stamp> read = stamps.read(label);
         if (!read) continue;
         const sys::Stamp& stamp = *read;

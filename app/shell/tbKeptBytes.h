@@ -124,8 +124,9 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // no such file. A folder that cannot be found (on a disk that is away,
 // renamed beyond the look-up, removed) keeps its stamps for 90 days; a kept
 // copy's folder is looked for wherever it was renamed. One call spends a
-// tenth of a second at most, so many stale stamps go over several saves.
-// Nothing but stamps is removed.
+// tenth of a second at most, the book's listing included (only a few
+// stamps are looked at past it), and reads only the stamps it looks at, so
+// many stale stamps go over several saves. Nothing but stamps is removed.
 void tbPruneSaveStamps(const sys::StampBook& stamps);
 
 // Whether the open file `fd` (open in any way) holds exactly what the open

@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/fileIdentity.h"
@@ -32,7 +33,7 @@ constexpr size_t kMostStampBytes = 8192;
 // once whole.
 constexpr char kPartial[] = ".partial";
 
-bool isStampId(const std::string& id) {
+bool isStampId(std::string_view id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
@@ -60,29 +61,28 @@ std::string stampFileName(const Stamp& stamp) {
 }
 
 std::optional<StampLabel> stampLabelFromFileName(const std::string& file) {
-    std::vector<std::string> parts;
-    for (size_t at = 0;;) {
-        const size_t end = file.find(kPartSeparator, at);
-        parts.push_back(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
+    // Read in place: a save reads every name of the book.
+    const std::string_view name = file;
+    const size_t kindEnd = name.find(kPartSeparator, 33);
+    if (name.size() < 33 || name[32] != kPartSeparator || kindEnd == std::string_view::npos ||
+        !isStampId(name.substr(0, 32)))
+        return std::nullopt;
+    StampLabel label;
+    label.kind = name.substr(33, kindEnd - 33);
+    if (!isKindWord(label.kind)) return std::nullopt;
+    uint64_t numbers[4] = {};
+    size_t at = kindEnd + 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? name.find(kPartSeparator, at) : name.size();
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::string_view digits = name.substr(at, end - at);
+        // As the writer writes them: decimal, no leading zero but for 0.
+        if (digits.empty() || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+        const auto [past, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[i]);
+        if (error != std::errc() || past != digits.data() + digits.size()) return std::nullopt;
         at = end + 1;
     }
-    if (parts.size() != 6 || !isStampId(parts[0]) || !isKindWord(parts[1])) return std::nullopt;
-    uint64_t numbers[4] = {};
-    for (size_t i = 0; i < 4; ++i) {
-        const std::string& digits = parts[2 + i];
-        // As the writer writes them: decimal, no leading zero but for 0.
-        if (digits.empty() || digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            (digits.size() > 1 && digits[0] == '0'))
-            return std::nullopt;
-        errno = 0;
-        numbers[i] = std::strtoull(digits.c_str(), nullptr, 10);
-        if (errno == ERANGE) return std::nullopt;
-    }
-    StampLabel label;
     label.file = file;
-    label.id = parts[0];
-    label.kind = parts[1];
     label.folderDevice = dev_t(numbers[0]);
     label.folderInode = ino_t(numbers[1]);
     label.targetDevice = dev_t(numbers[2]);
@@ -430,7 +430,7 @@ void StampBook::forget(const Stamp& stamp) const {
 
 std::optional<Stamp> StampBook::readFile(const std::string& file) const {
     const std::optional<StampLabel> label = stampLabelFromFileName(file);
-    const std::string id = label ? label->id : file;
+    const std::string id = label ? label->id() : file;
     bool broken = false;
     std::optional<Stamp> stamp = readStamp(m_folder.get(), file, id, broken);
     // A name that says another stamp than the file holds is as broken.
@@ -455,7 +455,7 @@ std::vector<StampLabel> StampBook::list() const {
             if (!stamp) continue;
             const std::string file = stampFileName(*stamp);
             const bool renamed = isKindWord(stamp->kind) && renameNoReplace(folder, name, folder, file) == 0;
-            StampLabel label{renamed ? file : name, stamp->id, stamp->kind, stamp->folderDevice, stamp->folderInode,
+            StampLabel label{renamed ? file : name, stamp->kind, stamp->folderDevice, stamp->folderInode,
                              stamp->targetDevice, stamp->targetInode};
             if (m_readOnce) m_read[label.file] = std::move(stamp);
             labels.push_back(std::move(label));

@@ -73,13 +73,14 @@ struct Stamp {
 // What a stamp's file name tells of it without its being read: enough to
 // choose the stamps a look wants.
 struct StampLabel {
-    std::string file;  // the stamp's file name in the book
-    std::string id;
+    std::string file;  // the stamp's file name in the book, its id first
     std::string kind;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
     dev_t targetDevice = 0;
     ino_t targetInode = 0;
+
+    std::string id() const { return file.substr(0, 32); }
 };
 
 // A new random id: 32 hex digits.

@@ -30,6 +30,7 @@ ChildOptions programEnvironment(const std::string& home, const std::string& disp
         {"XDG_CONFIG_HOME", home + "/.config"},
         {"XDG_DATA_HOME", home + "/.local/share"},
         {"XDG_CACHE_HOME", home + "/.cache"},
+        {"XDG_STATE_HOME", home + "/.local/state"},
         {"XDG_RUNTIME_DIR", home + "/runtime"},
     };
     // The documents folder falls back to $HOME/Documents; a session's own

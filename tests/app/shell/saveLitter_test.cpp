@@ -21,6 +21,7 @@
 #include "platform/sys/clock.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
+#include "tests/support/goneFileStamp.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -81,19 +82,7 @@ TEST(SaveLitter, AKillRightAfterTheTemporaryIsMadeLeavesNothing) {
 
 constexpr time_t kHour = 3600, kLongAgo = 100 * 24 * kHour;
 
-sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const std::string& name,
-                    const std::string& targetPath) {
-    sys::Stamp stamp;
-    stamp.id = sys::newStampId();
-    stamp.kind = kind;
-    stamp.folderDevice = folder.st_dev;
-    stamp.folderInode = folder.st_ino;
-    stamp.name = name;
-    stamp.device = folder.st_dev;
-    stamp.inode = 1;
-    stamp.targetPath = targetPath;
-    return stamp;
-}
+constexpr auto stampFor = testsupport::goneFileStamp;
 
 // Before the mend nothing pruned the stamp book: each stopped save left a
 // stamp for ever, and a stamp half written by a killed writer (an empty

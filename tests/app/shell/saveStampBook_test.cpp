@@ -17,6 +17,7 @@
 #include "app/shell/tbSaveTemporary.h"
 #include "platform/sys/clock.h"
 #include "tests/support/fileOpens.h"
+#include "tests/support/goneFileStamp.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -44,25 +45,15 @@ struct SaveStampBook : ::testing::Test {
         return status;
     }
 
-    // A stamp of `kind` as a save records one, of the file `name` in the
-    // folder `inPath`, which is not there (no file of a test's folder has
-    // inode 1), belonging to `target` when given.
+    // A stamp of `kind` as a save records one, of a file in the folder
+    // `inPath` that is not there, belonging to `target` when given.
     static sys::Stamp stampFor(const std::string& kind, const std::string& inPath, const std::string& name,
                                const struct stat* target = nullptr) {
-        const struct stat in = statusOf(inPath);
-        sys::Stamp stamp;
-        stamp.id = sys::newStampId();
-        stamp.kind = kind;
-        stamp.folderDevice = in.st_dev;
-        stamp.folderInode = in.st_ino;
-        stamp.name = name;
-        stamp.device = in.st_dev;
-        stamp.inode = 1;
+        sys::Stamp stamp = testsupport::goneFileStamp(kind, statusOf(inPath), name, inPath + "/plane.tvq");
         if (target) {
             stamp.targetDevice = target->st_dev;
             stamp.targetInode = target->st_ino;
         }
-        stamp.targetPath = inPath + "/plane.tvq";
         return stamp;
     }
 

@@ -17,6 +17,7 @@
 #include "platform/sys/stamps.h"
 #include "tests/support/fileOpens.h"
 #include "tests/support/folderTree.h"
+#include "tests/support/goneFileStamp.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -71,19 +72,12 @@ TEST_F(Stamps, OnlyTheStampedFileCounts) {
     EXPECT_FALSE(book.find(dir.get(), second.name, "old-bytes").has_value());
 }
 
-// A stamp as a writer records one, for a file that need not be there.
-sys::Stamp stampFor(const std::string& kind, dev_t folderDevice, ino_t folderInode, const struct stat& target) {
-    sys::Stamp stamp;
-    stamp.id = sys::newStampId();
-    stamp.kind = kind;
-    stamp.folderDevice = folderDevice;
-    stamp.folderInode = folderInode;
-    stamp.name = ".tolvane-old-" + stamp.id;
-    stamp.device = folderDevice;
-    stamp.inode = 1;
+// A stamp of a file that is not there in the folder `folder`, belonging to
+// `target`.
+sys::Stamp stampFor(const std::string& kind, const struct stat& folder, const struct stat& target) {
+    sys::Stamp stamp = testsupport::goneFileStamp(kind, folder, ".tolvane-old-gone", "/somewhere/plane.tvq");
     stamp.targetDevice = target.st_dev;
     stamp.targetInode = target.st_ino;
-    stamp.targetPath = "/somewhere/plane.tvq";
     return stamp;
 }
 
@@ -101,9 +95,11 @@ TEST_F(Stamps, ALookReadsOnlyTheStampsItsNamesMayBe) {
     ASSERT_EQ(::fstat(dir.get(), &folder), 0);
     const sys::Stamp own = made(".tolvane-old-", &target);
     // Of another kind; of another file in another folder.
+    struct stat elsewhere = folder;
+    ++elsewhere.st_ino;
     for (int i = 0; i < 750; ++i) {
-        ASSERT_EQ(book.record(stampFor("temporary", folder.st_dev, folder.st_ino, target), false), 0);
-        ASSERT_EQ(book.record(stampFor("old-bytes", folder.st_dev, folder.st_ino + 1, other), false), 0);
+        ASSERT_EQ(book.record(stampFor("temporary", folder, target), false), 0);
+        ASSERT_EQ(book.record(stampFor("old-bytes", elsewhere, other), false), 0);
     }
     const std::string ownFile = sys::stampFileName(own);
     for (const bool once : {false, true}) {
@@ -129,7 +125,7 @@ TEST_F(Stamps, AStampNamedByItsIdAloneIsHonouredAndRenamedOnce) {
     ASSERT_EQ(::stat(work.file("plane.tvq").c_str(), &target), 0);
     ASSERT_EQ(::fstat(dir.get(), &folder), 0);
     const std::string stamps = state.path() + "/tolvane-test/stamps";
-    const sys::Stamp earlier = stampFor("old-bytes", folder.st_dev, folder.st_ino, target);
+    const sys::Stamp earlier = stampFor("old-bytes", folder, target);
     std::ofstream(stamps + "/" + earlier.id) << sys::stampText(earlier);
     // One its writer left half made.
     const std::string broken = sys::newStampId();
@@ -167,7 +163,7 @@ TEST(StampFileName, IsReadBackAsWrittenAndNothingElseIs) {
     const std::optional<sys::StampLabel> label = sys::stampLabelFromFileName(file);
     ASSERT_TRUE(label.has_value());
     EXPECT_EQ(label->file, file);
-    EXPECT_EQ(label->id, stamp.id);
+    EXPECT_EQ(label->id(), stamp.id);
     EXPECT_EQ(label->kind, "old-bytes");
     EXPECT_EQ(label->folderDevice, 2049u);
     EXPECT_EQ(label->folderInode, 18446744073709551615ull);
