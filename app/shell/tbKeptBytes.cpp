@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -142,6 +143,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     // Looked at whatever the time: a book so large that its listing takes
     // the tenth still shrinks.
     constexpr size_t kLeastStamps = 50;
+    constexpr size_t kFoldersKept = 32;
     // Counted from here, the book's listing included: that is most of what
     // many stale stamps cost a save.
     const int64_t until = sys::clockTicks() + kMostTicks;
@@ -153,6 +155,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     std::vector<sys::StampLabel> labels = stamps.labels(kSaveStampTemporary);
     for (sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) labels.push_back(std::move(label));
     std::shuffle(labels.begin(), labels.end(), std::mt19937(std::random_device{}()));
+    std::map<std::pair<dev_t, ino_t>, sys::FileDescriptor> found;
     for (size_t looked = 0; looked < labels.size(); ++looked) {
         if (looked >= kLeastStamps && sys::clockTicks() > until) return;
         const sys::StampLabel& label = labels[looked];
@@ -168,8 +171,15 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         }
         // A copy of old bytes is the user's work: its folder is looked for
         // wherever it was moved (they are few); a temporary's stamp waits.
+        // Stale stamps come in crowds from one folder, found once (a few
+        // folders kept open, not one for each of many).
+        const std::pair folderKey(stamp.folderDevice, stamp.folderInode);
+        const auto known = found.find(folderKey);
         sys::FileDescriptor other;
-        const int folder = folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
+        const int folder = known != found.end()
+                               ? known->second.get()
+                               : folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
+        if (other && found.size() < kFoldersKept) found.emplace(folderKey, std::move(other));
         if (folder < 0) {
             if (lostLongAgo) stamps.forget(stamp);
             continue;

@@ -421,7 +421,8 @@ void StampBook::forget(const Stamp& stamp) const {
     // One an earlier version named by its id that could not be renamed.
     if (::unlinkat(m_folder.get(), file.c_str(), 0) != 0 && errno == ENOENT)
         ::unlinkat(m_folder.get(), stamp.id.c_str(), 0);
-    // Many may go in one piece of work: each is noted, not searched for.
+    // Many may go in one piece of work: each is noted, not searched for
+    // (by its id too, where an earlier version's name stayed).
     if (m_listed) {
         m_forgotten.insert(file);
         m_forgotten.insert(stamp.id);
