@@ -83,10 +83,12 @@ sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp) {
         if (!next) break;
         path.push_back(std::move(next));
     }
-    // A look a save may make for each copy of old bytes whose folder moved:
-    // some thousands of folders, a few levels below where it starts.
+    // A look a save may make for a copy of old bytes whose folder moved (or
+    // was removed: looked for each save until its stamp is forgotten) is a
+    // few hundredths of a second: 1,500 folders take about 30 ms on a
+    // loaded machine with its folders in memory.
     sys::FolderSearch search{
-        .device = stamp.folderDevice, .inode = stamp.folderInode, .foldersLeft = 4000, .entriesLeft = 200000,
+        .device = stamp.folderDevice, .inode = stamp.folderInode, .foldersLeft = 1500, .entriesLeft = 60000,
         .deepest = 6};
     ino_t searched = 0;  // the folder below, looked through already
     for (auto at = path.rbegin(); at != path.rend() && *at; ++at) {
