@@ -17,6 +17,9 @@ constexpr char kSeparator = ',';
 // no more than kMostBlocks of them.
 constexpr off_t kSmallestBlock = 64 << 10;
 constexpr size_t kMostBlocks = 128;
+// No save writes more: a note that says so is no note (and its sums stay
+// far from overflowing).
+constexpr off_t kMostBytes = off_t(1) << 50;
 
 std::string hex(uint64_t value) {
     std::string out;
@@ -106,7 +109,7 @@ tbNewBytesNote tbNewBytesNote::fromText(const std::string& text) {
         if (read.ec != std::errc() || read.ptr == last || *read.ptr != kSeparator) return note;
         at = read.ptr + 1;
     }
-    if (size < 0 || block != blockFor(size)) return note;
+    if (size < 0 || size > kMostBytes || block != blockFor(size)) return note;
     const std::string_view hashes(at, size_t(last - at));
     if (hashes.size() != size_t((size + block - 1) / block) * kHexDigits) return note;
     for (size_t from = 0; from < hashes.size(); from += kHexDigits) {

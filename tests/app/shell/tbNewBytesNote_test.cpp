@@ -90,8 +90,10 @@ TEST(NewBytesNote, ItsTextIsOneBoundedWordAndAnEarlierNoteTellsWholeBytesOnly) {
     // The earlier version noted the whole hash alone; a note cut or spoilt
     // is read as no more than that.
     const std::string wholeHashOnly = note.substr(0, note.find(','));
+    // More bytes than any save writes, in as many blocks as a note takes.
+    const std::string huge = wholeHashOnly + ",9223372036854775807,72057594037927936," + std::string(128 * 16, 'a');
     for (const std::string& text : {wholeHashOnly, note.substr(0, note.size() - 1), note + "0",
-                                    wholeHashOnly + ",1,65536,zz"}) {
+                                    wholeHashOnly + ",1,65536,zz", huge}) {
         SCOPED_TRACE(text.substr(0, 60));
         const tbNewBytesNote read = tbNewBytesNote::fromText(text);
         EXPECT_TRUE(read.heldWhole(whole.get()));
