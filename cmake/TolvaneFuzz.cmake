@@ -25,6 +25,11 @@ if(TARGET fuzz_tvq)
                  ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp ${CMAKE_SOURCE_DIR}/app/site/tbSiteNames.cpp
                  ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp ${tvq_sources})
 endif()
+# The note a save keeps of its new bytes is the shell's own; it needs nothing
+# but the system's calls.
+if(TARGET fuzz_newBytesNote)
+  target_sources(fuzz_newBytesNote PRIVATE ${CMAKE_SOURCE_DIR}/app/shell/tbNewBytesNote.cpp)
+endif()
 # The GUI script target runs on the GUI rig of the tests: the recording device
 # and the headless engine of the test support (not its GoogleTest parts).
 if(TARGET fuzz_guiScript)
