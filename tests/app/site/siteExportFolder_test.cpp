@@ -5,6 +5,7 @@
 // written outside; the user's own files stay; without a stamp book, or while
 // another export of the site runs, nothing is done.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportBuild.h"
 #include "app/site/tbSiteExporter.h"
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/pathWalk.h"
 #include "tests/app/site/siteFolderExport.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
@@ -276,6 +279,10 @@ TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &photo), 0);
     ASSERT_EQ(::stat(site("photos").c_str(), &photos), 0);
     ASSERT_EQ(::stat(site("photos/deeper").c_str(), &deeper), 0);
+    // As a shell's current folder holds them.
+    const sys::FileDescriptor photosHeld(::open(site("photos").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const sys::FileDescriptor deeperHeld(::open(site("photos/deeper").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(photosHeld && deeperHeld);
     onProgress = [&](float p) {
         if (p == 95) temp.write("Flying sites/meadow/late.txt", "written during the export");
     };
@@ -292,6 +299,8 @@ TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     EXPECT_EQ(now.st_ino, photos.st_ino);
     ASSERT_EQ(::stat(site("photos/deeper").c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, deeper.st_ino);
+    EXPECT_EQ(sys::pathOfOpened(photosHeld.get()), fs::canonical(site("photos")).string());
+    EXPECT_EQ(sys::pathOfOpened(deeperHeld.get()), fs::canonical(site("photos/deeper")).string());
     EXPECT_EQ(temp.read("Flying sites/meadow/late.txt"), "written during the export");
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
 }
