@@ -50,8 +50,8 @@ using SiteExportFolderTest = sitetest::SiteFolderExportTest;
 // folder's own owner and mode, and nothing is left beside it. Under a plain
 // flying sites folder and a setgid one (whose folders inherit the setgid
 // bit: 02700 for the export's own), on a file system that exchanges and on
-// one that cannot (two renames), and in a site folder of another user's, as
-// root's `tar x` of that user's archive leaves one.
+// one that cannot (two renames), in a site folder of the user's own and in
+// one of another user's, as root's `tar x` of that user's archive leaves.
 TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
     // Before the mend the export gave its folders the site folder's owner
     // before they took their place, and recovery left such folders alone:
@@ -65,6 +65,7 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
     } cases[] = {
         {"plain", 0755, false, true},
         {"setgid", 02755, false, true},
+        {"plain, two renames", 0755, false, false},
         {"another user's", 0755, true, true},
         {"another user's, two renames", 0755, true, false},
     };
