@@ -30,6 +30,11 @@ endif()
 if(TARGET fuzz_tvf)
   target_sources(fuzz_tvf PRIVATE ${site_object_sources} ${CMAKE_SOURCE_DIR}/app/site/tbSiteTvfFile.cpp)
 endif()
+# The note a save keeps of its new bytes is the shell's own; it needs nothing
+# but the system's calls.
+if(TARGET fuzz_newBytesNote)
+  target_sources(fuzz_newBytesNote PRIVATE ${CMAKE_SOURCE_DIR}/app/shell/tbNewBytesNote.cpp)
+endif()
 # The GUI script target runs on the GUI rig of the tests: the recording device
 # and the headless engine of the test support (not its GoogleTest parts).
 if(TARGET fuzz_guiScript)

@@ -15,6 +15,7 @@
 
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbKeptBytes.h"
+#include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTarget.h"
 #include "app/shell/tbSaveTemporary.h"
@@ -99,9 +100,9 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
 // failed write.
 struct Fill {
     std::function<int(int fd)> write;
-    // Their hash (tbBytesHash), noted before a rewrite in place begins; ""
-    // when their source cannot be read ahead.
-    std::function<std::string()> hash;
+    // Their note (tbNewBytesNote text), made before a rewrite in place
+    // begins; "" when their source cannot be read ahead.
+    std::function<std::string()> note;
 };
 
 // The rename is an entry in the folder: flushed, a power cut keeps it. The
@@ -185,7 +186,7 @@ bool rewriteInPlace(const std::string& path, const tbSaveTarget& target, tbSaveS
     std::optional<tbKeptCopy> kept;
     std::string ownFolder;
     if (const int code = tbKeepOldBytes(path, stamps, target.folder.get(), target.file.get(), target.old, kept,
-                                        fill.hash(), &ownFolder))
+                                        fill.note(), &ownFolder))
         return fail(tbSaveStep::keep, code,
                     ownFolder.empty() ? std::string(kKeepFailed)
                                       : std::string(kKeepFailed) + " in the editor's own folder " + ownFolder,
@@ -260,11 +261,7 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
 bool tbSaveFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     const Fill fill{
         [&](int fd) { return tbWriteAll(tbCurrentSaveCalls(), path, fd, bytes.data(), bytes.size()); },
-        [&] {
-            tbBytesHash hash;
-            hash.add(bytes);
-            return hash.text();
-        }};
+        [&] { return tbNewBytesNote(bytes).text(); }};
     return saveThrough(path, fill, error);
 }
 

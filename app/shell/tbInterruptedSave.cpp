@@ -60,7 +60,7 @@ Looked lookUp(const std::string& path) {
     const std::optional<tbKeptCopy> copy = tbFindInterruptedCopy(stamps, walked.folder.get(), file.get(), status);
     if (!copy) return looked;
     looked.copy = copy->path;
-    looked.changedAfter = tbChangedAfterStoppedSave(*copy, status);
+    looked.changedAfter = tbChangedAfterStoppedSave(*copy, file.get());
     looked.replacedPath = tbAsidePath(stamps, walked.folder.get(), walked.name, kReplacedLabel);
     looked.earlierPath = tbAsidePath(stamps, walked.folder.get(), walked.name, kEarlierLabel);
     return looked;
@@ -97,7 +97,7 @@ bool tbKeepFileAsItIs(const std::string& path, std::string* error, std::string* 
     const tbSaveTarget& target = found.target;
     // A file changed after the stopped save holds another's whole work, and
     // the copy the user's own: neither is given up.
-    if (tbChangedAfterStoppedSave(*found.copy, target.old)) {
+    if (tbChangedAfterStoppedSave(*found.copy, target.file.get())) {
         std::string earlier;
         if (const int code = tbKeepBytesAside(path, found.stamps, target.folder.get(), target.name, kEarlierLabel,
                                               found.copy->file.get(), &earlier))

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/flush.h"
-#include "platform/sys/folderEntries.h"
+#include "platform/sys/folderSearch.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/privateFolder.h"
@@ -60,34 +61,41 @@ sys::FileDescriptor readable(int fd) {
     return sys::FileDescriptor(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-// The folder the stamp names, looked for where its stored path led: one
-// folder on the way may have been renamed (a project's folder, or one
-// above it), so the nearest folder of that path that is still there is
-// looked through for a child that leads, by the rest of the path, to the
-// folder with the stamp's identity. Nothing when none does.
+// The folder the stamp names, looked for by its identity wherever it was
+// moved within the tree its stored path names: beneath the nearest folder
+// of that path that is still there (so renames of any folders on the way,
+// and a move deeper, are followed), then beneath each folder above that in
+// turn, as far as its file system goes. Bounded (sys::FolderSearch): a
+// folder moved to another tree, or beyond the bounds, is not found, and
+// its stamp is kept by its age alone (tbPruneSaveStamps). Nothing when
+// none is found.
 sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp) {
-    // A folder with more entries than this is no project's folder's parent
-    // that a look-up may list whole.
-    constexpr size_t kMostEntries = 10000;
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(stamp.targetPath).parent_path();
     if (!folder.is_absolute()) return sys::FileDescriptor();
-    std::string rest;  // from a child of `above` down to the folder
-    for (fs::path at = folder; at.has_relative_path(); at = at.parent_path()) {
-        rest = rest.empty() ? std::string() : "/" + rest;
-        const std::string below = rest;
-        rest = at.filename().string() + rest;
-        const sys::FileDescriptor above(::open(at.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!above) continue;
-        const std::vector<std::string> names = sys::folderEntries(above.get());
-        if (names.size() > kMostEntries) return sys::FileDescriptor();
-        for (const std::string& name : names) {
-            sys::FileDescriptor child(
-                sys::openBeneath(above.get(), name + below, O_PATH | O_DIRECTORY | O_CLOEXEC, 0, false));
-            struct stat status {};
-            if (child && ::fstat(child.get(), &status) == 0 && isFolder(status, stamp)) return child;
-        }
-        return sys::FileDescriptor();
+    // The folders of that path from the root down, as far as they are
+    // still there, none reached through a link.
+    std::vector<sys::FileDescriptor> path;
+    path.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const fs::path& name : folder.relative_path()) {
+        sys::FileDescriptor next(
+            ::openat(path.back().get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next) break;
+        path.push_back(std::move(next));
+    }
+    // A look a save may make for a copy of old bytes whose folder moved (or
+    // was removed: looked for each save until its stamp is forgotten) is a
+    // few hundredths of a second: 1,500 folders take about 30 ms on a
+    // loaded machine with its folders in memory.
+    sys::FolderSearch search{
+        .device = stamp.folderDevice, .inode = stamp.folderInode, .foldersLeft = 1500, .entriesLeft = 60000,
+        .deepest = 6};
+    ino_t searched = 0;  // the folder below, looked through already
+    for (auto at = path.rbegin(); at != path.rend() && *at; ++at) {
+        struct stat status {};
+        if (::fstat(at->get(), &status) != 0 || status.st_dev != stamp.folderDevice) break;
+        if (sys::FileDescriptor found = sys::findFolderBeneath(at->get(), search, searched)) return found;
+        searched = status.st_ino;
     }
     return sys::FileDescriptor();
 }
@@ -205,32 +213,6 @@ const sys::StampBook& tbSaveStampsOnDemand::made() {
     return *m_book;
 }
 
-void tbBytesHash::add(std::string_view bytes) {
-    // FNV-1a: what a torn file holds is told from the whole new bytes by
-    // chance alone once in 2^64; no one gains by forging it, as whoever may
-    // write the file may write anything there.
-    for (const char byte : bytes) m_state = (m_state ^ uint8_t(byte)) * 1099511628211ull;
-}
-
-bool tbBytesHash::addFile(int fd) {
-    std::vector<char> buffer(1 << 16);
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        add(std::string_view(buffer.data(), size_t(n)));
-        offset += n;
-    }
-}
-
-std::string tbBytesHash::text() const {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "fnv1a64:";
-    for (int shift = 60; shift >= 0; shift -= 4) out += digits[(m_state >> shift) & 15];
-    return out;
-}
-
 bool tbHoldsKeptBytes(int fd, int kept) {
     const sys::FileDescriptor file = readable(fd);
     if (!file) return false;
@@ -278,20 +260,17 @@ std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, in
         std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, fileFolder, file);
         if (!copy) return std::nullopt;
         const sys::FileDescriptor held = readable(fd);
-        tbBytesHash now;
-        const bool whole = held && !copy->stamp.outcome.empty() && now.addFile(held.get()) &&
-                           now.text() == copy->stamp.outcome;
+        const bool whole = held && tbNewBytesNote::fromText(copy->stamp.outcome).heldWhole(held.get());
         if (!whole && !tbHoldsKeptBytes(fd, copy->file.get())) return copy;
         // Nothing to put right: the save ended, or never began to write.
         if (!tbDropKeptCopy(stamps, *copy, copy->stamp.targetPath)) return copy;
     }
 }
 
-bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, const struct stat& file) {
-    // How long after its stamp a stopped save may still have been writing
-    // (a large file on a slow disk).
-    constexpr time_t kWritingFor = 60;
-    return file.st_mtim.tv_sec > copy.stamp.written + kWritingFor;
+bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, int fd) {
+    const sys::FileDescriptor held = readable(fd);
+    return !held ||
+           !tbNewBytesNote::fromText(copy.stamp.outcome).leftByStoppedRewrite(held.get(), copy.file.get());
 }
 
 namespace {

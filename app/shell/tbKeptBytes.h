@@ -19,18 +19,21 @@
 //   unpacked, an inode number guessed) is left alone and stops nothing.
 // - A copy belongs to the file, not to a name: the stamp names the file by
 //   its identity, so it is found through any of the file's names (hard
-//   links in other folders included). The stamp also notes a hash of the
-//   new bytes before the first of them is written: a file that holds them
-//   (the save was stopped after they were whole) or still its old bytes
-//   has nothing to put right, and its copy is retired unasked.
+//   links in other folders included), and its folder is found by its
+//   identity wherever the folders on its stored path were renamed or moved
+//   within that tree since (a bounded look; one moved to another tree, or
+//   beyond the look's bounds, is not found, and its stamp is kept by its
+//   age alone, as tbPruneSaveStamps says). The stamp also notes the new
+//   bytes (tbNewBytesNote.h) before the first of them is written: a file
+//   that holds them (the save was stopped after they were whole) or still
+//   its old bytes has nothing to put right, and its copy is retired
+//   unasked.
 #pragma once
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/stamps.h"
@@ -72,19 +75,6 @@ struct tbKeptCopy {
     std::string path;         // its full path, to tell the user
 };
 
-// The hash a stamp notes of the bytes a save writes.
-class tbBytesHash {
-public:
-    void add(std::string_view bytes);
-    // Adds what the open file `fd` holds from its start; false when it
-    // cannot be read.
-    bool addFile(int fd);
-    std::string text() const;
-
-private:
-    uint64_t m_state = 14695981039346656037ull;
-};
-
 // The copy kept for the file with status `file` in the open folder
 // `fileFolder` (beside it, in the user's kept folder, or beside another of
 // its names), when there is one. Stamps of copies that are gone are
@@ -98,11 +88,12 @@ std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileF
 std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd,
                                                 const struct stat& file);
 
-// Whether the file `file` (its status) was changed after the save that
-// left `copy` was stopped: its bytes were last written well after that
-// save stamped the copy and began to write, as a save that was stopped
-// wrote them while it ran (perhaps another program's edit, whole).
-bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, const struct stat& file);
+// Whether the file `fd` (open in any way) was changed after the save that
+// left `copy` was stopped (perhaps another program's edit, whole): it
+// holds nothing that save could have left (tbNewBytesNote.h), whenever
+// it was written. A file that cannot be read counts as changed, so that
+// both its bytes and the copy's are kept.
+bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, int fd);
 
 // A visible file to keep one of a file's byte sets in, named for what it
 // holds: "<name's stem> (<label>)<extension>", numbered "(<label> 2)" and on
@@ -122,8 +113,9 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // are gone, so stamps left by saves that were stopped do not pile up: a
 // stamp is forgotten once it is a minute old and the folder it names holds
 // no such file. A folder that cannot be found (on a disk that is away,
-// renamed beyond the look-up, removed) keeps its stamps for 90 days; a kept
-// copy's folder is looked for wherever it was renamed. One call spends a
+// moved beyond the look-up, removed) keeps its stamps for 90 days; a kept
+// copy's folder is looked for by its identity wherever it was moved
+// within its tree, and a copy found is kept for as long as it is there. One call spends a
 // tenth of a second at most, so many stale stamps go over several saves.
 // Nothing but stamps is removed.
 void tbPruneSaveStamps(const sys::StampBook& stamps);
@@ -141,8 +133,8 @@ bool tbDropKeptCopy(const sys::StampBook& stamps, const tbKeptCopy& copy, const 
 int tbPutKeptBytesBack(const std::string& target, int from, int out);
 
 // Keeps the bytes of the open file `file` (status `old`, in the open folder
-// `folder`) as above, its stamp noting `newBytes` (a tbBytesHash text, ""
-// when not known): 0, or the errno code with `copy` unset and, when the
+// `folder`) as above, its stamp noting `newBytes` (a tbNewBytesNote
+// text, "" when not known): 0, or the errno code with `copy` unset and, when the
 // failure was in a folder of the editor's own (the stamps, the kept
 // copies) rather than the file's, that folder's path in `faultFolder`.
 int tbKeepOldBytes(const std::string& target, const sys::StampBook& stamps, int folder, int file,

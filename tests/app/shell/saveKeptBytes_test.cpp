@@ -330,6 +330,16 @@ TEST(SaveKeptBytes, TheCopyBelongsToTheFileWhateverNameItIsReachedBy) {
     }
 }
 
+// Holds `oldBytes` in "hard.tvq" beside another name of it, "other.tvq"
+// (so it is rewritten in place), and tears it by a save of `newBytes`
+// killed mid-rewrite.
+void tornByAKilledSave(const testsupport::TempFolder& folder, const std::string& oldBytes,
+                       const std::string& newBytes) {
+    folder.write("hard.tvq", oldBytes);
+    fs::create_hard_link(folder.file("hard.tvq"), folder.file("other.tvq"));
+    killedSave(folder.file("hard.tvq"), newBytes, false);
+}
+
 // Sets every stamp's time `seconds` back, as if its save had been stopped
 // that long ago.
 void ageStamps(const std::string& stateHome, time_t seconds) {
@@ -341,7 +351,10 @@ void ageStamps(const std::string& stateHome, time_t seconds) {
 // Before the mend the stamp's stored path was the only way to the copy's
 // folder: once it was renamed, a save anywhere forgot the stamp a minute
 // later (the copy stayed, hidden, for ever), and the file's name in
-// another folder never found it.
+// another folder never found it. Later only one renamed folder on the way
+// was followed: with the project's folder and the one above it both
+// renamed, or the project moved deeper, the copy was lost just the same
+// (forgotten at the first save once its stamp was 90 days old).
 TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
     testsupport::TempFolder state, top;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
@@ -353,19 +366,32 @@ TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
     killedSave(top.file("hl/deeper/site.tvq"), newBytes, false);
     const std::string torn = top.read("hl2/site-other.tvq");
     ASSERT_FALSE(torn == oldBytes || torn == newBytes) << "killed mid-rewrite";
-    ageStamps(state.path(), 3600);
-    struct Case {
-        const char* renamed;  // a folder on the way, renamed
+    // Stopped long ago: a stamp whose folder is lost is forgotten by now.
+    ageStamps(state.path(), 100 * 24 * 3600);
+    struct Rename {
+        const char* from;
         const char* to;
-        const char* name;  // the file's name in that folder
+    };
+    struct Case {
+        const char* what;
+        std::vector<Rename> renames;  // in turn, undone after the case
+        const char* name;             // the file's name after them
     };
     const Case cases[] = {
-        {"hl/deeper", "hl/moved", "hl/moved/site.tvq"},  // the copy's own folder
-        {"hl", "renamed", "renamed/deeper/site.tvq"},     // one above it
+        {"the copy's own folder", {{"hl/deeper", "hl/moved"}}, "hl/moved/site.tvq"},
+        {"one above it", {{"hl", "renamed"}}, "renamed/deeper/site.tvq"},
+        {"moved deeper", {{"hl/deeper", "hl/2026/old/deeper"}}, "hl/2026/old/deeper/site.tvq"},
+        {"moved deeper, the one above renamed",
+         {{"hl/deeper", "hl/2026/old/deeper"}, {"hl", "renamed"}},
+         "renamed/2026/old/deeper/site.tvq"},
+        {"it and the one above", {{"hl", "renamed"}, {"renamed/deeper", "renamed/moved"}}, "renamed/moved/site.tvq"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.renamed);
-        fs::rename(top.file(c.renamed), top.file(c.to));
+        SCOPED_TRACE(c.what);
+        for (const Rename& rename : c.renames) {
+            fs::create_directories(fs::path(top.file(rename.to)).parent_path());
+            fs::rename(top.file(rename.from), top.file(rename.to));
+        }
         // Any save prunes the stamps of copies that are gone.
         top.write("elsewhere.tvq", "");
         ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
@@ -373,8 +399,9 @@ TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
             const std::string copy = tbInterruptedSaveCopy(name);
             EXPECT_EQ(fs::path(copy).parent_path(), fs::path(top.file(c.name)).parent_path()) << name;
         }
-        if (&c == &cases[0]) {
-            fs::rename(top.file(c.to), top.file(c.renamed));
+        if (&c != &std::end(cases)[-1]) {
+            for (auto rename = c.renames.rbegin(); rename != c.renames.rend(); ++rename)
+                fs::rename(top.file(rename->to), top.file(rename->from));
             continue;
         }
         // Put right through the other name: the earlier bytes back, the
@@ -383,37 +410,66 @@ TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
         EXPECT_TRUE(tbOfferInterruptedSave(top.file("hl2/site-other.tvq"), "Open Flying Site"));
         EXPECT_TRUE(top.read(c.name) == oldBytes);
         EXPECT_TRUE(top.read("hl2/site-other (replaced).tvq") == torn);
-        EXPECT_EQ(namesIn(top.file("renamed/deeper")), std::vector<std::string>{"site.tvq"});
+        EXPECT_EQ(namesIn(fs::path(top.file(c.name)).parent_path()), std::vector<std::string>{"site.tvq"});
     }
+}
+
+// The stamps of old bytes that are here.
+size_t oldBytesStamps() { return tbSaveStamps(sys::StampBookOpening::existing).all(kSaveStampOldBytes).size(); }
+
+// The other side of finding a renamed folder: a copy gone from it is
+// forgotten at once. Before the mend the folder was not found, and the
+// stamp stayed for 90 days.
+TEST(SaveKeptBytes, TheStampOfACopyGoneFromAFolderFoundAgainIsForgotten) {
+    testsupport::TempFolder state, top;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    fs::create_directories(top.file("hl/deeper"));
+    top.write("hl/deeper/site.tvq", text("SIX CUBES ", 300 << 10));
+    fs::create_hard_link(top.file("hl/deeper/site.tvq"), top.file("site-other.tvq"));
+    killedSave(top.file("hl/deeper/site.tvq"), text("SEVEN CUBES ", 200 << 10), false);
+    ageStamps(state.path(), 3600);
+    fs::rename(top.file("hl"), top.file("renamed"));
+    fs::rename(top.file("renamed/deeper"), top.file("renamed/moved"));
+    top.write("elsewhere.tvq", "");
+    ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
+    ASSERT_EQ(oldBytesStamps(), 1u);
+    for (const std::string& name : namesIn(top.file("renamed/moved")))
+        if (name != "site.tvq") fs::remove(top.file("renamed/moved/" + name));
+    ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned again"));
+    EXPECT_EQ(oldBytesStamps(), 0u);
+    EXPECT_EQ(tbInterruptedSaveCopy(top.file("site-other.tvq")), "");
 }
 
 // Before the mend a file another program had changed, whole, after a
 // stopped save was offered as a torn save ("may hold only part of what was
 // saved"), Yes wrote the earlier bytes over the other program's edit
-// keeping nothing of it, and No threw the earlier bytes away.
+// keeping nothing of it, and No threw the earlier bytes away. Later an edit
+// within a minute of the stopped save was still taken for that save's
+// (the file's time was the judge).
 TEST(SaveKeptBytes, AFileChangedAfterAStoppedSaveIsToldSoAndEitherAnswerKeepsBothByteSets) {
     const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
     const std::string theirs = "another program's whole edit";
     struct Case {
         ui::MessageAnswer answer;
+        time_t after;        // seconds between the stopped save and the edit
         const char* inFile;  // what the file holds after: "old" or "theirs"
         const char* beside;  // the file kept beside it, and what it holds
         const char* besideHolds;
     };
     const Case cases[] = {
-        {ui::MessageAnswer::yes, "old", "hard (replaced).tvq", "theirs"},
-        {ui::MessageAnswer::no, "theirs", "hard (earlier).tvq", "old"},
+        {ui::MessageAnswer::yes, 3600, "old", "hard (replaced).tvq", "theirs"},
+        {ui::MessageAnswer::no, 3600, "theirs", "hard (earlier).tvq", "old"},
+        {ui::MessageAnswer::yes, 0, "old", "hard (replaced).tvq", "theirs"},
+        {ui::MessageAnswer::no, 0, "theirs", "hard (earlier).tvq", "old"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.beside);
+        SCOPED_TRACE(std::string(c.beside) + " " + std::to_string(c.after));
         testsupport::TempFolder state, folder;
         const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
         const std::string path = folder.file("hard.tvq");
-        folder.write("hard.tvq", oldBytes);
-        fs::create_hard_link(path, folder.file("other.tvq"));
-        killedSave(path, newBytes, false);
-        // An hour later another program writes its own whole file in place.
-        ageStamps(state.path(), 3600);
+        tornByAKilledSave(folder, oldBytes, newBytes);
+        // Then another program writes its own whole file in place.
+        ageStamps(state.path(), c.after);
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << theirs;
@@ -436,6 +492,52 @@ TEST(SaveKeptBytes, AFileChangedAfterAStoppedSaveIsToldSoAndEitherAnswerKeepsBot
         EXPECT_TRUE(folder.read(c.beside) == bytes(c.besideHolds));
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{c.beside, "hard.tvq", "other.tvq"}));
         EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+    }
+}
+
+// Before the mend the file's time told a stopped save from a later edit:
+// a save stopped over a minute after it began (a large file on a slow
+// disk) was told as another program's edit, and an edit made within that
+// minute as the stopped save's. Now what the file holds tells, whenever it
+// was written.
+TEST(SaveKeptBytes, WhatTheFileHoldsTellsAStoppedSaveFromALaterEdit) {
+    testsupport::TempFolder state, folder;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
+    const std::string path = folder.file("hard.tvq");
+    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    tornByAKilledSave(folder, oldBytes, newBytes);
+    const std::string killed = folder.read("hard.tvq");
+    ASSERT_FALSE(killed == oldBytes || killed == newBytes) << "killed mid-rewrite";
+    std::string editedFurtherOn = oldBytes;
+    editedFurtherOn[250 << 10] = '!';
+    const struct {
+        const char* what;
+        std::string file;
+        bool torn;
+    } cases[] = {
+        {"as the kill left it", killed, true},
+        {"stopped inside a block", newBytes.substr(0, 100000) + oldBytes.substr(100000), true},
+        {"the new bytes whole, not yet cut", newBytes + oldBytes.substr(newBytes.size()), true},
+        {"another program's file", "another program's whole edit", false},
+        {"the old bytes edited further on", editedFurtherOn, false},
+        {"torn, then a line added", killed + "\nadded", false},
+    };
+    for (const time_t after : {time_t(0), time_t(3600)}) {
+        ageStamps(state.path(), after);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(after) + " s after");
+            {
+                // In place, as the save or another program writes it.
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << c.file;
+            }
+            const std::string question = tbInterruptedSaveQuestion(path);
+            EXPECT_EQ(question.find("may hold only part of what was saved") != std::string::npos, c.torn)
+                << question;
+            EXPECT_EQ(question.find("changed after that save, perhaps by another program") != std::string::npos,
+                      !c.torn)
+                << question;
+        }
     }
 }
 
