@@ -15,15 +15,20 @@ if(TARGET fuzz_tvp)
   target_sources(fuzz_tvp PRIVATE ${CMAKE_SOURCE_DIR}/app/scheme/tbProjectFile.cpp
                                   ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp)
 endif()
-# The flying-site file's reader checks each collision object through the
-# objects' own records, so those sources (engine only) are built in too.
+# The flying-site file's reader, and the site file's, check each collision
+# object through the objects' own records, so those sources (engine only)
+# are built in too.
+file(GLOB site_object_sources ${CMAKE_SOURCE_DIR}/app/site/tbCollisionObject*.cpp)
+list(APPEND site_object_sources ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSiteFile.cpp
+     ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSitePosition.cpp ${CMAKE_SOURCE_DIR}/app/site/tbWindArrows.cpp
+     ${CMAKE_SOURCE_DIR}/app/site/tbHeightMapLod.cpp ${CMAKE_SOURCE_DIR}/app/site/tbDrawBounds.cpp
+     ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp ${CMAKE_SOURCE_DIR}/app/site/tbSiteNames.cpp
+     ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp)
 if(TARGET fuzz_tvq)
-  file(GLOB tvq_sources ${CMAKE_SOURCE_DIR}/app/site/tbCollisionObject*.cpp)
-  target_sources(fuzz_tvq PRIVATE ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSiteFile.cpp
-                 ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSitePosition.cpp ${CMAKE_SOURCE_DIR}/app/site/tbWindArrows.cpp
-                 ${CMAKE_SOURCE_DIR}/app/site/tbHeightMapLod.cpp ${CMAKE_SOURCE_DIR}/app/site/tbDrawBounds.cpp
-                 ${CMAKE_SOURCE_DIR}/app/site/tbInView.cpp ${CMAKE_SOURCE_DIR}/app/site/tbSiteNames.cpp
-                 ${CMAKE_SOURCE_DIR}/app/shell/tbTextFit.cpp ${tvq_sources})
+  target_sources(fuzz_tvq PRIVATE ${site_object_sources})
+endif()
+if(TARGET fuzz_tvf)
+  target_sources(fuzz_tvf PRIVATE ${site_object_sources} ${CMAKE_SOURCE_DIR}/app/site/tbSiteTvfFile.cpp)
 endif()
 # The note a save keeps of its new bytes is the shell's own; it needs nothing
 # but the system's calls.

@@ -14,13 +14,16 @@
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbSiteExportNames.h"
+#include "app/site/tbSiteTvfFile.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/subfolders.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
@@ -166,6 +169,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
             return false;
         }
         for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
+        m_earlierSound = readEarlierSound();
     } else if (errno != ENOENT) {
         return failed(errno);
     }
@@ -207,6 +211,21 @@ bool tbSiteExportBuild::holdsASiteOrNothing() const {
     struct stat status;
     return ::fstatat(m_earlier.get(), siteFile.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
            sys::folderEntries(m_earlier.get()).empty();
+}
+
+std::string tbSiteExportBuild::readEarlierSound() const {
+    // A site file that cannot be read names nothing: its sound, if any,
+    // then stays as the builder's, as does all the export cannot prove its
+    // own.
+    std::vector<uint8_t> bytes;
+    if (sys::readWholeFileAt(m_earlier.get(), siteName() + ".tvf", bytes, kSiteTvfMostBytes).outcome !=
+        sys::WholeFileRead::Outcome::read)
+        return {};
+    return readSiteTvfSoundName(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord).value_or("");
+}
+
+bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {
+    return tbSiteExportWrites(siteName(), relative) || (!m_earlierSound.empty() && relative == m_earlierSound);
 }
 
 int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
@@ -363,7 +382,7 @@ bool tbSiteExportBuild::copyEarlier(const std::string& from, const std::string& 
 void tbSiteExportBuild::carry() {
     for (const std::string& name : sys::folderEntries(m_earlier.get())) {
         struct stat entry;
-        if (m_written.count(name) || tbSiteExportWrites(siteName(), name) ||
+        if (m_written.count(name) || earlierExportWrote(name) ||
             ::fstatat(m_earlier.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         // The builder's folders stay the very same folders: they are moved
@@ -396,7 +415,7 @@ std::set<std::string> tbSiteExportBuild::earlierExportsNames() const {
         if (folder < 0) return;
         for (const std::string& name : sys::folderEntries(folder)) {
             struct stat entry;
-            if (tbSiteExportWrites(siteName(), prefix + name) &&
+            if (earlierExportWrote(prefix + name) &&
                 ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(entry.st_mode))
                 names.insert(prefix + name);
         }

@@ -23,8 +23,9 @@
 //   file's owner, group, permissions (never a set-ID or sticky bit; a kept
 //   copy no execute bit either), ACL and attributes, carries the builder's
 //   own files of the earlier folder into the new one (a second name of the
-//   same file; every name an export of the site writes is the earlier
-//   export's and goes with it, tbSiteExportNames.h), flushes it, and
+//   same file; every name an export of the site writes, and the sound the
+//   earlier site file names, is the earlier export's and goes with it,
+//   tbSiteExportNames.h), flushes it, and
 //   exchanges the two folders' names in one step (where the file system
 //   cannot, two renames: the earlier folder aside, the new one into its
 //   place), having checked by identity that what it displaced is the folder
@@ -144,9 +145,15 @@ private:
     std::string siteName() const;
     // Links the builder's own files of the earlier folder into the new one.
     void carry();
-    // The entries of the earlier folder (no folders) at names an export of
-    // the site writes.
+    // The entries of the earlier folder (no folders) at names the earlier
+    // export wrote.
     std::set<std::string> earlierExportsNames() const;
+    // Whether `relative` is a name the earlier export wrote: one any export
+    // of the site writes, or the sound its site file names.
+    bool earlierExportWrote(const std::string& relative) const;
+    // The sound's name the earlier site file gives ("" when it gives none
+    // or cannot be read).
+    std::string readEarlierSound() const;
     // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
     // the book and among this build's: 0 or the errno code.
     int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
@@ -175,6 +182,7 @@ private:
     sys::FileDescriptor m_earlier;  // the earlier site folder, when there is one
     struct stat m_earlierStatus {};
     sys::FileDescriptor m_earlierPictures[2];  // its high/ and medium/ (when folders)
+    std::string m_earlierSound;                // the sound its export copied into it
     const sys::StampBook* m_book = nullptr;
     sys::FileDescriptor m_lock;
     std::string m_newName;

@@ -157,6 +157,13 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     progress(5);
     std::string error;
     if (!book.isOpen()) return out.failed(book.whyNotOpen());
+    // The site file names the sound in a field of its own size: a longer
+    // name would be cut there, and the site would name a sound it has not got.
+    if (const std::string sound = utils::getFileName(input.ambientSound);
+        hasSound(input.ambientSound) && sound.size() >= kSiteTvfSoundSize)
+        return out.failed("The ambient sound's file name " + sound + " is longer than a flying site can name (" +
+                          std::to_string(kSiteTvfSoundSize - 1) +
+                          " bytes). Give the file a shorter name, choose it again and export again.");
     if (!out.build.findParent(error)) return out.failed(error);
     // The sites beside this one (its own included) are put right first.
     const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());

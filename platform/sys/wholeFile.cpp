@@ -25,20 +25,17 @@ WholeFileRead outcome(WholeFileRead::Outcome what, mode_t kind = 0) {
     return reading;
 }
 
-}  // namespace
-
-WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
-    bytes.clear();
-    const WalkedPath walked = walkPath(AT_FDCWD, path);
-    if (walked.error) return failure(walked.error);
-    if (!walked.exists) return failure(ENOENT);
-    if (!S_ISREG(walked.status.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, walked.status.st_mode);
+// Reads `name` in `folder`, which `seen` says was a regular file when it
+// was looked at.
+WholeFileRead readSeen(int folder, const std::string& name, const struct stat& seen, std::vector<uint8_t>& bytes,
+                       uint64_t maxBytes) {
+    if (!S_ISREG(seen.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, seen.st_mode);
     const FileDescriptor file(
-        ::openat(walked.folder.get(), walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!file) return failure(errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return failure(errno);
-    // Something else put at the name since the walk looked.
+    // Something else put at the name since it was looked at.
     if (!S_ISREG(status.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, status.st_mode);
     if (status.st_size < 0 || uint64_t(status.st_size) > maxBytes) return outcome(WholeFileRead::Outcome::tooLarge);
     bytes.resize(size_t(status.st_size));
@@ -56,6 +53,23 @@ WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes
     }
     bytes.resize(done);
     return outcome(WholeFileRead::Outcome::read);
+}
+
+}  // namespace
+
+WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    const WalkedPath walked = walkPath(AT_FDCWD, path);
+    if (walked.error) return failure(walked.error);
+    if (!walked.exists) return failure(ENOENT);
+    return readSeen(walked.folder.get(), walked.name, walked.status, bytes, maxBytes);
+}
+
+WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    struct stat seen {};
+    if (::fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return failure(errno);
+    return readSeen(folder, name, seen, bytes, maxBytes);
 }
 
 std::string fileKindName(mode_t kind) {

@@ -1,8 +1,8 @@
 // Reading a whole regular file, and nothing else, without waiting.
 //
 // The file is found by the one path walk (pathWalk.h: every link on the way
-// judged, as a save judges them) and opened in its folder without following
-// a link and without waiting. What is at the path is known before anything
+// judged, as a save judges them), or named in a folder already open, and
+// opened in its folder without following a link and without waiting. What is at the path is known before anything
 // opens it, so a named pipe (whose open waits for a writer), a folder or a
 // device (whose open may act) is never opened: the read tells what it is.
 // A regular file larger than the cap is refused before anything is
@@ -31,6 +31,9 @@ struct WholeFileRead {
 
 // Reads the regular file at `path` whole into `bytes` (empty unless read).
 WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes);
+// The same for the entry `name` of the open folder `folder`: a link there
+// is not followed but told as what it is.
+WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<uint8_t>& bytes, uint64_t maxBytes);
 
 // What a file's kind (S_IFMT) is called in a sentence: "a folder", "a named
 // pipe", ...

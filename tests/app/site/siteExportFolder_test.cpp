@@ -5,6 +5,7 @@
 // written outside; the user's own files stay; without a stamp book, or while
 // another export of the site runs, nothing is done.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportBuild.h"
 #include "app/site/tbSiteExporter.h"
+#include "platform/sys/fileDescriptor.h"
+#include "platform/sys/pathWalk.h"
 #include "tests/app/site/siteFolderExport.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
@@ -47,8 +50,8 @@ using SiteExportFolderTest = sitetest::SiteFolderExportTest;
 // folder's own owner and mode, and nothing is left beside it. Under a plain
 // flying sites folder and a setgid one (whose folders inherit the setgid
 // bit: 02700 for the export's own), on a file system that exchanges and on
-// one that cannot (two renames), and in a site folder of another user's, as
-// root's `tar x` of that user's archive leaves one.
+// one that cannot (two renames), in a site folder of the user's own and in
+// one of another user's, as root's `tar x` of that user's archive leaves.
 TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
     // Before the mend the export gave its folders the site folder's owner
     // before they took their place, and recovery left such folders alone:
@@ -62,6 +65,7 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
     } cases[] = {
         {"plain", 0755, false, true},
         {"setgid", 02755, false, true},
+        {"plain, two renames", 0755, false, false},
         {"another user's", 0755, true, true},
         {"another user's, two renames", 0755, true, false},
     };
@@ -276,6 +280,10 @@ TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     ASSERT_EQ(::stat(site("photos/a.jpg").c_str(), &photo), 0);
     ASSERT_EQ(::stat(site("photos").c_str(), &photos), 0);
     ASSERT_EQ(::stat(site("photos/deeper").c_str(), &deeper), 0);
+    // As a shell's current folder holds them.
+    const sys::FileDescriptor photosHeld(::open(site("photos").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const sys::FileDescriptor deeperHeld(::open(site("photos/deeper").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(photosHeld && deeperHeld);
     onProgress = [&](float p) {
         if (p == 95) temp.write("Flying sites/meadow/late.txt", "written during the export");
     };
@@ -292,6 +300,8 @@ TEST_F(SiteExportFolderTest, TheUsersOwnFilesStayTheVerySameFiles) {
     EXPECT_EQ(now.st_ino, photos.st_ino);
     ASSERT_EQ(::stat(site("photos/deeper").c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, deeper.st_ino);
+    EXPECT_EQ(sys::pathOfOpened(photosHeld.get()), fs::canonical(site("photos")).string());
+    EXPECT_EQ(sys::pathOfOpened(deeperHeld.get()), fs::canonical(site("photos/deeper")).string());
     EXPECT_EQ(temp.read("Flying sites/meadow/late.txt"), "written during the export");
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
 }

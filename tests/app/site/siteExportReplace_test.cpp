@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/site/tbInterruptedExports.h"
@@ -128,6 +129,54 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
     EXPECT_EQ(folderTree(input.folder), expected);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     EXPECT_EQ(temp.read("secret"), "the user's secret");
+}
+
+// Before the mend the earlier export's sound, named as the sound file it
+// copied, was carried as the builder's own: an export with another sound,
+// or none, left the old one in the site. The earlier site file tells its
+// name; one that cannot be read tells none, and the file then stays, as
+// anything the export cannot prove its own does.
+TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
+    temp.write("birds.wav", "RIFF birds");
+    const struct {
+        const char* what;
+        const char* sound;        // the new export's, "" for none
+        bool damagedSiteFile;     // the earlier site file cut short
+        bool earlierSoundStays;
+    } cases[] = {
+        {"another sound", "birds.wav", false, false},
+        {"no sound", "", false, false},
+        {"the same sound again", "wind.wav", false, true},
+        {"an earlier site file cut short", "", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sound = *c.sound ? temp.file(c.sound) : "";
+        fs::remove_all(temp.file("Fresh"));
+        input.folder = temp.file("Fresh/meadow");
+        input.ambientSound = sound;
+        ASSERT_TRUE(run().siteFileWritten);
+        std::set<std::string> expected;
+        for (const auto& [name, bytes] : folderTree(input.folder)) expected.insert(name);
+
+        fs::remove_all(sites());
+        input.folder = sites() + "/meadow";
+        input.ambientSound = temp.file("wind.wav");
+        ASSERT_TRUE(run().siteFileWritten);
+        temp.write("Flying sites/meadow/notes.txt", "the user's notes");
+        if (c.damagedSiteFile) fs::resize_file(site("meadow.tvf"), 600);
+        input.ambientSound = sound;
+        const tbSiteExportReport report = run();
+        ASSERT_TRUE(report.siteFileWritten) << report.failure;
+        expected.insert({"notes.txt", "meadowcubemap_copy.dds"});
+        if (c.earlierSoundStays) expected.insert("wind.wav");
+        const Tree after = folderTree(input.folder);
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : after) names.insert(name);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(after.at("notes.txt"), "the user's notes");
+        EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+    }
 }
 
 // An export run as nobody in a child of its own, held at a step (before

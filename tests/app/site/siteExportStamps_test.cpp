@@ -91,10 +91,13 @@ TEST(StampLifetime, AStampAnotherRunLeftLicensesNoRemoval) {
     fs::create_directories(sample.temp.file("nobody-state"));
     ASSERT_EQ(::chown(sample.temp.file("nobody-state").c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
     const testsupport::ScopedEnv state("XDG_STATE_HOME", sample.temp.file("nobody-state"));
+    // The export has no sound of its own: the wind.wav beside it is the
+    // builder's, put there after it.
+    sample.input.ambientSound.clear();
     ASSERT_EQ(testsupport::asNobody([&] { return sample.run().siteFileWritten ? "" : "not exported"; }), "");
+    sample.temp.write("Flying sites/meadow/wind.wav", "RIFF wind");
     ASSERT_EQ(::chown(sample.site("wind.wav").c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(sample.site("wind.wav").c_str(), 0644), 0);
-    sample.input.ambientSound.clear();
     const std::string said = testsupport::asNobody([&] {
         sitetest::stamp(sample.input.folder, "wind.wav", kStampReplaced, sample.site("wind.wav"));
         const tbSiteExportReport report = sample.run();

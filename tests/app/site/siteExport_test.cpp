@@ -574,6 +574,31 @@ TEST_F(SiteExportTest, AFirstExportThatFailsLeavesNoFolder) {
     EXPECT_EQ(folderTree(temp.path()), Tree());
 }
 
+// The site file holds the sound's name in a field of its own size: a sound
+// whose name is longer is refused before anything is made, rather than a
+// site whose file names a sound it has not got. The longest that fits is
+// exported under the name the site file gives it.
+TEST_F(SiteExportTest, ASoundNameLongerThanTheSiteFileHoldsIsRefusedAndTheLongestThatFitsIsExported) {
+    input.faces[0] = dxt1Face(64, kRed565, kGrey565);
+    const std::string fits = std::string(kSiteTvfSoundSize - 1 - 4, 'w') + ".wav";
+    const std::string longer = "w" + fits;
+    temp.write(fits, "RIFF fits");
+    temp.write(longer, "RIFF longer");
+
+    input.ambientSound = temp.file(longer);
+    tbSiteExportReport report = run();
+    EXPECT_FALSE(report.siteFileWritten);
+    const std::string message = tbSiteExportMessage(report);
+    EXPECT_NE(message.find(longer + " is longer than a flying site can name"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(input.folder));
+
+    input.ambientSound = temp.file(fits);
+    report = run();
+    ASSERT_TRUE(report.siteFileWritten) << report.failure;
+    EXPECT_EQ(tvf().data.ambientSoundName, fits);
+    EXPECT_EQ(fileBytes(site(fits)), fileBytes(input.ambientSound));
+}
+
 // The longest name the export dialog takes exports for real: every file is
 // written under its full name and reads back whole.
 TEST_F(SiteExportTest, TheLongestAcceptedNameExportsEveryFile) {

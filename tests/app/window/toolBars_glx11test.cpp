@@ -201,11 +201,13 @@ void toolBarsStayWhereTheyBelong(ProgramHarness& program, bool windowManager) {
                 ASSERT_NE(bar, 0u) << name << ": no bar on the strip";
             }
             if (round > 0) continue;
+            // Space first: a click on the menu bar would hand the keyboard
+            // back to the main window and hide a bar that took it.
+            ASSERT_TRUE(bars.spaceTurnsTheViewAndBack(name + "-texture"))
+                << name << ": Space over the view did not turn it";
             std::vector<unsigned long> shown{toolbox, objectBar};
             if (bar) shown.push_back(bar);
             ASSERT_TRUE(bars.menuAboveEvery(shown, name + "-fileMenu")) << name;
-            ASSERT_TRUE(bars.spaceTurnsTheViewAndBack(name + "-texture"))
-                << name << ": Space over the view did not turn it";
         }
     }
 
