@@ -49,7 +49,9 @@ TEST(WholeFileAt, OnlyARegularFileIsReadAndALinkIsNotFollowed) {
         std::vector<uint8_t> bytes{'x'};
         const sys::WholeFileRead reading = sys::readWholeFileAt(folder.get(), c.name, bytes, c.cap);
         EXPECT_EQ(reading.outcome, c.outcome);
-        if (c.outcome == Outcome::notAFile) EXPECT_EQ(reading.kind, c.kind);
+        if (c.outcome == Outcome::notAFile) {
+            EXPECT_EQ(reading.kind, c.kind);
+        }
         EXPECT_EQ(reading.error, c.error);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
     }
