@@ -217,11 +217,24 @@ std::string tbSiteExportBuild::readEarlierSound() const {
     // A site file that cannot be read names nothing: its sound, if any,
     // then stays as the builder's, as does all the export cannot prove its
     // own.
+    const std::string siteFile = siteName() + ".tvf";
     std::vector<uint8_t> bytes;
-    if (sys::readWholeFileAt(m_earlier.get(), siteName() + ".tvf", bytes, kSiteTvfMostBytes).outcome !=
+    if (sys::readWholeFileAt(m_earlier.get(), siteFile, bytes, kSiteTvfMostBytes).outcome !=
         sys::WholeFileRead::Outcome::read)
         return {};
-    return readSiteTvfSoundName(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord).value_or("");
+    const std::string sound =
+        readSiteTvfSoundName(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord).value_or("");
+    // The name is only the earlier export's for the file as that export
+    // left it: written before its site file, by whoever wrote that. A
+    // sound the builder wrote over since, or one a teammate's site file
+    // names (a shared folder), is the builder's and stays.
+    struct stat site {}, named {};
+    if (sound.empty() || ::fstatat(m_earlier.get(), siteFile.c_str(), &site, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(m_earlier.get(), sound.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != site.st_uid ||
+        std::pair(named.st_mtim.tv_sec, named.st_mtim.tv_nsec) > std::pair(site.st_mtim.tv_sec, site.st_mtim.tv_nsec))
+        return {};
+    return sound;
 }
 
 bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {

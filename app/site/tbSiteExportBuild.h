@@ -24,7 +24,8 @@
 //   copy no execute bit either), ACL and attributes, carries the builder's
 //   own files of the earlier folder into the new one (a second name of the
 //   same file; every name an export of the site writes, and the sound the
-//   earlier site file names, is the earlier export's and goes with it,
+//   earlier site file names as that export left it, is the earlier
+//   export's and goes with it,
 //   tbSiteExportNames.h), flushes it, and
 //   exchanges the two folders' names in one step (where the file system
 //   cannot, two renames: the earlier folder aside, the new one into its

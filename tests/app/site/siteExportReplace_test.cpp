@@ -5,10 +5,12 @@
 // site by another user meanwhile loses nothing: the later one to take the
 // site's name puts the other back and exports nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -135,19 +137,25 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
 // copied, was carried as the builder's own: an export with another sound,
 // or none, left the old one in the site. The earlier site file tells its
 // name; one that cannot be read tells none, and the file then stays, as
-// anything the export cannot prove its own does.
+// anything the export cannot prove its own does. The name is the earlier
+// export's only for a file as that export left it: written before its site
+// file and by the same user, not one the builder wrote over since, nor one
+// a teammate's site file names.
 TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
     temp.write("birds.wav", "RIFF birds");
+    enum class Earlier { asExported, siteFileCutShort, soundWrittenSince, siteFileOfAnotherUser };
     const struct {
         const char* what;
-        const char* sound;        // the new export's, "" for none
-        bool damagedSiteFile;     // the earlier site file cut short
+        const char* sound;  // the new export's, "" for none
+        Earlier earlier;
         bool earlierSoundStays;
     } cases[] = {
-        {"another sound", "birds.wav", false, false},
-        {"no sound", "", false, false},
-        {"the same sound again", "wind.wav", false, true},
-        {"an earlier site file cut short", "", true, true},
+        {"another sound", "birds.wav", Earlier::asExported, false},
+        {"no sound", "", Earlier::asExported, false},
+        {"the same sound again", "wind.wav", Earlier::asExported, true},
+        {"an earlier site file cut short", "", Earlier::siteFileCutShort, true},
+        {"the sound written over by the builder since", "", Earlier::soundWrittenSince, true},
+        {"a site file of another user's", "", Earlier::siteFileOfAnotherUser, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +172,19 @@ TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
         input.ambientSound = temp.file("wind.wav");
         ASSERT_TRUE(run().siteFileWritten);
         temp.write("Flying sites/meadow/notes.txt", "the user's notes");
-        if (c.damagedSiteFile) fs::resize_file(site("meadow.tvf"), 600);
+        switch (c.earlier) {
+        case Earlier::asExported: break;
+        case Earlier::siteFileCutShort: fs::resize_file(site("meadow.tvf"), 600); break;
+        case Earlier::soundWrittenSince: {
+            temp.write("Flying sites/meadow/wind.wav", "RIFF the builder's own wind");
+            const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 60, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, site("wind.wav").c_str(), later, 0), 0);
+            break;
+        }
+        case Earlier::siteFileOfAnotherUser:
+            ASSERT_EQ(::chown(site("meadow.tvf").c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+            break;
+        }
         input.ambientSound = sound;
         const tbSiteExportReport report = run();
         ASSERT_TRUE(report.siteFileWritten) << report.failure;
