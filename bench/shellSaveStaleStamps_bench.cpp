@@ -3,7 +3,10 @@
 // user's stamp book: how long the first save holds the window, and the next
 // one, with the stamps the first left; and the first save after as many
 // stamps named as the earlier version named them (by their ids alone), which
-// it reads once to rename. Each round writes the stamps afresh (not timed).
+// it reads once to rename; and the first save after as many stale stamps
+// of copies of old bytes whose folder was removed, which the prune looks
+// for wherever it might have been moved. Each round writes the stamps
+// afresh (not timed).
 // The book is in a state folder of the benchmark's own.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,29 +42,37 @@ const fs::path& scratch() {
     return folder;
 }
 
-// Writes the stale stamps: temporaries in another folder, whose files are
-// gone, an hour old; named by their ids alone when `byIdAlone`.
-void writeStaleStamps(bool byIdAlone = false) {
+// The stale stamps: temporaries in another folder, whose files are gone;
+// the same named by their ids alone; copies of old bytes in a folder that
+// was removed.
+enum class Stale { temporaries, byIdAlone, copiesInARemovedFolder };
+
+// Writes the stale stamps, an hour old.
+void writeStaleStamps(Stale stale) {
+    const bool byIdAlone = stale == Stale::byIdAlone;
+    const bool copies = stale == Stale::copiesInARemovedFolder;
+    const fs::path folder = scratch() / "projects" / (copies ? "removed" : "gone");
     const sys::StampBook book = tbSaveStamps();
     struct stat gone {};
-    ::stat((scratch() / "projects" / "gone").c_str(), &gone);
+    ::stat(folder.c_str(), &gone);
     const fs::path stamps = scratch() / "state" / kSaveStateFolder / "stamps";
     const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (int i = 0; i < kStaleStamps; ++i) {
         sys::Stamp stamp;
         stamp.id = sys::newStampId();
-        stamp.kind = kSaveStampTemporary;
+        stamp.kind = copies ? kSaveStampOldBytes : kSaveStampTemporary;
         stamp.folderDevice = gone.st_dev;
         stamp.folderInode = gone.st_ino;
-        stamp.name = kSaveTemporaryPrefix + std::to_string(i);
+        stamp.name = (copies ? kSaveBackupPrefix : kSaveTemporaryPrefix) + std::to_string(i);
         stamp.device = gone.st_dev;
         stamp.inode = 1;
-        stamp.targetPath = (scratch() / "projects" / "gone" / "site.tvq").string();
+        stamp.targetPath = (folder / "site.tvq").string();
         const fs::path file = stamps / (byIdAlone ? stamp.id : sys::stampFileName(stamp));
         if (byIdAlone) std::ofstream(file) << sys::stampText(stamp);
         else book.record(stamp, false);
         ::utimensat(AT_FDCWD, file.c_str(), hourAgo, 0);
     }
+    if (copies) fs::remove(folder);
 }
 
 size_t stampsLeft() {
@@ -74,7 +85,8 @@ size_t stampsLeft() {
 
 // range(0): 0 times a save with no stamps in the book, 1 the first save
 // after the stamps were written, 2 the second, 3 the first after stamps
-// named by their ids alone.
+// named by their ids alone, 4 the first after stale copies in a removed
+// folder.
 void BM_SaveAfterStaleStamps(benchmark::State& state) {
     const std::string path = (scratch() / "projects" / "plane.tvq").string();
     const std::string bytes(64 << 10, 'p');
@@ -82,7 +94,11 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(scratch() / "state" / kSaveStateFolder);
-        if (state.range(0) > 0) writeStaleStamps(state.range(0) == 3);
+        fs::create_directories(scratch() / "projects" / "removed");
+        if (state.range(0) > 0)
+            writeStaleStamps(state.range(0) == 3   ? Stale::byIdAlone
+                             : state.range(0) == 4 ? Stale::copiesInARemovedFolder
+                                                   : Stale::temporaries);
         if (state.range(0) == 2 && !tbSaveFileAtomically(path, bytes)) state.SkipWithError("the first save failed");
         state.ResumeTiming();
         if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("the save failed");
@@ -92,6 +108,6 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     }
     state.counters["stampsLeft"] = double(left);
 }
-BENCHMARK(BM_SaveAfterStaleStamps)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAfterStaleStamps)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

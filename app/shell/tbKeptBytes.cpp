@@ -179,15 +179,17 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         }
         // A copy of old bytes is the user's work: its folder is looked for
         // wherever it was moved (they are few); a temporary's stamp waits.
-        // Stale stamps come in crowds from one folder, found once (a few
-        // folders kept open, not one for each of many).
+        // Stale stamps come in crowds from one folder, looked for once (a
+        // few folders kept open, not one for each of many): one that is not
+        // found is not looked for again either, as each look may search.
         const std::pair folderKey(stamp.folderDevice, stamp.folderInode);
         const auto known = found.find(folderKey);
         sys::FileDescriptor other;
         const int folder = known != found.end()
                                ? known->second.get()
                                : folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
-        if (other && found.size() < kFoldersKept) found.emplace(folderKey, std::move(other));
+        if (known == found.end() && (other || folder < 0) && found.size() < kFoldersKept)
+            found.emplace(folderKey, std::move(other));
         if (folder < 0) {
             if (lostLongAgo) stamps.forget(stamp);
             continue;
@@ -297,7 +299,9 @@ namespace {
 std::string nameBeside(const std::string& name, const std::string& label, int number) {
     const std::string extension = std::filesystem::path(name).extension().string();
     const std::string stem = name.substr(0, name.size() - extension.size());
-    return stem + " (" + label + (number > 1 ? " " + std::to_string(number) : "") + ")" + extension;
+    std::string named = stem + " (" + label;
+    if (number > 1) named.append(" ").append(std::to_string(number));
+    return named + ")" + extension;
 }
 
 constexpr int kMostNumbers = 1000;
