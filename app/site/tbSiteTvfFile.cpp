@@ -23,15 +23,9 @@ void writeBlob(tbWriteArchive& out, const std::vector<uint8_t>& bytes) {
     out.bytes(bytes.data(), bytes.size());
 }
 
-// Steps over `count` records of `size` bytes, or fails the cursor when
-// the bytes present cannot hold them.
-void skipRecords(utils::ByteCursor& in, uint32_t count, size_t size) {
-    if (!in.canHold(count, size)) {
-        in.skip(in.remaining() + 1);
-        return;
-    }
-    in.skip(size_t(count) * size);
-}
+// Steps over `count` records of `size` bytes (a cursor fails where the
+// bytes present end first).
+void skipRecords(utils::ByteCursor& in, uint32_t count, size_t size) { in.skip(size_t(count) * size); }
 
 void skipBlob(utils::ByteCursor& in) { skipRecords(in, in.u32(), 1); }
 
