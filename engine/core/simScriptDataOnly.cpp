@@ -20,17 +20,22 @@ enum Opcode : uint32_t {
 
 constexpr uint32_t kConstantBit = 0x100;  // an RK operand naming a constant
 
+uint32_t opcodeOf(uint32_t instruction) { return instruction & 0x3F; }
+uint32_t operandC(uint32_t instruction) { return (instruction >> 14) & 0x1FF; }
+
 // What an instruction of a data chunk may be: "" when data, else what it is.
 const char* whatIsNotData(uint32_t instruction, const std::vector<int>& constantTypes) {
-    const uint32_t opcode = instruction & 0x3F;
-    const uint32_t c = (instruction >> 14) & 0x1FF;
+    const uint32_t opcode = opcodeOf(instruction);
+    const uint32_t c = operandC(instruction);
     const uint32_t b = (instruction >> 23) & 0x1FF;
     auto numberWritten = [&](uint32_t rk) {
         const uint32_t index = rk & 0xFF;
         return (rk & kConstantBit) && index < constantTypes.size() && constantTypes[index] == LUA_TNUMBER;
     };
     switch (opcode) {
-        case MOVE: case LOADK: case LOADBOOL: case LOADNIL: case GETGLOBAL: case GETTABLE: case SETGLOBAL:
+        // A true or false that skips the next instruction ends a condition.
+        case LOADBOOL: return c == 0 ? "" : "a loop or a condition";
+        case MOVE: case LOADK: case LOADNIL: case GETGLOBAL: case GETTABLE: case SETGLOBAL:
         case SETTABLE: case NEWTABLE: case SETLIST: case RETURN:
             return "";
         case ADD: case SUB: case MUL: case DIV: case MOD: case POW:
@@ -146,7 +151,12 @@ bool simScriptRefusedAsData(lua_State* state, char* refusal, size_t size) {
     }
     for (size_t pc = 0; pc < code.size(); ++pc) {
         const char* what = whatIsNotData(code[pc], constantTypes);
-        if (!*what) continue;
+        if (!*what) {
+            // A list of more than 511 blocks of items gives its block number
+            // in the word after the SETLIST: a count, not an instruction.
+            if (opcodeOf(code[pc]) == SETLIST && operandC(code[pc]) == 0) ++pc;
+            continue;
+        }
         std::snprintf(refusal, size, "%s:%d: %s is not read: a settings file holds keys and values only", name.c_str(),
                       pc < lines.size() ? lines[pc] : 0, what);
         return true;

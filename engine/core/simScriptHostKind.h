@@ -5,7 +5,7 @@
 // from outside any script, library work charged to them
 // (simScriptProtected.h), and the bytes its state may hold
 // (simScriptMemory.h). A spent budget fails the call; it costs a fraction
-// of a second.
+// of a second, but for the work simScriptProtected.h says no charge sees.
 #pragma once
 
 #include <cstddef>

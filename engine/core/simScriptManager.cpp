@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
@@ -74,9 +75,24 @@ struct Chunk {
     bool dataOnly;
 };
 
+// What an editor may put before UTF-8 text; Lua's reader would take it
+// for a symbol.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Every chunk of every host is compiled here, from text only. Lua 5.1 takes
+// a buffer that starts with ESC as precompiled code and has no verifier for
+// it: a crafted chunk jumps past its own code and runs whatever words follow
+// it, so no check of its instructions can vouch for it. Lua's authors advise
+// never loading precompiled code from anywhere untrusted; a script file,
+// scrambled or not, and a settings file anyone may have copied are such
+// places.
 int loadAndRun(lua_State* state, void* data) {
     const Chunk& chunk = *static_cast<const Chunk*>(data);
-    if (luaL_loadbuffer(state, chunk.text.data(), chunk.text.size(), chunk.name) != 0) lua_error(state);
+    std::string_view text = chunk.text;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (!text.empty() && text.front() == LUA_SIGNATURE[0])
+        luaL_error(state, "it is precompiled Lua code, and only script text is read");
+    if (luaL_loadbuffer(state, text.data(), text.size(), chunk.name) != 0) lua_error(state);
     char refusal[256];
     if (chunk.dataOnly && simScriptRefusedAsData(state, refusal, sizeof refusal)) luaL_error(state, "%s", refusal);
     lua_call(state, 0, 0);

@@ -24,6 +24,11 @@
 // marker 00 01 02 04 08 10 20 40, and every pair of bytes behind it gives one
 // byte of script text (the exclusive or of the two; a last unpaired byte is
 // dropped).
+//
+// Every host reads script text only: a chunk that starts with ESC, Lua's
+// mark of precompiled code (also behind the scramble marker), is refused
+// before Lua sees it, since Lua 5.1 runs such code unverified. A UTF-8
+// byte-order mark before the text is skipped.
 #pragma once
 
 #include <cstdint>

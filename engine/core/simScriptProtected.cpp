@@ -1,10 +1,14 @@
 #include "engine/core/simScriptProtected.h"
 
+#include <dlfcn.h>
+
 #include <lua.hpp>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/simApplicationLog.h"
 
@@ -77,6 +81,12 @@ thread_local Recovery* t_recovery = nullptr;
 // and the budget it started with.
 thread_local long long t_instructionsLeft = 0;
 thread_local long long t_instructionBudget = 0;
+// Whether text work was left undone for a spent budget (below) in the
+// outermost host call in progress: that call fails for its budget, even
+// where it ended before the count next raised.
+thread_local bool t_textWorkUndone = false;
+
+constexpr const char* kSpentFormat = "the script's work budget is spent (%d instructions)";
 
 // Charges the instructions run since the hook last fired (the running
 // thread's count: a coroutine may count in other steps than the main
@@ -89,7 +99,7 @@ void countHook(lua_State* state, lua_Debug*);
 [[noreturn]] void raiseSpent(lua_State* state) {
     t_instructionsLeft = 0;
     lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
-    luaL_error(state, "the script's work budget is spent (%d instructions)", static_cast<int>(t_instructionBudget));
+    luaL_error(state, kSpentFormat, static_cast<int>(t_instructionBudget));
     std::abort();  // luaL_error does not return
 }
 
@@ -109,8 +119,44 @@ void countHook(lua_State* state, lua_Debug*) {
     std::abort();
 }
 
+// Lua puts a whole token into its message (a name, an unfinished string, a
+// malformed number, as long as the file that holds it), and a script may
+// raise any text: a box given 256 KiB wrapped it for over a minute. Each
+// word is kept to its first `kMostWordBytes` and the message to
+// `kMostMessageBytes`, cut where a UTF-8 character starts, "..." marking a
+// cut.
+constexpr size_t kMostWordBytes = 80;
+constexpr size_t kMostMessageBytes = 400;
+
+std::string shortMessage(std::string_view text) {
+    auto startsCharacter = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::string out;
+    size_t wordBytes = 0;
+    bool wordCut = false;
+    for (const char c : text) {
+        if (out.size() >= kMostMessageBytes && startsCharacter(c)) {
+            out += "...";
+            break;
+        }
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            wordBytes = 0;
+            wordCut = false;
+        } else if (wordCut) {
+            continue;
+        } else if (wordBytes >= kMostWordBytes && startsCharacter(c)) {
+            out += "...";
+            wordCut = true;
+            continue;
+        } else {
+            ++wordBytes;
+        }
+        out += c;
+    }
+    return out;
+}
+
 int panic(lua_State* state) {
-    simLog("ERROR: Lua: " + simScriptValueText(state, -1) + "\n");
+    simLog("ERROR: Lua: " + shortMessage(simScriptValueText(state, -1)) + "\n");
     recoverOrAbort(state);
 }
 
@@ -129,6 +175,7 @@ int enter(lua_State* state, int arguments, int results, Job* job, Recovery* reco
         t_instructionsLeft = t_instructionBudget;
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookEvery);
     }
+    if (!t_recovery) t_textWorkUndone = false;
     recovery->state = state;
     recovery->outer = t_recovery;
     recovery->text[0] = '\0';
@@ -146,7 +193,13 @@ int enter(lua_State* state, int arguments, int results, Job* job, Recovery* reco
     lua_insert(state, base + 2);
     const int status = lua_pcall(state, arguments + 1, results, 0);
     t_recovery = recovery->outer;
-    return status;
+    if (t_recovery || !t_textWorkUndone) return status;
+    // The budget failed it, whatever the script made of the work left
+    // undone (a text that read as no number) or however it ended.
+    std::snprintf(recovery->text, sizeof recovery->text, kSpentFormat, static_cast<int>(t_instructionBudget));
+    lua_settop(state, base);
+    lua_pushnil(state);
+    return LUA_ERRRUN;
 }
 
 }  // namespace
@@ -165,7 +218,7 @@ bool simScriptProtectedCall(lua_State* state, int arguments, int results, simScr
     Job job{work, data};
     Recovery recovery;
     if (enter(state, arguments, results, &job, &recovery) == 0) return true;
-    error = recovery.text[0] ? std::string(recovery.text) : simScriptValueText(state, -1);
+    error = shortMessage(recovery.text[0] ? std::string(recovery.text) : simScriptValueText(state, -1));
     lua_pop(state, 1);
     for (int i = 0; i < results; ++i) lua_pushnil(state);
     return false;
@@ -181,6 +234,64 @@ bool simScriptChargeAllocation(size_t bytes) {
     if (!t_recovery) return true;
     t_instructionsLeft -= static_cast<long long>((bytes + kScriptBytesPerInstruction - 1) / kScriptBytesPerInstruction);
     return t_instructionsLeft > 0 || bytes <= kScriptBytesAfterTheBudget;
+}
+
+// ---- The C library's work inside one instruction
+//
+// Lua 5.1 compares two strings (`<`, `<=`, table.sort) by running strcoll
+// over both, once for every NUL byte in them, and reads a text as a number
+// (arithmetic on a string, `tonumber`, a library function's number
+// argument) by running strtod over it and walking the spaces after it: one
+// instruction whose work grows with the text, which the count never sees
+// (two 1 MB texts compared in a loop took the toolkit's host a minute under
+// a UTF-8 locale before its budget was spent). Lua calls both from its
+// shared library, where the dynamic linker finds a program's own definition
+// before the C library's: the two below stand in for them, charge the
+// text's length (an instruction for every `kScriptBytesPerInstruction`
+// bytes) to the host call in progress on this thread, and then do the work
+// with the C library's own. Outside every host call they charge nothing.
+// No Lua state is at hand to raise the spent budget's error here (the
+// running one may be a coroutine's), so once it is spent the work is left
+// undone (strcoll finds the texts equal, strtod reads no number), the host
+// call's state counts every instruction so its next one raises (a
+// coroutine's at its own next count, each instruction then cheap), and a
+// call that ends before any count raises fails all the same.
+
+namespace {
+
+// False when the budget of the host call in progress is spent, this charge
+// included: the work is then not to be done.
+bool chargeTextWork(size_t bytes) {
+    t_instructionsLeft -= static_cast<long long>(bytes / kScriptBytesPerInstruction);
+    if (t_instructionsLeft > 0) return true;
+    t_textWorkUndone = true;
+    // Only fields of the state change: Lua allows it in the middle of an
+    // instruction, even from a signal handler.
+    lua_State* state = t_recovery->state;
+    if (lua_gethook(state) == countHook) lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    return false;
+}
+
+template <class Function>
+Function cLibraryFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int strcoll(const char* left, const char* right) noexcept {
+    static const auto library = cLibraryFunction<int (*)(const char*, const char*)>("strcoll");
+    if (t_recovery && !chargeTextWork(std::strlen(left) + std::strlen(right))) return 0;
+    return library(left, right);
+}
+
+extern "C" double strtod(const char* text, char** end) noexcept {
+    static const auto library = cLibraryFunction<double (*)(const char*, char**)>("strtod");
+    if (t_recovery && !chargeTextWork(std::strlen(text))) {
+        if (end) *end = const_cast<char*>(text);
+        return 0.0;
+    }
+    return library(text, end);
 }
 
 std::string simScriptValueText(lua_State* state, int index) {

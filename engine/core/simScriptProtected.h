@@ -44,7 +44,7 @@
 // xpcall or coroutine.resume in the script can swallow it and keep going.
 // Each budget is many times what the host's own scripts run (a widget's
 // callback, a settings file) and a spent one is a fraction of a second of
-// work.
+// work, but for what no charge sees (below).
 //
 // The hook sees Lua instructions only: a library function runs none while
 // it works. So work inside the library is charged to the same budget: the
@@ -52,10 +52,23 @@
 // bytes Lua asks for (simScriptMemory), which bounds every library call
 // whose work is linear in what it makes, and a call whose work is not (the
 // pattern matcher, the table library's walks) charges a bound of its work
-// before it runs (simScriptStrings, simScriptTables). Once the budget is spent the allocator refuses every
-// request to grow but a small one (the budget's own error text needs one),
-// so the few instructions run before the hook next counts cannot
-// make much.
+// before it runs (simScriptStrings, simScriptTables). The C library's work
+// Lua does inside one instruction, comparing two strings and reading a
+// number from a text, is charged by the texts' length where Lua calls it
+// (strcoll and strtod, simScriptProtected.cpp); writing a number makes at
+// most 32 bytes. Once the budget is spent the allocator refuses every
+// request to grow but a small one (the budget's own error text needs one)
+// and that text work is left undone, so the few instructions run before the
+// hook next counts cannot make much.
+//
+// What no charge sees is the rest of one instruction's own work in Lua 5.1,
+// which grows with the length of the strings it meets: making a string
+// (joining, or a library function's result) first looks for an equal one
+// among those that share its hash, comparing their bytes, so a join whose
+// result already exists copies and compares it without allocating; and a
+// call's results (`unpack`'s, `string.byte`'s, a vararg's) are pushed in
+// one go. Each is bounded only by the memory budget, which bounds the
+// strings' length.
 //
 // Lua turns hooks off while it runs a __gc metamethod (during a collection
 // and when the state closes) and while it runs an xpcall handler for an

@@ -293,6 +293,38 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldAndKeptAsideBeforeTheExitWrites) 
     EXPECT_EQ(kept.size(), cases.size());
 }
 
+// Lua's message holds the whole token it stopped at: the box of a file
+// whose token was 250 KiB took over a minute to lay out.
+TEST_F(SettingsFileTest, ALongTokenInLuasMessageIsCutInTheBoxAndTheLog) {
+    const std::string token(250 << 10, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;  // Lua's message up to the token
+    } cases[] = {
+        {"a name", "options = {brushSize = 50 " + token + "}\n", "tolvaneBuilderSettings.sim:1: '}' expected near 'xxx"},
+        {"an unfinished string", "options = {}\noptions.name = '" + token + "\n",
+         "tolvaneBuilderSettings.sim:2: unfinished string near ''xxx"},
+        {"a malformed number", "options = {brushSize = 5" + token + "}\n",
+         "tolvaneBuilderSettings.sim:1: malformed number near '5xxx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings(c.text);
+        engine.clearLog();
+        tbOptions options(tools);
+        const ui::ScriptedAnswers answers;
+        options.load(tbOptions::kFileName);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        const std::string& box = answers.asked()[0].text;
+        EXPECT_NE(box.find(c.reason), std::string::npos) << box.substr(0, 1000);
+        EXPECT_NE(box.find("xxx..."), std::string::npos) << box.substr(0, 1000);
+        EXPECT_LT(box.size(), 1000u + 2 * settingsPath().size()) << box.substr(0, 1000);
+        EXPECT_LT(engine.log().size(), 2000u) << engine.log().substr(0, 1000);
+        for (const std::string& name : settingsNames()) std::filesystem::remove(engine.settings.file("Settings/" + name));
+    }
+}
+
 // Each froze the start, ended it or crashed it while the settings file ran
 // on the toolkit's host with every library and engine function: the file is
 // data now, run with Lua's syntax alone, only when it is data, and the

@@ -1,7 +1,9 @@
 // The settings host reads a chunk only when it is data: what the editor
 // writes and a hand-edited file of keys and values run; a loop, a call, a
 // function, a comparison, joined text or arithmetic on anything but numbers
-// written in the file is refused before anything runs, naming its line.
+// written in the file is refused before anything runs, naming its line. A
+// list longer than 511 blocks of items and a file behind a byte-order mark
+// are data.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -9,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/simScriptDataOnly.h"
 #include "engine/core/simScriptHostKind.h"
 #include "engine/core/simScriptManager.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/precompiledLua.h"
 #include "tests/support/wholeFile.h"
 
 namespace {
@@ -35,6 +39,11 @@ TEST(ScriptDataOnlyTest, KeysAndValuesRunAndAnythingMoreIsRefusedBeforeItRuns) {
     testsupport::HeadlessEngine engine;
     const std::string written =
         testsupport::fileText(TOLVANE_SOURCE_DIR "/tests/app/shell/golden/tolvaneBuilderSettings.sim");
+    // Past 511 blocks of 50 items a list gives its block number in the word
+    // after each SETLIST, which was read as an instruction.
+    std::string longList = "options = {";
+    for (int i = 0; i < 30000; ++i) longList += "0, ";
+    longList += "}\nran = options[30000]\n";
     const struct {
         std::string text;
         const char* outcome;
@@ -60,9 +69,25 @@ TEST(ScriptDataOnlyTest, KeysAndValuesRunAndAnythingMoreIsRefusedBeforeItRuns) {
         {"ran = 1\nran = '1' + 1\n", "settings:2: arithmetic on anything but numbers written in it is not read"},
         {"ran = 1\nran = -ran\n", "settings:2: arithmetic on anything but numbers written in it is not read"},
         {"ran = = 1\n", "settings:1: unexpected symbol near '='"},
+        {longList, "ran number"},
+        // As a text editor may save it.
+        {"\xEF\xBB\xBF" + written + "ran = options\n", "ran table"},
     };
     for (const auto& c : cases) {
         const std::string said = outcome(c.text);
         EXPECT_EQ(said.rfind(c.outcome, 0), 0u) << c.text << "\n" << said;
     }
+}
+
+TEST(ScriptDataOnlyTest, ATrueOrFalseThatSkipsAnInstructionIsACondition) {
+    // Lua's loader lets a LOADBOOL skip past the end of the code when its C
+    // operand is more than 1; no chunk of data skips at all.
+    const std::string skipping = testsupport::precompiledSkipPastTheEnd();
+    ASSERT_FALSE(skipping.empty());
+    lua_State* state = luaL_newstate();
+    ASSERT_EQ(luaL_loadbuffer(state, skipping.data(), skipping.size(), "=settings"), 0) << lua_tostring(state, -1);
+    char refusal[256] = "";
+    EXPECT_TRUE(simScriptRefusedAsData(state, refusal, sizeof refusal));
+    EXPECT_STREQ(refusal, "precompiled:2: a loop or a condition is not read: a settings file holds keys and values only");
+    lua_close(state);
 }

@@ -1,7 +1,9 @@
-// The Lua host: script files (found, missing, scrambled, failing), strings,
-// the argument readers with missing and extra arguments, tables, which host
-// a native function finds, host work Lua refuses, and scripts that never
-// end (settings files that froze a library call or the close included).
+// The Lua host: script files (found, missing, scrambled, failing,
+// precompiled), strings, the argument readers with missing and extra
+// arguments, tables, which host a native function finds, host work Lua
+// refuses, and scripts that never end (settings files that froze a library
+// call or the close included) or whose single instructions work on long
+// texts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,7 +21,9 @@
 #include "engine/core/simScriptManager.h"
 #include "tests/support/boundedChild.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/precompiledLua.h"
 #include "tests/support/refusingLuaAllocator.h"
+#include "tests/support/wholeFile.h"
 
 namespace {
 
@@ -383,4 +387,79 @@ TEST_F(ScriptManagerTest, XpcallGivesWhatLuasGives) {
         "results = (ok == true and a == 1 and b == 2 and failed == false and handled == 'handled x' "
         "and bad == false and text == 'error in error handling') and 1 or 0");
     EXPECT_EQ(global("results"), 1.0) << engine.log();
+}
+
+TEST_F(ScriptManagerTest, PrecompiledCodeIsRefusedOnEveryHostBeforeAnyOfItRuns) {
+    // Lua 5.1 runs precompiled code unverified: a chunk whose LOADBOOL skips
+    // its last RETURN ran the words after its code (or crashed the start).
+    const std::string settings =
+        testsupport::fileText(TOLVANE_SOURCE_DIR "/tests/app/shell/golden/tolvaneBuilderSettings.sim") + "ran = 1\n";
+    const std::string skipping = testsupport::precompiledSkipPastTheEnd();
+    ASSERT_FALSE(skipping.empty());
+    const std::string kRefused = "it is precompiled Lua code, and only script text is read";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } chunks[] = {
+        {"a good settings file, precompiled", testsupport::precompiledLua(settings)},
+        {"the same behind the scramble marker", scrambled(testsupport::precompiledLua(settings))},
+        {"the same behind a byte-order mark", "\xEF\xBB\xBF" + testsupport::precompiledLua(settings)},
+        {"a chunk that skips past its end", skipping},
+    };
+    for (const auto& chunk : chunks) {
+        SCOPED_TRACE(chunk.name);
+        simScriptManager settingsHost(kSettingsHost);
+        EXPECT_FALSE(settingsHost.runBuffer({chunk.bytes.begin(), chunk.bytes.end()}, "settings", "=settings"));
+        EXPECT_EQ(settingsHost.lastError(), kRefused);
+        lua_getglobal(settingsHost.getState(), "ran");
+        EXPECT_TRUE(lua_isnil(settingsHost.getState(), -1));
+        lua_pop(settingsHost.getState(), 1);
+
+        // The engine's host: a resource script run by a script, and text run
+        // as it is.
+        engine.clearLog();
+        engine.settings.write("precompiled.lua", chunk.bytes);
+        host().executeString("runScript('', 'precompiled.lua')");
+        EXPECT_EQ(global("ran"), -1.0);
+        EXPECT_NE(engine.log().find("ERROR: simScriptManager::run: " + kRefused), std::string::npos) << engine.log();
+        host().executeString(chunk.bytes);
+        EXPECT_EQ(global("ran"), -1.0);
+        EXPECT_EQ(lua_gettop(host().getState()), 0);
+    }
+}
+
+TEST_F(ScriptManagerTest, ScriptTextAfterAByteOrderMarkRuns) {
+    engine.settings.write("marked.lua", "\xEF\xBB\xBFmarked = 1");
+    EXPECT_TRUE(host().run("", "marked.lua", 0)) << engine.log();
+    EXPECT_EQ(global("marked"), 1.0);
+}
+
+TEST_F(ScriptManagerTest, WorkOnLongTextsInsideOneInstructionIsChargedByTheirLength) {
+    // Each compared or read a whole text in one instruction, uncounted: a
+    // loop over texts of 1 MB ran for up to a minute within the toolkit
+    // host's budget. Here a thousand turns over 256 KiB are a few thousand
+    // instructions, well within it, unless each is charged for its text.
+    const char* const kLongTexts =
+        "local a = string.rep('a', 2^18) local b = a .. 'b' local s = string.rep(' ', 2^18) .. '1' ";
+    const struct {
+        const char* name;
+        const char* loop;
+    } cases[] = {
+        {"texts compared", "for i = 1, 1000 do local less = a < b end"},
+        {"texts sorted", "for i = 1, 500 do table.sort({a, b, a, b}) end"},
+        {"a number read from a text by arithmetic", "for i = 1, 1000 do local n = s + 1 end"},
+        {"a number read from a text by tonumber", "for i = 1, 1000 do local n = tonumber(s) end"},
+        {"a number read from a text by a library function", "for i = 1, 1000 do local n = math.floor(s) end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.clearLog();
+        host().executeString(std::string(kLongTexts) + c.loop + " finished = 1");
+        EXPECT_NE(engine.log().find("the script's work budget is spent"), std::string::npos) << engine.log();
+        EXPECT_EQ(global("finished"), -1.0);
+        // The next call has its budget whole: short texts cost as before.
+        host().executeString("finished = ('a' < 'b') and tonumber(' 2 ') + ('3' + 0)");
+        EXPECT_EQ(global("finished"), 5.0) << engine.log();
+        host().executeString("finished = nil");
+    }
 }
