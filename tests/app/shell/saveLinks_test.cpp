@@ -32,7 +32,7 @@ TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
         const tbSaveFailureWatch watch;
         EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
         EXPECT_EQ(error,
-                  "it is reached through a link that another user made in a folder shared by all, which is not "
+                  "it is reached through a link that another user made in a folder not theirs, which is not "
                   "followed");
         ASSERT_TRUE(watch.first().has_value());
         EXPECT_EQ(watch.first()->step, tbSaveStep::open);
