@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/folders.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
 
@@ -113,4 +114,13 @@ std::string tbUnwritableFolderText(const tbUnwritableFolder& problem) {
     return "TolvaneBuilder cannot write to the folder \"" + problem.folder + "\": " + problem.reason +
            ".\n\nSettings will not be kept and work cannot be saved there until it can be written; save your "
            "work to another folder.";
+}
+
+std::string tbRefusedSettingsPathText(const std::string& given, const std::string& used) {
+    const std::optional<uid_t> owner = sys::foreignTreeOwner(given);
+    const std::string whose = owner ? sys::userName(*owner) : std::string("another user");
+    return "The folder given with -SETTINGSPATH, \"" + given + "\", belongs to " + whose + ". TolvaneBuilder, run as " +
+           sys::userName(::geteuid()) + ", makes nothing there, so as not to make " + whose +
+           "'s files another user's or write where " + whose + "'s links lead; it keeps its settings, log and work in \"" +
+           used + "\" instead.\n\nTo use that folder, run TolvaneBuilder as " + whose + ".";
 }

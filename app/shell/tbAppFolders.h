@@ -46,3 +46,8 @@ std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::strin
 
 // What the editor tells at start about such a folder.
 std::string tbUnwritableFolderText(const tbUnwritableFolder& problem);
+
+// What the editor tells at start when the "-SETTINGSPATH" folder `given`
+// belongs to another user and the user's own simulator folder `used` is
+// used instead.
+std::string tbRefusedSettingsPathText(const std::string& given, const std::string& used);

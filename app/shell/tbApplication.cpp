@@ -82,6 +82,10 @@ CtolvaneBuilderApp::CtolvaneBuilderApp(tbProgress::BoxFactory progressBoxes)
     if (getStatusSuccess()) {
         if (const auto problem = tbFindUnwritableAppDataFolder(getSettingsFolder(), tbCanSaveIn))
             m_unwritableFolderText = tbUnwritableFolderText(*problem);
+        if (!getRefusedSettingsPath().empty()) {
+            const std::string refused = tbRefusedSettingsPathText(getRefusedSettingsPath(), getSettingsFolder());
+            m_unwritableFolderText = m_unwritableFolderText.empty() ? refused : refused + "\n\n" + m_unwritableFolderText;
+        }
     }
     g_app = this;
 }

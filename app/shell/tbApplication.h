@@ -68,9 +68,10 @@ public:
     // window draws and presents nothing at all.
     void setViewMinimised(bool minimised);
 
-    // What to tell the user once the window shows, about a folder the
-    // editor writes to that cannot be written (read-only home or documents
-    // folder); empty when every folder takes files.
+    // What to tell the user once the window shows, about the folders the
+    // editor writes to: a "-SETTINGSPATH" folder of another user's that is
+    // not used, and one that cannot be written (read-only home or documents
+    // folder); empty when there is nothing to tell.
     const std::string& unwritableFolderText() const { return m_unwritableFolderText; }
 
     tbToolState& tools() { return m_tools; }

@@ -97,7 +97,8 @@ public:
 
 private:
     void keepUnreadableFileAside(const std::string& path, const std::string& reason);
-    void leaveOtherThingAlone(const std::string& path, mode_t kind);
+    // `what` is there instead of a file: "a named pipe", "a link that leads nowhere".
+    void leaveOtherThingAlone(const std::string& path, const std::string& what);
 
     tbToolState& m_toolState;
     // The file's text as it was read whole at start: the settings saved

@@ -103,12 +103,12 @@ private:
 };
 
 // What became of the settings file's read.
-enum class SettingsRead { ran, missing, notAFile, unreadable };
+enum class SettingsRead { ran, missing, notAFile, danglingLink, unreadable };
 
 // Reads the settings file at `path` whole and runs it on `host`: ran, with
 // the file's text in `text`; missing; something else than a file there
-// (its kind in `kind`); or unreadable, with the reason (the system's, or
-// Lua's message naming the file) in `reason`.
+// (its kind in `kind`); a link leading nowhere; or unreadable, with the
+// reason (the system's, or Lua's message naming the file) in `reason`.
 SettingsRead runSettingsFile(simScriptManager& host, const std::string& path, const std::string& fileName,
                              std::string& text, mode_t& kind, std::string& reason) {
     std::vector<uint8_t> bytes;
@@ -124,6 +124,9 @@ SettingsRead runSettingsFile(simScriptManager& host, const std::string& path, co
     switch (reading.outcome) {
         case sys::WholeFileRead::Outcome::read: break;
         case sys::WholeFileRead::Outcome::failed:
+            // A link leading nowhere is no "first start": the exit would make
+            // a file wherever its owner pointed it.
+            if (reading.danglingLink) return SettingsRead::danglingLink;
             if (reading.error == ENOENT) return SettingsRead::missing;
             reason = std::strerror(reading.error);
             return SettingsRead::unreadable;
@@ -177,10 +180,10 @@ void tbOptions::keepUnreadableFileAside(const std::string& path, const std::stri
                   kSettingsTitle);
 }
 
-void tbOptions::leaveOtherThingAlone(const std::string& path, mode_t kind) {
-    simLog("the settings path holds " + sys::fileKindName(kind) + ", not a file: the defaults apply...");
+void tbOptions::leaveOtherThingAlone(const std::string& path, const std::string& what) {
+    simLog("the settings path holds " + what + ", not a file: the defaults apply...");
     m_leaveFileAlone = true;
-    ui::showError("The settings file\n" + path + "\nis " + sys::fileKindName(kind) +
+    ui::showError("The settings file\n" + path + "\nis " + what +
                       ", not a file, so the settings can neither be read from it nor saved to it. It is left as "
                       "it is.\n\nThe default settings apply. To keep your settings again, move it away or remove "
                       "it; the settings are then saved there at exit.",
@@ -206,7 +209,8 @@ void tbOptions::load(const std::string& fileName) {
             // Before the first exit there is no settings file: that is the
             // defaults, not a fault to report in the log the user may send.
             case SettingsRead::missing: simLog("no settings file yet, the defaults apply..."); break;
-            case SettingsRead::notAFile: leaveOtherThingAlone(path, kind); break;
+            case SettingsRead::notAFile: leaveOtherThingAlone(path, sys::fileKindName(kind)); break;
+            case SettingsRead::danglingLink: leaveOtherThingAlone(path, "a link that leads nowhere"); break;
             // A file that fails part way (a fault, or a script past its
             // work budget) may have set some keys: none of them counts.
             case SettingsRead::unreadable: keepUnreadableFileAside(path, reason); break;

@@ -208,14 +208,16 @@ public:
     const std::string& getStatusReason() const { return m_statusReason; }
 
     // ---- Command line and folders
-    // The process's command line as one text, as the platform would give it
-    // (tokens separated by blanks, double quotes around a token with blanks).
-    // Tests set it before making the application; by default it is built from
-    // the running program's own arguments.
+    // The process's arguments, program path first. Tests set them before
+    // making the application, as a list or as one command-line text split
+    // as a shell splits what was typed (blanks between arguments, double
+    // quotes around one with blanks); by default they are the running
+    // program's own, each taken whole.
     static void setProcessCommandLine(std::string commandLine);
+    static void setProcessArguments(std::vector<std::string> arguments);
     // Back to the program's own arguments.
     static void useOwnCommandLine();
-    static std::string processCommandLine();
+    static std::vector<std::string> processArguments();
     // Splits the command line into key/value pairs and finds the folders.
     void parseCommandLine();
     // The value after a key ("" when given without one), or "NULL".
@@ -235,6 +237,10 @@ public:
     // trailing '/' added when it has none. An empty text leaves it empty.
     void setSettingsFolder(const std::string& folder);
     std::string getLocalAppDataFolder() const { return m_localAppDataFolder; }
+    // The "-SETTINGSPATH" value left unused because another user owns that
+    // folder (the user's own documents folder is the settings folder
+    // instead), for the host to say so; "" when none was.
+    const std::string& getRefusedSettingsPath() const { return m_refusedSettingsPath; }
 
     // ---- Run state
     bool isRunning() const { return m_running; }
@@ -307,6 +313,7 @@ private:
     int m_frameDepth = 0;
 
     std::vector<std::pair<std::string, std::string>> m_commandLine;
+    std::string m_refusedSettingsPath;
 
     simObjectList<simSafeDeleteObject> m_safeDeleteList;
     simObjectList<simObject> m_allObjects;

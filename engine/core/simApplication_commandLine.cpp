@@ -1,10 +1,13 @@
 // The engine application's command line and the user's folders.
 //
-// The command line is one text split into tokens: a double quote toggles
-// quoting and is dropped, a blank outside quotes ends a token, empty tokens
-// are skipped. Token 0 is the program path; after it, a token starting with
-// '-' opens a key and any other token becomes the value of the last key
-// (replacing an earlier one; a value before any key is dropped).
+// The program's arguments are taken as the system hands them over, each
+// whole: a folder named with a blank or a double quote reaches
+// "-SETTINGSPATH" as it is. After the program path, an argument starting
+// with '-' opens a key and any other becomes the value of the last key
+// (replacing an earlier one; a value before any key is dropped); empty
+// arguments are skipped. A test may give the arguments, or one command-line
+// text split as a shell would split what was typed (a double quote toggles
+// quoting and is dropped, a blank outside quotes ends an argument).
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,15 +19,15 @@
 
 namespace {
 
-std::optional<std::string>& commandLineOverride() {
-    static std::optional<std::string> text;
-    return text;
+std::optional<std::vector<std::string>>& argumentsOverride() {
+    static std::optional<std::vector<std::string>> arguments;
+    return arguments;
 }
 
-// The program's own arguments as one command-line text, each argument with a
-// blank quoted so that it comes back whole. Token 0 is the executable's full
-// path, so the program folder does not depend on how the program was started.
-std::string readOwnCommandLine() {
+// The program's own arguments from the kernel, NUL-separated as exec gave
+// them. Argument 0 is the executable's full path, so the program folder
+// does not depend on how the program was started.
+std::vector<std::string> readOwnArguments() {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::string> arguments;
@@ -43,13 +46,7 @@ std::string readOwnCommandLine() {
         if (arguments.empty()) arguments.emplace_back();
         arguments[0] = executable;
     }
-    std::string text;
-    for (const std::string& argument : arguments) {
-        if (!text.empty()) text += ' ';
-        const bool quote = argument.find(' ') != std::string::npos;
-        text += quote ? "\"" + argument + "\"" : argument;
-    }
-    return text;
+    return arguments;
 }
 
 std::vector<std::string> splitCommandLine(const std::string& text) {
@@ -73,37 +70,48 @@ std::vector<std::string> splitCommandLine(const std::string& text) {
 }  // namespace
 
 void simApplication::setProcessCommandLine(std::string commandLine) {
-    commandLineOverride() = std::move(commandLine);
+    argumentsOverride() = splitCommandLine(commandLine);
 }
 
-void simApplication::useOwnCommandLine() { commandLineOverride().reset(); }
+void simApplication::setProcessArguments(std::vector<std::string> arguments) {
+    argumentsOverride() = std::move(arguments);
+}
 
-std::string simApplication::processCommandLine() {
-    if (commandLineOverride()) return *commandLineOverride();
-    return readOwnCommandLine();
+void simApplication::useOwnCommandLine() { argumentsOverride().reset(); }
+
+std::vector<std::string> simApplication::processArguments() {
+    if (argumentsOverride()) return *argumentsOverride();
+    return readOwnArguments();
 }
 
 void simApplication::parseCommandLine() {
-    const std::vector<std::string> tokens = splitCommandLine(processCommandLine());
+    const std::vector<std::string> arguments = processArguments();
     m_commandLine.clear();
-    for (size_t i = 1; i < tokens.size(); ++i) {
-        if (tokens[i][0] == '-') {
-            m_commandLine.emplace_back(tokens[i], std::string());
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].empty()) continue;
+        if (arguments[i][0] == '-') {
+            m_commandLine.emplace_back(arguments[i], std::string());
         } else if (!m_commandLine.empty()) {
-            m_commandLine.back().second = tokens[i];
+            m_commandLine.back().second = arguments[i];
         }
     }
-    m_programFolder = utils::getDirectory(tokens.empty() ? std::string() : tokens[0]);
+    m_programFolder = utils::getDirectory(arguments.empty() ? std::string() : arguments[0]);
 
     // A "-SETTINGSPATH" given without a value counts as absent, like "NULL":
     // an empty settings folder would put the log and the settings in the
     // current folder.
     m_settingsFolder = sys::documentsFolder();
+    m_refusedSettingsPath.clear();
     const std::string settingsPath = getCommandLineValue("-SETTINGSPATH");
-    if (settingsPath != "NULL" && !settingsPath.empty()) m_settingsFolder = settingsPath;
+    if (settingsPath != "NULL" && !settingsPath.empty()) {
+        // Another user's folder is taken as another user's HOME is: a start
+        // as root (sudo -E, as the README allows) would make her settings,
+        // log and projects root's, and write through links she left there.
+        if (sys::foreignTreeOwner(settingsPath)) m_refusedSettingsPath = settingsPath;
+        else m_settingsFolder = settingsPath;
+    }
     m_localAppDataFolder = sys::localAppDataFolder();
 }
-
 void simApplication::setSettingsFolder(const std::string& folder) {
     m_settingsFolder = folder.empty() ? folder : utils::joinPath(folder, "");
 }

@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/simApplication.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/utilsStrings.h"
+#include "platform/sys/fileForWriting.h"
 
 namespace {
 
@@ -42,9 +46,18 @@ simConsole::simConsole(std::string fileName, bool consoleWindow, const HostInfo&
 
     m_filePath = utils::joinPath(host.settingsFolder, fileName);
     if (g_diagnosticFile) std::fclose(g_diagnosticFile);
-    g_diagnosticFile = std::fopen(m_filePath.c_str(), "w");
+    // Opened by the one walk for writing: a pipe at the name would stop
+    // every start, and a link another user left there would have the log
+    // (root's, under sudo) empty the file it names.
+    sys::FileForWriting opened = sys::openFileForWriting(m_filePath);
+    if (opened.file) {
+        g_diagnosticFile = ::fdopen(opened.file.get(), "w");
+        if (g_diagnosticFile) opened.file.release();
+    }
     if (!g_diagnosticFile)
-        printString("ERROR:simConsole:error opening diagnostic file: " + m_filePath + "\n");
+        printString("ERROR:simConsole:error opening diagnostic file: " + m_filePath +
+                    (opened.file ? std::string(": ") + std::strerror(errno) : sys::fileForWritingFailure(opened)) +
+                    "\n");
 
     print("Application information:\n");
     printString("version: " + host.version + "\n");

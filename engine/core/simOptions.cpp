@@ -14,6 +14,7 @@
 #include "engine/core/simSystemLinks.h"
 #include "engine/core/utilsFiles.h"
 #include "engine/core/utilsStrings.h"
+#include "platform/sys/fileForWriting.h"
 
 namespace {
 
@@ -151,8 +152,11 @@ void simOptions::writeBody(FILE* file) {
 void simOptions::save(std::string fileName) {
     if (fileName.empty()) return;
     const std::string folder = g_application ? g_application->getSettingsFolder() : std::string();
-    FILE* file = std::fopen(utils::joinPath(folder, "Settings/" + fileName).c_str(), "w");
+    // Opened as the log is: no pipe, device or other user's link written to.
+    sys::FileForWriting opened = sys::openFileForWriting(utils::joinPath(folder, "Settings/" + fileName));
+    FILE* file = opened.file ? ::fdopen(opened.file.get(), "w") : nullptr;
     if (!file) return;
+    opened.file.release();
     std::fputs("options = {}\n\n", file);
     writeBody(file);
     std::fclose(file);

@@ -1,9 +1,9 @@
 #include "engine/graphics/simGeometry.h"
 
 #include <cfloat>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/simApplication.h"
 #include "engine/core/simApplicationLog.h"
@@ -20,25 +20,10 @@
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simVertexBuffer.h"
 #include "engine/graphics/simVertexWeld.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
-// The whole file, or false when it cannot be opened or read. The bytes are
-// read straight into memory that nothing initialises first.
-bool readWholeFile(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        size = static_cast<size_t>(length);
-        bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-        ok = std::fread(bytes.get(), 1, size, file) == size;
-    }
-    std::fclose(file);
-    return ok;
-}
 
 bool statusGood() { return !g_application || g_application->getStatusSuccess(); }
 
@@ -55,9 +40,12 @@ simBoundingBox simGeometry::toBox(const geoFileBox& record) {
 
 simGeometry::simGeometry(simCollectionItem* collection, std::string path, std::string optionWords)
     : simResource(collection, path, optionWords) {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-    if (!readWholeFile(path, bytes, size)) {
+    // Only a regular file, never waited on: a model that is a pipe would
+    // stop the editor in open(2) for good.
+    std::vector<uint8_t> bytes;
+    const sys::WholeFileRead reading = sys::readWholeFile(path, bytes, kMaxFileBytes);
+    if (reading.outcome != sys::WholeFileRead::Outcome::read) {
+        simLog("ERROR: simGeometry - " + path + sys::wholeFileFailure(reading, kMaxFileBytes) + "\n");
         utils::seriousError("simGeometry- file handle not opened (" + path + ")");
         return;
     }
@@ -66,7 +54,7 @@ simGeometry::simGeometry(simCollectionItem* collection, std::string path, std::s
     geoFileData data;
     geoFileVertexRun vertices;
     std::string reason;
-    if (!readGeoFile(bytes.get(), size, data, reason, &vertices)) {
+    if (!readGeoFile(bytes.data(), bytes.size(), data, reason, &vertices)) {
         const std::string name = utils::getFileName(path);
         simLog("ERROR: simGeometry - " + path + ": " + reason + "\n");
         if (g_application)

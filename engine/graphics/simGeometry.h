@@ -14,7 +14,9 @@
 // sibling nodes by the top of their boxes, lowest first.
 //
 // Failures, each leaving what was built so far:
-//  - a file that cannot be opened: the serious error
+//  - a file that cannot be opened, no regular file (a pipe, a folder, a
+//    device: never opened, never waited on) or one larger than
+//    kMaxFileBytes: a log line with the reason and the serious error
 //    "simGeometry- file handle not opened (<path>)", an empty model;
 //  - a malformed file (short, a count larger than the file, a batch outside
 //    the vertices, nodes nested too deep): the application status fails with
@@ -54,6 +56,10 @@ struct Matrix;
 
 class simGeometry : public simResource {
 public:
+    // Largest model file read into memory (bytes); larger ones are refused
+    // before anything is allocated.
+    static constexpr uint64_t kMaxFileBytes = 1ull << 30;
+
     // Loads the file at `path` (see above).
     simGeometry(simCollectionItem* collection, std::string path, std::string optionWords);
     // Deletes the materials, the node tree and the vertex buffer.

@@ -1,7 +1,5 @@
 #include "engine/graphics/simTexture.h"
 
-#include <fstream>
-
 #include "engine/core/simGlobals.h"
 #include "engine/core/simOptions.h"
 #include "engine/core/simResources.h"
@@ -15,6 +13,7 @@
 #include "engine/graphics/simTextureUpload.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/gfx/device.h"
+#include "platform/sys/wholeFile.h"
 
 using namespace gfx;
 
@@ -86,24 +85,15 @@ bool simTexture::hasWord(const char* word) const { return getOptionWords().find(
 
 bool simTexture::readFile() {
     const std::string& path = getFilePath();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        simRendererLog("ERROR: (simTexture) - file not opened: " + path + "\n");
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || uint64_t(size) > kMaxFileBytes) {
-        simRendererLog("ERROR: (simTexture) - file too large for a texture: " + path + "\n");
-        return false;
-    }
-    m_fileData.resize(static_cast<size_t>(size));
-    file.seekg(0);
-    if (size > 0 && !file.read(reinterpret_cast<char*>(m_fileData.data()), size)) {
-        simRendererLog("ERROR: (simTexture) - file not read: " + path + "\n");
-        m_fileData.clear();
-        return false;
-    }
-    return true;
+    // Only a regular file, never waited on: a site's picture that is a pipe
+    // would otherwise hold the open at its first percent for good.
+    const sys::WholeFileRead reading = sys::readWholeFile(path, m_fileData, kMaxFileBytes);
+    if (reading.outcome == sys::WholeFileRead::Outcome::read) return true;
+    const char* what = reading.outcome == sys::WholeFileRead::Outcome::tooLarge ? "file too large for a texture: "
+                                                                                : "file not opened: ";
+    simRendererLog("ERROR: (simTexture) - " + std::string(what) + path + sys::wholeFileFailure(reading, kMaxFileBytes) +
+                   "\n");
+    return false;
 }
 
 void simTexture::chooseLayout(uint32_t width, uint32_t height, uint32_t sourceFormat) {

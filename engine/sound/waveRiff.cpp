@@ -1,13 +1,10 @@
 #include "engine/sound/waveRiff.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include <sys/stat.h>
 
 #include "engine/core/byteCursor.h"
+#include "platform/sys/wholeFile.h"
 
 namespace wave {
 
@@ -75,13 +72,7 @@ bool readFormat(const uint8_t* body, uint32_t size, WaveFormat& format) {
 }  // namespace
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return false;
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return false;
-    bytes.resize(static_cast<size_t>(status.st_size));
-    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return sys::readWholeFile(path, bytes, kMaxFileBytes).outcome == sys::WholeFileRead::Outcome::read;
 }
 
 bool parse(const uint8_t* data, size_t size, Layout& layout) {

@@ -27,8 +27,9 @@ struct Layout {
 inline constexpr uint64_t kMaxFileBytes = 1ull << 30;
 
 // Reads the whole file into `bytes`; false when it cannot be opened or read
-// completely, or is no regular file (a folder opens for reading on Linux,
-// and the size read from it is no size) or larger than kMaxFileBytes.
+// completely, or is no regular file (never opened: a pipe would wait for a
+// writer for good, a folder's size is no size) or larger than
+// kMaxFileBytes.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Parses a RIFF "WAVE" form: the "fmt " chunk (at least 16 bytes; formats

@@ -8,6 +8,7 @@
 #include "platform/d3dx/d3dxImageFilter.h"
 #include "platform/d3dx/d3dxImageStb.h"
 #include "platform/d3dx/ddsFile.h"
+#include "platform/sys/wholeFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -100,20 +101,21 @@ ImageResult decodeFile(const std::uint8_t* data, std::size_t size, Image* image,
 }
 
 ImageResult readWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return ImageResult::failure(kResultFileNotFound, "image file not opened: " + path);
+    // A pipe named like a picture (a click on it in the file dialog, a site
+    // that names one) would stop the editor in open(2) for good: only a
+    // regular file is opened, never waited on.
+    const sys::WholeFileRead reading = sys::readWholeFile(path, *bytes, kMaxFileBytes);
+    switch (reading.outcome) {
+        case sys::WholeFileRead::Outcome::read: return ImageResult::success();
+        case sys::WholeFileRead::Outcome::tooLarge:
+            return ImageResult::failure(kResultInvalidData, "image file too large: " + path);
+        case sys::WholeFileRead::Outcome::notAFile:
+            return ImageResult::failure(kResultFail, "image file not opened: " + path +
+                                                         sys::wholeFileFailure(reading, kMaxFileBytes));
+        case sys::WholeFileRead::Outcome::failed: break;
     }
-    const std::streamoff length = in.tellg();
-    if (length < 0 || std::uint64_t(length) > kMaxFileBytes) {
-        return ImageResult::failure(kResultInvalidData, "image file too large: " + path);
-    }
-    bytes->resize(std::size_t(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), length)) {
-        return ImageResult::failure(kResultFail, "image file not read: " + path);
-    }
-    return ImageResult::success();
+    return ImageResult::failure(kResultFileNotFound,
+                                "image file not opened: " + path + sys::wholeFileFailure(reading, kMaxFileBytes));
 }
 
 std::uint32_t sizeOrDefault(std::uint32_t asked, std::uint32_t fallback) {

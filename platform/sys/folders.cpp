@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "platform/sys/files.h"
+#include "platform/sys/wholeFile.h"
 
 namespace sys {
 namespace {
@@ -24,12 +26,18 @@ std::string stripTrailingSlashes(std::string path) {
     return path;
 }
 
+// A user-dirs.dirs holds a few lines; a larger one is no such file.
+constexpr uint64_t kMostUserDirsBytes = 64 << 10;
+
 // One line of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". Only a
 // leading $HOME is expanded; that is all the file format allows.
 std::string folderFromUserDirs(const std::string& home, const std::string& variable) {
     std::string config = envOrEmpty("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Read as every named file is: a pipe there would stop the start.
+    std::vector<uint8_t> bytes;
+    readWholeFile(config + "/user-dirs.dirs", bytes, kMostUserDirsBytes);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     const std::string key = variable + "=";
     while (std::getline(in, line)) {
@@ -72,6 +80,24 @@ std::string ownOr(const std::string& folder, const std::function<std::string(con
 }
 
 }  // namespace
+
+std::optional<uid_t> foreignTreeOwner(const std::string& path) {
+    std::string folder = path.empty() ? "." : stripTrailingSlashes(path);
+    struct stat status {};
+    while (::stat(folder.c_str(), &status) != 0) {
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos) folder = ".";
+        else folder = slash == 0 ? "/" : folder.substr(0, slash);
+        if (folder == "." || folder == "/") {
+            if (::stat(folder.c_str(), &status) != 0) return std::nullopt;
+            break;
+        }
+    }
+    if (status.st_uid == ::geteuid()) return std::nullopt;
+    const std::string own = passwordHomeFolder();
+    if (own.empty() || !isDirectory(own)) return std::nullopt;
+    return status.st_uid;
+}
 
 std::string homeFolder() {
     std::string home = envOrEmpty("HOME");

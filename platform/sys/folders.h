@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace sys {
@@ -17,6 +18,13 @@ namespace sys {
 // user stands in for it, so nothing the editor makes lands in another
 // user's home as the effective user's. Where that home is no folder, the
 // variables are taken as they are.
+
+// The owner of the folder `path` names (of the nearest folder above it
+// that is there, while it is missing) when that is another user than the
+// effective one and the effective user has a home of its own to work in
+// instead; nothing otherwise. A folder given on the command line is judged
+// by it as HOME is.
+std::optional<uid_t> foreignTreeOwner(const std::string& path);
 
 // $HOME, or the password database's home folder; "." when neither is known.
 std::string homeFolder();

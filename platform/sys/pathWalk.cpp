@@ -114,8 +114,7 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
 }  // namespace
 
 bool mayFollowLink(const struct stat& folder, const struct stat& link) {
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
 std::string pathOfOpened(int fd) {
@@ -131,6 +130,17 @@ std::string pathOfOpened(int fd) {
 
 WalkedPath walkPath(int start, const std::string& path, const WalkOptions& options) {
     return walk(start, path, options, false);
+}
+
+MissingTarget lookAtMissing(int start, const std::string& path) {
+    MissingTarget target;
+    WalkOptions options;
+    options.followLast = false;
+    const WalkedPath last = walk(start, path, options, false);
+    if (last.error != 0 || !last.exists || !S_ISLNK(last.status.st_mode)) return target;
+    target.kernelFinds = ::fstatat(last.folder.get(), last.name.c_str(), &target.status, 0) == 0;
+    target.dangling = !target.kernelFinds;
+    return target;
 }
 
 int openBeneath(int start, const std::string& relative, int flags, mode_t mode, bool followLinks) {

@@ -1,5 +1,5 @@
-// The one path walk of the editor's file writers (the save and the site
-// export): a path is resolved a component at a time from an open folder, so
+// The one path walk of the editor's file readers and writers (the save,
+// the site export, the log, every named file read): a path is resolved a component at a time from an open folder, so
 // every symbolic link met on the way is seen and judged, not only the last
 // name, and what the path really leads to is known.
 //
@@ -7,11 +7,13 @@
 //   with readlinkat and its text walked in turn. At most 40 links are
 //   followed in one walk (the kernel's own limit); beyond that: ELOOP.
 // - The protected-links rule holds for every link met, in the folder part,
-//   at the last name and along a chain, whatever the machine's
-//   fs.protected_symlinks says: a link in a sticky folder anyone may write
-//   (/tmp, a shared drop folder) is followed only when the follower or the
-//   folder's owner owns it. Another user could otherwise make the follower
-//   write any file of the follower's.
+//   at the last name and along a chain, in every folder (not only the
+//   sticky ones the kernel guards, whatever the machine's
+//   fs.protected_symlinks says): a link is followed only when the follower
+//   or the folder's owner owns it. A teammate's link in a shared project
+//   folder, or one left in a folder that changed hands, could otherwise
+//   make the follower read a pipe of theirs or write any file of the
+//   follower's (root's, under sudo).
 // - "Beneath" mode keeps a relative name under the folder it starts from:
 //   an absolute path, ".." above the start, or a link leading out fails
 //   with EXDEV (no name can lead out of it, as openat2's RESOLVE_BENEATH).
@@ -44,10 +46,10 @@ struct WalkedPath {
     // 0 when the folder of the last name was reached; else the errno code
     // (ENOENT: a folder on the way is missing; ENOTDIR; ELOOP: too many
     // links; EXDEV: out of the start in beneath mode; EACCES with
-    // `foreignLink`: a link another user made in a shared folder; EISDIR:
+    // `foreignLink`: a link another user owns in a folder not theirs; EISDIR:
     // the path names a folder, "." or "..", not an entry).
     int error = 0;
-    bool foreignLink = false;  // the walk stopped at another user's link in a shared folder
+    bool foreignLink = false;  // the walk stopped at another user's link in a folder not theirs
     bool throughLink = false;  // a link was followed somewhere on the way
     // The folder the last name really lives in (O_PATH|O_DIRECTORY), and
     // that name there (one component, never a followed link).
@@ -64,6 +66,19 @@ struct WalkedPath {
 // AT_FDCWD) by the rules above.
 WalkedPath walkPath(int start, const std::string& path, const WalkOptions& options = {});
 
+// What stands at a path the walk found nothing at (`exists` false):
+// nothing; a link leading nowhere (`dangling`); or a link the kernel
+// resolves by its own rules (`kernelFinds`, with what it finds in
+// `status`), as /dev/stdin leads through /proc to a pipe or a terminal
+// that has no name to walk to. Nothing is opened: the answer only tells
+// the user what is there.
+struct MissingTarget {
+    bool dangling = false;
+    bool kernelFinds = false;
+    struct stat status {};
+};
+MissingTarget lookAtMissing(int start, const std::string& path);
+
 // Opens `relative` under the open folder `start` so that no name can lead
 // out of it, with open(2)'s `flags` and `mode` (O_NOFOLLOW is implied at the
 // last name unless `followLinks`). With `followLinks` false no link is
@@ -73,9 +88,8 @@ WalkedPath walkPath(int start, const std::string& path, const WalkOptions& optio
 // opened there. The new descriptor, or -1 with errno set.
 int openBeneath(int start, const std::string& relative, int flags, mode_t mode, bool followLinks);
 
-// Whether a link (its lstat) in a folder (its stat) may be followed: not
-// when the folder is sticky and world-writable and the link is owned
-// neither by the follower (the effective user) nor by the folder's owner.
+// Whether a link (its lstat) in a folder (its stat) may be followed: only
+// when the follower (the effective user) or the folder's owner owns it.
 bool mayFollowLink(const struct stat& folder, const struct stat& link);
 
 // The path the kernel gives for an open descriptor (/proc/self/fd): ""

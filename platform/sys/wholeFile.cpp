@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/pathWalk.h"
@@ -61,7 +62,15 @@ WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes
     bytes.clear();
     const WalkedPath walked = walkPath(AT_FDCWD, path);
     if (walked.error) return failure(walked.error);
-    if (!walked.exists) return failure(ENOENT);
+    if (!walked.exists) {
+        // A link at the name: told as what it leads to, never as "no file".
+        const MissingTarget missing = lookAtMissing(AT_FDCWD, path);
+        if (missing.kernelFinds && !S_ISREG(missing.status.st_mode))
+            return outcome(WholeFileRead::Outcome::notAFile, missing.status.st_mode);
+        WholeFileRead reading = failure(ENOENT);
+        reading.danglingLink = missing.dangling;
+        return reading;
+    }
     return readSeen(walked.folder.get(), walked.name, walked.status, bytes, maxBytes);
 }
 
@@ -82,6 +91,19 @@ std::string fileKindName(mode_t kind) {
         case S_IFSOCK: return "a socket";
         default: return "something that is no file";
     }
+}
+
+std::string wholeFileFailure(const WholeFileRead& reading, uint64_t maxBytes) {
+    switch (reading.outcome) {
+        case WholeFileRead::Outcome::read: return "";
+        case WholeFileRead::Outcome::notAFile: return " is " + fileKindName(reading.kind) + ", not a file";
+        case WholeFileRead::Outcome::tooLarge:
+            return maxBytes >= (uint64_t(1) << 20) ? " is larger than " + std::to_string(maxBytes >> 20) + " MiB"
+                                                   : " is larger than " + std::to_string(maxBytes >> 10) + " KiB";
+        case WholeFileRead::Outcome::failed: break;
+    }
+    if (reading.danglingLink) return " is a link that leads nowhere";
+    return std::string(": ") + std::strerror(reading.error);
 }
 
 }  // namespace sys

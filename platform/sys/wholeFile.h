@@ -6,7 +6,10 @@
 // opens it, so a named pipe (whose open waits for a writer), a folder or a
 // device (whose open may act) is never opened: the read tells what it is.
 // A regular file larger than the cap is refused before anything is
-// allocated; one that shrinks while it is read gives what it held.
+// allocated; one that shrinks while it is read gives what it held. Every
+// reader of a file a user or another file names reads through here: a
+// picture, a sound or a model that is a pipe would otherwise stop the
+// editor for good in open(2), and a device could answer forever.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +30,9 @@ struct WholeFileRead {
     Outcome outcome = Outcome::failed;
     int error = 0;    // the system's reason (errno) of a failure
     mode_t kind = 0;  // S_IFMT of what is there, for notAFile
+    // Failed with ENOENT because a link stands at the name and leads
+    // nowhere: something is there, which a write must not make a file of.
+    bool danglingLink = false;
 };
 
 // Reads the regular file at `path` whole into `bytes` (empty unless read).
@@ -38,5 +44,11 @@ WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<u
 // What a file's kind (S_IFMT) is called in a sentence: "a folder", "a named
 // pipe", ...
 std::string fileKindName(mode_t kind);
+
+// Why a read that was not `read` gave nothing, as a sentence's end after the
+// path: "is a named pipe, not a file", "is larger than 64 MiB", "is a link
+// that leads nowhere", or the system's reason (": No such file or
+// directory"), for the one box or log line a reader gives.
+std::string wholeFileFailure(const WholeFileRead& reading, uint64_t maxBytes);
 
 }  // namespace sys

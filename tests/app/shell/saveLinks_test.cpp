@@ -24,15 +24,20 @@ using testsupport::SharedFolder;
 
 TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
     SharedFolder folder;
+    // Sticky or not: a folder anyone may write without the sticky bit was
+    // trusted before, and a link nobody left there overwrote root's file.
+    fs::create_directories(folder.file("open"));
+    ::chmod(folder.file("open").c_str(), 0777);
     ASSERT_EQ(folder.linkAsNobody(folder.file("private/secret.txt"), "shared/victim.tvq"), "");
     ASSERT_EQ(folder.linkAsNobody(folder.file("private/planted.tvq"), "shared/new.tvq"), "");
-    for (const char* name : {"shared/victim.tvq", "shared/new.tvq"}) {
+    ASSERT_EQ(folder.linkAsNobody(folder.file("private/secret.txt"), "open/victim.tvq"), "");
+    for (const char* name : {"shared/victim.tvq", "shared/new.tvq", "open/victim.tvq"}) {
         SCOPED_TRACE(name);
         std::string error;
         const tbSaveFailureWatch watch;
         EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
         EXPECT_EQ(error,
-                  "it is reached through a link that another user made in a folder shared by all, which is not "
+                  "it is reached through a link that another user made in a folder not theirs, which is not "
                   "followed");
         ASSERT_TRUE(watch.first().has_value());
         EXPECT_EQ(watch.first()->step, tbSaveStep::open);
@@ -77,16 +82,13 @@ TEST(SaveLinks, AnotherUsersLinkAnywhereOnTheWayChangesNothing) {
     EXPECT_EQ(folder.read("private/secret7.tvq"), "saved");
 }
 
-// The kernel's own rule, kept whatever the machine says: a link in a shared
-// folder is followed when the saver or the folder's owner made it, and
-// anywhere else whoever made it.
+// The kernel's own rule, kept whatever the machine says and in every
+// folder: a link is followed when the saver or the folder's owner made it.
 TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
     SharedFolder folder;
     fs::create_directories(folder.file("nobodys"));
     ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
     ::chmod(folder.file("nobodys").c_str(), 01777);
-    fs::create_directories(folder.file("open"));
-    ::chmod(folder.file("open").c_str(), 0777);
     struct Case {
         const char* link;
         bool byNobody;
@@ -95,7 +97,6 @@ TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
     const Case cases[] = {
         {"shared/own.tvq", false, "private/own.tvq"},
         {"nobodys/theirs.tvq", true, "private/theirs.tvq"},
-        {"open/theirs.tvq", true, "private/open.tvq"},
         {"shared/dangling-own.tvq", false, "private/made.tvq"},
     };
     for (const Case& c : cases) {

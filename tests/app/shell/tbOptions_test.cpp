@@ -401,6 +401,11 @@ TEST_F(SettingsFileTest, AFileThatIsMoreThanDataEndsWithTheDefaultsAndOneBox) {
 TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
     testsupport::TempFolder elsewhere;
     std::filesystem::create_directory(elsewhere.file("folder"));
+    // A pipe the start holds, reached as /dev/stdin reaches one: through
+    // the kernel's own links, with no name to walk to.
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const std::string throughKernel = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held[0]);
     const struct {
         const char* name;
         std::function<void(const std::string&)> make;
@@ -412,6 +417,12 @@ TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
          "a character device"},
         {"a link to a folder",
          [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("folder"), path); }, "a folder"},
+        {"a link to a pipe the kernel names",
+         [&](const std::string& path) { std::filesystem::create_symlink(throughKernel, path); }, "a named pipe"},
+        // The exit made a file where it pointed.
+        {"a link that leads nowhere",
+         [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("gone.sim"), path); },
+         "a link that leads nowhere"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,8 +446,11 @@ TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
         EXPECT_NE(said->find("move it away or remove it"), std::string::npos) << *said;
         EXPECT_EQ(said->find("--", said->find("--") + 2), std::string::npos) << "one box, the exit's none: " << *said;
         EXPECT_EQ(settingsNames(), before) << "left as it is";
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.file("gone.sim")));
         std::filesystem::remove(settingsPath());
     }
+    ::close(held[0]);
+    ::close(held[1]);
 }
 
 // Where the file cannot be moved aside (a folder the user may not write),

@@ -2,14 +2,23 @@
 // the history and its cap, and the serious-error line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/simConsole.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/utilsErrors.h"
 #include "engine/core/utilsStrings.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/headlessEngine.h"
+#include "tests/support/otherUser.h"
 #include "tests/support/seriousErrorRecorder.h"
 #include "tests/support/tempFolder.h"
 
@@ -69,12 +78,54 @@ TEST_F(ConsoleTest, UnopenableFileIsReportedAndTheConsoleGoesOn) {
     simConsole console("diag.txt", false, info);
     EXPECT_FALSE(console.hasFile());
     const std::string expected =
-        "ERROR:simConsole:error opening diagnostic file: " + info.settingsFolder + "/diag.txt\n";
+        "ERROR:simConsole:error opening diagnostic file: " + info.settingsFolder + "/diag.txt: " +
+        std::strerror(ENOENT) + "\n";
     bool found = false;
     for (const std::string& line : console.getHistory()) found = found || line == expected;
     EXPECT_TRUE(found);
     console.print("still logging\n");
     EXPECT_EQ(console.getHistory().back(), "still logging\n");
+}
+
+TEST_F(ConsoleTest, APipeOrAnotherUsersLinkAtTheFileIsToldAndNothingIsWrittenThrough) {
+    // A pipe would stop the start in open(2) for good: the console runs in
+    // a child that is killed (and the case failed) if it never ends. A link
+    // nobody left in a folder anyone may write would have the log empty
+    // the root-owned file it names.
+    ::chmod(settings.path().c_str(), 0777);
+    settings.write("secret.txt", "root's own");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& at)> make;
+        const char* told;  // the end of the error line, after the path
+    };
+    const std::string secret = settings.file("secret.txt");
+    const Case cases[] = {
+        {"a named pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); },
+         " is a named pipe, not a file"},
+        {"another user's link",
+         [&secret](const std::string& at) {
+             ASSERT_EQ(testsupport::asNobody([&] { return ::symlink(secret.c_str(), at.c_str()) == 0 ? "" : "no"; }),
+                       "");
+         },
+         " is reached through a link another user made, which is not followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(settings.file("diag.txt").c_str());
+        c.make(settings.file("diag.txt"));
+        const simConsole::HostInfo info = host();
+        const std::optional<std::string> said = testsupport::inBoundedChild([&info] {
+            simConsole console("diag.txt", false, info);
+            std::string told = console.hasFile() ? "a file" : "";
+            for (const std::string& line : console.getHistory())
+                if (line.starts_with("ERROR:")) told += line;
+            return told;
+        });
+        ASSERT_TRUE(said.has_value()) << "the console never ended";
+        EXPECT_EQ(*said, "ERROR:simConsole:error opening diagnostic file: " + settings.file("diag.txt") + c.told + "\n");
+    }
+    EXPECT_EQ(settings.read("secret.txt"), "root's own");
 }
 
 TEST_F(ConsoleTest, HistoryDropsTheOldestTextPastItsCap) {

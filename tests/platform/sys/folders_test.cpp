@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sys/folders.h"
+#include "tests/support/boundedChild.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/tempFolder.h"
 
@@ -43,6 +44,20 @@ TEST(Folders, DocumentsComeFromUserDirsWithHomeExpanded) {
     ScopedEnv h("HOME", home.path()), c("XDG_CONFIG_HOME", config);
     unsetenv("XDG_DOCUMENTS_DIR");
     EXPECT_EQ(sys::documentsFolder(), docs);
+}
+
+// A named pipe as the folders file stopped every start in its open.
+TEST(Folders, APipeAsTheFoldersFileIsPassedBy) {
+    testsupport::TempFolder home;
+    const std::string config = home.file("config");
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(home.file("Documents"));
+    ASSERT_EQ(::mkfifo((config + "/user-dirs.dirs").c_str(), 0600), 0);
+    ScopedEnv h("HOME", home.path()), c("XDG_CONFIG_HOME", config);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::optional<std::string> found = testsupport::inBoundedChild([] { return sys::documentsFolder(); });
+    ASSERT_TRUE(found.has_value()) << "the look never ended";
+    EXPECT_EQ(*found, home.file("Documents"));
 }
 
 TEST(Folders, DocumentsFallBackToHomeWhenNoFolderExists) {

@@ -41,11 +41,21 @@ TEST(PathWalk, AnotherUsersLinkIsRefusedAtEveryHop) {
     folder.link(folder.file("private/secret.txt"), "shared/later.tvq", true);
     folder.link("later.tvq", "shared/first.tvq", false);
     folder.link("shared/proj", "via", false);
+    // Not only in sticky folders: in one anyone may write without the
+    // sticky bit, and in root's own folder, where the link was handed to
+    // nobody (as a tree that changed hands leaves it).
+    fs::create_directories(folder.file("open"));
+    ::chmod(folder.file("open").c_str(), 0777);
+    folder.link(folder.file("private/secret.txt"), "open/last.tvq", true);
+    ASSERT_EQ(::symlink(folder.file("private/secret.txt").c_str(), folder.file("handed.tvq").c_str()), 0);
+    ASSERT_EQ(::lchown(folder.file("handed.tvq").c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
     const Case cases[] = {
         {"last name", "shared/last.tvq"},
         {"folder part", "shared/proj/secret.txt"},
         {"chain", "shared/first.tvq"},
         {"folder part through a link", "via/secret.txt"},
+        {"folder anyone may write, not sticky", "open/last.tvq"},
+        {"the follower's own folder", "handed.tvq"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

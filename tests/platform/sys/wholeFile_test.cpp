@@ -57,4 +57,33 @@ TEST(WholeFileAt, OnlyARegularFileIsReadAndALinkIsNotFollowed) {
     }
 }
 
+// By path: a link is told by what it leads to, one the kernel resolves on
+// its own (as /dev/stdin to a pipe) included, and one leading nowhere is
+// told apart from no file at all.
+TEST(WholeFile, ALinkIsToldByWhatItLeadsTo) {
+    testsupport::TempFolder temp;
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(held[0]), temp.file("stdin"));
+    fs::create_symlink(temp.file("gone"), temp.file("dangling"));
+    const struct {
+        const char* name;
+        Outcome outcome;
+        const char* told;
+    } cases[] = {
+        {"stdin", Outcome::notAFile, " is a named pipe, not a file"},
+        {"dangling", Outcome::failed, " is a link that leads nowhere"},
+        {"missing", Outcome::failed, ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        const sys::WholeFileRead reading = sys::readWholeFile(temp.file(c.name), bytes, 100);
+        EXPECT_EQ(reading.outcome, c.outcome);
+        EXPECT_EQ(sys::wholeFileFailure(reading, 100), c.told);
+    }
+    ::close(held[0]);
+    ::close(held[1]);
+}
+
 }  // namespace
