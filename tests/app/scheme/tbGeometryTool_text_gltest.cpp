@@ -462,6 +462,9 @@ TEST_F(TextOnGl, ANewTextStartsOnTheModelAndAProjectionOffItSaysWhy) {
         }
     };
     onTheFaces();
+    // The plane as large as the cube's face, so the text's middle is not
+    // all that lands on it.
+    text().plane(0).scale = {1, 1, 1};
     const std::vector<uint32_t> grey = paint();
     model->projectText();
     EXPECT_NE(paint(), grey) << "the text where it starts painted nothing";
