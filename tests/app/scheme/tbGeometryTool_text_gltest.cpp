@@ -113,6 +113,12 @@ protected:
         for (const auto& t : model->triangles) ASSERT_GT(t->faceNormal.x, 0.99f);
     }
 
+    // The status line, as the tool state tells it.
+    struct StatusLine : tbToolStateView {
+        std::string text;
+        void setStatusText(const std::string& said) override { text = said; }
+    };
+
     tbTextureMap& map() { return *model->getTextureMap(); }
     tbGeometryTool_text& text() { return model->textTool(); }
     std::vector<uint32_t> paint() { return testsupport::mapSurface(map(), map().getPaintSurface()).pixels; }
@@ -447,10 +453,7 @@ TEST_F(TextOnGl, ANewTextStartsOnTheModelAndAProjectionOffItSaysWhy) {
                            imagesamples::bmp24(imagesamples::solid(cube.width(), cube.height(), kGrey))));
     model->setTextureMap(std::move(made));
 
-    struct StatusLine : tbToolStateView {
-        std::string text;
-        void setStatusText(const std::string& said) override { text = said; }
-    } status;
+    StatusLine status;
     app->tools().setView(&status);
     const auto onTheFaces = [&] {
         for (int slot = 0; slot < 6; ++slot) {
@@ -485,10 +488,7 @@ TEST_F(TextOnGl, ANewTextStartsOnTheModelAndAProjectionOffItSaysWhy) {
 // the status line says so.
 TEST_F(TextOnGl, AProjectionAlongAnAxisNoFaceTurnsToSaysSo) {
     build(64);
-    struct StatusLine : tbToolStateView {
-        std::string text;
-        void setStatusText(const std::string& said) override { text = said; }
-    } status;
+    StatusLine status;
     app->tools().setView(&status);
     model->toolSettings.textListSelection = 1;
     const std::vector<uint32_t> before = paint();
