@@ -73,8 +73,17 @@ uint32_t textureViewActions(const simInputEvent& e, const tbPaintInput& in) {
 }  // namespace
 
 uint32_t tbRoutePaintEvent(const simInputEvent& e, const tbPaintInput& in) {
-    if (!in.gateOpen || in.sinceOpenMs < kSettleMs) return 0;
-    uint32_t actions = 0;
+    if (in.sinceOpenMs < kSettleMs) return 0;
+    // Undo is Ctrl+Z alone: Ctrl+Shift+Z is redo everywhere else, and this
+    // editor has none, so taking it as undo would lose a step for good. It is
+    // the keyboard's, as Edit > Undo says, wherever the pointer is: over the
+    // status line, a bar or the menu bar the keys still go to this window.
+    const uint32_t keyed = in.keysOpen && e.type == simInputEvent_key && e.keyState == simKeyState_pressed &&
+                                   e.key == kKeyZ && in.ctrlKey && !in.shiftKey
+                               ? tbPaint_undo
+                               : 0u;
+    if (!in.gateOpen) return keyed;
+    uint32_t actions = keyed;
     if (!in.alt) {
         actions |= tbPaint_select;
         // The projection and text tools take their events elsewhere.
@@ -87,11 +96,6 @@ uint32_t tbRoutePaintEvent(const simInputEvent& e, const tbPaintInput& in) {
         if (e.button == simMouseButton_left) actions |= tbPaint_pickMainColour;
         if (e.button == simMouseButton_right) actions |= tbPaint_pickSecondColour;
     }
-    // Undo is Ctrl+Z alone: Ctrl+Shift+Z is redo everywhere else, and this
-    // editor has none, so taking it as undo would lose a step for good.
-    if (e.type == simInputEvent_key && e.keyState == simKeyState_pressed && e.key == kKeyZ && in.ctrlKey &&
-        !in.shiftKey)
-        actions |= tbPaint_undo;
     if (isRelease(e) && e.button == simMouseButton_left) actions |= tbPaint_push;
     return actions;
 }
@@ -102,6 +106,7 @@ tbPaintInput readInput(const tbGeometry& model) {
     tbPaintInput in;
     CtolvaneBuilderApp* app = tbApp();
     in.gateOpen = app && app->acceptsMouseInput();
+    in.keysOpen = app && app->acceptsKeyInput();
     in.sinceOpenMs = model.stopwatch.getElapsed();
     in.tool = model.tools().tool();
     in.viewMode = model.tools().viewMode();

@@ -14,6 +14,7 @@ struct simInputEvent;
 // What the handler reads beside the event record.
 struct tbPaintInput {
     bool gateOpen = false;     // the mouse gate (the cursor over the view, no modal dialog)
+    bool keysOpen = false;     // the main window takes input (no modal dialog), wherever the cursor is
     double sinceOpenMs = 0.0;  // since the model was made or opened
     int32_t tool = 0;          // 0 brush, 1 shape, 2 flood fill, 4 colour picker, 5..7 bar-driven tools
     int32_t viewMode = 0;      // 0 3-D view, 1 texture view
@@ -46,6 +47,6 @@ enum tbPaintAction : uint32_t {
     tbPaint_select = 1u << 17,  // the event to the UV selection of the view (run first)
 };
 
-// The actions for one event; 0 while the gate is closed or during the first
-// second after the model was made or opened.
+// The actions for one event; 0 during the first second after the model was
+// made or opened, and while the gate is closed but for the keyboard's undo.
 uint32_t tbRoutePaintEvent(const simInputEvent& event, const tbPaintInput& input);

@@ -11,6 +11,7 @@
 #include "app/scheme/tbTextureMap.h"
 #include "app/scheme/tbToolSettings.h"
 #include "app/shell/tbDevice.h"
+#include "app/shell/tbToolState.h"
 #include "engine/core/simGlobals.h"
 #include "engine/core/simResources.h"
 #include "engine/core/utilsStrings.h"
@@ -26,6 +27,7 @@ constexpr float kStartSize = 10.0f;
 constexpr uint32_t kAddressWrap = 1, kAddressClamp = 3;
 constexpr uint32_t kDepthLessEqual = 4;
 constexpr uint32_t kPlaneColour = 0x64FFFFFFu;  // white, alpha 100
+constexpr const char* kProjectImages = "Perform Projection";  // the bar's button, as the status line names it
 
 // Per axis (X, Y, Z): which axes a gizmo may move, turn and scale, so an
 // image stays in its projection plane and turns only about its axis.
@@ -129,9 +131,11 @@ void tbGeometryTool_projectImage::project() {
     simRendererState& state = *r->getState();
     tbTextureMap::Drawing drawing(*map);  // blending on
     simBoundingRect all;
+    bool shown = false, painted = false;
     for (int slot = 0; slot < kSlots; ++slot) {
         const tbProjectionSlotSettings& settings = m_owner->toolSettings.projectionSlots[slot];
         if (!settings.show || !m_images[slot]) continue;
+        shown = true;
         planeSizes[slot] = planeSizeOf(slot, sizes[slot]);
         std::vector<simScreenTriangle> batch;
         simBoundingRect touched;
@@ -139,6 +143,7 @@ void tbGeometryTool_projectImage::project() {
         for (const auto& root : m_owner->roots)
             tbImageProjection::collectPaint(*root, projection, map->getWidth(), map->getHeight(), batch, touched);
         if (batch.empty()) continue;
+        painted = true;
         setAddressing(state, addressingOf(settings));
         r->drawTriangles2D(batch, m_images[slot]);
         setAddressing(state, kAddressWrap);
@@ -146,6 +151,12 @@ void tbGeometryTool_projectImage::project() {
         all.growByRect(touched);
     }
     drawing.finish(all);
+    // Wrapped or clamped, a picture covers every face it selects: it paints
+    // nothing only without a shown picture or a face turned towards one.
+    tbToolState* tools = m_owner->toolsIfAny();
+    if (painted || !tools) return;
+    tools->setStatusText(shown ? tbImageProjection::paintedNothingText(kProjectImages, tbImageProjection::Coverage::noFace)
+                               : std::string(kProjectImages) + " painted nothing: no slot shows a picture. Choose one and press Show.");
 }
 
 void tbGeometryTool_projectImage::renderPreview3D() {

@@ -103,6 +103,7 @@ struct TextDrawingStates {
 tbGeometryTool_text::tbGeometryTool_text(tbGeometry* owner) : m_owner(owner) {
     for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
         Placement& p = m_planes[axis];
+        p.position = tbImageProjection::startOnSurface(owner->roots, int(axis));
         p.scale = kPlaneScale;
         p.gizmo = std::make_unique<manipulator>(true, &p.position, true, &p.rotation, true, &p.scale,
                                                 owner->gizmoHolder());
@@ -199,8 +200,11 @@ void tbGeometryTool_text::setThumbnailSink(std::function<void(const std::vector<
 }
 
 void tbGeometryTool_text::reset() {
-    for (Placement& p : m_planes) {
-        p.position = {};
+    for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
+        Placement& p = m_planes[axis];
+        // On the model, not at its origin: a model's origin often lies at
+        // wheel level, below the fuselage, where the text would paint nothing.
+        p.position = tbImageProjection::startOnSurface(m_owner->roots, int(axis));
         p.scale = kPlaneScale;
         p.rotation = {};
         placeGizmo(p);
@@ -375,11 +379,18 @@ void tbGeometryTool_text::project() {
     simTexture* texture = getTextTexture();
     if (!map || !r || !texture) return;
     const tbProjection projection = projectionFor(m_owner->toolSettings.textListSelection);
+    // The letters are clear beyond the text's rectangle: faces outside it
+    // take nothing, and the user is told why rather than left guessing.
+    const tbImageProjection::Coverage covered = tbImageProjection::coverage(m_owner->roots, projection);
+    if (covered != tbImageProjection::Coverage::withinImage) {
+        if (tbToolState* tools = m_owner->toolsIfAny())
+            tools->setStatusText(tbImageProjection::paintedNothingText("Project text", covered));
+        return;
+    }
     std::vector<simScreenTriangle> triangles;
     simBoundingRect touched;
     for (const auto& root : m_owner->roots)
         tbImageProjection::collectPaint(*root, projection, map->getWidth(), map->getHeight(), triangles, touched);
-    if (triangles.empty()) return;
     tbTextureMap::Drawing drawing(*map);
     {
         ClampedAddressing clamped(r->getState());

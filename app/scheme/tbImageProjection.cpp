@@ -1,6 +1,7 @@
 #include "app/scheme/tbImageProjection.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "app/scheme/tbFaceSide.h"
@@ -41,6 +42,32 @@ void forEachSelected(const tbGeometryObject& object, const tbProjection& project
             visit(t, uvs, colours);
         }
     });
+}
+
+constexpr float kOnEdge = 1e-5f;  // barycentric weight counted as on an edge
+
+// A point's coordinate along axis 0 (x), 1 (y) or 2 (z).
+float along(const d3dx::Vector3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// Whether a triangle of image coordinates overlaps the image's rectangle,
+// 0..1 both ways: no axis of the rectangle or of the triangle's edges
+// separates them.
+bool overlapsImage(const d3dx::Vector2 uvs[3]) {
+    const auto apart = [&uvs](float nx, float ny) {
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (int k = 0; k < 3; ++k) {
+            lo = std::min(lo, nx * uvs[k].x + ny * uvs[k].y);
+            hi = std::max(hi, nx * uvs[k].x + ny * uvs[k].y);
+        }
+        const float corners[4] = {0.0f, nx, ny, nx + ny};
+        return hi < *std::min_element(corners, corners + 4) || lo > *std::max_element(corners, corners + 4);
+    };
+    if (apart(1, 0) || apart(0, 1)) return false;
+    for (int k = 0; k < 3; ++k) {
+        const d3dx::Vector2 edge = uvs[(k + 1) % 3] - uvs[k];
+        if (apart(-edge.y, edge.x)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -153,6 +180,71 @@ void collectPreview(const tbGeometryObject& object, const tbProjection& projecti
         out.emplace_back(t.positions[0], t.positions[1], t.positions[2], t.normals[0], t.normals[1], t.normals[2],
                          uvs[0], uvs[1], uvs[2], colours[0], colours[1], colours[2]);
     });
+}
+
+Coverage coverage(const std::vector<std::unique_ptr<tbGeometryObject>>& objects, const tbProjection& projection) {
+    Coverage found = Coverage::noFace;
+    for (const auto& object : objects)
+        forEachSelected(*object, projection, [&found](const tbTriangle&, const d3dx::Vector2 uvs[3], const uint32_t*) {
+            if (found != Coverage::withinImage) found = overlapsImage(uvs) ? Coverage::withinImage : Coverage::outsideImage;
+        });
+    return found;
+}
+
+std::string paintedNothingText(const std::string& what, Coverage why) {
+    const std::string start = what + " painted nothing: ";
+    if (why == Coverage::outsideImage)
+        return start + "its plane lies off the model. Move its plane onto the faces turned towards its axis.";
+    return start + "no face of the model is turned towards its axis. Choose another axis or a wider angle.";
+}
+
+d3dx::Vector3 startOnSurface(const std::vector<std::unique_ptr<tbGeometryObject>>& objects, int slot) {
+    const d3dx::Vector3 direction = slotDirection(slot);
+    const int axis = slot / 2, u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const float sign = slot % 2 == 0 ? 1.0f : -1.0f;
+    simBoundingBox box;
+    tbForEachPaintablePart(objects, [&box](const tbMeshPart& part) {
+        for (const auto& t : part.triangles())
+            for (const d3dx::Vector3& p : t->positions) box.growByPoint(p);
+    });
+    if (box.isEmpty()) return {};
+    const float lineU = along(box.centre, u), lineV = along(box.centre, v);
+    // The line's first meeting seen from the projector is the one furthest
+    // along its direction; failing that, the nearest face's middle.
+    float bestHeight = -FLT_MAX, nearest = FLT_MAX;
+    d3dx::Vector3 met, beside;
+    tbForEachPaintablePart(objects, [&](const tbMeshPart& part) {
+        for (const auto& triangle : part.triangles()) {
+            const tbTriangle& t = *triangle;
+            if (d3dx::Vec3Dot(&t.faceNormal, &direction) <= 0.0f) continue;
+            const d3dx::Vector3 middle = (t.positions[0] + t.positions[1] + t.positions[2]) / 3.0f;
+            const float du = along(middle, u) - lineU, dv = along(middle, v) - lineV;
+            if (du * du + dv * dv < nearest) {
+                nearest = du * du + dv * dv;
+                beside = middle;
+            }
+            // The line's place in the triangle seen along the axis, in
+            // barycentric weights.
+            const d3dx::Vector2 a{along(t.positions[0], u), along(t.positions[0], v)};
+            const d3dx::Vector2 b{along(t.positions[1], u), along(t.positions[1], v)};
+            const d3dx::Vector2 c{along(t.positions[2], u), along(t.positions[2], v)};
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (area == 0.0f) continue;  // edge-on: the line runs along it, never through it
+            const float wb = ((lineU - a.x) * (c.y - a.y) - (c.x - a.x) * (lineV - a.y)) / area;
+            const float wc = ((b.x - a.x) * (lineV - a.y) - (lineU - a.x) * (b.y - a.y)) / area;
+            const float wa = 1.0f - wb - wc;
+            // A line through a shared edge or corner must not slip between
+            // the faces on either side of it by rounding.
+            if (wa < -kOnEdge || wb < -kOnEdge || wc < -kOnEdge) continue;
+            const d3dx::Vector3 hit = t.positions[0] * wa + t.positions[1] * wb + t.positions[2] * wc;
+            if (sign * along(hit, axis) > bestHeight) {
+                bestHeight = sign * along(hit, axis);
+                met = hit;
+            }
+        }
+    });
+    if (bestHeight > -FLT_MAX) return met;
+    return nearest < FLT_MAX ? beside : d3dx::Vector3{};
 }
 
 }  // namespace tbImageProjection

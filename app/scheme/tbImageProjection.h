@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/simBoundingRect.h"
@@ -78,5 +80,23 @@ void collectPaint(const tbGeometryObject& object, const tbProjection& projection
 // The same faces at their model-space places, for the preview over the model.
 void collectPreview(const tbGeometryObject& object, const tbProjection& projection,
                     std::vector<simTriangle3D>& out);
+
+// What a projection meets on the paintable parts of the model's objects:
+// no face it selects, selected faces that all lie outside the image's
+// rectangle, or a face (in part) within it. A picture's sampler wraps or
+// clamps it over every selected face; a text's border is clear, so only
+// the faces within its rectangle take its letters.
+enum class Coverage { noFace, outsideImage, withinImage };
+Coverage coverage(const std::vector<std::unique_ptr<tbGeometryObject>>& objects, const tbProjection& projection);
+// The status line's word on a projection that painted nothing: `what`
+// ("Project text") and why, with what the user can do about it.
+std::string paintedNothingText(const std::string& what, Coverage why);
+
+// Where slot `slot`'s projector starts on the model: where its axis through
+// the middle of the paintable parts' box first meets a face turned towards
+// it, coming from the projector's side. Where that line meets none, the
+// middle of the face turned towards it nearest to the line; the origin for
+// a model without such faces.
+d3dx::Vector3 startOnSurface(const std::vector<std::unique_ptr<tbGeometryObject>>& objects, int slot);
 
 }  // namespace tbImageProjection

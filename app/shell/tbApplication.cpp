@@ -211,3 +211,5 @@ void CtolvaneBuilderApp::recoverFromFailedFrame() {
 }
 
 bool CtolvaneBuilderApp::acceptsMouseInput() { return m_viewWindows && tbIsMouseOverView(*m_viewWindows); }
+
+bool CtolvaneBuilderApp::acceptsKeyInput() const { return m_viewWindows && m_viewWindows->isMainWindowEnabled(); }

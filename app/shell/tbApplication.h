@@ -55,6 +55,9 @@ public:
 
     // The mouse gate, asked of the main window's windows (closed without them).
     bool acceptsMouseInput() override;
+    // Whether the view's keys may act: the main window takes input (no modal
+    // box stands over it), wherever the pointer is.
+    bool acceptsKeyInput() const;
     void setViewWindows(const tbViewWindows* windows) { m_viewWindows = windows; }
     // The main window's per-frame step, run after every frame, drawn or not.
     void setAfterFrame(std::function<void()> step) { m_afterFrame = std::move(step); }

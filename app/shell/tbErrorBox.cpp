@@ -11,6 +11,11 @@ tbErrorBoxSink& sink() {
     return installed;
 }
 
+tbErrorBoxSink& noticeSink() {
+    static tbErrorBoxSink installed;
+    return installed;
+}
+
 void show(const tbErrorBoxSink& to, const std::string& title, const std::string& text) {
     if (to) {
         to(title, text);
@@ -31,14 +36,19 @@ std::vector<std::pair<std::string, std::string>>& waitingNotices() {
     return notices;
 }
 
+void showNotice(const std::string& title, const std::string& text) {
+    show(noticeSink() ? noticeSink() : sink(), title, text);
+}
+
 // A scope ended: once none is open, the notices that waited show.
 void scopeEnded() {
     if (--openScopes() > 0) return;
-    for (const auto& [title, text] : std::exchange(waitingNotices(), {})) show(sink(), title, text);
+    for (const auto& [title, text] : std::exchange(waitingNotices(), {})) showNotice(title, text);
 }
 }  // namespace
 
 tbErrorBoxSink tbSetErrorBoxSink(tbErrorBoxSink next) { return std::exchange(sink(), std::move(next)); }
+tbErrorBoxSink tbSetNoticeBoxSink(tbErrorBoxSink next) { return std::exchange(noticeSink(), std::move(next)); }
 
 void tbErrorBox(const std::string& title, const std::string& text) {
     simLog(title + ": " + text + "\n");
@@ -48,7 +58,7 @@ void tbErrorBox(const std::string& title, const std::string& text) {
 void tbNoticeBox(const std::string& title, const std::string& text) {
     simLog(title + ": " + text + "\n");
     if (openScopes() > 0) waitingNotices().emplace_back(title, text);
-    else show(sink(), title, text);
+    else showNotice(title, text);
 }
 
 tbHeldErrorBoxes::tbHeldErrorBoxes()

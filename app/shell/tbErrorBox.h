@@ -24,8 +24,12 @@ void tbErrorBox(const std::string& title, const std::string& text);
 // A box that tells of something done for the user, not of a failure (a
 // folder moved aside): no command collects it under its own words, and
 // while a command holds or collects its boxes it waits, showing once the
-// last of them has ended. It goes to the error boxes' sink.
+// last of them has ended. It goes to the notices' sink (the program's shows
+// it with the information icon, not the error one), or without one to the
+// error boxes' sink.
 void tbNoticeBox(const std::string& title, const std::string& text);
+// Installs the notices' sink and gives back the one it replaces.
+tbErrorBoxSink tbSetNoticeBoxSink(tbErrorBoxSink sink);
 
 // Holds the boxes shown while it lives (they are logged at once) and shows
 // them when it goes: a command that deletes a half-built project shows its

@@ -80,7 +80,7 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
     // simulator reads them.
     kind.atStart = [](const std::string& settingsFolder) {
         const std::string text = tbRecoveryText(tbRecoverSiteFolders(settingsFolder + "Flying sites"));
-        if (!text.empty()) ui::askUser({text, "Export flying site", ui::MessageBoxKind::notice});
+        if (!text.empty()) ui::askUser({text, "Export flying site", ui::MessageBoxKind::information});
     };
     // The export tells its failures itself, with their reasons, in one box.
     kind.windowTitle = [](const tbProject& project, const std::string& applicationTitle) {

@@ -53,6 +53,10 @@ public:
         utils::setSeriousErrorSink(ui::showErrorMessageBox);
         // The model-scheme work's error boxes, over the active window.
         tbSetErrorBoxSink([](const std::string& title, const std::string& text) { ui::showError(text, title); });
+        // Its news (a folder left alone, one moved aside) is no failure.
+        tbSetNoticeBoxSink([](const std::string& title, const std::string& text) {
+            ui::askUser({text, title, ui::MessageBoxKind::information});
+        });
         ui::WxWindowSystem windows;
         windows.setStartupUserTime(startupUserTime);
         // The engine's in-view edit boxes cut, copy and paste through the desktop's clipboard.

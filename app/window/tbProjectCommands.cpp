@@ -162,26 +162,21 @@ void tbProjectCommands::save() {
 tbProject* tbProjectCommands::startProject(const tbProjectKind& kind, const tbProgressText& progress, bool fromFile,
                                            const std::function<bool(tbProject&)>& start) {
     tbToolState& tools = m_context.tools;
-    bool started = false;
-    {
-        tbHeldErrorBoxes held;
-        if (!progress.title.empty()) m_context.progress.show(progress.title, progress.text);
-        delete tbProject::current();
-        m_owner = nullptr;
-        m_kind = nullptr;
-        m_path.clear();
-        // The old kind's bars and pop-ups go with its project; the new kind's
-        // show once its project has started.
-        tools.setMode(tbToolState::kModeNone);
-        tbProject* project = kind.make();
-        started = project && start(*project);
-        if (!started) {
-            m_context.progress.hide();
-            delete project;
-            updateTitle();
-        }
+    if (!progress.title.empty()) m_context.progress.show(progress.title, progress.text);
+    delete tbProject::current();
+    m_owner = nullptr;
+    m_kind = nullptr;
+    m_path.clear();
+    // The old kind's bars and pop-ups go with its project; the new kind's
+    // show once its project has started.
+    tools.setMode(tbToolState::kModeNone);
+    tbProject* project = kind.make();
+    if (!project || !start(*project)) {
+        m_context.progress.hide();
+        delete project;
+        updateTitle();
+        return nullptr;
     }
-    if (!started) return nullptr;
     m_owner = tbProject::current();
     m_kind = &kind;
     tools.setBrushSize(kind.brushSize, 0.0f, 100.0f);
@@ -215,14 +210,20 @@ void tbProjectCommands::newProject(const tbProjectKind& kind) {
     if (!promptToSave()) return;
     const std::optional<std::string> name = kind.chooseNewName ? kind.chooseNewName(m_context.windows) : "";
     if (!name) return;
-    if (!startProject(kind, kind.newProgress, false, [&name](tbProject& p) { return p.onNew(*name); })) {
+    bool started = false;
+    {
+        tbHeldErrorBoxes held;
+        started = startProject(kind, kind.newProgress, false, [&name](tbProject& p) { return p.onNew(*name); });
+        // Without a tool of its own the kind keeps the current tool, when it
+        // is one of the kind's (its bar and help text come back): the other
+        // kind's tool, left by its project or restored at start, would do
+        // nothing here.
+        if (started) enterProject(kind, kind.newTool.value_or(keptTool(kind)), "");
+    }
+    if (!started) {
         ui::showError(kind.newFailed, "New", m_context.windows.boxParent());
         return;
     }
-    // Without a tool of its own the kind keeps the current tool, when it is
-    // one of the kind's (its bar and help text come back): the other kind's
-    // tool, left by its project or restored at start, would do nothing here.
-    enterProject(kind, kind.newTool.value_or(keptTool(kind)), "");
     // A new model is seen whole, however the camera was left by the last
     // project, and clear of the bars now shown beside the view.
     tbFrameProjectInPerspective(m_context.windows.freeViewShare());
@@ -245,9 +246,13 @@ void tbProjectCommands::openProject(const tbProjectKind& kind) {
     std::function<bool(tbProject&)> start = [&path](tbProject& p) { return p.open(path); };
     if (kind.prepareOpen && !(start = kind.prepareOpen(path))) return;
     // The project reports why it could not open the file.
-    tbProject* project = startProject(kind, kind.openProgress, true, start);
+    tbProject* project = nullptr;
+    {
+        tbHeldErrorBoxes held;
+        project = startProject(kind, kind.openProgress, true, start);
+        if (project) enterProject(kind, kind.openTool, path);
+    }
     if (!project) return;
-    enterProject(kind, kind.openTool, path);
     // What was just read is what the file holds: closing it now loses
     // nothing. Told once the bars have shown the file's settings, as the
     // save prompt would tell it; a failure to read the project back is no

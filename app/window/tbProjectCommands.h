@@ -98,10 +98,13 @@ private:
     // Replaces the current project by one of `kind` and runs `start` on it
     // (onNew or open) under `progress`; on failure deletes it and returns to
     // the empty mode. On success the kind's brush and tool bars follow; a
-    // project read `fromFile` shows its tool settings in the bars.
+    // project read `fromFile` shows its tool settings in the bars. The
+    // progress box stays up until enterProject: callers hold the boxes
+    // (tbHeldErrorBoxes) over both, so none stands over the progress box.
     tbProject* startProject(const tbProjectKind& kind, const tbProgressText& progress, bool fromFile,
                             const std::function<bool(tbProject&)>& start);
-    // The project is started: its tool, mode, object bar, path and title.
+    // The project is started: its tool, the progress box gone, its mode,
+    // object bar, path and title.
     void enterProject(const tbProjectKind& kind, int32_t tool, const std::string& path);
     // The current tool when it is one of the kind's, else the kind's first.
     int32_t keptTool(const tbProjectKind& kind) const;

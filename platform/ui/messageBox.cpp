@@ -61,7 +61,9 @@ ScriptedAnswers::~ScriptedAnswers() { g_script = previous_; }
 
 MessageAnswer ScriptedAnswers::answer(const MessageBoxRequest& request) {
     asked_.push_back(request);
-    if (request.kind == MessageBoxKind::error || request.kind == MessageBoxKind::notice) return MessageAnswer::ok;
+    if (request.kind == MessageBoxKind::error || request.kind == MessageBoxKind::notice ||
+        request.kind == MessageBoxKind::information)
+        return MessageAnswer::ok;
     if (answers_.empty()) return MessageAnswer::no;
     const MessageAnswer answer = answers_.front();
     answers_.pop_front();

@@ -24,6 +24,7 @@ enum class MessageBoxKind {
     error,     // OK, error icon
     question,  // Yes, No and Cancel, warning icon
     notice,    // OK, no icon
+    information,  // OK, information icon: good news, something done for the user
 };
 
 enum class MessageAnswer { ok, yes, no, cancel };

@@ -43,9 +43,10 @@ MessageDialog::MessageDialog(wxWindow* parent, const MessageBoxRequest& request)
     const wxRect area = workAreaOf(over_);
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    const wxArtID icon = request.kind == MessageBoxKind::error ? wxART_ERROR
-                         : request.kind == MessageBoxKind::notice ? wxArtID()
-                                                                  : wxART_WARNING;
+    const wxArtID icon = request.kind == MessageBoxKind::error         ? wxART_ERROR
+                         : request.kind == MessageBoxKind::information ? wxART_INFORMATION
+                         : request.kind == MessageBoxKind::notice      ? wxArtID()
+                                                                       : wxART_WARNING;
     if (!icon.empty())
         body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)), 0,
                   wxALL, FromDIP(12));
@@ -103,7 +104,8 @@ void MessageDialog::addButtons(MessageBoxKind kind) {
         case MessageBoxKind::confirm: buttons = wxYES_NO | wxNO_DEFAULT; escape = wxID_NO; break;
         case MessageBoxKind::question: buttons = wxYES_NO | wxCANCEL; escape = wxID_CANCEL; break;
         case MessageBoxKind::error:
-        case MessageBoxKind::notice: break;
+        case MessageBoxKind::notice:
+        case MessageBoxKind::information: break;
     }
     GetSizer()->Add(CreateSeparatedButtonSizer(buttons), 0, wxEXPAND | wxALL, FromDIP(12));
     // Closing the box (its close box or Esc) is its safe answer.

@@ -4,6 +4,7 @@
 
 #include "app/scheme/tbGeometry.h"
 #include "app/scheme/tbProject_model.h"
+#include "engine/core/simApplication.h"
 
 void tbToolSettingsBinding::add(tbToolSettingsParticipant* participant) {
     if (std::find(participants_.begin(), participants_.end(), participant) == participants_.end())
@@ -18,6 +19,7 @@ void tbToolSettingsBinding::changed() const {
     tbToolSettings* settings = current_ ? current_() : nullptr;
     if (!settings) return;
     for (const tbToolSettingsParticipant* participant : participants_) participant->store(*settings);
+    if (redraw_) redraw_();
 }
 
 void tbToolSettingsBinding::afterNew() const {
@@ -35,9 +37,11 @@ void tbToolSettingsBinding::afterOpen() const {
 }
 
 tbToolSettingsBinding& tbBarSettings() {
-    static tbToolSettingsBinding binding([]() -> tbToolSettings* {
-        tbGeometry* model = tbCurrentModel();
-        return model ? &model->toolSettings : nullptr;
-    });
+    static tbToolSettingsBinding binding(
+        []() -> tbToolSettings* {
+            tbGeometry* model = tbCurrentModel();
+            return model ? &model->toolSettings : nullptr;
+        },
+        simRequestRedraw);
     return binding;
 }

@@ -31,14 +31,17 @@ public:
 class tbToolSettingsBinding {
 public:
     // `current` gives the open model's settings, or null when no model
-    // scheme is open.
-    explicit tbToolSettingsBinding(std::function<tbToolSettings*()> current) : current_(std::move(current)) {}
+    // scheme is open; `redraw` asks the view for a frame.
+    explicit tbToolSettingsBinding(std::function<tbToolSettings*()> current, std::function<void()> redraw = {})
+        : current_(std::move(current)), redraw_(std::move(redraw)) {}
 
     void add(tbToolSettingsParticipant* participant);
     void remove(tbToolSettingsParticipant* participant);
 
     // A participant's value changed: every participant stores into the open
-    // model's settings (nothing without one).
+    // model's settings (nothing without one), and the view draws them at once
+    // (a value chosen from the keyboard in a bar's list moves no pointer
+    // over the view to bring a frame).
     void changed() const;
     // After New: every participant hears of the new model, then the model
     // takes the bars' values.
@@ -49,6 +52,7 @@ public:
 
 private:
     std::function<tbToolSettings*()> current_;
+    std::function<void()> redraw_;
     std::vector<tbToolSettingsParticipant*> participants_;
 };
 

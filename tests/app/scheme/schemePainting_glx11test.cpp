@@ -32,9 +32,15 @@
 #include "platform/d3dx/d3dxImageDecode.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "tests/support/imageSamples.h"
+#include "tests/app/scheme/schemePainter.h"
 #include "tests/support/schemeSession.h"
 
 namespace {
+
+using schemetest::kPaints;
+using schemetest::Paint;
+using schemetest::Painter;
+using schemetest::isPaint;
 
 using testsupport::Picture;
 using testsupport::ProgramHarness;
@@ -45,31 +51,6 @@ using testsupport::modelSpanAcrossTheMiddle;
 using testsupport::near;
 using testsupport::rgbAt;
 
-// The paints the test uses, each far from the model's pale grey, the
-// texture's grey and the backdrop.
-enum class Paint { red, green, blue, magenta, orange };
-constexpr Rgb kPaints[] = {{230, 20, 20}, {20, 200, 20}, {20, 20, 220}, {220, 20, 220}, {240, 140, 20}};
-
-bool isPaint(Paint paint, uint8_t r, uint8_t g, uint8_t b) {
-    switch (paint) {
-    case Paint::red: return r > 180 && g < 70 && b < 70;
-    case Paint::green: return g > 150 && r < 70 && b < 70;
-    case Paint::blue: return b > 170 && r < 70 && g < 70;
-    case Paint::magenta: return r > 170 && b > 170 && g < 70;
-    case Paint::orange: return r > 200 && g > 100 && g < 180 && b < 70;
-    }
-    return false;
-}
-
-int paintPixels(const Picture& picture, Paint paint) {
-    int count = 0;
-    for (uint32_t y = 0; y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const Rgb c = rgbAt(picture, x, y);
-            count += isPaint(paint, c.r, c.g, c.b);
-        }
-    return count;
-}
 
 // The texels of an exported scheme bitmap in each paint; empty when it cannot be read.
 std::vector<int> paintTexels(const std::string& path) {
@@ -256,20 +237,6 @@ GradientAcross gradientAcross(const tbProjectFileData& project, const d3dx::Vect
     return out;
 }
 
-// The middle of the text plane's manipulator in a picture of the view: the
-// centre of its yellow box, the only yellow the view shows.
-std::optional<std::pair<int, int>> manipulatorCentre(const Picture& shot) {
-    int left = int(shot.width), right = -1, top = int(shot.height), bottom = -1;
-    for (uint32_t y = 0; y < shot.height; ++y)
-        for (uint32_t x = 0; x < shot.width; ++x) {
-            const Rgb c = rgbAt(shot, x, y);
-            if (c.r < 230 || c.g < 230 || c.b > 80) continue;
-            left = std::min(left, int(x)), right = std::max(right, int(x));
-            top = std::min(top, int(y)), bottom = std::max(bottom, int(y));
-        }
-    if (right < 0 || right - left > 40 || bottom - top > 40) return std::nullopt;
-    return std::pair{(left + right) / 2, (top + bottom) / 2};
-}
 
 // The top and bottom row of the model in column x of a picture of the
 // view, going up from row `below`: the first run of ten pixels or more off
@@ -287,93 +254,7 @@ std::optional<std::pair<int, int>> modelAbove(const Picture& shot, int x, int be
     return std::nullopt;
 }
 
-using Units = testsupport::DialogUnits;
 
-class Painter {
-public:
-    Painter(ProgramHarness& program, SchemeSession& run) : program_(program), run_(run) {}
-
-    int count(Paint paint) { return paintPixels(program_.display().capture(run_.window()), paint); }
-
-    // Waits until the view shows at least `more` pixels of `paint` beyond `before`.
-    bool grows(Paint paint, int before, int more, const std::string& shotName) {
-        const bool grew = ProgramHarness::waitUntil([&] { return count(paint) >= before + more; });
-        program_.screenshot(run_.window(), shotName);
-        return grew;
-    }
-
-    bool stroke(int fromX, int toX, int y) { return run_.dragView(fromX, y, toX, y, 20); }
-    bool click(int x, int y) { return run_.clickView(x, y); }
-    // A left-button drag over the view with `modifier` held (none when empty).
-    bool dragWith(const std::string& modifier, int fromX, int fromY, int toX, int toY) {
-        if (!program_.focus(run_.window())) return false;
-        if (!modifier.empty() && !program_.keyDown(modifier)) return false;
-        const bool dragged = run_.dragView(fromX, fromY, toX, toY);
-        return (modifier.empty() || program_.keyUp(modifier)) && dragged;
-    }
-
-    // A key with Ctrl held through its release, as the view acts on it.
-    // Ctrl (and Shift when asked) held around the key.
-    bool ctrlKey(const std::string& key, bool withShift = false) {
-        return program_.focus(run_.window()) && program_.keyDown("ctrl") &&
-               (!withShift || program_.keyDown("shift")) && program_.key(key) &&
-               (!withShift || program_.keyUp("shift")) && program_.keyUp("ctrl");
-    }
-
-    // The pointer onto the toolbox, off the view: no brush outline shows.
-    bool pointerAway() {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox");
-        return toolbox && program_.moveTo(toolbox, 40, 30);
-    }
-
-    // With the shape tool: a point clicked in the view at each of `points`,
-    // then the shape bar's "Project Shape"; true once the view shows `more`
-    // pixels of `paint` than before it. The two shots show the outline and
-    // the projected shape.
-    bool projectShape(const std::vector<std::pair<int, int>>& points, Paint paint, int more,
-                      const std::string& outlineShot, const std::string& projectedShot) {
-        // Each point shows before the next is clicked.
-        for (const auto& [x, y] : points)
-            if (!run_.viewChanges([&] { return click(x, y); })) return false;
-        program_.screenshot(run_.window(), outlineShot);
-        const unsigned long bar = run_.stripBar();
-        const int before = count(paint);
-        return bar && run_.clickStripControl(bar, {519, 5, 60, 17}) && grows(paint, before, more, projectedShot);
-    }
-
-    // The text or image plane's manipulator in the view, once it shows.
-    std::optional<std::pair<int, int>> manipulator() {
-        std::optional<std::pair<int, int>> centre;
-        ProgramHarness::waitUntil(
-            [&] { return (centre = manipulatorCentre(program_.display().capture(run_.window()))).has_value(); });
-        return centre;
-    }
-
-    // The text bar's "Project text", with the text tool chosen.
-    bool projectText() {
-        const unsigned long bar = run_.stripBar();
-        return bar && run_.clickStripControl(bar, {375, 5, 53, 17});
-    }
-
-    // The toolbox's tool buttons, top to bottom, and its main colour swatch.
-    bool chooseTool(int row) {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox");
-        return toolbox && run_.clickControl(toolbox, kToolbox, {4, 40 + row * 18, 88, 16});
-    }
-
-    // The main colour through the toolbox's swatch and the colour picker.
-    bool chooseMainColour(const Rgb& colour, const std::string& shotName) {
-        const unsigned long toolbox = program_.waitForWindow("Toolbox");
-        return toolbox && run_.clickControl(toolbox, kToolbox, {4, 6, 20, 20}) && run_.pickColour(colour, shotName);
-    }
-
-    static constexpr Units kToolbox{0, 0, 96, 190};
-    enum Tool { brush, shape, flood, projectImage, text, mirror, colourPicker };
-
-private:
-    ProgramHarness& program_;
-    SchemeSession& run_;
-};
 
 TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ProgramHarness program("schemePainting");
@@ -495,11 +376,11 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
 
     // View > Camera > Left (fourth from the end of the Camera menu), orange,
     // and the text tool on its first axis, +X, one-sided. Its plane starts
-    // at the origin, below the fuselage, where it would paint nothing: its
-    // manipulator's centre is dragged straight up to a quarter of the
-    // fuselage's height below its top line, so the text crosses the side
-    // turned towards +X, the top and the wing's root, both edge-on to +X,
-    // and has the other side behind it.
+    // on the model, where the axis through the middle of the model's box
+    // meets it: its manipulator's centre is dragged straight up to a quarter
+    // of the way from the fuselage's top line down to it, so the text
+    // crosses the side turned towards +X, the top and the wing's root, both
+    // edge-on to +X, and has the other side behind it.
     ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Return"},
                            "15h-viewCameraLeftMenu"))
         << program.log();
@@ -510,7 +391,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     const int beforeAxisText = painter.count(Paint::orange);
     ASSERT_TRUE(painter.chooseTool(Painter::text));
     const std::optional<std::pair<int, int>> gizmo = painter.manipulator();
-    const Picture planeAtOrigin = program.screenshot(run.window(), "15k-textPlaneAtTheOrigin");
+    const Picture planeWhereItStarts = program.screenshot(run.window(), "15k-textPlaneWhereItStarts");
     ASSERT_TRUE(gizmo.has_value()) << "no text plane manipulator in the view";
     // The fuselage above the manipulator, in the view before the text's
     // preview and the manipulator were drawn over it.
@@ -570,9 +451,9 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // from yellow at its start (its left as it reads) to cyan at its end.
     // The Front camera has +x on its right, the Back camera -x: the text's
     // gradient must run towards +x on the faces turned to +Z, the image's
-    // towards -x on those turned to -Z, or they read mirrored. Each plane
-    // starts at the origin, below the fuselage, and is dragged up onto it
-    // as the +X text's was.
+    // towards -x on those turned to -Z, or they read mirrored. The text's
+    // plane starts on the model, the image's at the origin, below the
+    // fuselage; each is dragged up onto the fuselage as the +X text's was.
     const std::string acrossZ = program.documents() + "/acrossZ.tvp";
     const std::string picture = program.documents() + "/pictures/gradient.bmp";
     {
@@ -627,7 +508,7 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     ASSERT_TRUE(run.clickStripControl(textBar, {206, 5, 16, 17}) && run.pickColour(kGradientEnd, "17d-cyan"))
         << program.log();
     ASSERT_TRUE(run.stepThroughList(textBar, {226, 7, 78, 14}, {"Up"}));
-    ASSERT_TRUE(planeOntoTheFuselage(front, "17e-textPlane")) << "no text plane manipulator below the fuselage";
+    ASSERT_TRUE(planeOntoTheFuselage(front, "17e-textPlane")) << "no text plane manipulator with the fuselage above it";
     ASSERT_TRUE(painter.projectText()) << "no text bar";
     ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));

@@ -41,6 +41,8 @@
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/eglContext.h"
 #include "platform/win/virtualDesktop.h"
+#include "app/shell/tbToolStateView.h"
+#include "tests/app/scheme/axisCube.h"
 #include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
 #include "tests/app/scheme/onePartModel.h"
@@ -110,6 +112,12 @@ protected:
         model->setTextureMap(std::move(map));
         for (const auto& t : model->triangles) ASSERT_GT(t->faceNormal.x, 0.99f);
     }
+
+    // The status line, as the tool state tells it.
+    struct StatusLine : tbToolStateView {
+        std::string text;
+        void setStatusText(const std::string& said) override { text = said; }
+    };
 
     tbTextureMap& map() { return *model->getTextureMap(); }
     tbGeometryTool_text& text() { return model->textTool(); }
@@ -423,6 +431,73 @@ TEST_F(TextOnGl, ThePreviewsShowTheTextAndOnlyTheManipulatorInUse) {
     testsupport::writePicture(frame(0), width, height, "text_preview_3d_view.png");
     EXPECT_FALSE(text().placement().gizmo->visible);
     for (uint32_t axis = 0; axis < 6; ++axis) EXPECT_EQ(text().plane(axis).gizmo->visible != 0, axis == 3) << axis;
+}
+
+// A model whose origin lies well below it, as an aircraft's lies at wheel
+// level: a new text's six planes start on its surface, each where its axis
+// through the middle of the model's box meets the face turned towards it,
+// so "Project text" there paints at once; the reset puts them there again.
+// A plane moved off the model paints nothing, and the status line says why.
+TEST_F(TextOnGl, ANewTextStartsOnTheModelAndAProjectionOffItSaysWhy) {
+    const testsupport::AxisCube cube{32, 2.0f};
+    const d3dx::Vector3 middle{0.0f, 40.0f, 0.0f};  // beyond the plane's reach from the origin
+    model->materials.push_back(std::make_unique<tbMaterial>(model.get(), 0));
+    model->materials[0]->paintFlag = 1;
+    for (simVertex v : cube.vertices()) {
+        v.position = v.position + middle;
+        model->vertices.push_back(v);
+    }
+    testsupport::finishAsOnePart(*model);
+    auto made = std::make_unique<tbTextureMap>(model.get());
+    ASSERT_TRUE(made->open(cube.width(), cube.height(),
+                           imagesamples::bmp24(imagesamples::solid(cube.width(), cube.height(), kGrey))));
+    model->setTextureMap(std::move(made));
+
+    StatusLine status;
+    app->tools().setView(&status);
+    const auto onTheFaces = [&] {
+        for (int slot = 0; slot < 6; ++slot) {
+            const d3dx::Vector3 expected = middle + tbImageProjection::slotDirection(slot);
+            const d3dx::Vector3& at = text().plane(uint32_t(slot)).position;
+            EXPECT_NEAR(at.x, expected.x, 1e-4f) << "slot " << slot;
+            EXPECT_NEAR(at.y, expected.y, 1e-4f) << "slot " << slot;
+            EXPECT_NEAR(at.z, expected.z, 1e-4f) << "slot " << slot;
+        }
+    };
+    onTheFaces();
+    // The plane as large as the cube's face, so the text's middle is not
+    // all that lands on it.
+    text().plane(0).scale = {1, 1, 1};
+    const std::vector<uint32_t> grey = paint();
+    model->projectText();
+    EXPECT_NE(paint(), grey) << "the text where it starts painted nothing";
+    EXPECT_EQ(status.text, "");
+
+    text().plane(0).position = {};
+    const std::vector<uint32_t> painted = paint();
+    model->projectText();
+    EXPECT_EQ(paint(), painted);
+    EXPECT_EQ(status.text.rfind("Project text painted nothing: its plane lies off the model.", 0), 0u) << status.text;
+    text().reset();
+    onTheFaces();
+    app->tools().setView(nullptr);
+}
+
+// Along an axis no face of the model is turned towards (the square faces +X
+// only, the text is one-sided along -X), the projection paints nothing and
+// the status line says so.
+TEST_F(TextOnGl, AProjectionAlongAnAxisNoFaceTurnsToSaysSo) {
+    build(64);
+    StatusLine status;
+    app->tools().setView(&status);
+    model->toolSettings.textListSelection = 1;
+    const std::vector<uint32_t> before = paint();
+    model->projectText();
+    EXPECT_EQ(paint(), before);
+    EXPECT_EQ(status.text.rfind("Project text painted nothing: no face of the model is turned towards its axis.", 0),
+              0u)
+        << status.text;
+    app->tools().setView(nullptr);
 }
 
 }  // namespace

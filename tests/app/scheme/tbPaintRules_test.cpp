@@ -212,6 +212,7 @@ simInputEvent ctrlZ(uint32_t keyState = simKeyState_pressed) {
 tbPaintInput input(int32_t tool, int32_t view, bool leftDown = false) {
     tbPaintInput in;
     in.gateOpen = true;
+    in.keysOpen = true;
     in.sinceOpenMs = 5000.0;
     in.tool = tool;
     in.viewMode = view;
@@ -247,6 +248,14 @@ TEST(PaintDispatch, EachEventGoesToTheToolThatOwnsIt) {
     closed.gateOpen = false;
     tbPaintInput settling = input(0, 0, true);
     settling.sinceOpenMs = 999.0;
+    // The pointer off the view (over the status line, a bar, the menu bar):
+    // the keys still go to the main window.
+    tbPaintInput ctrlPointerAway = ctrlHeld;
+    ctrlPointerAway.gateOpen = false;
+    tbPaintInput ctrlUnderABox = ctrlPointerAway;
+    ctrlUnderABox.keysOpen = false;
+    tbPaintInput ctrlSettling = ctrlHeld;
+    ctrlSettling.sinceOpenMs = 999.0;
     const Case cases[] = {
         {"brush 3-D hover", kMove, input(0, 0), kPickAndCursor},
         {"brush 3-D drag", kMove, input(0, 0, true), kPickAndCursor | tbPaint_stamp3D},
@@ -275,6 +284,9 @@ TEST(PaintDispatch, EachEventGoesToTheToolThatOwnsIt) {
         {"ctrl+z", ctrlZ(), ctrlHeld, tbPaint_undo},
         {"ctrl+z held", ctrlZ(simKeyState_held), ctrlHeld, 0},
         {"ctrl+shift+z is no undo", ctrlZ(), ctrlShiftHeld, 0},
+        {"ctrl+z with the pointer off the view", ctrlZ(), ctrlPointerAway, tbPaint_undo},
+        {"ctrl+z under a modal box", ctrlZ(), ctrlUnderABox, 0},
+        {"ctrl+z in the first second", ctrlZ(), ctrlSettling, 0},
         {"z alone", ctrlZ(), input(0, 0), 0},
         {"gate closed", kLeftRelease, closed, 0},
         {"first second", kLeftRelease, settling, 0},

@@ -1,5 +1,6 @@
 // Boxes held while a command's progress box is open: error boxes and
-// notices alike show only once the last holder goes, in the order they came.
+// notices alike show only once the last holder goes, in the order they came;
+// news goes to a sink of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +32,26 @@ TEST(HeldBoxes, ANoticeShowsOnlyOnceTheLastHolderGoes) {
     tbNoticeBox("Export flying site", "more news");
     EXPECT_EQ(shown.size(), 3u);
     tbSetErrorBoxSink(previous);
+}
+
+// News goes to a sink of its own where one is installed (the program shows
+// it with the information icon), held or not; failures never do.
+TEST(HeldBoxes, NewsGoesToTheNoticesSinkAndFailuresToTheErrorSink) {
+    std::vector<std::string> errors, notices;
+    const tbErrorBoxSink previousErrors =
+        tbSetErrorBoxSink([&](const std::string&, const std::string& text) { errors.push_back(text); });
+    const tbErrorBoxSink previousNotices =
+        tbSetNoticeBoxSink([&](const std::string&, const std::string& text) { notices.push_back(text); });
+    {
+        tbHeldErrorBoxes held;
+        tbNoticeBox("Export flying site", "held news");
+        tbErrorBox("Export flying site", "a failure");
+    }
+    tbNoticeBox("Export flying site", "news");
+    EXPECT_EQ(errors, std::vector<std::string>{"a failure"});
+    EXPECT_EQ(notices, (std::vector<std::string>{"held news", "news"}));
+    tbSetNoticeBoxSink(previousNotices);
+    tbSetErrorBoxSink(previousErrors);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ struct Script {
     size_t boxBase = 0;  // boxes asked before the case began
     // What the next project's operations answer.
     bool startSucceeds = true;
+    // A start that succeeds all the same but shows a box (a picture it could not read).
+    bool startWarns = false;
     bool saveSucceeds = true;
     bool validates = true;
     bool fileAccepted = true;
@@ -121,6 +123,7 @@ private:
     bool start(const std::string& what) {
         m_script.add(m_name + " " + what);
         if (!m_script.startSucceeds) tbErrorBox("Error opening project", "bad file");
+        if (m_script.startSucceeds && m_script.startWarns) tbErrorBox("Error loading image", "unreadable");
         return m_script.startSucceeds;
     }
     Script& m_script;
@@ -512,6 +515,31 @@ TEST_F(MainCommands, APromptForANeverSavedProjectAsksWhereAndACancelStops) {
     EXPECT_NE(std::find(script.log.begin(), script.log.end(), "bars show the file's tool settings"), script.log.end());
     EXPECT_EQ(files.currentProjectPath(), "/p/other.tvp");
     EXPECT_EQ(windows.title, "TB 2.5a - other.tvp (New scheme)");
+}
+
+// A New or Open that succeeds with a box to show (a picture it could not
+// read) shows it once its progress box has gone, never over it.
+TEST_F(MainCommands, ABoxOfASuccessfulNewOrOpenShowsOnlyAfterTheProgressBoxHasGone) {
+    const tbErrorBoxSink shown = tbSetErrorBoxSink([this](const std::string& title, const std::string&) {
+        script.add("box " + title);
+    });
+    for (const int command : {tbMenu::newModelScheme, tbMenu::openModelScheme}) {
+        SCOPED_TRACE(command);
+        script.log.clear();
+        script.startWarns = true;
+        windows.models = {"trainer"};
+        windows.files = {"/p/site.tvp"};
+        files.run(command);
+        const Log& log = script.log;
+        const auto box = std::find(log.begin(), log.end(), "box Error loading image");
+        const auto closed = std::find(log.begin(), log.end(), "progress closed");
+        ASSERT_NE(box, log.end());
+        ASSERT_NE(closed, log.end());
+        EXPECT_LT(closed - log.begin(), box - log.begin()) << "the box showed over the progress box";
+        EXPECT_NE(tbProject::current(), nullptr);
+    }
+    script.startWarns = false;
+    tbSetErrorBoxSink(shown);
 }
 
 TEST_F(MainCommands, AFailedNewOrOpenShowsItsMessagesOnlyAfterTheProjectIsGone) {

@@ -1,6 +1,7 @@
 // The painting bars' presenters without a display: what each control sets
 // in the tool state or the tool settings, what the bars show afterwards, and
 // how the bars' values follow the open model through the settings binding.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,38 @@ TEST(FloodBar, StripRunsFromTheMainTowardsTheSecondColour) {
         previousBlue = c.blue;
     }
     EXPECT_TRUE(sameColour(bars::tbStripColour(main, second, 0, 0), main));  // no width: no division by zero
+}
+
+// ---- Both bars' lists.
+
+// A value chosen in a bar's list (from the keyboard, the pointer nowhere
+// near the view) is drawn at once: the change asks the view for a frame
+// while a model is open, and none without one.
+TEST(BarLists, AChosenValueAsksForAFrameWhileAModelIsOpen) {
+    tbToolSettings model;
+    tbToolSettings* open = nullptr;
+    int frames = 0;
+    tbToolSettingsBinding binding([&] { return open; }, [&] { ++frames; });
+    bars::FloodBarModel flood(binding);
+    bars::MirrorBarModel mirror(binding, [](int32_t) {});
+    binding.add(&flood);
+    binding.add(&mirror);
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } lists[] = {
+        {"flood axis", [&] { flood.axisSelected(2); }},
+        {"mirror direction", [&] { mirror.directionSelected(1); }},
+    };
+    for (const auto& list : lists) {
+        open = nullptr;
+        frames = 0;
+        list.choose();
+        EXPECT_EQ(frames, 0) << list.what << " without a model";
+        open = &model;
+        list.choose();
+        EXPECT_EQ(frames, 1) << list.what;
+    }
 }
 
 // ---- Mirror bar.
