@@ -183,18 +183,23 @@ bool SchemeSession::open(const std::string& path, const std::string& titlePart, 
 
 void SchemeSession::answerSavePrompt(const std::string& nextTitle, const std::string& answer,
                                      const std::string& shotPrefix) {
-    program_.waitFor(
-        "the save question or \"" + nextTitle + "\"",
-        [&] {
-            const auto prompt = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
-            if (prompt && !prompt->empty() && program_.focus(std::stoul(*prompt))) {
-                program_.screenshot(shotPrefix + "-savePrompt");
-                program_.key(answer);
-                return true;
-            }
-            const auto next = program_.xdotool({"search", "--onlyvisible", "--name", "^" + nextTitle + "$"});
-            return next && !next->empty();
-        });
+    unsigned long prompt = 0;
+    program_.waitFor("the save question or \"" + nextTitle + "\"", [&] {
+        const auto asked = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
+        if (asked && !asked->empty()) {
+            prompt = std::stoul(*asked);
+            return true;
+        }
+        const auto next = program_.xdotool({"search", "--onlyvisible", "--name", "^" + nextTitle + "$"});
+        return next && !next->empty();
+    });
+    // Answered as any dialog is used, once it has drawn itself and set its
+    // own focus on its default button: a key that came before (a busy
+    // machine shows the box long before it is done) went nowhere, and the
+    // question stayed, with the next window waited for in vain.
+    if (!prompt || !program_.focus(prompt) || !program_.waitForStill(prompt)) return;
+    program_.screenshot(shotPrefix + "-savePrompt");
+    if (program_.key(answer)) waitClosed(prompt);
 }
 
 unsigned long SchemeSession::dialog(const std::string& title) {
