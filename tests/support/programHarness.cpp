@@ -238,14 +238,18 @@ std::optional<ProgramHarness::Frames> ProgramHarness::frames() {
 
 bool ProgramHarness::waitForTurns(long turns, int timeoutMs) {
     std::optional<Frames> start;
-    return waitFor(
+    // A program that ended runs no more turns; stop waiting at once.
+    bool ended = false;
+    const bool ran = waitFor(
         std::to_string(turns) + " turns of the program",
         [&] {
+            if (!program_.running()) return ended = true;
             const std::optional<Frames> now = frames();
             if (!start) start = now;
             return now && start && now->ran - start->ran >= turns;
         },
         timeoutMs);
+    return ran && !ended;
 }
 
 bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeoutMs) {

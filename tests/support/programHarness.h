@@ -19,8 +19,8 @@
 // Each harness gives the program a fresh home folder (HOME and the XDG
 // folders, so its settings and documents are its own), the test's
 // environment otherwise (GDK_BACKEND=x11, software GL, sanitizer options),
-// and the display of its own (so is its single-instance guard). Artefacts (the screenshots as PNG
-// and the program's output as program.log) go to
+// and the display of its own (so is its single-instance guard). Artefacts (the screenshots as PNG,
+// the program's output as program.log and the log of the waits as waits.log) go to
 // <build>/bin/test-artefacts/<name>/, emptied when the harness starts.
 //
 // Keys go through the XTEST extension to the window with the keyboard focus,
@@ -125,8 +125,8 @@ public:
     unsigned long viewWindow() { return frames() ? frameWindow_ : 0; }
     // Waits until the program has run `turns` more turns (Frames::ran) than
     // now: whatever reached it before has been handled, however slowly a
-    // busy machine runs it. False when it ran none (stopped, or its engine
-    // not started) within the time.
+    // busy machine runs it. False when it ended, or ran too few (stopped,
+    // or its engine not started) within the time.
     bool waitForTurns(long turns, int timeoutMs = kPatienceMs);
     // How many frames of the program's own a picture must stay the same
     // through to count as still.
