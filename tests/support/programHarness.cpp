@@ -249,6 +249,7 @@ bool ProgramHarness::waitForTurns(long turns, int timeoutMs) {
             return now && start && now->ran - start->ran >= turns;
         },
         timeoutMs);
+    if (ended) note("  the program has ended: " + programState());
     return ran && !ended;
 }
 
