@@ -29,7 +29,19 @@ add_library(test_support_ui STATIC ${support_ui_sources})
 target_link_libraries(test_support_ui PUBLIC test_support platform_ui tolvane_wx)
 target_link_libraries(test_support_ui PRIVATE X11::X11)
 
-set(_common_env "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+# Every test program runs in a home of its own (tests/support/testHome, made
+# by the main below). The home ctest hands it is a path no one can make, not
+# even root (a regular file stands where its folder would be), so a program
+# that reached past its own home would fail there rather than write into
+# the home of whoever runs the suite.
+add_library(test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/main/testMain.cpp)
+target_link_libraries(test_main PUBLIC test_support)
+set(_no_home ${CMAKE_BINARY_DIR}/tests-have-homes-of-their-own)
+file(WRITE ${_no_home} "Tests run in homes of their own; this file stands where ctest's home for them would be.\n")
+set(_common_env "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "HOME=${_no_home}/home")
+foreach(folder XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR XDG_DOCUMENTS_DIR)
+  list(APPEND _common_env "${folder}=${_no_home}/${folder}")
+endforeach()
 # Mesa and GTK keep allocations alive until exit, which LeakSanitizer reports.
 # Known leaks of system libraries (tests/lsan.supp) are suppressed by name.
 set(_plain_env "${_common_env}" "ASAN_OPTIONS=detect_leaks=1"
@@ -45,7 +57,7 @@ function(tolvane_test_folder folder label libs)
     endif()
     string(REPLACE "/" "_" target "${folder}_${kind}s")
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${libs} test_support GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${libs} test_support test_main)
     set(labels ${label})
     set(env ${_plain_env})
     # Until ctest has timed a run of its own, the slow kinds go first (the

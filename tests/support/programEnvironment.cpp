@@ -16,16 +16,13 @@ std::string callingProgramFolder() {
 
 std::string builtProgramPath() { return callingProgramFolder() + "/tolvaneBuilder"; }
 
-ChildOptions programEnvironment(const std::string& home, const std::string& display) {
+ChildOptions homeEnvironment(const std::string& home) {
     std::error_code error;
     for (const char* folder : {"Documents", ".config", ".local/share", ".cache", "runtime"})
         fs::create_directories(home + "/" + folder, error);
     chmod((home + "/runtime").c_str(), 0700);
     ChildOptions options;
     options.environment = {
-        {"DISPLAY", display},
-        {"GDK_BACKEND", "x11"},
-        {"NO_AT_BRIDGE", "1"},
         {"HOME", home},
         {"XDG_CONFIG_HOME", home + "/.config"},
         {"XDG_DATA_HOME", home + "/.local/share"},
@@ -36,6 +33,13 @@ ChildOptions programEnvironment(const std::string& home, const std::string& disp
     // The documents folder falls back to $HOME/Documents; a session's own
     // settings would reach past the fresh home.
     options.unset = {"XDG_DOCUMENTS_DIR", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+    return options;
+}
+
+ChildOptions programEnvironment(const std::string& home, const std::string& display) {
+    ChildOptions options = homeEnvironment(home);
+    options.environment.insert(options.environment.begin(),
+                               {{"DISPLAY", display}, {"GDK_BACKEND", "x11"}, {"NO_AT_BRIDGE", "1"}});
     return options;
 }
 

@@ -16,8 +16,10 @@ std::string builtProgramPath();
 std::string callingProgramFolder();
 
 // Makes the folders of a home under `home` (its documents folder is
-// <home>/Documents) and gives the environment that points the program at
-// them and at `display`, with the X11 backend of GTK.
+// <home>/Documents) and gives the variables that point a program at them:
+// HOME and the XDG folders set, the names that would reach past them unset.
+ChildOptions homeEnvironment(const std::string& home);
+// The home's environment with `display` and the X11 backend of GTK.
 ChildOptions programEnvironment(const std::string& home, const std::string& display);
 
 }  // namespace testsupport

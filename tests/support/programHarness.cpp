@@ -1,11 +1,14 @@
 #include "tests/support/programHarness.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -100,7 +103,8 @@ std::optional<std::string> ProgramHarness::xdotool(const std::vector<std::string
 
 unsigned long ProgramHarness::waitForWindow(const std::string& title, int timeoutMs) {
     unsigned long window = 0;
-    waitUntil(
+    waitFor(
+        title.empty() ? "the program's window" : "a window titled \"" + title + "\"",
         [&] {
             // A program that ended shows no window; stop waiting at once.
             if (!program_.running()) return true;
@@ -117,7 +121,8 @@ unsigned long ProgramHarness::waitForWindow(const std::string& title, int timeou
 
 bool ProgramHarness::focus(unsigned long window) {
     const std::string id = std::to_string(window);
-    return waitUntil(
+    return waitFor(
+        "the keyboard for window " + id,
         [&] {
             // GTK may hand the focus on to a window inside its top level.
             if (display_.isWithin(display_.focusedWindow(), window)) return true;
@@ -131,7 +136,8 @@ bool ProgramHarness::focus(unsigned long window) {
 
 unsigned long ProgramHarness::waitForNewPopUp(const std::vector<unsigned long>& before, int timeoutMs) {
     unsigned long found = 0;
-    waitUntil(
+    waitFor(
+        "a new pop-up",
         [&] {
             for (const unsigned long id : display_.shownPopUps())
                 if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
@@ -142,11 +148,13 @@ unsigned long ProgramHarness::waitForNewPopUp(const std::vector<unsigned long>& 
 }
 
 bool ProgramHarness::waitForClosed(unsigned long window, int timeoutMs) {
-    return waitUntil([&] { return !display_.windowRect(window); }, timeoutMs);
+    return waitFor(
+        "window " + std::to_string(window) + " closed", [&] { return !display_.windowRect(window); }, timeoutMs);
 }
 
 bool ProgramHarness::waitForChange(unsigned long window, const Picture& before, int timeoutMs) {
-    return waitUntil(
+    return waitFor(
+        window ? "a change in window " + std::to_string(window) : std::string("a change on the screen"),
         [&] {
             const Picture now = window ? display_.capture(window) : display_.capture();
             return !now.empty() && now.pixels != before.pixels;
@@ -155,7 +163,9 @@ bool ProgramHarness::waitForChange(unsigned long window, const Picture& before, 
 }
 
 bool ProgramHarness::waitForChange(const ScreenRect& where, const Picture& before, int timeoutMs) {
-    return waitUntil(
+    return waitFor(
+        "a change at " + std::to_string(where.x) + "," + std::to_string(where.y) + " " +
+            std::to_string(where.width) + "x" + std::to_string(where.height),
         [&] {
             const Picture now = display_.captureRect(where);
             return !now.empty() && now.pixels != before.pixels;
@@ -182,13 +192,13 @@ bool ProgramHarness::drag(unsigned long window, int fromX, int fromY, int toX, i
     if (!moveTo(window, fromX, fromY) || !xdotool({"mousedown", std::to_string(button)})) return false;
     bool moved = true;
     steps = std::max(steps, 1);
+    // Two turns: the first may have begun before the move reached the program.
+    constexpr long kTurnsPerMove = 2;
     for (int i = 1; i <= steps && moved; ++i) {
-        // A few frames' time between moves, so each is seen on its own.
-        pause(40);
-        moved = moveTo(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        moved = waitForTurns(kTurnsPerMove) &&
+                moveTo(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
     }
-    pause(40);
-    return xdotool({"mouseup", std::to_string(button)}).has_value() && moved;
+    return waitForTurns(kTurnsPerMove) && xdotool({"mouseup", std::to_string(button)}).has_value() && moved;
 }
 
 std::optional<ProgramHarness::Frames> ProgramHarness::framesOf(unsigned long window) {
@@ -226,15 +236,41 @@ std::optional<ProgramHarness::Frames> ProgramHarness::frames() {
     return std::nullopt;
 }
 
+bool ProgramHarness::waitForTurns(long turns, int timeoutMs) {
+    std::optional<Frames> start;
+    // A program that ended runs no more turns; stop waiting at once.
+    bool ended = false;
+    const bool ran = waitFor(
+        std::to_string(turns) + " turns of the program",
+        [&] {
+            if (!program_.running()) return ended = true;
+            const std::optional<Frames> now = frames();
+            if (!start) start = now;
+            return now && start && now->ran - start->ran >= turns;
+        },
+        timeoutMs);
+    if (ended) note("  the program has ended: " + programState());
+    return ran && !ended;
+}
+
 bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeoutMs) {
     // The picture and the frames when it was last seen to change.
     Picture last;
     std::optional<Frames> since;
-    return waitUntil(
+    // What broke the stillness, for the log of a wait that ran out.
+    int looks = 0, pictureChanges = 0, framesDrawn = 0, noFrames = 0;
+    const bool still = waitFor(
+        "window " + std::to_string(window) + " still through " + std::to_string(frames) + " frames",
         [&] {
+            ++looks;
             const std::optional<Frames> now = this->frames();
             Picture shot = display_.capture(window);
-            if (!now || shot.empty() || !since || shot.pixels != last.pixels || now->drawn != since->drawn) {
+            const bool changed = !last.empty() && shot.pixels != last.pixels;
+            const bool drew = now && since && now->drawn != since->drawn;
+            if (!now || shot.empty() || !since || changed || drew) {
+                noFrames += !now;
+                pictureChanges += changed;
+                framesDrawn += drew;
                 last = std::move(shot);
                 since = now;
                 return false;
@@ -242,6 +278,11 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
             return now->ran - since->ran >= frames;
         },
         timeoutMs);
+    if (!still)
+        note("  in " + std::to_string(looks) + " looks the picture changed " + std::to_string(pictureChanges) +
+             " times, frames were drawn between " + std::to_string(framesDrawn) + " of them and " +
+             std::to_string(noFrames) + " showed no frames");
+    return still;
 }
 
 bool ProgramHarness::keep(const Picture& picture, const std::string& name) const {
@@ -259,6 +300,83 @@ Picture ProgramHarness::screenshot(unsigned long window, const std::string& name
     Picture picture = display_.capture(window);
     keep(picture, name);
     return picture;
+}
+
+namespace {
+
+// Seconds with one decimal, as the wait log shows times.
+std::string seconds(Clock::duration duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s",
+                  double(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) / 1000.0);
+    return text;
+}
+
+// A name made of a wait's text for its screenshot's file.
+std::string fileNameOf(const std::string& text) {
+    std::string name;
+    for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    return name.substr(0, 60);
+}
+
+// The process state letter and processor seconds /proc shows for `pid`.
+std::string processState(pid_t pid) {
+    // "pid (name) S ppid ... utime stime": the fields after the name.
+    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return "no process state";
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string state, skip;
+    long userTicks = 0, systemTicks = 0;
+    fields >> state;
+    for (int field = 4; field < 14; ++field) fields >> skip;
+    fields >> userTicks >> systemTicks;
+    const double tick = double(::sysconf(_SC_CLK_TCK));
+    char text[96];
+    std::snprintf(text, sizeof text, "state %s, %.1f s user %.1f s system", state.c_str(), userTicks / tick,
+                  systemTicks / tick);
+    return text;
+}
+
+}  // namespace
+
+bool ProgramHarness::waitFor(const std::string& what, const std::function<bool()>& done, int timeoutMs) {
+    const auto began = Clock::now();
+    const bool came = waitUntil(done, timeoutMs);
+    const std::string line = "wait at " + seconds(began - born_) + " for " + what + ": " +
+                             (came ? "came after " : "ran out after ") + seconds(Clock::now() - began);
+    if (came) {
+        note(line);
+        return true;
+    }
+    note(line + "; the program: " + programState());
+    screenshot("waitRanOut-" + std::to_string(++waitsRunOut_) + "-" + fileNameOf(what));
+    return false;
+}
+
+void ProgramHarness::note(const std::string& line) {
+    std::ofstream(artefacts_ + "/waits.log", std::ios::app) << line << "\n";
+}
+
+std::string ProgramHarness::programState() {
+    if (!program_.running()) return "not running";
+    std::string state = "pid " + std::to_string(program_.pid()) + ", " + processState(program_.pid());
+    if (const std::optional<Frames> counted = frames())
+        state += ", frames ran " + std::to_string(counted->ran) + " drawn " + std::to_string(counted->drawn);
+    else
+        state += ", no frames shown";
+    std::istringstream load(fileText("/proc/loadavg"));
+    std::string minute;
+    load >> minute;
+    state += ", load " + minute + ", windows:";
+    std::istringstream ids(
+        xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program_.pid())}).value_or(""));
+    for (std::string id; ids >> id;) {
+        std::string name = xdotool({"getwindowname", id}).value_or("?");
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        state += " \"" + name + "\"";
+    }
+    return state;
 }
 
 bool ProgramHarness::waitUntil(const std::function<bool()>& done, int timeoutMs) {

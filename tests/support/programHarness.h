@@ -19,8 +19,8 @@
 // Each harness gives the program a fresh home folder (HOME and the XDG
 // folders, so its settings and documents are its own), the test's
 // environment otherwise (GDK_BACKEND=x11, software GL, sanitizer options),
-// and the display of its own (so is its single-instance guard). Artefacts (the screenshots as PNG
-// and the program's output as program.log) go to
+// and the display of its own (so is its single-instance guard). Artefacts (the screenshots as PNG,
+// the program's output as program.log and the log of the waits as waits.log) go to
 // <build>/bin/test-artefacts/<name>/, emptied when the harness starts.
 //
 // Keys go through the XTEST extension to the window with the keyboard focus,
@@ -32,6 +32,7 @@
 // the modifier with keyDown and let go of it with keyUp around the key.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -122,6 +123,11 @@ public:
     // The window of the program's view (where it shows its frames), once
     // its engine has started; 0 before.
     unsigned long viewWindow() { return frames() ? frameWindow_ : 0; }
+    // Waits until the program has run `turns` more turns (Frames::ran) than
+    // now: whatever reached it before has been handled, however slowly a
+    // busy machine runs it. False when it ended, or ran too few (stopped,
+    // or its engine not started) within the time.
+    bool waitForTurns(long turns, int timeoutMs = kPatienceMs);
     // How many frames of the program's own a picture must stay the same
     // through to count as still.
     static constexpr long kStillFrames = 5;
@@ -143,8 +149,9 @@ public:
     // 2 middle, 3 right, 4 wheel towards the screen (up), 5 away.
     bool moveTo(unsigned long window, int x, int y);
     bool click(unsigned long window, int x, int y, int button = 1);
-    // Presses at the start, moves in `steps` even steps (each lets the
-    // program see a move) and lets go at the end.
+    // Presses at the start, moves in `steps` even steps and lets go at the
+    // end; each step waits for the program's next turns, so it sees every
+    // move on its own.
     bool drag(unsigned long window, int fromX, int fromY, int toX, int toY, int button = 1, int steps = 10);
 
     // The whole screen, or what shows where `window` is, kept as <name>.png
@@ -154,6 +161,19 @@ public:
 
     // Polls `done` every 50 ms until it gives true or the time passes.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+    // The same, noted in waits.log among the artefacts (beside the
+    // screenshots): what was waited for, when the wait began (seconds since
+    // the harness was made), how long it took and whether it came. A wait
+    // that ran out also notes what the program was doing then (programState)
+    // and keeps a screenshot named for the wait, so a test that failed on a
+    // busy machine says which wait it was and why.
+    bool waitFor(const std::string& what, const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+    // A line of the test's own in waits.log (a step begun, a detail).
+    void note(const std::string& line);
+    // What the program is doing now, on one line: running or ended, its
+    // process state and processor time, its frames, the machine's load and
+    // the titles of the windows it shows.
+    std::string programState();
     // Waits until `path` holds a whole file: `whole` accepts its bytes (the
     // format's reader, or its length against its header). Every file the
     // program writes is made beside its target and renamed over it, so a
@@ -184,6 +204,10 @@ private:
     std::optional<Frames> framesOf(unsigned long window);
     // The program's view window, once `frames` has found it.
     unsigned long frameWindow_ = 0;
+
+    // When the harness was made: the waits' times count from it.
+    std::chrono::steady_clock::time_point born_ = std::chrono::steady_clock::now();
+    int waitsRunOut_ = 0;
 
     VirtualDisplay display_;
     TempFolder home_;

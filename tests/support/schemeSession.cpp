@@ -84,7 +84,8 @@ bool SchemeSession::start(const std::string& shotName) {
     window_ = program_.waitForWindow();
     if (!window_) return false;
     Picture shot;
-    const bool drawn = ProgramHarness::waitUntil(
+    const bool drawn = program_.waitFor(
+        "the backdrop drawn",
         [&] {
             shot = program_.display().capture(window_);
             return !shot.empty() && near(rgbAt(shot, shot.width / 2, shot.height / 2), kSessionBackdrop);
@@ -103,7 +104,7 @@ unsigned long SchemeSession::popUp(const std::function<bool()>& open) {
     if (!rect) return 0;
     // Drawn over what was there: GTK grabbed the keyboard for it before it
     // drew, so keys sent from now on go to it, in turn.
-    const bool drawn = ProgramHarness::waitUntil([&] {
+    const bool drawn = program_.waitFor("the pop-up drawn", [&] {
         const Picture now = program_.display().captureRect(*rect);
         for (uint32_t y = 0; y < now.height; ++y)
             for (uint32_t x = 0; x < now.width; ++x)
@@ -169,7 +170,7 @@ bool SchemeSession::saveAs(const std::string& path, const std::string& shotPrefi
     const ProgramHarness::FileMark before = ProgramHarness::fileMark(path);
     return fileMenu({"Down", "Down", "Down", "Return"}, shotPrefix + "-fileSaveMenu") &&
            typeFileName("Save Project", path, shotPrefix + "-saveAs") &&
-           ProgramHarness::waitUntil([&] { return ProgramHarness::fileMark(path) != before; }) &&
+           program_.waitFor("a new file at " + path, [&] { return ProgramHarness::fileMark(path) != before; }) &&
            waitGone("Saving project") && waitForTitleWith(std::filesystem::path(path).filename().string());
 }
 
@@ -182,17 +183,23 @@ bool SchemeSession::open(const std::string& path, const std::string& titlePart, 
 
 void SchemeSession::answerSavePrompt(const std::string& nextTitle, const std::string& answer,
                                      const std::string& shotPrefix) {
-    ProgramHarness::waitUntil(
-        [&] {
-            const auto prompt = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
-            if (prompt && !prompt->empty() && program_.focus(std::stoul(*prompt))) {
-                program_.screenshot(shotPrefix + "-savePrompt");
-                program_.key(answer);
-                return true;
-            }
-            const auto next = program_.xdotool({"search", "--onlyvisible", "--name", "^" + nextTitle + "$"});
-            return next && !next->empty();
-        });
+    unsigned long prompt = 0;
+    program_.waitFor("the save question or \"" + nextTitle + "\"", [&] {
+        const auto asked = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
+        if (asked && !asked->empty()) {
+            prompt = std::stoul(*asked);
+            return true;
+        }
+        const auto next = program_.xdotool({"search", "--onlyvisible", "--name", "^" + nextTitle + "$"});
+        return next && !next->empty();
+    });
+    // Answered as any dialog is used, once it has drawn itself and set its
+    // own focus on its default button: a key that came before (a busy
+    // machine shows the box long before it is done) went nowhere, and the
+    // question stayed, with the next window waited for in vain.
+    if (!prompt || !program_.focus(prompt) || !program_.waitForStill(prompt)) return;
+    program_.screenshot(shotPrefix + "-savePrompt");
+    if (program_.key(answer)) waitClosed(prompt);
 }
 
 unsigned long SchemeSession::dialog(const std::string& title) {
@@ -216,20 +223,42 @@ bool SchemeSession::typeFileName(const std::string& title, const std::string& pa
 bool SchemeSession::waitClosed(unsigned long dialog) { return program_.waitForClosed(dialog); }
 
 bool SchemeSession::waitGone(const std::string& title) {
-    // Where the window was last seen and what it showed there.
+    // Where the window was last seen, what showed there, and the frames the
+    // view had drawn before it was seen there.
     std::optional<ScreenRect> where;
     Picture seen;
-    const bool gone = ProgramHarness::waitUntil([&] {
+    std::optional<ProgramHarness::Frames> drawnBefore;
+    const bool gone = program_.waitFor("\"" + title + "\" gone", [&] {
+        const std::optional<ProgramHarness::Frames> frames = program_.frames();
         const auto shown = program_.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
         if (!shown || shown->empty()) return true;
-        if (const auto rect = program_.display().windowRect(std::stoul(*shown))) {
-            where = rect;
-            seen = program_.display().captureRect(*rect);
+        drawnBefore = frames;
+        // The screen is read where the window was a moment before; the
+        // picture is the window's only if it still shows after the reading
+        // (on a busy machine it may have gone and the view drawn there in
+        // between, and that picture would never change again).
+        const unsigned long id = std::stoul(*shown);
+        if (const auto rect = program_.display().windowRect(id)) {
+            Picture shot = program_.display().captureRect(*rect);
+            if (program_.display().windowRect(id)) {
+                where = rect;
+                seen = std::move(shot);
+            }
         }
         return false;
     });
-    // The screen keeps a closed window's pixels until the view draws its next frame there.
-    return gone && (!where || program_.waitForChange(*where, seen));
+    if (!gone || !where) return gone;
+    // The screen keeps a closed window's pixels until the view draws its
+    // next frame there: done once something else shows there, or once the
+    // view has drawn since the window was last seen (a box closed before it
+    // was painted, which a busy machine makes likely, showed the view's own
+    // pixels, and the view may draw the same again).
+    return program_.waitFor("the view drawn where \"" + title + "\" was", [&] {
+        const Picture now = program_.display().captureRect(*where);
+        const std::optional<ProgramHarness::Frames> frames = program_.frames();
+        return (!now.empty() && now.pixels != seen.pixels) ||
+               (frames && drawnBefore && frames->drawn > drawnBefore->drawn);
+    });
 }
 
 unsigned long SchemeSession::stripBarShown(unsigned long other) {
@@ -245,7 +274,7 @@ unsigned long SchemeSession::stripBarShown(unsigned long other) {
 
 unsigned long SchemeSession::stripBar(unsigned long other) {
     unsigned long found = 0;
-    ProgramHarness::waitUntil([&] { return (found = stripBarShown(other)) != 0; });
+    program_.waitFor("a bar on the strip", [&] { return (found = stripBarShown(other)) != 0; });
     return found;
 }
 
@@ -327,7 +356,8 @@ std::string SchemeSession::title() {
 }
 
 bool SchemeSession::waitForTitleWith(const std::string& part) {
-    return ProgramHarness::waitUntil([&] { return title().find(part) != std::string::npos; });
+    return program_.waitFor("a title with \"" + part + "\"",
+                            [&] { return title().find(part) != std::string::npos; });
 }
 
 std::optional<int> SchemeSession::quit() {

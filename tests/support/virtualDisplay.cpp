@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "tests/support/patience.h"
+
 namespace testsupport {
 
 namespace {
@@ -64,7 +66,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         server_.start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, options);
     close(announce[1]);
     // A busy machine may take a while to start a server.
-    const std::string number = started ? readDisplayNumber(announce[0], 120000) : std::string();
+    const std::string number = started ? readDisplayNumber(announce[0], kPatienceMs) : std::string();
     close(announce[0]);
     if (number.empty()) return;
     name_ = ":" + number;
@@ -94,7 +96,7 @@ bool VirtualDisplay::startWindowManager(const std::string& home) {
     if (!windowManager_.start({"openbox", "--sm-disable"}, options)) return false;
     // Announced: the root names a window that names itself, as the program
     // itself asks (platform/ui/windowManager.h).
-    for (int waited = 0; waited < 120000; waited += 50) {
+    for (int waited = 0; waited < kPatienceMs; waited += 50) {
         const Window named = checkWindowOf(display_, DefaultRootWindow(display_));
         if (named != None && checkWindowOf(display_, named) == named) return true;
         if (!windowManager_.running()) return false;

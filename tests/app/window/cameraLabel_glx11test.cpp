@@ -89,8 +89,10 @@ TEST(Program, TheCameraLabelNamesTheCameraThatDrawsTheView) {
 
     // The wheel and a held Up key there change nothing.
     ASSERT_TRUE(program.xdotool({"click", "--repeat", "6", "--delay", "150", "4"}));
+    // Held through many of the program's turns, each of which would move a
+    // view that took the key.
     ASSERT_TRUE(program.keyDown("Up"));
-    ProgramHarness::waitUntil([] { return false; }, 700);
+    ASSERT_TRUE(program.waitForTurns(40)) << program.log();
     ASSERT_TRUE(program.keyUp("Up") && program.waitForStill(run.window()));
     const Picture zoomed = program.screenshot(run.window(), "8-textureViewAfterZoom");
     EXPECT_LT(pixelsChangedInTheMiddle(texture, zoomed), 40)

@@ -233,7 +233,10 @@ TEST_F(MainWindow, ItsBarsGoWhenItCloses) {
             dlg.EndModal(wxID_OK);
         });
         ASSERT_EQ(steps.failure, "");
-        test::pumpEventsUntil([] { return false; }, 100);
+        test::pumpEventsUntil([] {
+            return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                                [](const wxWindow* window) { return window->IsShownOnScreen(); });
+        });
         for (const wxWindow* window : wxTopLevelWindows)
             EXPECT_FALSE(window->IsShownOnScreen()) << "still shown: " << window->GetLabel() << " "
                                                     << window->GetClassInfo()->GetClassName();

@@ -3,17 +3,21 @@
 // stopped program, or one drawing the same picture every frame, is not
 // still, however long its picture stays the same), and a file is done once
 // its content is whole, not after a pause in its writing. Before the mend
-// both took one second without change as done.
+// both took one second without change as done. A wait that runs out is
+// noted with what the program was doing, so a failure on a busy machine
+// says which wait it was and why.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/schemeSession.h"
 #include "tests/support/tempFolder.h"
+#include "tests/support/wholeFile.h"
 
 namespace {
 
@@ -38,6 +42,14 @@ TEST(ProgramWaits, AProgramHoldsStillOnlyWhileItRunsFramesAndDrawsNone) {
     const bool stillWhileStopped = program.waitForStill(window, ProgramHarness::kStillFrames, kWellPastASecondMs);
     ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
     EXPECT_FALSE(stillWhileStopped) << "a stopped program was taken as still";
+    // The wait that ran out says so in the log kept with the screenshots,
+    // with what the program was doing: stopped (T), its frames not going on.
+    const std::string waits = testsupport::fileText(program.artefacts() + "/waits.log");
+    EXPECT_NE(waits.find(" still through 5 frames: ran out after "), std::string::npos) << waits;
+    EXPECT_NE(waits.find("state T"), std::string::npos) << waits;
+    EXPECT_NE(waits.find(", frames ran "), std::string::npos) << waits;
+    EXPECT_TRUE(std::filesystem::exists(program.artefacts() + "/waitRanOut-1-window-" + std::to_string(window) +
+                                        "-still-through-5-frames.png"));
     EXPECT_TRUE(program.waitForStill(window)) << program.log();
 
     // A button held over the view draws every frame, the same picture each
