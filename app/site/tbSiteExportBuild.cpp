@@ -289,7 +289,7 @@ bool tbSiteExportBuild::writeRecord(std::string& error) {
     }
     std::string failure;
     if (write(kSiteRecordName, tbSiteRecordText(files), failure)) return true;
-    error = "The flying site folder " + m_folder + " could not be written: " + kSiteRecordName + " " + failure;
+    error = "The export's record of its files " + m_folder + "/" + kSiteRecordName + ": " + failure;
     return false;
 }
 
@@ -417,8 +417,9 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
     // A file chosen in the site folder itself is one of its earlier files,
     // read beneath the folder like any other: never through a link there.
     if (const std::optional<std::string> earlier = earlierNameOf(source)) {
-        if (*earlier == name && holdsEarlierInstead(name)) return m_chosenEarlier.insert(name), true;
-        return copyEarlier(*earlier, name, error);
+        if (*earlier != name || !holdsEarlierInstead(name)) return copyEarlier(*earlier, name, error);
+        m_chosenEarlier.insert(name);
+        return true;
     }
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, source);
     const sys::FileDescriptor in(walked.error ? -1

@@ -4,10 +4,13 @@
 //
 // - `open` finds the folder the site folder really lies in (the site
 //   folder itself may be a link, onto another disk say: the user's own
-//   choice, kept; another user's link is refused), locks the site for this
-//   export, and makes the new folder there (tbSiteExportFolders.h), stamped
-//   before anything is written in it. Only a flying site is replaced: a
-//   folder holding neither the site file of its name nor nothing is not.
+//   choice, kept; another user's link anywhere on the way is refused),
+//   locks the site for this export, and makes the new folder there
+//   (tbSiteExportFolders.h), stamped before anything is written in it. A
+//   folder at the site's name is the site's folder; only a link there
+//   leading to a folder holding neither the site file of its name nor
+//   nothing is not replaced. The earlier export's files are those its
+//   record proves (tbSiteExportRecord.h); this export writes its own last.
 //   Before anything is made in it, the new folder gets what the earlier site
 //   folder gives what is made inside it (its group and setgid bit, or the
 //   user's group; its default ACL), so every file and folder the export
@@ -23,10 +26,9 @@
 //   file's owner, group, permissions (never a set-ID or sticky bit; a kept
 //   copy no execute bit either), ACL and attributes, carries the builder's
 //   own files of the earlier folder into the new one (a second name of the
-//   same file; every name an export of the site writes, and the sound the
-//   earlier site file names as that export left it, is the earlier
-//   export's and goes with it,
-//   tbSiteExportNames.h), flushes it, and
+//   same file; what the earlier record proves the earlier export's goes
+//   with it, and a builder's file at a name this export writes stays in
+//   the earlier folder, which is then kept and named), flushes it, and
 //   exchanges the two folders' names in one step (where the file system
 //   cannot, two renames: the earlier folder aside, the new one into its
 //   place), having checked by identity that what it displaced is the folder
