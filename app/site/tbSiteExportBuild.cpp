@@ -276,8 +276,9 @@ bool tbSiteExportBuild::writeRecord(std::string& error) {
     std::vector<tbSiteRecordFile> files;
     for (const auto& [name, hash] : m_written) {
         std::string leaf;
+        const int folder = holder(name, leaf);
         struct stat status;
-        if (::fstatat(holder(name, leaf), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        if (::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
             files.push_back(tbSiteRecordFileOf(name, status, hash));
     }
     // An earlier export's file that stays in place of one this export could

@@ -140,7 +140,8 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
     expected["photos/a.jpg"] = "a photo";
     // Nothing proves the link the export's: it stays, and nothing is read
     // through it.
-    expected["meadowcubemap_copy.dds"] = "-> " + temp.file("secret");
+    EXPECT_EQ(fs::read_symlink(site("meadowcubemap_copy.dds")), temp.file("secret"));
+    fs::remove(site("meadowcubemap_copy.dds"));
     EXPECT_EQ(sitetest::withoutRecord(folderTree(input.folder)), expected);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     EXPECT_EQ(temp.read("secret"), "the user's secret");
