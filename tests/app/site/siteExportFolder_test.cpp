@@ -172,7 +172,9 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
                       std::string::npos)
                 << message;
         } else {
-            EXPECT_EQ(message, "");
+            // Planted by hand, no record proves the earlier files the
+            // export's: they are kept beside the site and named.
+            EXPECT_NE(message.find("The earlier site folder is kept as "), std::string::npos) << message;
         }
         if (std::string(name) != "meadowcubemap.dds") {
             EXPECT_EQ(temp.read("Flying sites/meadow/meadowcubemap_copy.dds"), "earlier");
