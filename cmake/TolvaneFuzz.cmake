@@ -27,8 +27,9 @@ list(APPEND site_object_sources ${CMAKE_SOURCE_DIR}/app/site/tbFlyingSiteFile.cp
 if(TARGET fuzz_tvq)
   target_sources(fuzz_tvq PRIVATE ${site_object_sources})
 endif()
-if(TARGET fuzz_tvf)
-  target_sources(fuzz_tvf PRIVATE ${site_object_sources} ${CMAKE_SOURCE_DIR}/app/site/tbSiteTvfFile.cpp)
+# The record of the files an export wrote needs nothing but its own source.
+if(TARGET fuzz_siteRecord)
+  target_sources(fuzz_siteRecord PRIVATE ${CMAKE_SOURCE_DIR}/app/site/tbSiteExportRecord.cpp)
 endif()
 # The note a save keeps of its new bytes is the shell's own; it needs nothing
 # but the system's calls.

@@ -78,14 +78,20 @@ bool isNewSite(const sys::StampBook& book, const struct stat& parent, int site) 
     });
 }
 
-// A new site in its place, cut short before it took the earlier site
-// folder `earlier`'s attributes: it is the user's own and closed to all
-// others as it was built, so it takes them now.
-void finishPlaced(int parent, const std::string& earlier, int site) {
-    const sys::FileDescriptor from = sys::openSubfolder(parent, earlier);
+// A new site in its place, cut short before it had all the earlier site
+// folder's attributes: it takes them now. The earlier folder's stamp keeps
+// the owner, group and mode the site had, so they are given whatever step
+// the kill came at (the export closes the earlier folder only once they
+// are given, and then stamps it again without them); the rest is still the
+// earlier folder's own. A stamp of an earlier version keeps none: the site
+// then takes them only while it is still as the export built it.
+void finishPlaced(int parent, const sys::Stamp& earlier, int site) {
+    const sys::FileDescriptor from = sys::openSubfolder(parent, earlier.name);
     struct stat built, old;
     if (!from || ::fstat(site, &built) != 0 || ::fstat(from.get(), &old) != 0) return;
-    if (built.st_uid == ::geteuid() && (built.st_mode & 0777) == 0700) tbGiveEarlierAttributes(from.get(), old, site);
+    if (tbFolderAttributesFromText(earlier.outcome, old) ||
+        (earlier.outcome.empty() && built.st_uid == ::geteuid() && (built.st_mode & 0777) == 0700))
+        tbGiveEarlierAttributes(from.get(), old, site);
 }
 
 }  // namespace
@@ -165,7 +171,7 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         // earlier site's attributes, the builder's folders moved over).
         const bool placed = now && isNewSite(book, parentStatus, now.get());
         for (const sys::Stamp& earlier : left.earlierSites) {
-            if (placed) finishPlaced(parent, earlier.name, now.get());
+            if (placed) finishPlaced(parent, earlier, now.get());
             const std::vector<std::string> kept =
                 tbEmptyEarlierSite(book, replaced, parent, earlier.name, now.get(), placed,
                                    [](const std::string&, const struct stat&) { return false; });

@@ -12,18 +12,16 @@
 #include <utility>
 
 #include "app/shell/tbFileAttributes.h"
+#include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/site/tbSiteExportFolders.h"
-#include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbSiteExportNames.h"
-#include "app/site/tbSiteTvfFile.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/subfolders.h"
-#include "platform/sys/wholeFile.h"
 
 namespace {
 
@@ -52,6 +50,14 @@ int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&picture
 }
 
 bool isOutOfRoom(int code) { return code == ENOSPC || code == EDQUOT; }
+
+// The hash of what the open file `fd` holds from its start to `size`;
+// nothing when it holds fewer bytes or cannot be read.
+std::optional<uint64_t> hashOfFile(int fd, off_t size) {
+    tbBytesHash hash;
+    if (!hash.addFile(fd, 0, size)) return std::nullopt;
+    return hash.value();
+}
 
 }  // namespace
 
@@ -88,9 +94,11 @@ tbSiteExportBuild::~tbSiteExportBuild() {
 }
 
 int tbSiteExportBuild::recordStamp(const char* kind, int folder, const std::string& name, int fd,
-                                   const struct stat* target, const std::string& path, bool durable) {
+                                   const struct stat* target, const std::string& path, bool durable,
+                                   const std::string& outcome) {
     std::optional<sys::Stamp> stamp = sys::stampOf(kind, sys::newStampId(), folder, name, fd, target, path);
     if (!stamp) return errno;
+    stamp->outcome = outcome;
     tbExportStep();
     if (const int code = m_book->record(*stamp, durable)) return code;
     m_stamps.push_back(std::move(*stamp));
@@ -116,23 +124,29 @@ bool tbSiteExportBuild::findParent(std::string& error) {
                 (code == ENOTDIR ? std::string("a file of that name is in the way") : systemReason(code));
         return false;
     }
-    // A link at the site's name is the user's own choice only when the user
-    // made it: another user's (as an archive root unpacks brings one) could
-    // steer the export onto any folder.
+    // A link at the site's name, on the way to it or along a chain is the
+    // builder's own choice only when the builder (or root) made it: another
+    // user's (as an archive root unpacks brings one) could steer the export
+    // onto any folder, or change where it leads after it was asked about.
     const sys::WalkedPath named = sys::walkPath(AT_FDCWD, m_folder, {.followLast = false});
-    if (named.error == 0 && named.exists && S_ISLNK(named.status.st_mode) && named.status.st_uid != ::geteuid()) {
+    m_nameIsLink = named.error == 0 && named.exists && S_ISLNK(named.status.st_mode);
+    if (m_nameIsLink && !sys::isOwnLink(named.status)) {
         error = "The flying site folder " + m_folder +
                 " is a link another user made; the export replaces nothing through it.";
         return false;
     }
-    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder);
+    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder, {.ownLinksOnly = true});
+    if (walked.foreignLink) {
+        error = "The flying site folder " + m_folder + " leads through " + walked.path +
+                ", a link another user made; the export replaces nothing through it.";
+        return false;
+    }
     if (walked.error != 0) {
         error = "The flying site folder " + m_folder + " could not be found: " + systemReason(walked.error);
         return false;
     }
     m_parent = std::move(walked.folder);
     m_siteName = walked.name;
-    m_throughLink = walked.throughLink;
     m_parentPath = fs::path(walked.path).parent_path().string();
     if (::fstat(m_parent.get(), &m_parentStatus) != 0) {
         error = "The flying site folder " + m_folder + " could not be read: " + systemReason(errno);
@@ -162,14 +176,16 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     m_earlier = sys::openSubfolder(m_parent.get(), m_siteName);
     if (m_earlier) {
         if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
-        if (!holdsASiteOrNothing()) {
-            error = "The flying site folder " + m_folder +
-                    (m_throughLink ? " leads to " + sitePath() + ", which" : std::string()) +
-                    " holds no flying site: it was not replaced.";
+        // A real folder at the site's name is the site's folder, however it
+        // was prepared: what it holds is the builder's and is carried. Only
+        // a link there may lead to some other folder of the builder's.
+        if (m_nameIsLink && !holdsASiteOrNothing()) {
+            error = "The flying site folder " + m_folder + " leads to " + sitePath() +
+                    ", which holds no flying site: it was not replaced.";
             return false;
         }
         for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
-        m_earlierSound = readEarlierSound();
+        readEarlierRecord();
     } else if (errno != ENOENT) {
         return failed(errno);
     }
@@ -213,32 +229,69 @@ bool tbSiteExportBuild::holdsASiteOrNothing() const {
            sys::folderEntries(m_earlier.get()).empty();
 }
 
-std::string tbSiteExportBuild::readEarlierSound() const {
-    // A site file that cannot be read names nothing: its sound, if any,
-    // then stays as the builder's, as does all the export cannot prove its
-    // own.
-    const std::string siteFile = siteName() + ".tvf";
-    std::vector<uint8_t> bytes;
-    if (sys::readWholeFileAt(m_earlier.get(), siteFile, bytes, kSiteTvfMostBytes).outcome !=
-        sys::WholeFileRead::Outcome::read)
-        return {};
-    const std::string sound =
-        readSiteTvfSoundName(bytes.data(), bytes.size(), tbCheckCollisionObjectRecord).value_or("");
-    // The name is only the earlier export's for the file as that export
-    // left it: written before its site file, by whoever wrote that. A
-    // sound the builder wrote over since, or one a teammate's site file
-    // names (a shared folder), is the builder's and stays.
-    struct stat site {}, named {};
-    if (sound.empty() || ::fstatat(m_earlier.get(), siteFile.c_str(), &site, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(m_earlier.get(), sound.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != site.st_uid ||
-        std::pair(named.st_mtim.tv_sec, named.st_mtim.tv_nsec) > std::pair(site.st_mtim.tv_sec, site.st_mtim.tv_nsec))
-        return {};
-    return sound;
+void tbSiteExportBuild::readEarlierRecord() {
+    // Read through a small buffer, no further than a record can reach: a
+    // large file planted at its name costs nothing.
+    const sys::FileDescriptor in(
+        ::openat(m_earlier.get(), kSiteRecordName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat record;
+    if (!in || ::fstat(in.get(), &record) != 0 || !S_ISREG(record.st_mode) ||
+        uint64_t(record.st_size) > kSiteRecordMostBytes)
+        return;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; text.size() <= kSiteRecordMostBytes && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;
+        text.append(buffer, size_t(n));
+    }
+    const std::optional<std::vector<tbSiteRecordFile>> files = tbSiteRecordFromText(text);
+    if (!files) return;
+    // A file is the earlier export's only as it left it: the very file
+    // the record names, its owner's, with the recorded bytes.
+    for (const tbSiteRecordFile& file : *files) {
+        std::string leaf;
+        const int folder = earlierHolder(file.name, leaf);
+        struct stat status;
+        if (folder < 0 || ::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !tbSiteRecordIdentityHolds(file, status, record.st_uid))
+            continue;
+        const sys::FileDescriptor opened(
+            ::openat(folder, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        struct stat now;
+        if (!opened || ::fstat(opened.get(), &now) != 0 || !tbSiteRecordIdentityHolds(file, now, record.st_uid) ||
+            hashOfFile(opened.get(), off_t(file.size)) != file.hash)
+            continue;
+        m_earlierExports[file.name] = file;
+    }
+    // The record itself is the earlier export's: this one writes its own.
+    m_earlierExports[kSiteRecordName] = tbSiteRecordFileOf(kSiteRecordName, record, 0);
 }
 
 bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {
-    return tbSiteExportWrites(siteName(), relative) || (!m_earlierSound.empty() && relative == m_earlierSound);
+    return m_earlierExports.count(relative) != 0;
+}
+
+bool tbSiteExportBuild::writeRecord(std::string& error) {
+    std::vector<tbSiteRecordFile> files;
+    for (const auto& [name, hash] : m_written) {
+        std::string leaf;
+        const int folder = holder(name, leaf);
+        struct stat status;
+        if (::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            files.push_back(tbSiteRecordFileOf(name, status, hash));
+    }
+    // An earlier export's file that stays in place of one this export could
+    // not write is still that export's, so the next export's too; a file
+    // the builder chose from the site folder stays the builder's.
+    for (const std::string& name : m_keptEarlier) {
+        const auto earlier = m_earlierExports.find(name);
+        if (earlier != m_earlierExports.end() && !m_chosenEarlier.count(name)) files.push_back(earlier->second);
+    }
+    std::string failure;
+    if (write(kSiteRecordName, tbSiteRecordText(files), failure)) return true;
+    error = "The export's record of its files " + m_folder + "/" + kSiteRecordName + ": " + failure;
+    return false;
 }
 
 int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
@@ -280,13 +333,13 @@ bool tbSiteExportBuild::makeFile(const std::string& name, int& fd, std::string& 
     }
     tbExportStep();
     if (const int code = tbCurrentSaveCalls().create(m_folder + "/" + name, folder, leaf.c_str(),
-                                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666,
+                                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666,
                                                      &fd)) {
         m_outOfRoom = m_outOfRoom || isOutOfRoom(code);
         error = "it could not be made: " + systemReason(code);
         return false;
     }
-    m_written.insert(name);
+    m_written[name] = 0;
     return true;
 }
 
@@ -302,7 +355,19 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
         tbExportStep();
         code = calls.sync(target, fd);
     }
-    if (code == 0) return true;
+    if (code == 0) {
+        // The record the next export judges by holds a hash of what was
+        // written, read back as the file holds it.
+        errno = 0;
+        struct stat made;
+        std::optional<uint64_t> hash;
+        if (::fstat(fd, &made) == 0) hash = hashOfFile(fd, made.st_size);
+        if (hash) {
+            m_written[name] = *hash;
+            return true;
+        }
+        code = errno != 0 ? errno : EIO;
+    }
     m_outOfRoom = m_outOfRoom || isOutOfRoom(code);
     error = "it could not be written: " + systemReason(code);
     std::string leaf;
@@ -353,8 +418,9 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
     // A file chosen in the site folder itself is one of its earlier files,
     // read beneath the folder like any other: never through a link there.
     if (const std::optional<std::string> earlier = earlierNameOf(source)) {
-        if (*earlier == name && holdsEarlierInstead(name)) return true;
-        return copyEarlier(*earlier, name, error);
+        if (*earlier != name || !holdsEarlierInstead(name)) return copyEarlier(*earlier, name, error);
+        m_chosenEarlier.insert(name);
+        return true;
     }
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, source);
     const sys::FileDescriptor in(walked.error ? -1
@@ -366,8 +432,11 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
     }
     // The site's own file, chosen again: it is carried as it is.
     struct stat chosen, there;
-    if (::fstat(in.get(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there))
-        return holdsEarlierInstead(name);
+    if (::fstat(in.get(), &chosen) == 0 && earlierEntry(name, there) && sys::sameFile(chosen, there)) {
+        if (!holdsEarlierInstead(name)) return false;
+        m_chosenEarlier.insert(name);
+        return true;
+    }
     return writeFrom(in.get(), name, error);
 }
 
@@ -422,29 +491,12 @@ bool tbSiteExportBuild::holdsEarlierInstead(const std::string& name) {
     return true;
 }
 
-std::set<std::string> tbSiteExportBuild::earlierExportsNames() const {
-    std::set<std::string> names;
-    const auto collect = [&](int folder, const std::string& prefix) {
-        if (folder < 0) return;
-        for (const std::string& name : sys::folderEntries(folder)) {
-            struct stat entry;
-            if (earlierExportWrote(prefix + name) &&
-                ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(entry.st_mode))
-                names.insert(prefix + name);
-        }
-    };
-    collect(m_earlier.get(), "");
-    for (int i = 0; i < 2; ++i) collect(m_earlierPictures[i].get(), std::string(kPictureFolders[i]) + "/");
-    return names;
-}
-
 int tbSiteExportBuild::stampReplaced() {
-    // What this export writes and what the earlier export wrote both go
-    // with the earlier folder.
-    std::set<std::string> replaced = m_written;
-    if (m_earlier) replaced.merge(earlierExportsNames());
-    for (const std::string& kept : m_keptEarlier) replaced.erase(kept);
-    for (const std::string& name : replaced) {
+    // Only what the earlier export's record proves its own goes with the
+    // earlier folder; whatever else lies at a name this export writes is
+    // the builder's, and stays in the earlier folder, which is then kept.
+    for (const auto& [name, file] : m_earlierExports) {
+        if (m_keptEarlier.count(name)) continue;
         std::string leaf;
         const int folder = earlierHolder(name, leaf);
         if (folder < 0) continue;
@@ -457,7 +509,7 @@ int tbSiteExportBuild::stampReplaced() {
 }
 
 void tbSiteExportBuild::giveFolderAttributes() {
-    for (const std::string& name : m_written) {
+    for (const auto& [name, hash] : m_written) {
         // Each new file takes what the earlier one of its name had.
         std::string leaf, earlierLeaf;
         const int folder = holder(name, leaf), earlierFolder = earlierHolder(name, earlierLeaf);
@@ -515,9 +567,11 @@ bool tbSiteExportBuild::swap(std::string& error) {
         else if (code != 0) return failed(code);
         return code == 0;
     }
-    // The earlier folder is stamped for the name it is about to take.
+    // The earlier folder is stamped for the name it is about to take, with
+    // the owner, group and mode the new site is to have.
     const auto stampEarlier = [&](const std::string& name) {
-        const int code = recordStamp(kStampEarlierSite, parent, name, m_earlier.get(), nullptr, sitePath(), true);
+        const int code = recordStamp(kStampEarlierSite, parent, name, m_earlier.get(), nullptr, sitePath(), true,
+                                     tbFolderAttributesText(m_earlierStatus));
         return code == 0 || stampFailed(code, error);
     };
     // Another export of the site (another user's: one user's exports wait
@@ -568,6 +622,21 @@ bool tbSiteExportBuild::swap(std::string& error) {
     return true;
 }
 
+void tbSiteExportBuild::restampEarlier() {
+    const auto given = std::find_if(m_stamps.begin(), m_stamps.end(), [&](const sys::Stamp& stamp) {
+        return stamp.kind == kStampEarlierSite && stamp.name == m_earlierName;
+    });
+    if (given == m_stamps.end()) return;
+    const sys::Stamp old = *given;
+    // Recorded anew before the old one goes: the folder is never unstamped.
+    if (recordStamp(kStampEarlierSite, m_parent.get(), m_earlierName, m_earlier.get(), nullptr, sitePath(), true) != 0)
+        return;
+    tbExportStep();
+    m_book->forget(old);
+    m_stamps.erase(std::find_if(m_stamps.begin(), m_stamps.end(),
+                                [&](const sys::Stamp& stamp) { return stamp.id == old.id; }));
+}
+
 void tbSiteExportBuild::emptyEarlier() {
     const int parent = m_parent.get();
     struct stat there;
@@ -594,6 +663,7 @@ void tbSiteExportBuild::emptyEarlier() {
 }
 
 bool tbSiteExportBuild::putInPlace(std::string& error) {
+    if (!writeRecord(error)) return false;
     if (m_earlier) carry();
     if (const int code = stampReplaced()) return stampFailed(code, error);
     giveFolderAttributes();
@@ -622,6 +692,9 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     if (m_earlier) {
         tbExportStep();
         tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
+        // Given: the earlier folder's stamp need keep them no longer, and it
+        // may be closed (which changes its access ACL's mask).
+        restampEarlier();
         // Hidden now, it is closed to all but the user, as the export's own
         // folders are while they lie beside the site.
         tbExportStep();

@@ -4,10 +4,13 @@
 //
 // - `open` finds the folder the site folder really lies in (the site
 //   folder itself may be a link, onto another disk say: the user's own
-//   choice, kept; another user's link is refused), locks the site for this
-//   export, and makes the new folder there (tbSiteExportFolders.h), stamped
-//   before anything is written in it. Only a flying site is replaced: a
-//   folder holding neither the site file of its name nor nothing is not.
+//   choice, kept; another user's link anywhere on the way is refused),
+//   locks the site for this export, and makes the new folder there
+//   (tbSiteExportFolders.h), stamped before anything is written in it. A
+//   folder at the site's name is the site's folder; only a link there
+//   leading to a folder holding neither the site file of its name nor
+//   nothing is not replaced. The earlier export's files are those its
+//   record proves (tbSiteExportRecord.h); this export writes its own last.
 //   Before anything is made in it, the new folder gets what the earlier site
 //   folder gives what is made inside it (its group and setgid bit, or the
 //   user's group; its default ACL), so every file and folder the export
@@ -23,10 +26,9 @@
 //   file's owner, group, permissions (never a set-ID or sticky bit; a kept
 //   copy no execute bit either), ACL and attributes, carries the builder's
 //   own files of the earlier folder into the new one (a second name of the
-//   same file; every name an export of the site writes, and the sound the
-//   earlier site file names as that export left it, is the earlier
-//   export's and goes with it,
-//   tbSiteExportNames.h), flushes it, and
+//   same file; what the earlier record proves the earlier export's goes
+//   with it, and a builder's file at a name this export writes stays in
+//   the earlier folder, which is then kept and named), flushes it, and
 //   exchanges the two folders' names in one step (where the file system
 //   cannot, two renames: the earlier folder aside, the new one into its
 //   place), having checked by identity that what it displaced is the folder
@@ -55,6 +57,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/site/tbSiteExportRecord.h"
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/madeFolders.h"
 #include "platform/sys/stamps.h"
@@ -128,7 +131,8 @@ private:
     // The site folder's real path (its stamps name the site by it).
     std::string sitePath() const { return m_parentPath + "/" + m_siteName; }
     // Whether the earlier site folder holds a site file of the site's name,
-    // or nothing at all: anything else is no flying site to replace.
+    // or nothing at all: a link at the site's name leading to anything else
+    // leads to no flying site to replace.
     bool holdsASiteOrNothing() const;
     int holder(const std::string& name, std::string& leaf) const;
     int earlierHolder(const std::string& name, std::string& leaf) const;
@@ -146,19 +150,18 @@ private:
     std::string siteName() const;
     // Links the builder's own files of the earlier folder into the new one.
     void carry();
-    // The entries of the earlier folder (no folders) at names the earlier
-    // export wrote.
-    std::set<std::string> earlierExportsNames() const;
-    // Whether `relative` is a name the earlier export wrote: one any export
-    // of the site writes, or the sound its site file names.
+    // Finds the earlier export's files: those its record names that are
+    // still the very files it wrote, with the bytes it wrote
+    // (tbSiteExportRecord.h).
+    void readEarlierRecord();
+    // Whether `relative` is a file the earlier export wrote, as it left it.
     bool earlierExportWrote(const std::string& relative) const;
-    // The sound's name the earlier site file gives ("" when it gives none
-    // or cannot be read).
-    std::string readEarlierSound() const;
+    // Writes this export's record of the files it wrote, last of all.
+    bool writeRecord(std::string& error);
     // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
     // the book and among this build's: 0 or the errno code.
     int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
-                    const std::string& path, bool durable);
+                    const std::string& path, bool durable, const std::string& outcome = {});
     // The user's words for a stamp, or the flying sites folder, that could
     // not be written (false, for a return).
     bool stampFailed(int code, std::string& error) const;
@@ -170,6 +173,9 @@ private:
     bool swap(std::string& error);
     // Why nothing was exported when another export took the site meanwhile.
     std::string changedMeanwhile() const;
+    // Stamps the earlier folder anew without the attributes the new site
+    // has now been given, and forgets the stamp that kept them.
+    void restampEarlier();
     void emptyEarlier();
 
     std::string m_folder;      // as the user named it, for words
@@ -178,20 +184,21 @@ private:
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
     std::string m_parentPath;
     std::string m_siteName;                // its name there
-    bool m_throughLink = false;            // reached through a link
+    bool m_nameIsLink = false;             // a link (the builder's) at the site's name
     struct stat m_parentStatus {};
     sys::FileDescriptor m_earlier;  // the earlier site folder, when there is one
     struct stat m_earlierStatus {};
     sys::FileDescriptor m_earlierPictures[2];  // its high/ and medium/ (when folders)
-    std::string m_earlierSound;                // the sound its export copied into it
+    std::map<std::string, tbSiteRecordFile> m_earlierExports;  // its files the earlier export's record proves
     const sys::StampBook* m_book = nullptr;
     sys::FileDescriptor m_lock;
     std::string m_newName;
     sys::FileDescriptor m_new;
     sys::FileDescriptor m_pictures[2];  // its high/ and medium/
     std::vector<sys::Stamp> m_stamps;   // every stamp this build wrote
-    std::set<std::string> m_written;
+    std::map<std::string, uint64_t> m_written;  // name -> the hash of the bytes written
     std::set<std::string> m_keptEarlier;  // earlier files that stay at names the export writes
+    std::set<std::string> m_chosenEarlier;  // among them, the builder's chosen from the site folder
     std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
     bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there

@@ -100,8 +100,30 @@ bool tbIsOwnHiddenFolder(const struct stat& status) {
 
 void tbGiveEarlierAttributes(int from, const struct stat& old, int to) {
     tbGiveOwnerAndGroup(old, to);
+    tbExportStep();
     tbGivePermissionsAndAttributes(from, old, to);
-    if (S_ISDIR(old.st_mode)) tbGiveDefaultAcl(from, to);
+    if (!S_ISDIR(old.st_mode)) return;
+    tbExportStep();
+    tbGiveDefaultAcl(from, to);
+}
+
+std::string tbFolderAttributesText(const struct stat& status) {
+    char text[64];
+    std::snprintf(text, sizeof text, "folder:%u:%u:%o", unsigned(status.st_uid), unsigned(status.st_gid),
+                  unsigned(status.st_mode & 07777));
+    return text;
+}
+
+bool tbFolderAttributesFromText(const std::string& text, struct stat& status) {
+    unsigned owner = 0, group = 0, mode = 0;
+    int end = 0;
+    if (std::sscanf(text.c_str(), "folder:%u:%u:%o%n", &owner, &group, &mode, &end) != 3 ||
+        size_t(end) != text.size() || mode > 07777)
+        return false;
+    status.st_uid = owner;
+    status.st_gid = group;
+    status.st_mode = (status.st_mode & S_IFMT) | mode;
+    return true;
 }
 
 sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,

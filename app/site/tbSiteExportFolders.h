@@ -53,6 +53,15 @@ bool tbIsOwnHiddenFolder(const struct stat& status);
 // start the site folder when a crash came between.
 void tbGiveEarlierAttributes(int from, const struct stat& old, int to);
 
+// The site folder's owner, group and mode, which the earlier site folder's
+// stamp keeps (as its `outcome`, one word) from before the exchange until
+// the new site has been given them with all else of the earlier folder's:
+// the export closes the earlier folder once it is hidden, so a start after
+// a kill between can still give the new site what it had. The text, and
+// `status` given them from it (false: the text keeps none).
+std::string tbFolderAttributesText(const struct stat& status);
+bool tbFolderAttributesFromText(const std::string& text, struct stat& status);
+
 // The lock of one export at a time of the site `site` in the folder whose
 // status is `parent`: a lock file of the user's own in the stamp book's
 // folder, locked for writing (sys::lockFileWithPatience). Open and locked,

@@ -1,8 +1,6 @@
 #include "app/site/tbSiteExportNames.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include "engine/core/utilsStrings.h"
@@ -10,23 +8,6 @@
 int tbSiteFaceNumber(int slot) {
     static constexpr std::array<int, kSiteExportSlots> kNumbers{3, 1, 6, 5, 4, 2};
     return kNumbers.at(slot);
-}
-
-bool tbSiteExportWrites(const std::string& siteName, const std::string& relative) {
-    if (relative.rfind("high/", 0) == 0 || relative.rfind("medium/", 0) == 0) return true;
-    for (const char* suffix : {".tvf", "cubemap.dds", "cubemap_copy.dds", "icon.dds", ""})
-        if (relative == siteName + suffix) return true;
-    // A spherical picture's copy keeps its picture's extension, of any
-    // format the panorama loads.
-    if (relative.size() <= siteName.size() + 1 || relative.compare(0, siteName.size(), siteName) != 0 ||
-        relative[siteName.size()] != '.')
-        return false;
-    std::string extension = relative.substr(siteName.size() + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array<const char*, 10> kPictures{"bmp", "jpg", "jpeg", "png", "dds",
-                                                           "tga", "hdr", "ppm", "pfm", "dib"};
-    return std::find(kPictures.begin(), kPictures.end(), extension) != kPictures.end();
 }
 
 tbSiteExportNames::tbSiteExportNames(const std::string& folder, const std::string& exportName)

@@ -28,14 +28,6 @@ constexpr const char* kSiteNoImage = "[No image]";
 // The simulator's face number of a slot (0..5).
 int tbSiteFaceNumber(int slot);
 
-// Whether `relative` (a name under the site folder: "x", "high/x") is one
-// that an export of the site named `siteName` writes, whatever its
-// panorama: the site file, the cube map and its copy, the icon, a copy of a
-// spherical picture, and all that high/ and medium/ hold. Such a name in an
-// earlier site folder is the earlier export's, never the builder's own, so
-// it goes with the earlier export.
-bool tbSiteExportWrites(const std::string& siteName, const std::string& relative);
-
 class tbSiteExportNames {
 public:
     // `folder` is F (a trailing separator is ignored); `exportName` is S.

@@ -2,7 +2,6 @@
 
 #include "app/shell/tbRecordArchive.h"
 #include "app/site/tbSiteExportNames.h"
-#include "engine/core/byteCursor.h"
 
 namespace {
 
@@ -23,47 +22,7 @@ void writeBlob(tbWriteArchive& out, const std::vector<uint8_t>& bytes) {
     out.bytes(bytes.data(), bytes.size());
 }
 
-// Steps over `count` records of `size` bytes (a cursor fails where the
-// bytes present end first).
-void skipRecords(utils::ByteCursor& in, uint32_t count, size_t size) { in.skip(size_t(count) * size); }
-
-void skipBlob(utils::ByteCursor& in) { skipRecords(in, in.u32(), 1); }
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
 }  // namespace
-
-std::optional<std::string> readSiteTvfSoundName(const void* data, size_t size,
-                                                const tbSiteObjectRecordReader& readObject) {
-    utils::ByteCursor in(data, size);
-    if (in.text(kFlyingSiteMagicSize) != kMagic || in.u32() != kSiteTvfVersion) return std::nullopt;
-    in.skip(2 * kFlyingSiteTextSize);
-    const uint32_t imageMode = in.u32();
-    in.skip(1);
-    skipRecords(in, imageMode == 0 ? kSiteExportSlots : imageMode == 1 ? 1 : 0, kFlyingSiteTextSize);
-    // Panorama rotation and transform, cube map name, three colours, sun.
-    in.skip(12 + 64 + kFlyingSiteTextSize + 3 * 16 + 12);
-    skipRecords(in, in.u32(), kFlyingSitePositionSize);
-    const uint32_t objects = in.u32();
-    // Each object takes at least its tag, so the bytes bound the loop.
-    for (uint32_t i = 0; i < objects && in.ok(); ++i) {
-        const uint32_t tag = in.u32();
-        std::string reason;
-        if (!in.ok() || tag >= kFlyingSiteObjectTags || !readObject(in, tag, reason)) return std::nullopt;
-    }
-    skipBlob(in);
-    if (in.u8()) {
-        in.skip(12);
-        skipBlob(in);
-    }
-    // Wind flag, speeds and rotation.
-    in.skip(1 + 12 + 12);
-    std::string name = in.text(kSiteTvfSoundSize);
-    if (!in.ok() || !isPlainFileName(name)) return std::nullopt;
-    return name;
-}
 
 tbSiteTvfData tbSiteTvfDataOf(const tbFlyingSiteFileData& project) {
     tbSiteTvfData d;

@@ -30,7 +30,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,6 @@
 
 constexpr uint32_t kSiteTvfVersion = 2;
 constexpr size_t kSiteTvfSoundSize = 128;
-// The largest site file read back: it carries the project file's records,
-// so as large as a project file the editor opens.
-constexpr uint64_t kSiteTvfMostBytes = 2ull << 30;
 
 struct tbSiteTvfData {
     std::string siteName;
@@ -73,13 +69,3 @@ std::vector<uint8_t> writeSiteTvfFile(const tbSiteTvfData& data);
 // stand (names, lighting, records, water, wind, reverb); the image names, the
 // cube map's and the sound's names and the two pictures are the export's.
 tbSiteTvfData tbSiteTvfDataOf(const tbFlyingSiteFileData& project);
-
-// The ambient sound's file name (field 22) of a site file of any origin,
-// read as far as that field. Every count and length is checked against the
-// bytes present before it is followed, and each collision object's record
-// by `readObject` (the project file's check: records carry no length).
-// Nothing when the bytes are no site file of this layout and version up to
-// the name, or when it names no sound or none that is a plain file name
-// (empty, "." or "..", or with a folder in it).
-std::optional<std::string> readSiteTvfSoundName(const void* data, size_t size,
-                                                const tbSiteObjectRecordReader& readObject);

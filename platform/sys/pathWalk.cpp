@@ -75,7 +75,7 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
         if (entry && S_ISLNK(status.st_mode) && (!last || options.followLast)) {
             struct stat folder {};
             if (::fstat(current.get(), &folder) != 0) return failed(std::move(walked), errno);
-            if (!mayFollowLink(folder, status)) {
+            if (!mayFollowLink(folder, status) || (options.ownLinksOnly && !isOwnLink(status))) {
                 walked.foreignLink = true;
                 const std::string there = pathOfOpened(current.get());
                 walked.path = (there == "/" ? "" : there) + "/" + name;
@@ -116,6 +116,8 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
 bool mayFollowLink(const struct stat& folder, const struct stat& link) {
     return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
+
+bool isOwnLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
 std::string pathOfOpened(int fd) {
     std::vector<char> text(PATH_MAX + 1);

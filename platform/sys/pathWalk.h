@@ -40,6 +40,10 @@ struct WalkOptions {
     bool beneath = false;
     // Follow a link at the last name (else it is reported as the entry).
     bool followLast = true;
+    // Follow only links of the follower's own or root's, wherever they
+    // stand (as `foreignLink` otherwise): for a walk to a folder about to
+    // be replaced, which no other user may steer, shared folder or not.
+    bool ownLinksOnly = false;
 };
 
 struct WalkedPath {
@@ -91,6 +95,10 @@ int openBeneath(int start, const std::string& relative, int flags, mode_t mode, 
 // Whether a link (its lstat) in a folder (its stat) may be followed: only
 // when the follower (the effective user) or the folder's owner owns it.
 bool mayFollowLink(const struct stat& folder, const struct stat& link);
+
+// Whether a link (its lstat) is the follower's (the effective user's) or
+// root's.
+bool isOwnLink(const struct stat& link);
 
 // The path the kernel gives for an open descriptor (/proc/self/fd): ""
 // when it has none (the file has no name any more).

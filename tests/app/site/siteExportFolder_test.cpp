@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 using sitetest::besideSite;
 using sitetest::cube;
 using sitetest::face;
-using sitetest::plantTree;
+using sitetest::plantExport;
+using sitetest::withoutRecord;
 using sitetest::Tree;
 using testsupport::folderTree;
 using SiteExportFolderTest = sitetest::SiteFolderExportTest;
@@ -81,7 +82,7 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
         input.site.siteName = "Meadow";
         const Tree before = earlierExport();
         const auto plant = [&] {
-            plantTree(input.folder, before);
+            plantExport(input.folder, before);
             if (!c.anotherUsers) return;
             for (const auto& [name, bytes] : before) {
                 ASSERT_EQ(::lchown(site(name).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
@@ -127,14 +128,15 @@ TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNoth
             EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
             sameFolderAttributes("stopped at step " + std::to_string(stop));
             const Tree found = folderTree(input.folder);
-            if (found == before) ++earlierKept;
+            if (withoutRecord(found) == withoutRecord(before)) ++earlierKept;
             else otherwise[stop] = found;
         }
         EXPECT_NE(after, before);
         EXPECT_EQ(after.at("notes.txt"), "the user's notes");
         EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
-        EXPECT_EQ(after.count("high/own.dds"), 0u) << "the earlier export's high set went with it";
-        for (const auto& [stop, found] : otherwise) EXPECT_EQ(found, after) << "stopped at step " << stop;
+        EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
+        for (const auto& [stop, found] : otherwise)
+            EXPECT_EQ(withoutRecord(found), withoutRecord(after)) << "stopped at step " << stop;
         EXPECT_GT(earlierKept, 10);
         EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
     }
@@ -170,7 +172,9 @@ TEST_F(SiteExportFolderTest, ALinkAtAnEarlierFileIsNeitherReadNorWrittenThrough)
                       std::string::npos)
                 << message;
         } else {
-            EXPECT_EQ(message, "");
+            // Planted by hand, no record proves the earlier files the
+            // export's: they are kept beside the site and named.
+            EXPECT_NE(message.find("The earlier site folder is kept as "), std::string::npos) << message;
         }
         if (std::string(name) != "meadowcubemap.dds") {
             EXPECT_EQ(temp.read("Flying sites/meadow/meadowcubemap_copy.dds"), "earlier");

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -55,7 +56,7 @@ TEST_F(SiteExportReplaceTest, OnlyAFlyingSiteIsReplaced) {
         {"another user's link to a folder with something", true, true, true,
          " is a link another user made; the export replaces nothing through it."},
         {"the user's link to a folder with no site", true, false, true, ""},
-        {"a folder with no site", false, false, true, " holds no flying site: it was not replaced."},
+        {"a folder with no site", false, false, true, ""},
         {"the user's link to an empty folder", true, false, false, ""},
     };
     for (const auto& c : cases) {
@@ -80,7 +81,8 @@ TEST_F(SiteExportReplaceTest, OnlyAFlyingSiteIsReplaced) {
                       ", which holds no flying site: it was not replaced.";
         if (failure.empty()) {
             EXPECT_TRUE(report.siteFileWritten) << report.failure;
-            EXPECT_TRUE(fs::is_regular_file(elsewhere() + "/meadow.tvf"));
+            EXPECT_TRUE(fs::is_regular_file((c.link ? elsewhere() : input.folder) + "/meadow.tvf"));
+            for (const auto& [name, bytes] : before) EXPECT_EQ(temp.read(fs::relative(input.folder + "/" + name, temp.path())), bytes);
         } else {
             EXPECT_FALSE(report.siteFileWritten);
             EXPECT_EQ(report.failure, "The flying site folder " + input.folder + failure);
@@ -114,6 +116,14 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
     temp.write("Flying sites/meadow/meadow.jpg", "an earlier panorama");
     fs::remove(site("meadowcubemap.dds"));
     fs::remove(site("meadowcubemap_copy.dds"));
+    // As that export wrote them.
+    std::vector<std::string> written;
+    for (const std::string& name : sitetest::recordedNames(input.folder))
+        if (fs::exists(site(name))) written.push_back(name);
+    for (const int number : {1, 2, 3, 4, 5, 6})
+        written.push_back("high/meadow#high" + std::to_string(number) + ".dds");
+    written.push_back("meadow.jpg");
+    sitetest::recordFiles(input.folder, written);
     temp.write("secret", "the user's secret");
     fs::create_symlink(temp.file("secret"), site("meadowcubemap_copy.dds"));
     temp.write("Flying sites/meadow/notes.txt", "the user's notes");
@@ -123,27 +133,28 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
 
     const tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    Tree expected = fresh;
+    Tree expected = sitetest::withoutRecord(fresh);
     expected["notes.txt"] = "the user's notes";
     expected["meadow notes.txt"] = "the user's, named like the site";
     expected["photos"] = "<folder>";
     expected["photos/a.jpg"] = "a photo";
-    EXPECT_EQ(folderTree(input.folder), expected);
+    // Nothing proves the link the export's: it stays, and nothing is read
+    // through it.
+    EXPECT_EQ(fs::read_symlink(site("meadowcubemap_copy.dds")), temp.file("secret"));
+    fs::remove(site("meadowcubemap_copy.dds"));
+    EXPECT_EQ(sitetest::withoutRecord(folderTree(input.folder)), expected);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     EXPECT_EQ(temp.read("secret"), "the user's secret");
 }
 
 // Before the mend the earlier export's sound, named as the sound file it
 // copied, was carried as the builder's own: an export with another sound,
-// or none, left the old one in the site. The earlier site file tells its
-// name; one that cannot be read tells none, and the file then stays, as
-// anything the export cannot prove its own does. The name is the earlier
-// export's only for a file as that export left it: written before its site
-// file and by the same user, not one the builder wrote over since, nor one
-// a teammate's site file names.
+// or none, left the old one in the site. The earlier export's record names
+// it; a sound the builder wrote over since (even with the same size and
+// time kept), or one of another user's, is no longer that file, and stays.
 TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
     temp.write("birds.wav", "RIFF birds");
-    enum class Earlier { asExported, siteFileCutShort, soundWrittenSince, siteFileOfAnotherUser };
+    enum class Earlier { asExported, soundBytesChanged, soundWrittenSince, soundOfAnotherUser };
     const struct {
         const char* what;
         const char* sound;  // the new export's, "" for none
@@ -153,9 +164,9 @@ TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
         {"another sound", "birds.wav", Earlier::asExported, false},
         {"no sound", "", Earlier::asExported, false},
         {"the same sound again", "wind.wav", Earlier::asExported, true},
-        {"an earlier site file cut short", "", Earlier::siteFileCutShort, true},
+        {"the sound's bytes changed, its size and time kept", "", Earlier::soundBytesChanged, true},
         {"the sound written over by the builder since", "", Earlier::soundWrittenSince, true},
-        {"a site file of another user's", "", Earlier::siteFileOfAnotherUser, true},
+        {"the sound given to another user", "", Earlier::soundOfAnotherUser, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,15 +185,22 @@ TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
         temp.write("Flying sites/meadow/notes.txt", "the user's notes");
         switch (c.earlier) {
         case Earlier::asExported: break;
-        case Earlier::siteFileCutShort: fs::resize_file(site("meadow.tvf"), 600); break;
+        case Earlier::soundBytesChanged: {
+            struct stat was {};
+            ASSERT_EQ(::stat(site("wind.wav").c_str(), &was), 0);
+            std::fstream(site("wind.wav"), std::ios::in | std::ios::out | std::ios::binary) << "RIFF WIND";
+            const timespec kept[2] = {was.st_atim, was.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, site("wind.wav").c_str(), kept, 0), 0);
+            break;
+        }
         case Earlier::soundWrittenSince: {
             temp.write("Flying sites/meadow/wind.wav", "RIFF the builder's own wind");
             const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 60, 0}};
             ASSERT_EQ(::utimensat(AT_FDCWD, site("wind.wav").c_str(), later, 0), 0);
             break;
         }
-        case Earlier::siteFileOfAnotherUser:
-            ASSERT_EQ(::chown(site("meadow.tvf").c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+        case Earlier::soundOfAnotherUser:
+            ASSERT_EQ(::chown(site("wind.wav").c_str(), testsupport::kNobody, testsupport::kNobody), 0);
             break;
         }
         input.ambientSound = sound;

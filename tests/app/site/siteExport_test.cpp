@@ -14,6 +14,7 @@
 #include <map>
 
 #include "app/shell/CDlgExportModel.h"
+#include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/app/site/secondDisk.h"
@@ -126,7 +127,9 @@ protected:
 
     std::string site(const std::string& name) const { return input.folder + "/" + name; }
     // Files under the site folder, as filesUnder lists them.
+    // Every export also writes its record of the files it wrote.
     std::vector<std::string> relativeFiles(std::vector<std::string> names) const {
+        names.push_back(kSiteRecordName);
         for (std::string& name : names) name = site(name);
         std::sort(names.begin(), names.end());
         return names;

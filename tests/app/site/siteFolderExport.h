@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/tbNewBytesNote.h"
+#include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/support/folderTree.h"
@@ -55,6 +57,44 @@ inline void plantTree(const std::string& folder, const Tree& tree) {
         if (bytes == "<folder>") fs::create_directories(folder + "/" + name);
         else std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     }
+}
+
+// `tree` without the export's record, whose text names the files' inodes
+// and times and so differs between two plantings of the same files.
+inline Tree withoutRecord(Tree tree) {
+    tree.erase(kSiteRecordName);
+    return tree;
+}
+
+// Rewrites the export's record in `folder` to name the files `names` as
+// they now stand, as the export would have written it: they are then that
+// export's own.
+inline void recordFiles(const std::string& folder, const std::vector<std::string>& names) {
+    std::vector<tbSiteRecordFile> files;
+    for (const std::string& name : names) {
+        struct stat status {};
+        ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &status), 0) << name;
+        tbBytesHash hash;
+        hash.add(testsupport::fileText(folder + "/" + name));
+        files.push_back(tbSiteRecordFileOf(name, status, hash.value()));
+    }
+    std::ofstream(folder + "/" + kSiteRecordName, std::ios::binary | std::ios::trunc) << tbSiteRecordText(files);
+}
+
+// The names the export's record in `folder` gives.
+inline std::vector<std::string> recordedNames(const std::string& folder) {
+    std::vector<std::string> names;
+    const auto files = tbSiteRecordFromText(testsupport::fileText(folder + "/" + kSiteRecordName));
+    if (files)
+        for (const tbSiteRecordFile& file : *files) names.push_back(file.name);
+    return names;
+}
+
+// Plants `tree`, an earlier export's folder as folderTree gave it, anew,
+// with a record of the planted files its record named.
+inline void plantExport(const std::string& folder, const Tree& tree) {
+    plantTree(folder, tree);
+    recordFiles(folder, recordedNames(folder));
 }
 
 class SiteFolderExportTest : public ::testing::Test {

@@ -1,16 +1,7 @@
 // The exported site file, written from its record and walked back field by
-// field; the sound's name read back from a site file of any origin.
+// field.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <memory>
-#include <optional>
-
-#include "app/site/tbCollisionObjectRecords.h"
-#include "app/site/tbCollisionObject_marker.h"
-#include "app/site/tbCollisionObject_primitive.h"
 #include "app/site/tbSiteTvfFile.h"
 #include "tests/app/site/siteTvfReader.h"
 
@@ -101,108 +92,6 @@ TEST(SiteTvfFile, FieldsComeInOrderWithEveryTextAFixedBlock) {
         EXPECT_EQ(back.ambientSoundName, "birds.wav");
         EXPECT_EQ(back.reverb, 1);
     }
-}
-
-// Steps over the sample's object records as recordSize gives them.
-bool readSampleRecord(utils::ByteCursor& in, uint32_t tag, std::string&) {
-    in.skip(recordSize(tag));
-    return in.ok();
-}
-
-// Where the sound's name ends in the sample written in `mode`, with or
-// without the water.
-size_t soundNameEnd(uint32_t mode, bool water) {
-    const size_t names = mode == 0 ? 6 : mode == 1 ? 1 : 0;
-    const size_t objects = 3 * 4 + recordSize(2) + recordSize(0) + recordSize(4);
-    return 32 + 4 + 256 + 256 + 4 + 1 + 256 * names + 12 + 64 + 256 + 48 + 12 + 4 + 2 * 92 + 4 + objects + 4 + 5 +
-           1 + (water ? 12 + 4 + 4 : 0) + 1 + 12 + 12 + 128;
-}
-
-std::optional<std::string> soundOf(const std::vector<uint8_t>& file) {
-    return readSiteTvfSoundName(file.data(), file.size(), readSampleRecord);
-}
-
-// Whatever its panorama and water, the sound's name is read from the
-// whole file, and from no shorter start of it: every count and length is
-// held to the bytes present.
-TEST(SiteTvfSoundName, IsReadFromAWholeSiteFileAndNoShorterStartOfIt) {
-    for (const uint32_t mode : {0u, 1u, 7u})
-        for (const bool water : {false, true}) {
-            SCOPED_TRACE(std::to_string(mode) + (water ? " with water" : ""));
-            tbSiteTvfData d = sample();
-            d.imageMode = mode;
-            d.waterEnabled = water;
-            const std::vector<uint8_t> file = writeSiteTvfFile(d);
-            EXPECT_EQ(soundOf(file), "birds.wav");
-            const size_t end = soundNameEnd(mode, water);
-            ASSERT_EQ(file.size(), end + 1);
-            for (size_t size = 0; size < end; ++size)
-                ASSERT_EQ(readSiteTvfSoundName(file.data(), size, readSampleRecord), std::nullopt) << size;
-            EXPECT_EQ(readSiteTvfSoundName(file.data(), end, readSampleRecord), "birds.wav");
-        }
-}
-
-// A name that is none or would leave the site folder names nothing; so
-// does a file of another kind or version, a count or length beyond the
-// bytes present, and an object record its reader refuses.
-TEST(SiteTvfSoundName, NothingFromAForeignOrDamagedFileOrANameThatIsNoPlainFileName) {
-    for (const char* name : {"", ".", "..", "sounds/wind.wav", "../wind.wav", "/wind.wav", "sounds\\wind.wav"}) {
-        tbSiteTvfData d = sample();
-        d.ambientSoundName = name;
-        EXPECT_EQ(soundOf(writeSiteTvfFile(d)), std::nullopt) << name;
-    }
-    const std::vector<uint8_t> good = writeSiteTvfFile(sample());
-    // The positions' count, the first object's tag, the black picture's length.
-    const size_t positions = 32 + 4 + 256 + 256 + 4 + 1 + 6 * 256 + 12 + 64 + 256 + 48 + 12;
-    const size_t firstTag = positions + 4 + 2 * 92 + 4;
-    const size_t picture = firstTag + 3 * 4 + recordSize(2) + recordSize(0) + recordSize(4);
-    const struct {
-        const char* what;
-        size_t at;
-        uint32_t value;
-    } damages[] = {
-        {"another magic", 0, 0x454C4946},
-        {"another version", 32, 3},
-        {"positions beyond the bytes", positions, 0xFFFFFFFF},
-        {"objects beyond the bytes", positions + 4 + 2 * 92, 0xFFFFFFFF},
-        {"an unknown object", firstTag, kFlyingSiteObjectTags},
-        {"a picture beyond the bytes", picture, 0xFFFFFFF0},
-    };
-    for (const auto& damage : damages) {
-        std::vector<uint8_t> file = good;
-        std::memcpy(file.data() + damage.at, &damage.value, sizeof damage.value);
-        EXPECT_EQ(soundOf(file), std::nullopt) << damage.what;
-    }
-    const auto refused = [](utils::ByteCursor&, uint32_t, std::string& reason) {
-        reason = "refused";
-        return false;
-    };
-    EXPECT_EQ(readSiteTvfSoundName(good.data(), good.size(), refused), std::nullopt);
-}
-
-// Real collision objects, as the export writes them, checked as the
-// project file's objects are. With TOLVANE_FUZZ_SEEDS set to a folder the
-// file is kept there as a seed for the site-file fuzzer (fuzz/corpus/siteTvf).
-TEST(SiteTvfSoundName, IsReadPastRealCollisionObjects) {
-    tbSiteTvfData d = sample();
-    d.waterEnabled = 1;
-    d.objects.clear();
-    const std::unique_ptr<tbCollisionObject> objects[] = {
-        std::make_unique<tbCollisionObject_marker>("Pylon", d3dx::Vector3(-50, 0, 70)),
-        std::make_unique<tbCollisionObject_primitive>(tbCollisionObject_primitive::shape_sphere, "Tree",
-                                                      d3dx::Vector3(1, 2, 3), d3dx::Vector3(0.1f, 0.2f, 0.3f),
-                                                      d3dx::Vector3(4, 5, 6)),
-    };
-    for (const auto& object : objects) {
-        tbWriteArchive out;
-        tbWriteCollisionObjectRecord(out, *object);
-        d.objects.push_back({object->getType(), out.take()});
-    }
-    const std::vector<uint8_t> file = writeSiteTvfFile(d);
-    EXPECT_EQ(readSiteTvfSoundName(file.data(), file.size(), tbCheckCollisionObjectRecord), "birds.wav");
-    if (const char* folder = std::getenv("TOLVANE_FUZZ_SEEDS"))
-        std::ofstream(std::string(folder) + "/objects.tvf", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 // A text as long as its block or longer keeps its terminator and whole
