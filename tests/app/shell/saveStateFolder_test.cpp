@@ -152,4 +152,46 @@ TEST(SaveStateFolder, NoFolderOfTheUsersOwnIsToldWithItsOwnerAndWhatToDo) {
     EXPECT_FALSE(fs::exists(home.file(".local")));
 }
 
+// Before the mend a state home another program left root's (a `sudo -E`
+// of another tool makes ~/.local/state root's) stopped every in-place save
+// and every export: the box said "Set HOME to your own home", which it
+// already was, and nothing was moved aside.
+TEST(SaveStateFolder, AStateHomeTheUserCannotUseStopsNoSave) {
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string home = scratch.file("home");
+    const std::string projects = home + "/projects";
+    for (const std::string& folder : {home, home + "/.local", projects}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    }
+    const std::string state = home + "/.local/state";
+    ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+    const std::string path = projects + "/site.tvq";
+    ASSERT_EQ(usersProjectWithTwoNames(projects), path);
+    const std::string said = testsupport::asNobody([&] {
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        std::string boxes;
+        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
+            boxes += "[" + title + "] " + text + "\n";
+        });
+        for (const char* bytes : {"saved once", "saved twice"}) {
+            std::string error;
+            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
+        }
+        return boxes;
+    });
+    // Told once, with the folder, its owner and the command that gives it back.
+    const std::string elsewhere = home + "/.tolvane-builder-state";
+    EXPECT_EQ(said, "[The editor's own folder] " +
+                        testsupport::asNobody([&] { return tbStateElsewhereText({state, elsewhere, 0}); }) + "\n");
+    EXPECT_NE(said.find("belongs to root, not to you (nobody)"), std::string::npos) << said;
+    EXPECT_NE(said.find("sudo chown -R nobody " + state), std::string::npos) << said;
+    std::ifstream other(projects + "/site-too.tvq");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved twice");
+    EXPECT_EQ(ownerOf(elsewhere + "/stamps"), testsupport::kNobody);
+    EXPECT_TRUE(fs::is_empty(state));
+}
+
 }  // namespace
