@@ -208,18 +208,22 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         const std::pair folderKey(stamp.folderDevice, stamp.folderInode);
         const auto known = found.find(folderKey);
         sys::FileDescriptor other;
-        FolderLook look{.search = stamp.kind == kSaveStampOldBytes && !late && now - stamp.searched >= kSearchedFor,
+        // One about to be forgotten is looked for now, whatever its note says.
+        const bool copy = stamp.kind == kSaveStampOldBytes;
+        FolderLook look{.search = copy && !late && (lostLongAgo || now - stamp.searched >= kSearchedFor),
                         .until = until};
         const int folder =
             known != found.end() ? known->second.get() : folderOfCopy(stamp, -1, kept.get(), other, look);
         if (known == found.end() && (other || (folder < 0 && !look.outOfTime)) && found.size() < kFoldersKept)
             found.emplace(folderKey, std::move(other));
-        // Searched for now, by this stamp or another of that folder.
+        // Searched for in full now, by this stamp or another of that folder:
+        // a copy's folder is given up only so, never for want of time.
         if (folder < 0 && look.search && !look.outOfTime && known == found.end()) searchedNow.insert(folderKey);
+        const bool searchedFor = searchedNow.count(folderKey) > 0;
         if (folder < 0) {
-            if (lostLongAgo) {
+            if (lostLongAgo && (!copy || searchedFor)) {
                 stamps.forget(stamp);
-            } else if (look.search && searchedNow.count(folderKey)) {
+            } else if (look.search && searchedFor) {
                 sys::Stamp searched = stamp;
                 searched.searched = now;
                 stamps.rewrite(searched);

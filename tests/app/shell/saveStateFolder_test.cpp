@@ -43,6 +43,25 @@ std::string usersProjectWithTwoNames(const std::string& projects) {
     return said.empty() ? path : said;
 }
 
+// Two in-place saves of `path` by the user nobody, whose HOME is `home`
+// and whose XDG_STATE_HOME is not set: the boxes they showed, then the
+// error of the first that failed.
+std::string savedTwiceByTheUser(const std::string& home, const std::string& path) {
+    return testsupport::asNobody([&] {
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        std::string boxes;
+        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
+            boxes += "[" + title + "] " + text + "\n";
+        });
+        for (const char* bytes : {"saved once", "saved twice"}) {
+            std::string error;
+            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
+        }
+        return boxes;
+    });
+}
+
 // Before the mend root's save made the user's ~/.local, ~/.local/state and
 // the editor's folders in it root's (0700): the user's other programs lost
 // ~/.local/share, and every in-place save of the user's said its old bytes
@@ -100,19 +119,7 @@ TEST(SaveStateFolder, AnotherUsersEditorFolderInTheUsersStateHomeIsMovedAsideAnd
     ASSERT_EQ(usersProjectWithTwoNames(projects), path);
     // Two in-place saves of the user's: the first moves the folder aside
     // and says so in a box of its own, the second has nothing to tell.
-    const std::string said = testsupport::asNobody([&] {
-        ::unsetenv("XDG_STATE_HOME");
-        ::setenv("HOME", home.c_str(), 1);
-        std::string boxes;
-        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
-            boxes += "[" + title + "] " + text + "\n";
-        });
-        for (const char* bytes : {"saved once", "saved twice"}) {
-            std::string error;
-            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
-        }
-        return boxes;
-    });
+    const std::string said = savedTwiceByTheUser(home, path);
     EXPECT_EQ(said, "[The editor's own folder] " +
                         tbMovedStateFolderText({state + "/tolvane-builder", state + "/tolvane-builder.root", 0}) +
                         "\n");
@@ -169,19 +176,7 @@ TEST(SaveStateFolder, AStateHomeTheUserCannotUseStopsNoSave) {
     ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
     const std::string path = projects + "/site.tvq";
     ASSERT_EQ(usersProjectWithTwoNames(projects), path);
-    const std::string said = testsupport::asNobody([&] {
-        ::unsetenv("XDG_STATE_HOME");
-        ::setenv("HOME", home.c_str(), 1);
-        std::string boxes;
-        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
-            boxes += "[" + title + "] " + text + "\n";
-        });
-        for (const char* bytes : {"saved once", "saved twice"}) {
-            std::string error;
-            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
-        }
-        return boxes;
-    });
+    const std::string said = savedTwiceByTheUser(home, path);
     // Told once, with the folder, its owner and the command that gives it back.
     const std::string elsewhere = home + "/.tolvane-builder-state";
     EXPECT_EQ(said, "[The editor's own folder] " +

@@ -26,7 +26,9 @@
 #include "platform/ui/messageBox.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/fileAcl.h"
+#include "tests/support/folderNames.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/repeatedText.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
 
@@ -34,19 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const char* piece, size_t size) {
-    std::string out;
-    while (out.size() < size) out += piece;
-    out.resize(size);
-    return out;
-}
+using testsupport::namesIn;
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testsupport::repeatedText;
 
 struct stat statusOf(const std::string& path) {
     struct stat status {};
@@ -101,7 +93,7 @@ struct StoppedSave : ::testing::Test {
 // a shared folder, and a copy took the maker's group, not the file's.
 TEST_F(StoppedSave, TheCopiesAnAnswerMakesAreNoMoreOpenThanTheFile) {
     const mode_t umaskBefore = ::umask(022);
-    const std::string oldBytes = text("OLD SITE ", 3000), theirs = text("ANOTHER PROGRAM'S ", 2500);
+    const std::string oldBytes = repeatedText("OLD SITE ", 3000), theirs = repeatedText("ANOTHER PROGRAM'S ", 2500);
     const struct {
         mode_t mode;
         bool withAcl;  // nobody may read it too
@@ -118,7 +110,7 @@ TEST_F(StoppedSave, TheCopiesAnAnswerMakesAreNoMoreOpenThanTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.copy) + " of a file " + std::to_string(c.mode) + (c.withAcl ? " with an ACL" : ""));
         for (const std::string& name : namesIn(folder.path())) fs::remove(folder.file(name));
-        stoppedBeforeItsFirstByte(folder, oldBytes, text("NEW SITE ", 2000));
+        stoppedBeforeItsFirstByte(folder, oldBytes, repeatedText("NEW SITE ", 2000));
         overwrite(path, theirs);
         ASSERT_EQ(::chown(path.c_str(), 0, testsupport::kNoGroup), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
@@ -175,8 +167,8 @@ TEST_F(StoppedSave, ANewFileOnARemovedFilesInodeIsNotTheStampedFile) {
 // another program after a stopped save was told as torn ("may hold only
 // part of what was saved"), and No threw the earlier bytes away.
 TEST_F(StoppedSave, ASmallFileAnotherProgramRewroteIsToldAsChangedAndNoKeepsTheEarlierBytes) {
-    const std::string oldBytes = text("OLD SITE ", 2 << 10), theirs = text("THEIR SITE ", 2 << 10);
-    stoppedBeforeItsFirstByte(folder, oldBytes, text("NEW SITE ", 2 << 10));
+    const std::string oldBytes = repeatedText("OLD SITE ", 2 << 10), theirs = repeatedText("THEIR SITE ", 2 << 10);
+    stoppedBeforeItsFirstByte(folder, oldBytes, repeatedText("NEW SITE ", 2 << 10));
     overwrite(path, theirs);
     const std::string question = tbInterruptedSaveQuestion(path);
     EXPECT_NE(question.find("the file was changed after that save, perhaps by another program"), std::string::npos)
@@ -205,8 +197,8 @@ std::string onAReadOnlyDisk(const std::string& folder, const std::function<std::
 // right … Read-only file system" and the open was abandoned; a file that
 // held exactly the earlier bytes was asked about at every open.
 TEST_F(StoppedSave, OnADiskThatBecameReadOnlyTheFileOpensAndTheQuestionWaits) {
-    const std::string oldBytes = text("OLD SITE ", 3000);
-    stoppedBeforeItsFirstByte(folder, oldBytes, text("NEW SITE ", 2000));
+    const std::string oldBytes = repeatedText("OLD SITE ", 3000);
+    stoppedBeforeItsFirstByte(folder, oldBytes, repeatedText("NEW SITE ", 2000));
     overwrite(path, "edited after the stopped save");
     const std::string copy = tbInterruptedSaveCopy(path);
     ASSERT_NE(copy, "");
