@@ -387,6 +387,7 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
         else if (!foreignToo) m_whyNotOpen = why;
     }
     std::string programName = program;
+    MovedFolder elsewhere;
     // A state home of another user's in the user's own home (a `sudo -E` of
     // another tool left ~/.local/state root's) stops nothing: the state goes
     // in a folder of the user's own home instead, and the folder in the way
@@ -399,7 +400,7 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
             if (!home) continue;
             state = candidate;
             programName = "." + program + "-state";
-            m_elsewhere = MovedFolder{foreign->from, state + "/" + programName, foreign->owner};
+            elsewhere = MovedFolder{foreign->from, state + "/" + programName, foreign->owner};
             break;
         }
     }
@@ -411,10 +412,10 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
         FileDescriptor(openPrivateChild(m_program.get(), m_programPath, "stamps", make, m_whyNotOpen, m_movedAside));
     if (!m_folder) {
         m_program = FileDescriptor();
-        m_elsewhere = MovedFolder();
         return;
     }
     m_whyNotOpen.clear();
+    m_elsewhere = std::move(elsewhere);
 }
 
 namespace {
