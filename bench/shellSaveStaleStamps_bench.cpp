@@ -5,8 +5,10 @@
 // stamps named as the earlier version named them (by their ids alone), which
 // it reads once to rename; and the first save after as many stale stamps
 // of copies of old bytes whose folder was removed, which the prune looks
-// for wherever it might have been moved. Each round writes the stamps
-// afresh (not timed).
+// for wherever it might have been moved; and the first, second and tenth
+// save after 50 stale stamps of copies in 50 distinct removed folders, each
+// of which a search looks for at most once a day. Each round writes the
+// stamps afresh (not timed).
 // The book is in a state folder of the benchmark's own.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,20 +46,25 @@ const fs::path& scratch() {
 
 // The stale stamps: temporaries in another folder, whose files are gone;
 // the same named by their ids alone; copies of old bytes in a folder that
-// was removed.
-enum class Stale { temporaries, byIdAlone, copiesInARemovedFolder };
+// was removed; copies of old bytes, each in a folder of its own, removed.
+enum class Stale { temporaries, byIdAlone, copiesInARemovedFolder, copiesInLostFolders };
+
+constexpr int kLostFolders = 50;
 
 // Writes the stale stamps, an hour old.
 void writeStaleStamps(Stale stale) {
     const bool byIdAlone = stale == Stale::byIdAlone;
-    const bool copies = stale == Stale::copiesInARemovedFolder;
-    const fs::path folder = scratch() / "projects" / (copies ? "removed" : "gone");
+    const bool lostFolders = stale == Stale::copiesInLostFolders;
+    const bool copies = stale == Stale::copiesInARemovedFolder || lostFolders;
     const sys::StampBook book = tbSaveStamps();
-    struct stat gone {};
-    ::stat(folder.c_str(), &gone);
     const fs::path stamps = scratch() / "state" / kSaveStateFolder / "stamps";
     const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    for (int i = 0; i < kStaleStamps; ++i) {
+    for (int i = 0; i < (lostFolders ? kLostFolders : kStaleStamps); ++i) {
+        const fs::path folder =
+            scratch() / "projects" / (lostFolders ? "lost-" + std::to_string(i) : copies ? "removed" : "gone");
+        fs::create_directories(folder);
+        struct stat gone {};
+        ::stat(folder.c_str(), &gone);
         sys::Stamp stamp;
         stamp.id = sys::newStampId();
         stamp.kind = copies ? kSaveStampOldBytes : kSaveStampTemporary;
@@ -72,7 +79,9 @@ void writeStaleStamps(Stale stale) {
         else book.record(stamp, false);
         ::utimensat(AT_FDCWD, file.c_str(), hourAgo, 0);
     }
-    if (copies) fs::remove(folder);
+    // Removed once all are stamped, so that no two share an inode.
+    if (copies && !lostFolders) fs::remove(scratch() / "projects" / "removed");
+    for (int i = 0; lostFolders && i < kLostFolders; ++i) fs::remove(scratch() / "projects" / ("lost-" + std::to_string(i)));
 }
 
 size_t stampsLeft() {
@@ -86,7 +95,8 @@ size_t stampsLeft() {
 // range(0): 0 times a save with no stamps in the book, 1 the first save
 // after the stamps were written, 2 the second, 3 the first after stamps
 // named by their ids alone, 4 the first after stale copies in a removed
-// folder.
+// folder, 5, 6 and 7 the first, second and tenth after stale copies in
+// lost folders of their own.
 void BM_SaveAfterStaleStamps(benchmark::State& state) {
     const std::string path = (scratch() / "projects" / "plane.tvq").string();
     const std::string bytes(64 << 10, 'p');
@@ -95,11 +105,15 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(scratch() / "state" / kSaveStateFolder);
         fs::create_directories(scratch() / "projects" / "removed");
-        if (state.range(0) > 0)
-            writeStaleStamps(state.range(0) == 3   ? Stale::byIdAlone
-                             : state.range(0) == 4 ? Stale::copiesInARemovedFolder
-                                                   : Stale::temporaries);
-        if (state.range(0) == 2 && !tbSaveFileAtomically(path, bytes)) state.SkipWithError("the first save failed");
+        const int64_t which = state.range(0);
+        if (which > 0)
+            writeStaleStamps(which == 3   ? Stale::byIdAlone
+                             : which == 4 ? Stale::copiesInARemovedFolder
+                             : which >= 5 ? Stale::copiesInLostFolders
+                                          : Stale::temporaries);
+        const int earlierSaves = which == 2 || which == 6 ? 1 : which == 7 ? 9 : 0;
+        for (int save = 0; save < earlierSaves; ++save)
+            if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("an earlier save failed");
         state.ResumeTiming();
         if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("the save failed");
         state.PauseTiming();
@@ -108,6 +122,9 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     }
     state.counters["stampsLeft"] = double(left);
 }
-BENCHMARK(BM_SaveAfterStaleStamps)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAfterStaleStamps)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -241,7 +241,7 @@ bool saveThrough(const std::string& path, const Fill& fill, std::string* error) 
     // whether its earlier bytes go back.
     if (target.file.isOpen()) {
         if (const std::optional<tbKeptCopy> copy =
-                tbFindInterruptedCopy(stamps.existing(), target.folder.get(), target.file.get(), target.old))
+                tbFindInterruptedCopy(stamps.existing(), target.folder.get(), target.file.get()))
             return told(tbSaveStep::interrupted, 0,
                         "an earlier save of it was stopped before it ended; the bytes it had before that save are "
                         "kept in " + copy->path,

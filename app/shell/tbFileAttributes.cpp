@@ -69,6 +69,15 @@ std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
+bool tbGiveCopyPermissions(int from, const struct stat& file, int to) {
+    mode_t mode = file.st_mode & 0777 & ~currentUmask();
+    if (::fchown(to, uid_t(-1), file.st_gid) != 0) mode &= ~mode_t(070);
+    // The ACL first, then the bits: under an ACL the group's bits are its
+    // mask, which the umask (and a group not given) narrows too.
+    if (perm_copy_fd("", from, "", to, nullptr) != 0) return false;
+    return ::fchmod(to, mode) == 0;
+}
+
 bool tbGiveNewPermissions(int folder, int to, mode_t mode) {
     acl_t defaults = acl_get_file(pathOf(folder).c_str(), ACL_TYPE_DEFAULT);
     if (defaults && acl_entries(defaults) > 0) {

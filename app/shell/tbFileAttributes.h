@@ -17,6 +17,13 @@ bool tbGiveOwnerAndGroup(const struct stat& old, int to);
 // never as plain bits. False when any of them cannot be given.
 bool tbGivePermissionsAndAttributes(int from, const struct stat& old, int to);
 
+// Gives `to`, a new copy of the open file `from`'s bytes (status `file`),
+// what cp gives one: `from`'s permission bits less the umask, its group
+// (where the user may not give that group, the copy's group gets no
+// access) and its ACL, so the copy is never more open than the file. False
+// (errno set) when they cannot be given.
+bool tbGiveCopyPermissions(int from, const struct stat& file, int to);
+
 // Gives `to`, made in the open folder `folder`, the permission bits and ACL
 // that a create with `mode` (open(2)'s 0666, mkdir(2)'s 0777) gives what is
 // new there: the folder's default ACL where it has one (the kernel applies

@@ -1,6 +1,7 @@
 #include "app/shell/tbInterruptedSave.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,14 +36,17 @@ bool find(const std::string& path, Interrupted& found, std::string* error) {
     if (found.target.refusal != tbSaveRefusal::none || !found.target.file.isOpen())
         return failed(error, "the file could not be opened for writing" +
                                  (found.target.code ? ": " + std::string(std::strerror(found.target.code)) : ""));
-    found.copy =
-        tbFindInterruptedCopy(found.stamps, found.target.folder.get(), found.target.file.get(), found.target.old);
+    found.copy = tbFindInterruptedCopy(found.stamps, found.target.folder.get(), found.target.file.get());
     return found.copy ? true : failed(error, "no earlier bytes of it are kept");
 }
 
 // What the file a look-up found holds, for the question.
 struct Looked {
     std::string copy;  // the copy's path ("" when none)
+    // Whether the answers can be carried out now: they write the file and
+    // remove the copy, which a read-only disk, or a folder the user may no
+    // longer write, does not let them.
+    bool answerable = false;
     bool changedAfter = false;
     std::string replacedPath, earlierPath;  // where each answer would keep the other bytes
 };
@@ -57,9 +61,12 @@ Looked lookUp(const std::string& path) {
     const sys::FileDescriptor file(::openat(walked.folder.get(), walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0 || !sys::sameFile(status, walked.status)) return looked;
-    const std::optional<tbKeptCopy> copy = tbFindInterruptedCopy(stamps, walked.folder.get(), file.get(), status);
+    const std::optional<tbKeptCopy> copy = tbFindInterruptedCopy(stamps, walked.folder.get(), file.get());
     if (!copy) return looked;
     looked.copy = copy->path;
+    looked.answerable =
+        ::faccessat(walked.folder.get(), walked.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
+        tbTakesFiles(copy->folder.get());
     looked.changedAfter = tbChangedAfterStoppedSave(*copy, file.get());
     looked.replacedPath = tbAsidePath(stamps, walked.folder.get(), walked.name, kReplacedLabel);
     looked.earlierPath = tbAsidePath(stamps, walked.folder.get(), walked.name, kEarlierLabel);
@@ -78,7 +85,7 @@ bool tbPutEarlierBytesBack(const std::string& path, std::string* error, std::str
     // be taken back.
     std::string now;
     if (const int code = tbKeepBytesAside(path, found.stamps, target.folder.get(), target.name, kReplacedLabel,
-                                          target.file.get(), &now))
+                                          target.file.get(), target.file.get(), &now))
         return failed(error, "what it holds now could not be kept beside it: " + std::string(std::strerror(code)) +
                                  "; nothing was changed");
     if (keptAs) *keptAs = now;
@@ -100,7 +107,7 @@ bool tbKeepFileAsItIs(const std::string& path, std::string* error, std::string* 
     if (tbChangedAfterStoppedSave(*found.copy, target.file.get())) {
         std::string earlier;
         if (const int code = tbKeepBytesAside(path, found.stamps, target.folder.get(), target.name, kEarlierLabel,
-                                              found.copy->file.get(), &earlier))
+                                              found.copy->file.get(), target.file.get(), &earlier))
             return failed(error, "the earlier bytes could not be kept beside it: " +
                                      std::string(std::strerror(code)) + "; they are still kept in " +
                                      found.copy->path);
@@ -111,9 +118,9 @@ bool tbKeepFileAsItIs(const std::string& path, std::string* error, std::string* 
     return true;
 }
 
-std::string tbInterruptedSaveQuestion(const std::string& path) {
-    const Looked looked = lookUp(path);
-    if (looked.copy.empty()) return "";
+namespace {
+
+std::string questionFor(const std::string& path, const Looked& looked) {
     std::string text = "An earlier save of " + path + " was stopped before it ended";
     text += looked.changedAfter ? ", and the file was changed after that save, perhaps by another program: it holds "
                                   "neither what that save wrote nor what it held before."
@@ -125,10 +132,20 @@ std::string tbInterruptedSaveQuestion(const std::string& path) {
     return text;
 }
 
+}  // namespace
+
+std::string tbInterruptedSaveQuestion(const std::string& path) {
+    const Looked looked = lookUp(path);
+    return looked.copy.empty() ? "" : questionFor(path, looked);
+}
+
 bool tbOfferInterruptedSave(const std::string& path, const std::string& title, wxWindow* parent) {
-    const std::string question = tbInterruptedSaveQuestion(path);
-    if (question.empty()) return true;
-    const ui::MessageAnswer answer = ui::askUser({question, title, ui::MessageBoxKind::question}, parent);
+    const Looked looked = lookUp(path);
+    // No answer can be carried out now: the file is used as it is, and the
+    // question waits until one can.
+    if (looked.copy.empty() || !looked.answerable) return true;
+    const ui::MessageAnswer answer =
+        ui::askUser({questionFor(path, looked), title, ui::MessageBoxKind::question}, parent);
     if (answer == ui::MessageAnswer::cancel) return false;
     std::string error;
     const bool done = answer == ui::MessageAnswer::yes ? tbPutEarlierBytesBack(path, &error)

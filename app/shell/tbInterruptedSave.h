@@ -35,6 +35,9 @@ std::string tbInterruptedSaveQuestion(const std::string& path);
 
 // When the file has such a copy, asks that question (a box titled `title`,
 // over `parent`): put the earlier bytes back (Yes) or keep the file as it
-// is (No), and does it. True when there was no copy or it was dealt with;
-// false when the user cancelled or it failed (told in an error box).
+// is (No), and does it. True when there was no copy, it was dealt with, or
+// no answer can be carried out now (a read-only disk, the copy in a folder
+// the user may no longer write: the file is used as it is, the copy stays
+// and the question is asked once one can); false when the user cancelled
+// or it failed (told in an error box).
 bool tbOfferInterruptedSave(const std::string& path, const std::string& title, wxWindow* parent = nullptr);

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderSearch.h"
 #include "platform/sys/folders.h"
@@ -62,6 +64,16 @@ sys::FileDescriptor readable(int fd) {
     return sys::FileDescriptor(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+// How a look for a copy's folder goes: `search`es beneath its stored path
+// where the folder is not on it, until the clock tick `until` (0: its
+// bounds alone); `outOfTime` tells a search stopped by that time, short of
+// its bounds.
+struct FolderLook {
+    bool search = false;
+    int64_t until = 0;
+    bool outOfTime = false;
+};
+
 // The folder the stamp names, looked for by its identity wherever it was
 // moved within the tree its stored path names: beneath the nearest folder
 // of that path that is still there (so renames of any folders on the way,
@@ -70,7 +82,7 @@ sys::FileDescriptor readable(int fd) {
 // folder moved to another tree, or beyond the bounds, is not found, and
 // its stamp is kept by its age alone (tbPruneSaveStamps). Nothing when
 // none is found.
-sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp) {
+sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp, FolderLook& look) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(stamp.targetPath).parent_path();
     if (!folder.is_absolute()) return sys::FileDescriptor();
@@ -85,28 +97,31 @@ sys::FileDescriptor findMovedFolder(const sys::Stamp& stamp) {
         path.push_back(std::move(next));
     }
     // A look a save may make for a copy of old bytes whose folder moved (or
-    // was removed: looked for each save until its stamp is forgotten) is a
+    // was removed: looked for once a day until its stamp is forgotten) is a
     // few hundredths of a second: 1,500 folders take about 30 ms on a
     // loaded machine with its folders in memory.
-    sys::FolderSearch search{
-        .device = stamp.folderDevice, .inode = stamp.folderInode, .foldersLeft = 1500, .entriesLeft = 60000,
-        .deepest = 6};
+    sys::FolderSearch search{.device = stamp.folderDevice,
+                             .inode = stamp.folderInode,
+                             .foldersLeft = 1500,
+                             .entriesLeft = 60000,
+                             .deepest = 6,
+                             .until = look.until};
     ino_t searched = 0;  // the folder below, looked through already
-    for (auto at = path.rbegin(); at != path.rend() && *at; ++at) {
+    for (auto at = path.rbegin(); at != path.rend() && *at && !search.outOfTime; ++at) {
         struct stat status {};
         if (::fstat(at->get(), &status) != 0 || status.st_dev != stamp.folderDevice) break;
         if (sys::FileDescriptor found = sys::findFolderBeneath(at->get(), search, searched)) return found;
         searched = status.st_ino;
     }
+    look.outOfTime = search.outOfTime;
     return sys::FileDescriptor();
 }
 
 // The folder that holds the copy `stamp` names: the file's own (the name it
 // was reached by), the user's kept folder, or that of the name the save
 // went through (another name of the same file), wherever its folder has
-// been moved since (`search`: looked for near its stored path). -1 when
-// none is.
-int folderOfCopy(const sys::Stamp& stamp, int fileFolder, int kept, sys::FileDescriptor& opened, bool search) {
+// been moved since (as `look` says). -1 when none is.
+int folderOfCopy(const sys::Stamp& stamp, int fileFolder, int kept, sys::FileDescriptor& opened, FolderLook& look) {
     struct stat status {};
     if (fileFolder >= 0 && ::fstat(fileFolder, &status) == 0 && isFolder(status, stamp)) return fileFolder;
     if (kept >= 0 && ::fstat(kept, &status) == 0 && isFolder(status, stamp)) return kept;
@@ -115,7 +130,7 @@ int folderOfCopy(const sys::Stamp& stamp, int fileFolder, int kept, sys::FileDes
         opened = std::move(walked.folder);
         return opened.get();
     }
-    if (!search || !(opened = findMovedFolder(stamp))) return -1;
+    if (!look.search || !(opened = findMovedFolder(stamp, look))) return -1;
     return opened.get();
 }
 
@@ -149,9 +164,14 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     // the window.
     constexpr int64_t kMostTicks = int64_t(0.1 * sys::kClockFrequency);
     // Looked at whatever the time: a book so large that its listing takes
-    // the tenth still shrinks.
+    // the tenth still shrinks. Those past the time are only those that need
+    // no search.
     constexpr size_t kLeastStamps = 50;
     constexpr size_t kFoldersKept = 32;
+    // A folder looked for and not found is not looked for again this long
+    // (its stamp notes when): however many lost folders the book names, a
+    // save searches for few of them.
+    constexpr time_t kSearchedFor = 24 * 3600;
     // Counted from here, the book's listing included: that is most of what
     // many stale stamps cost a save.
     const int64_t until = sys::clockTicks() + kMostTicks;
@@ -164,8 +184,10 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     for (sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) labels.push_back(std::move(label));
     std::shuffle(labels.begin(), labels.end(), std::mt19937(std::random_device{}()));
     std::map<std::pair<dev_t, ino_t>, sys::FileDescriptor> found;
+    std::set<std::pair<dev_t, ino_t>> searchedNow;
     for (size_t looked = 0; looked < labels.size(); ++looked) {
-        if (looked >= kLeastStamps && sys::clockTicks() > until) return;
+        const bool late = sys::clockTicks() > until;
+        if (looked >= kLeastStamps && late) return;
         const sys::StampLabel& label = labels[looked];
         const std::optional<sys::Stamp> read = stamps.read(label);
         if (!read) continue;
@@ -178,20 +200,34 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
             continue;
         }
         // A copy of old bytes is the user's work: its folder is looked for
-        // wherever it was moved (they are few); a temporary's stamp waits.
-        // Stale stamps come in crowds from one folder, looked for once (a
-        // few folders kept open, not one for each of many): one that is not
-        // found is not looked for again either, as each look may search.
+        // wherever it was moved (they are few), in the time left; a
+        // temporary's stamp waits. Stale stamps come in crowds from one
+        // folder, looked for once (a few folders kept open, not one for
+        // each of many): one that is not found is not looked for again
+        // either, as each look may search.
         const std::pair folderKey(stamp.folderDevice, stamp.folderInode);
         const auto known = found.find(folderKey);
         sys::FileDescriptor other;
-        const int folder = known != found.end()
-                               ? known->second.get()
-                               : folderOfCopy(stamp, -1, kept.get(), other, stamp.kind == kSaveStampOldBytes);
-        if (known == found.end() && (other || folder < 0) && found.size() < kFoldersKept)
+        // One about to be forgotten is looked for now, whatever its note says.
+        const bool copy = stamp.kind == kSaveStampOldBytes;
+        FolderLook look{.search = copy && !late && (lostLongAgo || now - stamp.searched >= kSearchedFor),
+                        .until = until};
+        const int folder =
+            known != found.end() ? known->second.get() : folderOfCopy(stamp, -1, kept.get(), other, look);
+        if (known == found.end() && (other || (folder < 0 && !look.outOfTime)) && found.size() < kFoldersKept)
             found.emplace(folderKey, std::move(other));
+        // Searched for in full now, by this stamp or another of that folder:
+        // a copy's folder is given up only so, never for want of time.
+        if (folder < 0 && look.search && !look.outOfTime && known == found.end()) searchedNow.insert(folderKey);
+        const bool searchedFor = searchedNow.count(folderKey) > 0;
         if (folder < 0) {
-            if (lostLongAgo) stamps.forget(stamp);
+            if (lostLongAgo && (!copy || searchedFor)) {
+                stamps.forget(stamp);
+            } else if (look.search && searchedFor) {
+                sys::Stamp searched = stamp;
+                searched.searched = now;
+                stamps.rewrite(searched);
+            }
             continue;
         }
         struct stat st {};
@@ -206,7 +242,20 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening) {
     sys::StampBook book(kSaveStateFolder, opening);
     if (!book.movedAside().to.empty()) tbNoticeBox("The editor's own folder", tbMovedStateFolderText(book.movedAside()));
+    // Told once a run: every save meets the folder in the way again.
+    static std::set<std::string> toldElsewhere;
+    if (const sys::MovedFolder& elsewhere = book.elsewhere();
+        !elsewhere.to.empty() && toldElsewhere.insert(elsewhere.from).second)
+        tbNoticeBox("The editor's own folder", tbStateElsewhereText(elsewhere));
     return book;
+}
+
+std::string tbStateElsewhereText(const sys::MovedFolder& elsewhere) {
+    const std::string user = sys::userName(::geteuid());
+    return "The folder " + elsewhere.from + " belongs to " + sys::userName(elsewhere.owner) + ", not to you (" + user +
+           "), so the editor cannot keep its notes of your saves and exports there. It keeps them in " +
+           elsewhere.to + " instead, and your saves and exports go on. To give the folder back to you: sudo chown -R " +
+           user + " " + elsewhere.from;
 }
 
 std::string tbMovedStateFolderText(const sys::MovedFolder& moved) {
@@ -234,6 +283,8 @@ const sys::StampBook& tbSaveStampsOnDemand::made() {
     return *m_book;
 }
 
+bool tbTakesFiles(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
 bool tbHoldsKeptBytes(int fd, int kept) {
     const sys::FileDescriptor file = readable(fd);
     if (!file) return false;
@@ -248,12 +299,13 @@ bool tbHoldsKeptBytes(int fd, int kept) {
     }
 }
 
-std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileFolder, const struct stat& file) {
+std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileFolder, int fd) {
     if (!stamps.isOpen()) return std::nullopt;
     const sys::FileDescriptor kept = existingKeptFolder(stamps);
-    for (sys::Stamp& stamp : stamps.of(kSaveStampOldBytes, file)) {
+    for (sys::Stamp& stamp : stamps.of(kSaveStampOldBytes, fd)) {
         sys::FileDescriptor other;
-        const int folder = folderOfCopy(stamp, fileFolder, kept.get(), other, true);
+        FolderLook look{.search = true};
+        const int folder = folderOfCopy(stamp, fileFolder, kept.get(), other, look);
         if (folder < 0) continue;
         struct stat st {};
         if (::fstatat(folder, stamp.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -275,16 +327,17 @@ std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileF
     return std::nullopt;
 }
 
-std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd,
-                                                const struct stat& file) {
+std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd) {
     for (;;) {
-        std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, fileFolder, file);
+        std::optional<tbKeptCopy> copy = tbFindKeptCopy(stamps, fileFolder, fd);
         if (!copy) return std::nullopt;
         const sys::FileDescriptor held = readable(fd);
         const bool whole = held && tbNewBytesNote::fromText(copy->stamp.outcome).heldWhole(held.get());
         if (!whole && !tbHoldsKeptBytes(fd, copy->file.get())) return copy;
         // Nothing to put right: the save ended, or never began to write.
-        if (!tbDropKeptCopy(stamps, *copy, copy->stamp.targetPath)) return copy;
+        // The copy goes when it can (a read-only disk keeps it; the next
+        // look tries again), and is no question either way.
+        if (!tbDropKeptCopy(stamps, *copy, copy->stamp.targetPath)) return std::nullopt;
     }
 }
 
@@ -308,15 +361,12 @@ constexpr int kMostNumbers = 1000;
 
 }  // namespace
 
-namespace {
-
-// Whether a file can be made in the open folder `folder` by this user.
-bool takesFiles(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
-
-}  // namespace
 
 std::string tbAsidePath(const sys::StampBook& stamps, int folder, const std::string& name, const std::string& label) {
-    const sys::FileDescriptor kept = takesFiles(folder) ? sys::FileDescriptor() : existingKeptFolder(stamps);
+    const bool beside = tbTakesFiles(folder);
+    const sys::FileDescriptor kept = beside ? sys::FileDescriptor() : existingKeptFolder(stamps);
+    // The kept folder that tbKeepBytesAside makes when it is not there yet.
+    if (!beside && !kept) return stamps.programFolderPath() + "/" + kSaveKeptFolder + "/" + nameBeside(name, label, 1);
     const int where = kept ? kept.get() : folder;
     for (int number = 1; number < kMostNumbers; ++number) {
         const std::string aside = nameBeside(name, label, number);
@@ -328,11 +378,12 @@ std::string tbAsidePath(const sys::StampBook& stamps, int folder, const std::str
 }
 
 int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, int folder, const std::string& name,
-                     const std::string& label, int from, std::string* madePath) {
+                     const std::string& label, int from, int like, std::string* madePath) {
     const sys::FileDescriptor in = readable(from);
-    if (!in) return errno;
+    struct stat file {};
+    if (!in || ::fstat(like, &file) != 0) return errno;
     sys::FileDescriptor kept;
-    if (!takesFiles(folder)) {
+    if (!tbTakesFiles(folder)) {
         errno = 0;
         kept = keptFolder(stamps);
         if (!kept) return errno ? errno : EACCES;
@@ -340,15 +391,15 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
     const int where = kept ? kept.get() : folder;
     for (int number = 1; number <= kMostNumbers; ++number) {
         const std::string aside = nameBeside(name, label, number);
-        // As any program's new file there: the umask, or the folder's
-        // default ACL, and its group.
+        // Private until it is whole and no more open than the file.
         const sys::FileDescriptor out(
-            ::openat(where, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            ::openat(where, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out && errno == EEXIST) continue;
         if (!out) return errno;
         tbSaveCalls& calls = tbCurrentSaveCalls();
         int code = tbCopyBytes(calls, target, in.get(), out.get());
         if (code < 0) code = errno;
+        if (code == 0 && !tbGiveCopyPermissions(like, file, out.get())) code = errno ? errno : EPERM;
         if (code == 0) code = calls.sync(target, out.get());
         if (code == 0) code = sys::flushFolder(where);
         if (code != 0) {
@@ -426,6 +477,7 @@ int tbKeepOldBytes(const std::string& target, const sys::StampBook& stamps, int 
                                                    filePath.empty() ? target : filePath);
     if (!stamp) return errno;
     stamp->outcome = newBytes;
+    stamp->targetBirth = sys::fileBirth(file).text;
     // Stamped before it takes its name: a kill between leaves a stamp whose
     // file is not there (forgotten when met) and a temporary that is swept.
     if ((code = stamps.record(*stamp, true)) != 0)

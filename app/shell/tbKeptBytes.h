@@ -47,11 +47,17 @@ inline constexpr const char kSaveKeptFolder[] = "kept";
 
 // The user's own stamps of the editor's files (made when missing, or only
 // looked for). An editor's folder of another user's that was moved aside
-// to make the book is told in a notice box (tbErrorBox.h) naming where it is.
+// to make the book is told in a notice box (tbErrorBox.h) naming where it
+// is; so is, once a run, a state home kept elsewhere.
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make);
 
 // What that box says of the folder moved aside.
 std::string tbMovedStateFolderText(const sys::MovedFolder& moved);
+// What the notice box says, once a run, where the state home is another
+// user's folder and the editor's state is kept in a folder of the user's
+// own home instead (sys::StampBook::elsewhere): both folders, the owner and
+// the command that gives the folder back.
+std::string tbStateElsewhereText(const sys::MovedFolder& elsewhere);
 
 // The stamp book of one save, opened when it is first needed: a save that
 // neither stamps nor keeps anything makes no folder.
@@ -75,18 +81,19 @@ struct tbKeptCopy {
     std::string path;         // its full path, to tell the user
 };
 
-// The copy kept for the file with status `file` in the open folder
+// The copy kept for the open file `fd` (open in any way) in the open folder
 // `fileFolder` (beside it, in the user's kept folder, or beside another of
-// its names), when there is one. Stamps of copies that are gone are
-// forgotten.
-std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileFolder, const struct stat& file);
+// its names), when there is one: kept for that very file, never for one
+// removed before it was made (StampBook::of). Stamps of copies that are
+// gone are forgotten.
+std::optional<tbKeptCopy> tbFindKeptCopy(const sys::StampBook& stamps, int fileFolder, int fd);
 
 // The copy a stopped save of the file left, when the file may hold part of
 // what was saved: as tbFindKeptCopy, but a copy whose file holds what that
-// save wrote, whole, or still what the copy holds, is retired instead.
+// save wrote, whole, or still what the copy holds, is retired instead (and
+// is none, whether or not it could be removed).
 // `fd` is the file, open in any way.
-std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd,
-                                                const struct stat& file);
+std::optional<tbKeptCopy> tbFindInterruptedCopy(const sys::StampBook& stamps, int fileFolder, int fd);
 
 // Whether the file `fd` (open in any way) was changed after the save that
 // left `copy` was stopped (perhaps another program's edit, whole): it
@@ -103,11 +110,12 @@ bool tbChangedAfterStoppedSave(const tbKeptCopy& copy, int fd);
 std::string tbAsidePath(const sys::StampBook& stamps, int folder, const std::string& name, const std::string& label);
 
 // Keeps what the open file `from` (open in any way) holds in such a new
-// file, made as a plain create in its folder makes one (never over
-// anything), whole and flushed: 0 with its path in `madePath`, or the errno
-// code with nothing left.
+// file, made private, then given what cp gives a copy of the open file
+// `like` (its permission bits less the umask, its group and ACL:
+// tbGiveCopyPermissions), whole and flushed, never over anything: 0 with
+// its path in `madePath`, or the errno code with nothing left.
 int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, int folder, const std::string& name,
-                     const std::string& label, int from, std::string* madePath);
+                     const std::string& label, int from, int like, std::string* madePath);
 
 // Forgets the stamps of the writer's files (temporaries, kept copies) that
 // are gone, so stamps left by saves that were stopped do not pile up: a
@@ -121,6 +129,11 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // looks at, so many stale stamps go over several saves. Nothing but stamps
 // is removed.
 void tbPruneSaveStamps(const sys::StampBook& stamps);
+
+// Whether a file can be made (or removed) in the open folder `folder` by
+// this user now: not on a read-only disk, nor in a folder the user may not
+// write.
+bool tbTakesFiles(int folder);
 
 // Whether the open file `fd` (open in any way) holds exactly what the open
 // copy `kept` holds.

@@ -13,10 +13,18 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 constexpr size_t kHexDigits = 16;
 constexpr char kSeparator = ',';
-// Blocks of at least this; twice as large, and again, until the bytes take
-// no more than kMostBlocks of them.
-constexpr off_t kSmallestBlock = 64 << 10;
+// The kernel copies a write into the file a page at a time (or a larger
+// folio of whole pages), and a kill stops it only between them: a stopped
+// rewrite holds new pages, then old ones, never a page of neither.
+constexpr off_t kPage = 4 << 10;
+// Blocks of at least this (one page: a small file has no block a stopped
+// rewrite could leave in neither form, so another program's edit of it is
+// told); twice as large, and again, until the bytes take no more than
+// kMostBlocks of them.
+constexpr off_t kSmallestBlock = kPage;
 constexpr size_t kMostBlocks = 128;
+// The smallest block of the editor's earlier notes, still read.
+constexpr off_t kEarlierSmallestBlock = 64 << 10;
 // No save writes more: a note that says so is no note (and its sums stay
 // far from overflowing).
 constexpr off_t kMostBytes = off_t(1) << 50;
@@ -37,8 +45,8 @@ bool fromHex(std::string_view text, uint64_t& value) {
     return true;
 }
 
-off_t blockFor(off_t size) {
-    off_t block = kSmallestBlock;
+off_t blockFor(off_t size, off_t smallest = kSmallestBlock) {
+    off_t block = smallest;
     while (size > block * off_t(kMostBlocks)) block *= 2;
     return block;
 }
@@ -109,7 +117,8 @@ tbNewBytesNote tbNewBytesNote::fromText(const std::string& text) {
         if (read.ec != std::errc() || read.ptr == last || *read.ptr != kSeparator) return note;
         at = read.ptr + 1;
     }
-    if (size < 0 || size > kMostBytes || block != blockFor(size)) return note;
+    if (size < 0 || size > kMostBytes || (block != blockFor(size) && block != blockFor(size, kEarlierSmallestBlock)))
+        return note;
     const std::string_view hashes(at, size_t(last - at));
     if (hashes.size() != size_t((size + block - 1) / block) * kHexDigits) return note;
     for (size_t from = 0; from < hashes.size(); from += kHexDigits) {
@@ -147,8 +156,18 @@ bool tbNewBytesNote::leftByStoppedRewrite(int fd, int old) const {
         if (file.st_size < end || !held.addFile(fd, newEnd, end) || held.value() != m_blocks[block]) break;
         newEnd = end;
     }
-    // Then the block being written (when the new bytes stopped short), then the old bytes.
-    const off_t oldFrom = block < m_blocks.size() ? std::min(file.st_size, newEnd + m_block) : newEnd;
+    // Then the block being written when it stopped (when the new bytes
+    // stopped short): new pages, which its hash cannot check alone, then
+    // old ones; all of it new would have matched its hash.
+    off_t oldFrom = newEnd;
+    if (block < m_blocks.size()) {
+        const off_t blockEnd = std::min(m_size, newEnd + m_block);
+        for (off_t page = newEnd; page < std::min(blockEnd, file.st_size); page += kPage) {
+            const off_t pageEnd = std::min({page + kPage, blockEnd, file.st_size});
+            if (!sameBytes(fd, old, page, pageEnd)) oldFrom = pageEnd;
+        }
+        if (oldFrom >= blockEnd) return false;
+    }
     if (file.st_size == kept.st_size) return sameBytes(fd, old, oldFrom, file.st_size);
     // Longer than the old bytes: only new bytes were written past their end.
     return file.st_size > kept.st_size && file.st_size <= m_size && oldFrom >= file.st_size;

@@ -8,17 +8,20 @@
 // - what a stopped rewrite leaves: the new bytes from the start up to
 //   where it stopped, then the old bytes from there on (the file as long
 //   as the longer of the two, as the bytes are written from the start
-//   and cut to size only once whole); the one block being written when it
-//   stopped may be in neither form;
+//   and cut to size only once whole). A kill stops a write between two
+//   pages (4 KiB), so the block being written when it stopped holds new
+//   pages, then old ones;
 // - anything else whole: the file was changed after that save (perhaps by
-//   another program).
+//   another program). A file of one block (4 KiB or less) holds the new
+//   bytes whole, the old ones, or is told as changed.
 //
 // A file that holds the new bytes' blocks where they agree with the old
 // ones cannot tell which it holds; that is no loss, as both are the same.
 // The note is one word and a few thousand characters at most, whatever
-// the bytes' size: at most 128 blocks, of 64 KiB or more. A note of the
-// editor's earlier version holds the whole hash alone: it tells only
-// whether the file holds the new bytes whole.
+// the bytes' size: at most 128 blocks, of 4 KiB or more (an earlier
+// version's, of 64 KiB or more, still reads). A note of the editor's
+// first version holds the whole hash alone: it tells only whether the
+// file holds the new bytes whole.
 #pragma once
 
 #include <sys/types.h>

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/shell/tbKeptBytes.h"
 #include "app/shell/tbSaveCalls.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/pathWalk.h"
@@ -153,6 +154,26 @@ void tbSaveTemporary::forgetStamp() {
     m_stamp.reset();
 }
 
+namespace {
+
+// Whether the file with status `file` in the open folder `folder` has a
+// name there that a stamp of a copy of old bytes names (tbKeptBytes.h).
+bool isNamedAsKeptCopy(int folder, const struct stat& file, const sys::StampBook& stamps) {
+    struct stat where {};
+    if (::fstat(folder, &where) != 0) return false;
+    for (const sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) {
+        if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
+        const std::optional<sys::Stamp> stamp = stamps.read(label);
+        struct stat named {};
+        if (stamp && stamp->device == file.st_dev && stamp->inode == file.st_ino &&
+            ::fstatat(folder, stamp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sys::sameFile(named, file))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) {
     struct stat where {};
     if (::fstat(folder, &where) != 0) return;
@@ -179,7 +200,13 @@ void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) 
             stamps.forget(stamp);
             continue;
         }
-        if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+        // A second name is the copy of old bytes it was becoming when a
+        // kill came between the two steps of a rename that gives a name by
+        // a link (renameNoReplace where the file system takes no rename
+        // flags): that name was stamped before the link, so the copy is
+        // whole and the temporary's name is the one to go.
+        if (!S_ISREG(st.st_mode) || (st.st_nlink != 1 && !(st.st_nlink == 2 && isNamedAsKeptCopy(folder, st, stamps))))
+            continue;
         const sys::FileDescriptor fd(
             ::openat(folder, stamp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !sys::nameLeadsTo(folder, stamp.name, fd.get()))

@@ -9,7 +9,10 @@
 // says: the lock goes when its holder ends, however it ends. A temporary
 // whose lock can be taken was left by a save that was killed, and goes;
 // but only one this user's editor stamped (platform/sys/stamps.h) and
-// that is still the very file stamped, with one name: neither its name,
+// that is still the very file stamped, with one name (or a second one that
+// a stamp of a copy of old bytes names: the copy it was becoming when a
+// kill came between the link and the unlink of renameNoReplace's fallback,
+// whose temporary's name goes): neither its name,
 // owner nor mode is proof (a save gives the temporary the file's owner and
 // mode before it takes the file's place; anyone can plant a look-alike), so
 // a file whose name merely has the shape is never touched.

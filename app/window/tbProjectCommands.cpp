@@ -126,9 +126,12 @@ bool tbProjectCommands::saveTo(tbProject& project, const std::string& path) {
     m_context.progress.hide();
     // A save stopped earlier left the file's old bytes: once the user has
     // said what becomes of them, the save goes on.
-    if (!saved && failure && failure->step == tbSaveStep::interrupted)
-        return tbOfferInterruptedSave(path, "Save", m_context.windows.boxParent()) &&
-               tbInterruptedSaveCopy(path).empty() && saveTo(project, path);
+    if (!saved && failure && failure->step == tbSaveStep::interrupted) {
+        if (!tbOfferInterruptedSave(path, "Save", m_context.windows.boxParent())) return false;
+        if (tbInterruptedSaveCopy(path).empty()) return saveTo(project, path);
+        // Still kept: no answer could be carried out now, and the save
+        // cannot go on over the earlier bytes' copy either.
+    }
     if (!saved) {
         ui::showError(tbSaveFailedText(failure, why), "Save", m_context.windows.boxParent());
         return false;

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <string>
 
 namespace sys {
@@ -16,6 +17,21 @@ namespace sys {
 inline bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// When a file was made, as its file system tells: its birth time (statx),
+// or where it keeps none, its inode generation (FS_IOC_GETVERSION). Either
+// tells a file made later at a removed file's device and inode (which ext4
+// gives the next file made) from that file.
+struct FileBirth {
+    // "t<seconds>.<nanoseconds>" or "g<generation>"; "" when neither is told.
+    std::string text;
+    time_t time = 0;  // the birth time's seconds (0: not told)
+
+    bool madeAfter(time_t when) const { return time > when; }
+};
+
+// The birth of the open file `fd` (open in any way).
+FileBirth fileBirth(int fd);
 
 // Whether `name` in the open folder `folder` (no link followed) is the open
 // file `fd`.

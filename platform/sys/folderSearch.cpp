@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/sys/clock.h"
 #include "platform/sys/pathWalk.h"
 
 namespace sys {
@@ -20,6 +21,10 @@ FileDescriptor findFolderBeneath(int top, FolderSearch& search, ino_t passBy) {
     // descriptor per folder.
     std::deque<std::pair<std::string, int>> waiting{{".", 0}};
     while (!waiting.empty() && search.foldersLeft > 0 && search.entriesLeft > 0) {
+        if (search.until && clockTicks() > search.until) {
+            search.outOfTime = true;
+            break;
+        }
         const auto [relative, depth] = std::move(waiting.front());
         waiting.pop_front();
         --search.foldersLeft;

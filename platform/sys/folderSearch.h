@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/sys/fileDescriptor.h"
 
@@ -24,12 +25,16 @@ struct FolderSearch {
     size_t foldersLeft = 0;  // folders it may still open, shared by its looks
     size_t entriesLeft = 0;  // entries it may still read in their listings
     int deepest = 0;         // how far beneath where a look starts it goes
+    // The clock tick (sys::clockTicks) past which it opens no more folders
+    // (0: none), and whether it stopped so, short of its bounds.
+    int64_t until = 0;
+    bool outOfTime = false;
 };
 
 // The folder `search` looks for, when it is the open folder `top` or lies
 // beneath it, open for reading; the folder of inode `passBy` on the same
 // device (one looked through already) is not entered. Not open when it was
-// not found within the bounds, which the look spends.
+// not found within the bounds, which the look spends, or in its time.
 FileDescriptor findFolderBeneath(int top, FolderSearch& search, ino_t passBy = 0);
 
 }  // namespace sys

@@ -50,6 +50,15 @@ bool isEntryName(const std::string& name) {
            name.find_first_of(std::string("/\n\0", 3)) == std::string::npos;
 }
 
+// A word of a stamp's text: none where it is left out.
+bool isWordOrNone(const std::string& word) { return word.find_first_of(" \t\n\v\f\r") == std::string::npos; }
+
+// Whether `stamp` reads back as written.
+bool isWritable(const Stamp& stamp) {
+    return isStampId(stamp.id) && isKindWord(stamp.kind) && isEntryName(stamp.name) && isWordOrNone(stamp.outcome) &&
+           isWordOrNone(stamp.targetBirth) && stamp.searched >= 0;
+}
+
 }  // namespace
 
 std::string stampFileName(const Stamp& stamp) {
@@ -96,6 +105,8 @@ std::string stampText(const Stamp& stamp) {
         << "\nname " << stamp.name << "\nfile " << stamp.device << ' ' << stamp.inode << "\ntarget "
         << stamp.targetDevice << ' ' << stamp.targetInode;
     if (!stamp.outcome.empty()) out << "\noutcome " << stamp.outcome;
+    if (!stamp.targetBirth.empty()) out << "\nborn " << stamp.targetBirth;
+    if (stamp.searched) out << "\nsearched " << stamp.searched;
     out << "\npath " << stamp.targetPath;
     return out.str();
 }
@@ -115,6 +126,8 @@ std::optional<Stamp> stampFromText(const std::string& id, const std::string& tex
     if (!(in >> key >> stamp.targetDevice >> stamp.targetInode) || key != "target") return std::nullopt;
     if (!(in >> key)) return std::nullopt;
     if (key == "outcome" && !(in >> stamp.outcome >> key)) return std::nullopt;
+    if (key == "born" && !(in >> stamp.targetBirth >> key)) return std::nullopt;
+    if (key == "searched" && (!(in >> stamp.searched >> key) || stamp.searched <= 0)) return std::nullopt;
     if (key != "path" || in.get() != ' ') return std::nullopt;
     std::getline(in, stamp.targetPath, '\0');
     return stamp;
@@ -205,10 +218,10 @@ std::string notYours(const std::string& path, uid_t owner, bool editorsOwn = fal
 // user's (root's, under `sudo -E`) and take that home's .local from its
 // owner. The state home
 // itself must be the effective user's. -1 with `why` for the user ("" when
-// it is not there and not to be made), and `foreign` set when another
-// user's folder was in the way.
-int openStateHome(const std::string& path, bool make, std::string& why, bool& foreign) {
-    foreign = false;
+// it is not there and not to be made), and `foreign` set to that folder
+// and its owner when another user's folder was in the way.
+int openStateHome(const std::string& path, bool make, std::string& why, std::optional<MovedFolder>& foreign) {
+    foreign.reset();
     if (path.empty() || path[0] != '/') {
         why = "No state folder is known: neither XDG_STATE_HOME nor HOME names one.";
         return -1;
@@ -234,7 +247,7 @@ int openStateHome(const std::string& path, bool make, std::string& why, bool& fo
                 return -1;
             }
             if (parent.st_uid != ::geteuid() && !(parent.st_mode & S_IWOTH)) {
-                foreign = true;
+                foreign = MovedFolder{here, "", parent.st_uid};
                 why = notYours(here, parent.st_uid);
                 return -1;
             }
@@ -260,7 +273,7 @@ int openStateHome(const std::string& path, bool make, std::string& why, bool& fo
         return -1;
     }
     if (status.st_uid != ::geteuid()) {
-        foreign = true;
+        foreign = MovedFolder{path, "", status.st_uid};
         why = notYours(path, status.st_uid);
         return -1;
     }
@@ -358,7 +371,7 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
 StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     const bool make = opening == StampBookOpening::make;
     std::string state = stateHomeFolder();
-    bool foreign = false;
+    std::optional<MovedFolder> foreign;
     FileDescriptor home(openStateHome(state, make, m_whyNotOpen, foreign));
     // Where the variables lead to another user's folder (a start under
     // `sudo -E` keeps the user's HOME), the password database's home of the
@@ -366,15 +379,34 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     const std::string own = passwordStateHomeFolder();
     if (!home && foreign && !own.empty() && own != state && isDirectory(passwordHomeFolder())) {
         std::string why;
-        home = FileDescriptor(openStateHome(own, make, why, foreign));
+        std::optional<MovedFolder> foreignToo;
+        home = FileDescriptor(openStateHome(own, make, why, foreignToo));
         if (home) state = own;
         // Told of the folder the variables name, unless this one fails for
         // a reason of its own.
-        else if (!foreign) m_whyNotOpen = why;
+        else if (!foreignToo) m_whyNotOpen = why;
+    }
+    std::string programName = program;
+    MovedFolder elsewhere;
+    // A state home of another user's in the user's own home (a `sudo -E` of
+    // another tool left ~/.local/state root's) stops nothing: the state goes
+    // in a folder of the user's own home instead, and the folder in the way
+    // is told with its owner, so that it can be given back.
+    if (!home && foreign) {
+        for (const std::string& candidate : {homeFolder(), passwordHomeFolder()}) {
+            std::string why;
+            std::optional<MovedFolder> foreignToo;
+            home = FileDescriptor(openStateHome(candidate, false, why, foreignToo));
+            if (!home) continue;
+            state = candidate;
+            programName = "." + program + "-state";
+            elsewhere = MovedFolder{foreign->from, state + "/" + programName, foreign->owner};
+            break;
+        }
     }
     if (!home) return;
-    m_programPath = state + "/" + program;
-    m_program = FileDescriptor(openPrivateChild(home.get(), state, program, make, m_whyNotOpen, m_movedAside));
+    m_programPath = state + "/" + programName;
+    m_program = FileDescriptor(openPrivateChild(home.get(), state, programName, make, m_whyNotOpen, m_movedAside));
     if (!m_program) return;
     m_folder =
         FileDescriptor(openPrivateChild(m_program.get(), m_programPath, "stamps", make, m_whyNotOpen, m_movedAside));
@@ -383,26 +415,41 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
         return;
     }
     m_whyNotOpen.clear();
+    m_elsewhere = std::move(elsewhere);
 }
+
+namespace {
+
+// Writes `stamp` under its id and kPartial in the open stamp folder
+// `folder` (O_EXCL), its time set to `written` (0: now), flushed when
+// `durable`; the file stays locked while its descriptor lives, so no sweep
+// takes it before it is named. 0 or the errno code, with nothing left.
+int writePartial(int folder, const Stamp& stamp, time_t written, bool durable, FileDescriptor& fd) {
+    const std::string partial = stamp.id + kPartial;
+    fd = FileDescriptor(::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return errno;
+    // One that a sweep took first (between the making and the lock) is
+    // gone, and this writes no stamp.
+    int code = ::flock(fd.get(), LOCK_EX) == 0 && nameLeadsTo(folder, partial, fd.get()) ? 0 : EAGAIN;
+    if (code == 0) code = writeAll(fd.get(), stampText(stamp));
+    const timespec times[2] = {{written, 0}, {written, 0}};
+    if (code == 0 && written > 0 && ::futimens(fd.get(), times) != 0) code = errno;
+    if (code == 0 && durable) code = flushFile(fd.get());
+    if (code != 0) ::unlinkat(folder, partial.c_str(), 0);
+    return code;
+}
+
+}  // namespace
 
 int StampBook::record(const Stamp& stamp, bool durable) const {
     if (!isOpen()) return ENOENT;
-    if (!isStampId(stamp.id) || !isKindWord(stamp.kind) || !isEntryName(stamp.name) ||
-        stamp.outcome.find_first_of(" \t\n") != std::string::npos)
-        return EINVAL;
+    if (!isWritable(stamp)) return EINVAL;
     const int folder = m_folder.get();
-    const std::string partial = stamp.id + kPartial;
-    const FileDescriptor fd(
-        ::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) return errno;
-    // Locked while written, so no sweep takes it; one that took it first
-    // (between the making and the lock) removed it, and this writes no stamp.
-    int code = ::flock(fd.get(), LOCK_EX) == 0 && nameLeadsTo(folder, partial, fd.get()) ? 0 : EAGAIN;
-    if (code == 0) code = writeAll(fd.get(), stampText(stamp));
-    if (code == 0 && durable) code = flushFile(fd.get());
-    const std::string file = stampFileName(stamp);
-    if (code == 0) code = renameNoReplace(folder, partial, folder, file);
-    if (code != 0) {
+    FileDescriptor fd;
+    int code = writePartial(folder, stamp, 0, durable, fd);
+    if (code != 0) return code;
+    const std::string partial = stamp.id + kPartial, file = stampFileName(stamp);
+    if ((code = renameNoReplace(folder, partial, folder, file)) != 0) {
         ::unlinkat(folder, partial.c_str(), 0);
         return code;
     }
@@ -413,6 +460,28 @@ int StampBook::record(const Stamp& stamp, bool durable) const {
         kept.written = ::time(nullptr);
     }
     return code;
+}
+
+int StampBook::rewrite(const Stamp& stamp) const {
+    if (!isOpen()) return ENOENT;
+    if (!isWritable(stamp)) return EINVAL;
+    const int folder = m_folder.get();
+    const std::string partial = stamp.id + kPartial, file = stampFileName(stamp);
+    if (m_forgotten.count(file)) return 0;
+    // Its time stays the stamp's age.
+    FileDescriptor fd;
+    if (const int code = writePartial(folder, stamp, stamp.written, false, fd)) return code;
+    // Only over the stamp itself: one already gone (its file went) is not
+    // brought back.
+    struct stat there {};
+    if (::fstatat(folder, file.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::renameat(folder, partial.c_str(), folder, file.c_str()) != 0) {
+        const int code = errno;
+        ::unlinkat(folder, partial.c_str(), 0);
+        return code;
+    }
+    if (m_listed) m_read[file] = stamp;
+    return 0;
 }
 
 void StampBook::forget(const Stamp& stamp) const {
@@ -492,11 +561,19 @@ std::vector<Stamp> StampBook::all(const std::string& kind) const {
     return stamps;
 }
 
-std::vector<Stamp> StampBook::of(const std::string& kind, const struct stat& target) const {
+std::vector<Stamp> StampBook::of(const std::string& kind, int target) const {
     std::vector<Stamp> stamps;
-    for (const StampLabel& label : labels(kind))
-        if (label.targetDevice == target.st_dev && label.targetInode == target.st_ino)
-            if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
+    struct stat status {};
+    if (::fstat(target, &status) != 0) return stamps;
+    std::optional<FileBirth> birth;  // read once, when a stamp is of its identity
+    for (const StampLabel& label : labels(kind)) {
+        if (label.targetDevice != status.st_dev || label.targetInode != status.st_ino) continue;
+        std::optional<Stamp> stamp = read(label);
+        if (!stamp) continue;
+        if (!birth) birth = fileBirth(target);
+        if (stamp->targetBirth.empty() ? !birth->madeAfter(stamp->written) : birth->text == stamp->targetBirth)
+            stamps.push_back(std::move(*stamp));
+    }
     return stamps;
 }
 

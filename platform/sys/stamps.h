@@ -19,7 +19,10 @@
 //   home of the effective user holds it. A folder of the program's own there
 //   that another user owns (a start as root left it) is moved aside by a
 //   rename (to its name, '.' and its owner's) when a writer makes the book,
-//   and a new one is made. The stamp holds the folder the file was made in
+//   and a new one is made. Where the state home itself is another user's
+//   folder in the user's own home (a `sudo -E` of another tool left
+//   ~/.local/state root's), the program's state goes in
+//   <home>/.<program>-state instead, and the book says so. The stamp holds the folder the file was made in
 //   (device and inode), its name there, its own identity (device and
 //   inode) and those of the file it belongs to, with that file's path to
 //   tell the user (and to find the stamped file beside it again through
@@ -66,6 +69,12 @@ struct Stamp {
     // is done (a hash the writer chooses; "" when none is noted), so whether
     // that work ended is told by what the file holds.
     std::string outcome;
+    // When the file it belongs to was made (fileBirth; "" when not noted):
+    // a file made later at that file's device and inode is another file.
+    std::string targetBirth;
+    // When the folder it names was last looked for and not found (0:
+    // never), so a folder gone is not searched for at every save.
+    time_t searched = 0;
     // When the stamp was written (read from its file; not part of its text).
     time_t written = 0;
 };
@@ -134,11 +143,19 @@ public:
     // folder) that this opening moved aside to make its own (`to` is ""
     // when none was).
     const MovedFolder& movedAside() const { return m_movedAside; }
+    // Where the state home is another user's folder in the user's own home
+    // (`from`, owned by `owner`), the folder of the user's own home that
+    // holds the program's state instead (`to`: <home>/.<program>-state);
+    // `to` is "" when the state home is used.
+    const MovedFolder& elsewhere() const { return m_elsewhere; }
 
     // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
     // it (stampFileName) once whole, never over another; flushed to the
     // disk with the folder when `durable`. 0 or the errno code.
     int record(const Stamp& stamp, bool durable) const;
+    // Writes `stamp` again under its own name, as it is now (a note added
+    // to it): 0 or the errno code. One forgotten meanwhile stays forgotten.
+    int rewrite(const Stamp& stamp) const;
     // Removes the stamp, if it is there.
     void forget(const Stamp& stamp) const;
     // The labels of the stamps of `kind`, from the folder's names alone.
@@ -157,9 +174,12 @@ public:
     // looks many times, and to which stamps another process writes
     // meanwhile are no news.
     void readOnce() { m_readOnce = true; }
-    // Every stamp of `kind` belonging to the file `target` (by identity,
-    // whatever name it was reached by).
-    std::vector<Stamp> of(const std::string& kind, const struct stat& target) const;
+    // Every stamp of `kind` belonging to the open file `target` (open in
+    // any way; by identity, whatever name it was reached by), and not to a
+    // file at its device and inode before it: the birth the stamp notes is
+    // the file's, or where it notes none (an earlier version's), the file
+    // was not made after the stamp was written.
+    std::vector<Stamp> of(const std::string& kind, int target) const;
     // The stamp of `kind` of the entry `name` in the open folder `folder`
     // when it is one this user's editor made: the stamp names that folder,
     // that name and the entry's identity as it is now (no link followed).
@@ -171,6 +191,7 @@ private:
     FileDescriptor m_folder;
     std::string m_whyNotOpen;
     MovedFolder m_movedAside;
+    MovedFolder m_elsewhere;
     bool m_readOnce = false;
     // With readOnce: the one listing, the stamps read since (by file name;
     // nothing for a file that held none), and the files forgotten since.

@@ -25,7 +25,9 @@
 #include "app/shell/tbSaveCalls.h"
 #include "platform/ui/messageBox.h"
 #include "tests/support/countedSaveCalls.h"
+#include "tests/support/folderNames.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/repeatedText.h"
 #include "tests/support/saveFault.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -34,19 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const char* piece, size_t size) {
-    std::string out;
-    while (out.size() < size) out += piece;
-    out.resize(size);
-    return out;
-}
+using testsupport::namesIn;
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testsupport::repeatedText;
 
 // Passes each call on and kills the process at call `killAt`.
 struct KillingCalls : testsupport::CountedSaveCalls {
@@ -105,7 +97,7 @@ TEST(SaveKeptBytes, AKillAtAnyStepInAFolderTheUserMayNotWriteCostsNothing) {
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", home);
     ::chmod(folder.path().c_str(), 0755);
     const std::string path = folder.file("roots.tvq");
-    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    const std::string oldBytes = repeatedText("OLD PROJECT ", 300 << 10), newBytes = repeatedText("NEW PROJECT ", 200 << 10);
     int killedAt = 0;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
@@ -189,7 +181,7 @@ TEST(SaveKeptBytes, AnInterruptedSaveIsOfferedAndPutRightInTheProgram) {
     testsupport::TempFolder state, folder;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     const std::string path = folder.file("hard.tvq");
-    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    const std::string oldBytes = repeatedText("OLD PROJECT ", 300 << 10), newBytes = repeatedText("NEW PROJECT ", 200 << 10);
     struct Case {
         ui::MessageAnswer answer;
         bool offered;       // what tbOfferInterruptedSave gives
@@ -288,7 +280,7 @@ TEST(SaveKeptBytes, TheCopyBelongsToTheFileWhateverNameItIsReachedBy) {
     fs::create_directories(top.file("hl2"));
     const std::string names[] = {top.file("hl/site.tvq"), top.file("hl/site-second.tvq"),
                                  top.file("hl2/site-other.tvq")};
-    const std::string oldBytes = text("SIX CUBES ", 300 << 10), newBytes = text("SEVEN CUBES ", 200 << 10);
+    const std::string oldBytes = repeatedText("SIX CUBES ", 300 << 10), newBytes = repeatedText("SEVEN CUBES ", 200 << 10);
     top.write("hl/site.tvq", oldBytes);
     fs::create_hard_link(names[0], names[1]);
     fs::create_hard_link(names[0], names[2]);
@@ -360,7 +352,7 @@ TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     fs::create_directories(top.file("hl/deeper"));
     fs::create_directories(top.file("hl2"));
-    const std::string oldBytes = text("SIX CUBES ", 300 << 10), newBytes = text("SEVEN CUBES ", 200 << 10);
+    const std::string oldBytes = repeatedText("SIX CUBES ", 300 << 10), newBytes = repeatedText("SEVEN CUBES ", 200 << 10);
     top.write("hl/deeper/site.tvq", oldBytes);
     fs::create_hard_link(top.file("hl/deeper/site.tvq"), top.file("hl2/site-other.tvq"));
     killedSave(top.file("hl/deeper/site.tvq"), newBytes, false);
@@ -424,9 +416,9 @@ TEST(SaveKeptBytes, TheStampOfACopyGoneFromAFolderFoundAgainIsForgotten) {
     testsupport::TempFolder state, top;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     fs::create_directories(top.file("hl/deeper"));
-    top.write("hl/deeper/site.tvq", text("SIX CUBES ", 300 << 10));
+    top.write("hl/deeper/site.tvq", repeatedText("SIX CUBES ", 300 << 10));
     fs::create_hard_link(top.file("hl/deeper/site.tvq"), top.file("site-other.tvq"));
-    killedSave(top.file("hl/deeper/site.tvq"), text("SEVEN CUBES ", 200 << 10), false);
+    killedSave(top.file("hl/deeper/site.tvq"), repeatedText("SEVEN CUBES ", 200 << 10), false);
     ageStamps(state.path(), 3600);
     fs::rename(top.file("hl"), top.file("renamed"));
     fs::rename(top.file("renamed/deeper"), top.file("renamed/moved"));
@@ -447,7 +439,7 @@ TEST(SaveKeptBytes, TheStampOfACopyGoneFromAFolderFoundAgainIsForgotten) {
 // within a minute of the stopped save was still taken for that save's
 // (the file's time was the judge).
 TEST(SaveKeptBytes, AFileChangedAfterAStoppedSaveIsToldSoAndEitherAnswerKeepsBothByteSets) {
-    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    const std::string oldBytes = repeatedText("OLD PROJECT ", 300 << 10), newBytes = repeatedText("NEW PROJECT ", 200 << 10);
     const std::string theirs = "another program's whole edit";
     struct Case {
         ui::MessageAnswer answer;
@@ -504,7 +496,7 @@ TEST(SaveKeptBytes, WhatTheFileHoldsTellsAStoppedSaveFromALaterEdit) {
     testsupport::TempFolder state, folder;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
     const std::string path = folder.file("hard.tvq");
-    const std::string oldBytes = text("OLD PROJECT ", 300 << 10), newBytes = text("NEW PROJECT ", 200 << 10);
+    const std::string oldBytes = repeatedText("OLD PROJECT ", 300 << 10), newBytes = repeatedText("NEW PROJECT ", 200 << 10);
     tornByAKilledSave(folder, oldBytes, newBytes);
     const std::string killed = folder.read("hard.tvq");
     ASSERT_FALSE(killed == oldBytes || killed == newBytes) << "killed mid-rewrite";
@@ -516,7 +508,7 @@ TEST(SaveKeptBytes, WhatTheFileHoldsTellsAStoppedSaveFromALaterEdit) {
         bool torn;
     } cases[] = {
         {"as the kill left it", killed, true},
-        {"stopped inside a block", newBytes.substr(0, 100000) + oldBytes.substr(100000), true},
+        {"stopped between two pages", newBytes.substr(0, 25 << 12) + oldBytes.substr(25 << 12), true},
         {"the new bytes whole, not yet cut", newBytes + oldBytes.substr(newBytes.size()), true},
         {"another program's file", "another program's whole edit", false},
         {"the old bytes edited further on", editedFurtherOn, false},

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbInterruptedSave.h"
@@ -140,6 +142,53 @@ TEST_F(SaveStampBook, ACopyAKilledSaveOfTheEarlierVersionLeftIsStillOffered) {
     EXPECT_NE(error.find(folder.file(copy)), std::string::npos) << error;
     EXPECT_EQ(folder.read("plane.tvq"), "torn");
     EXPECT_TRUE(fs::exists(stamps + "/" + sys::stampFileName(stamp)));
+}
+
+// Before the mend a folder the prune could not find was searched for again
+// at every save, for 90 days: 50 stamps of removed folders made every save
+// take over 2 s. A search that finds nothing is noted in the stamp, and
+// not made again for a day.
+TEST_F(SaveStampBook, AFolderNotFoundIsNotSearchedForAgainForADay) {
+    const time_t now = ::time(nullptr);
+    const struct {
+        const char* what;
+        time_t searchedAgo;  // 0: never
+        bool removed;        // else renamed, where a search finds it
+        bool kept;
+        bool searchNoted;
+    } cases[] = {
+        {"renamed, never searched for", 0, false, false, false},
+        {"renamed, searched for a day ago", 25 * kHour, false, false, false},
+        {"renamed, searched for an hour ago", kHour, false, true, false},
+        {"removed, never searched for", 0, true, true, true},
+    };
+    std::vector<sys::Stamp> written;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string lost = folder.file("lost" + std::to_string(i));
+        ASSERT_TRUE(fs::create_directory(lost));
+        sys::Stamp stamp = stampFor(kSaveStampOldBytes, lost, kSaveBackupPrefix + sys::newStampId());
+        if (cases[i].searchedAgo) stamp.searched = now - cases[i].searchedAgo;
+        record(stamp, kHour);
+        written.push_back(stamp);
+        if (cases[i].removed) fs::remove(lost);
+        else fs::rename(lost, folder.file("found" + std::to_string(i)));
+    }
+    {
+        // Each search in full, however long the machine takes.
+        const sys::ManualClock clock;
+        tbPruneSaveStamps(book);
+    }
+    const std::vector<sys::Stamp> left = tbSaveStamps().all(kSaveStampOldBytes);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto found = std::find_if(left.begin(), left.end(),
+                                        [&](const sys::Stamp& stamp) { return stamp.id == written[i].id; });
+        ASSERT_EQ(found != left.end(), cases[i].kept);
+        if (found == left.end()) continue;
+        EXPECT_EQ(found->searched >= now, cases[i].searchNoted) << found->searched;
+        // Its age is still the stamp's.
+        EXPECT_LE(found->written, now - kHour + 1);
+    }
 }
 
 }  // namespace

@@ -43,6 +43,25 @@ std::string usersProjectWithTwoNames(const std::string& projects) {
     return said.empty() ? path : said;
 }
 
+// Two in-place saves of `path` by the user nobody, whose HOME is `home`
+// and whose XDG_STATE_HOME is not set: the boxes they showed, then the
+// error of the first that failed.
+std::string savedTwiceByTheUser(const std::string& home, const std::string& path) {
+    return testsupport::asNobody([&] {
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        std::string boxes;
+        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
+            boxes += "[" + title + "] " + text + "\n";
+        });
+        for (const char* bytes : {"saved once", "saved twice"}) {
+            std::string error;
+            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
+        }
+        return boxes;
+    });
+}
+
 // Before the mend root's save made the user's ~/.local, ~/.local/state and
 // the editor's folders in it root's (0700): the user's other programs lost
 // ~/.local/share, and every in-place save of the user's said its old bytes
@@ -100,19 +119,7 @@ TEST(SaveStateFolder, AnotherUsersEditorFolderInTheUsersStateHomeIsMovedAsideAnd
     ASSERT_EQ(usersProjectWithTwoNames(projects), path);
     // Two in-place saves of the user's: the first moves the folder aside
     // and says so in a box of its own, the second has nothing to tell.
-    const std::string said = testsupport::asNobody([&] {
-        ::unsetenv("XDG_STATE_HOME");
-        ::setenv("HOME", home.c_str(), 1);
-        std::string boxes;
-        tbSetErrorBoxSink([&](const std::string& title, const std::string& text) {
-            boxes += "[" + title + "] " + text + "\n";
-        });
-        for (const char* bytes : {"saved once", "saved twice"}) {
-            std::string error;
-            if (!tbSaveFileAtomically(path, bytes, &error)) return boxes + error;
-        }
-        return boxes;
-    });
+    const std::string said = savedTwiceByTheUser(home, path);
     EXPECT_EQ(said, "[The editor's own folder] " +
                         tbMovedStateFolderText({state + "/tolvane-builder", state + "/tolvane-builder.root", 0}) +
                         "\n");
@@ -150,6 +157,36 @@ TEST(SaveStateFolder, NoFolderOfTheUsersOwnIsToldWithItsOwnerAndWhatToDo) {
                   "your own home, or XDG_STATE_HOME to a folder of yours.");
     EXPECT_EQ(home.read("projects/site.tvq"), "the site");
     EXPECT_FALSE(fs::exists(home.file(".local")));
+}
+
+// Before the mend a state home another program left root's (a `sudo -E`
+// of another tool makes ~/.local/state root's) stopped every in-place save
+// and every export: the box said "Set HOME to your own home", which it
+// already was, and nothing was moved aside.
+TEST(SaveStateFolder, AStateHomeTheUserCannotUseStopsNoSave) {
+    testsupport::TempFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string home = scratch.file("home");
+    const std::string projects = home + "/projects";
+    for (const std::string& folder : {home, home + "/.local", projects}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    }
+    const std::string state = home + "/.local/state";
+    ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+    const std::string path = projects + "/site.tvq";
+    ASSERT_EQ(usersProjectWithTwoNames(projects), path);
+    const std::string said = savedTwiceByTheUser(home, path);
+    // Told once, with the folder, its owner and the command that gives it back.
+    const std::string elsewhere = home + "/.tolvane-builder-state";
+    EXPECT_EQ(said, "[The editor's own folder] " +
+                        testsupport::asNobody([&] { return tbStateElsewhereText({state, elsewhere, 0}); }) + "\n");
+    EXPECT_NE(said.find("belongs to root, not to you (nobody)"), std::string::npos) << said;
+    EXPECT_NE(said.find("sudo chown -R nobody " + state), std::string::npos) << said;
+    std::ifstream other(projects + "/site-too.tvq");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved twice");
+    EXPECT_EQ(ownerOf(elsewhere + "/stamps"), testsupport::kNobody);
+    EXPECT_TRUE(fs::is_empty(state));
 }
 
 }  // namespace

@@ -26,47 +26,61 @@ sys::FileDescriptor holding(const testsupport::TempFolder& folder, const std::st
     return sys::FileDescriptor(::open(folder.file(name).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+// Before the mend blocks were of 64 KiB or more and the one being written
+// when a save stopped could hold anything: a file of one block (any file
+// under 64 KiB) rewritten whole by another program was taken for a torn
+// save, and No then threw the earlier bytes away.
 TEST(NewBytesNote, WhatAStoppedRewriteLeavesIsToldFromAnyOtherFile) {
     testsupport::TempFolder folder;
-    // Blocks of 64 KiB: the old bytes take five, the shorter new ones four,
-    // the longer new ones seven.
-    const std::string oldBytes = text("OLD SITE ", 300 << 10);
-    const std::string shorter = text("NEW SITE ", 200 << 10), longer = text("LONGER NEW SITE ", 420 << 10);
+    // Blocks of 16 KiB for the shorter new bytes, 64 KiB for the longer ones.
+    const std::string oldBytes = text("OLD SITE ", 3000 << 10);
+    const std::string shorter = text("NEW SITE ", 2000 << 10), longer = text("LONGER NEW SITE ", 4200 << 10);
     const std::string theirs = "another program's whole file";
     const auto newThenOld = [&](const std::string& fresh, size_t at) {
         return at >= oldBytes.size() ? fresh.substr(0, at) : fresh.substr(0, at) + oldBytes.substr(at);
     };
+    const size_t page = 4 << 10;
     std::string editedFurtherOn = oldBytes;
-    editedFurtherOn[250 << 10] = '!';
-    std::string tornThenEdited = newThenOld(shorter, 100000);
-    tornThenEdited[250 << 10] = '!';
+    editedFurtherOn[2500 << 10] = '!';
+    std::string tornThenEdited = newThenOld(shorter, 101 * page);
+    tornThenEdited[2500 << 10] = '!';
+    const std::string smallOld = text("OLD ", 2 << 10), smallNew = text("NEW ", 2 << 10);
+    // Blocks of one page: no part of a block is beyond the check.
+    const std::string pagesOld = text("OLD SITE ", 300 << 10), pagesNew = text("NEW SITE ", 200 << 10);
+    const std::string pagesTornMidPage = pagesNew.substr(0, 100000) + pagesOld.substr(100000);
     const struct {
         const char* what;
+        const std::string* old;
         const std::string* fresh;
         std::string file;
         bool left;  // what a stopped rewrite leaves
     } cases[] = {
-        {"stopped at a block's end", &shorter, newThenOld(shorter, 128 << 10), true},
-        {"stopped inside a block", &shorter, newThenOld(shorter, 100000), true},
-        {"stopped before the first byte", &shorter, oldBytes, true},
-        {"new bytes whole, not yet cut", &shorter, shorter + oldBytes.substr(shorter.size()), true},
-        {"new bytes whole", &shorter, shorter, false},
-        {"past the old bytes' end", &longer, newThenOld(longer, 350000), true},
-        {"past it, at a block's end", &longer, newThenOld(longer, 384 << 10), true},
-        {"another program's file", &shorter, theirs, false},
-        {"the old bytes edited further on", &shorter, editedFurtherOn, false},
-        {"torn, then edited further on", &shorter, tornThenEdited, false},
-        {"torn, then a line added", &shorter, newThenOld(shorter, 100000) + "\nadded", false},
-        {"torn, then cut short", &shorter, newThenOld(shorter, 100000).substr(0, 280 << 10), false},
-        {"longer than the new bytes", &longer, longer + "more", false},
-        {"a block of neither between new ones", &shorter,
-         newThenOld(shorter, 64 << 10) + std::string(64 << 10, 'x') + newThenOld(shorter, 192 << 10).substr(128 << 10),
+        {"stopped at a block's end", &oldBytes, &shorter, newThenOld(shorter, 128 << 10), true},
+        {"stopped between pages inside a block", &oldBytes, &shorter, newThenOld(shorter, 101 * page), true},
+        {"stopped before the first byte", &oldBytes, &shorter, oldBytes, true},
+        {"new bytes whole, not yet cut", &oldBytes, &shorter, shorter + oldBytes.substr(shorter.size()), true},
+        {"new bytes whole", &oldBytes, &shorter, shorter, false},
+        {"past the old bytes' end", &oldBytes, &longer, newThenOld(longer, 751 * page), true},
+        {"past it, at a block's end", &oldBytes, &longer, newThenOld(longer, 48 << 16), true},
+        {"inside a page, where no kill stops", &pagesOld, &pagesNew, pagesTornMidPage, false},
+        {"between pages, in blocks of one", &pagesOld, &pagesNew,
+         pagesNew.substr(0, 25 * page) + pagesOld.substr(25 * page), true},
+        {"another program's file", &oldBytes, &shorter, theirs, false},
+        {"the old bytes edited further on", &oldBytes, &shorter, editedFurtherOn, false},
+        {"torn, then edited further on", &oldBytes, &shorter, tornThenEdited, false},
+        {"torn, then a line added", &oldBytes, &shorter, newThenOld(shorter, 101 * page) + "\nadded", false},
+        {"torn, then cut short", &oldBytes, &shorter, newThenOld(shorter, 101 * page).substr(0, 2800 << 10), false},
+        {"longer than the new bytes", &oldBytes, &longer, longer + "more", false},
+        {"a block of neither between new ones", &oldBytes, &shorter,
+         newThenOld(shorter, 16 << 10) + std::string(16 << 10, 'x') + newThenOld(shorter, 48 << 10).substr(32 << 10),
          false},
+        {"a small file rewritten whole by another program", &smallOld, &smallNew, text("THEIRS ", 2 << 10), false},
+        {"a small file stopped before its first byte", &smallOld, &smallNew, smallOld, true},
     };
-    const sys::FileDescriptor old = holding(folder, "old", oldBytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.file.size() >= oldBytes.size() || !c.left, true);
+        ASSERT_EQ(c.file.size() >= c.old->size() || !c.left, true);
+        const sys::FileDescriptor old = holding(folder, "old", *c.old);
         const tbNewBytesNote note = tbNewBytesNote::fromText(tbNewBytesNote(*c.fresh).text());
         const sys::FileDescriptor file = holding(folder, "file", c.file);
         EXPECT_EQ(note.leftByStoppedRewrite(file.get(), old.get()), c.left);
@@ -101,6 +115,15 @@ TEST(NewBytesNote, ItsTextIsOneBoundedWordAndAnEarlierNoteTellsWholeBytesOnly) {
         EXPECT_FALSE(read.leftByStoppedRewrite(torn.get(), old.get()));
     }
     EXPECT_TRUE(tbNewBytesNote::fromText(note).leftByStoppedRewrite(torn.get(), old.get()));
+    // A note of the version whose blocks were of 64 KiB or more still reads.
+    std::string earlier = wholeHashOnly + "," + std::to_string(fresh.size()) + ",65536,";
+    for (size_t at = 0; at < fresh.size(); at += 65536) {
+        tbBytesHash block;
+        block.add(std::string_view(fresh).substr(at, 65536));
+        earlier += block.text().substr(block.text().find(':') + 1);
+    }
+    EXPECT_TRUE(tbNewBytesNote::fromText(earlier).leftByStoppedRewrite(torn.get(), old.get()));
+    EXPECT_TRUE(tbNewBytesNote::fromText(earlier).heldWhole(whole.get()));
     EXPECT_FALSE(tbNewBytesNote::fromText("").heldWhole(whole.get()));
 }
 

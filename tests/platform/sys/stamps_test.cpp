@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/fileIdentity.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/stamps.h"
 #include "tests/support/fileOpens.h"
@@ -94,6 +95,7 @@ TEST_F(Stamps, ALookReadsOnlyTheStampsItsNamesMayBe) {
     ASSERT_EQ(::stat(work.file("other.tvq").c_str(), &other), 0);
     ASSERT_EQ(::fstat(dir.get(), &folder), 0);
     const sys::Stamp own = made(".tolvane-old-", &target);
+    const sys::FileDescriptor targetFile(::open(work.file("plane.tvq").c_str(), O_PATH | O_CLOEXEC));
     // Of another kind; of another file in another folder.
     struct stat elsewhere = folder;
     ++elsewhere.st_ino;
@@ -108,7 +110,7 @@ TEST_F(Stamps, ALookReadsOnlyTheStampsItsNamesMayBe) {
         if (once) looking.readOnce();
         testsupport::FileOpens opens(state.path() + "/tolvane-test/stamps");
         ASSERT_TRUE(opens.watching());
-        const std::vector<sys::Stamp> of = looking.of("old-bytes", target);
+        const std::vector<sys::Stamp> of = looking.of("old-bytes", targetFile.get());
         ASSERT_EQ(of.size(), 1u);
         EXPECT_EQ(of[0].id, own.id);
         ASSERT_TRUE(looking.find(dir.get(), own.name, "old-bytes").has_value());
@@ -127,6 +129,7 @@ TEST_F(Stamps, AStampNamedByItsIdAloneIsHonouredAndRenamedOnce) {
     const std::string stamps = state.path() + "/tolvane-test/stamps";
     const sys::Stamp earlier = stampFor("old-bytes", folder, target);
     std::ofstream(stamps + "/" + earlier.id) << sys::stampText(earlier);
+    const sys::FileDescriptor targetFile(::open(work.file("plane.tvq").c_str(), O_PATH | O_CLOEXEC));
     // One its writer left half made.
     const std::string broken = sys::newStampId();
     std::ofstream(stamps + "/" + broken) << "tolvane-stamp 1\nkind old";
@@ -135,7 +138,7 @@ TEST_F(Stamps, AStampNamedByItsIdAloneIsHonouredAndRenamedOnce) {
     ASSERT_TRUE(opens.watching());
     sys::StampBook looking("tolvane-test", sys::StampBookOpening::existing);
     looking.readOnce();
-    const std::vector<sys::Stamp> of = looking.of("old-bytes", target);
+    const std::vector<sys::Stamp> of = looking.of("old-bytes", targetFile.get());
     ASSERT_EQ(of.size(), 1u);
     EXPECT_EQ(sys::stampText(of[0]), sys::stampText(earlier));
     EXPECT_EQ(opens.take(), (std::map<std::string, int>{{earlier.id, 1}, {broken, 1}}));
@@ -151,6 +154,42 @@ TEST_F(Stamps, AStampNamedByItsIdAloneIsHonouredAndRenamedOnce) {
 
 // A stamp's file name is read back to the label it was written from, and
 // nothing else passes for one.
+// Before the mend a stamp named its file by device and inode alone, and
+// ext4 gives a removed file's inode to the next file made. A stamp notes
+// its file's birth now; one of the earlier version, which notes none,
+// counts for no file made after it was written.
+TEST_F(Stamps, AStampBelongsToNoFileMadeAfterIt) {
+    work.write("plane.tvq", "x");
+    const sys::FileDescriptor file(::open(work.file("plane.tvq").c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat target {}, folder {};
+    ASSERT_EQ(::fstat(file.get(), &target), 0);
+    ASSERT_EQ(::fstat(dir.get(), &folder), 0);
+    ASSERT_NE(sys::fileBirth(file.get()).text, "");
+    const std::string stamps = state.path() + "/tolvane-test/stamps";
+    const struct {
+        const char* what;
+        std::string birth;
+        time_t writtenAgo;
+        bool counts;
+    } cases[] = {
+        {"its own birth", sys::fileBirth(file.get()).text, 0, true},
+        {"another file's birth", "t1.0", 0, false},
+        {"none, written after the file was made", "", 0, true},
+        {"none, written before the file was made", "", 3600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sys::Stamp stamp = stampFor("old-bytes", folder, target);
+        stamp.targetBirth = c.birth;
+        ASSERT_EQ(book.record(stamp, false), 0);
+        const time_t then = ::time(nullptr) - c.writtenAgo;
+        const timespec times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (stamps + "/" + sys::stampFileName(stamp)).c_str(), times, 0), 0);
+        EXPECT_EQ(sys::StampBook("tolvane-test").of("old-bytes", file.get()).size(), c.counts ? 1u : 0u);
+        book.forget(stamp);
+    }
+}
+
 TEST(StampFileName, IsReadBackAsWrittenAndNothingElseIs) {
     sys::Stamp stamp;
     stamp.id = std::string(32, 'c');
