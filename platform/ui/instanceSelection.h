@@ -39,7 +39,7 @@
 // toolkit does with its own connection, and no error of ours reaches the
 // toolkit's handler. A client that can reach the display can already type
 // into the user's windows, so the selection asks no more trust than the
-// display itself; a later start only does not claim what it does not know.
+// display itself; a later start says only what it heard from the owner.
 #pragma once
 
 #include <chrono>
