@@ -44,7 +44,9 @@ set_property(TARGET engine_core PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 if(NOT TOLVANE_FUZZ)
   tolvane_folder_library(platform_ui platform/ui
     DEPS platform_gfx platform_win tolvane_wx PCH <wx/wx.h>)
-  target_link_libraries(platform_ui PRIVATE X11::X11)
+  # The single-instance guard names the client holding its claim through
+  # the X-Resource extension.
+  target_link_libraries(platform_ui PRIVATE X11::X11 X11::XRes)
   # The editor's layers, each linking only those below it: the shell's base
   # knows no project kind; the model scheme and the flying site stand on it
   # and know nothing of each other; the main window, its commands and the

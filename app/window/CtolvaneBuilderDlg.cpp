@@ -698,6 +698,11 @@ void CtolvaneBuilderDlg::showOptions() {
 }
 
 void CtolvaneBuilderDlg::quitNow() {
+    // The program has decided to end: a start from now on is the editor,
+    // rather than one that asks this ending editor to come forward and is
+    // left with none. The settings this one saves on its way out replace
+    // the file whole, as every save does.
+    windows_.letGoOfInstanceClaim();
     if (IsModal()) EndModal(wxID_CANCEL);
 }
 

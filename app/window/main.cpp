@@ -27,7 +27,8 @@ namespace {
 // wxEntry reports a false OnInit as a failure; the program's own status is
 // 0 when the main window ran and was closed or the editor already running on
 // this display was brought to the front instead, and 1 when the start-up
-// never got that far (the engine could not start in the view).
+// never got that far (the engine could not start in the view, or the claim
+// on the display is held by a client that did not answer).
 int exitStatus = 1;
 
 // The time of the start's startup notification, read before the toolkit
@@ -40,9 +41,18 @@ constexpr const char* kMultipleInstances = "simApplication_multipleProgramInstan
 
 // A second start on a display where the editor runs says what it did on
 // standard error (a start from a terminal or `make run` would otherwise end
-// without a word) and ends as a success: the user has their editor.
+// without a word) and ends as a success: the user has their editor. Where
+// the claim's holder did not answer, the user has no editor to show: the
+// start says who holds the claim on standard error and in a box (a start
+// from the desktop has no terminal) and ends as a failure.
 void tellOfTheRunningEditor(const ui::WxWindowSystem& windows) {
-    std::fprintf(stderr, "%s\n", windows.laterStartNotice("TolvaneBuilder").c_str());
+    const std::string notice = windows.laterStartNotice("TolvaneBuilder");
+    std::fprintf(stderr, "%s\n", notice.c_str());
+    if (windows.otherInstanceAnswered()) {
+        exitStatus = 0;
+        return;
+    }
+    ui::showError(notice, "TolvaneBuilder");
 }
 
 class TolvaneBuilderWxApp : public wxApp {
@@ -64,10 +74,7 @@ public:
         simLinkEngineSystems(systemLinks());
         auto app = std::make_unique<CtolvaneBuilderApp>();
         if (!app->getStatusSuccess()) {
-            if (app->getStatusReason() == kMultipleInstances) {
-                tellOfTheRunningEditor(windows);
-                exitStatus = 0;
-            }
+            if (app->getStatusReason() == kMultipleInstances) tellOfTheRunningEditor(windows);
             return false;
         }
         // A start that could not set up the guard runs all the same; the

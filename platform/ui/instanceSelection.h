@@ -1,35 +1,48 @@
-// One running editor per user and screen of an X display, decided by the X
-// server: the program's single-instance guard, on the display the toolkit
-// opened (else $DISPLAY).
+// One running editor per user and X display, decided by the X server: the
+// program's single-instance guard, on the display the toolkit opened (else
+// $DISPLAY).
 //
-// The editor claims a selection named for the program, the user (by uid)
-// and the screen, as ICCCM 2.8 has managers claim theirs, owned by a small
-// InputOnly window of its own on a connection of its own. The server gives
-// a selection to one client at a time and drops it when that client's
-// connection ends, however the editor ends (an exit, a crash, kill -9): no
-// file, folder or socket holds any state that two starts, a cleaner or
-// another user could see differently, and every spelling of the display
-// reaches the same server and the same answer. The look-up and the claim
-// are made under a server grab, so of starts at one instant exactly one
-// becomes the editor; the claim is checked with XGetSelectionOwner as
-// ICCCM asks, and its time is the server's own (never CurrentTime).
+// The editor claims a selection named for the program and the user (by
+// uid), as ICCCM 2.8 has managers claim theirs, owned by a small InputOnly
+// window of its own on a connection of its own. The claim is made on the
+// display's first screen whichever screen the display's name picks, and the
+// name holds no screen: starts on ":N.0" and ":N.1" meet the one editor (two
+// of them would write one settings file). The server gives a selection to
+// one client at a time and drops it when that client's connection ends,
+// however the editor ends (an exit, a crash, kill -9): no file, folder or
+// socket holds any state that two starts, a cleaner or another user could
+// see differently, and every spelling of the display reaches the same
+// server and the same answer. The look-up and the claim are made under a
+// server grab, so of starts at one instant exactly one becomes the editor;
+// the claim is checked with XGetSelectionOwner as ICCCM asks, and its time
+// is the server's own (never CurrentTime).
 //
 // A later start finds the selection owned and sends the owner's window a
 // client message asking it to come to the front, carrying the start's user
 // time (from its startup notification, else the server's time at the
-// start) for the window manager's focus rules; it then ends. The toolkit
-// takes the startup notification out of the environment as it opens the
-// display, so the program reads its time before (startupUserTime). The owner is
-// looked up and sent to in that same grab, so it cannot vanish between the
-// two; should the send fail all the same, the start looks again.
+// start) for the window manager's focus rules and the start's own window,
+// to which the editor answers once it came forward. The toolkit takes the
+// startup notification out of the environment as it opens the display, so
+// the program reads its time before (startupUserTime). The owner is looked
+// up, watched and sent to in that same grab, so it cannot vanish unseen. The
+// start waits a short while for the answer; when the owner goes meanwhile
+// (an editor ending, which lets go of its claim as it decides to end) it
+// looks again and may become the editor; when no answer comes it names the
+// client that holds the claim (its process and user, as the server's
+// X-Resource extension tells) and runs no editor.
+//
+// The editor claims again once a client that took its selection is gone,
+// so a later start never finds the name free while the editor runs.
 //
 // The connection is its own rather than the toolkit's: the claim lasts
-// exactly as long as the process, whatever the toolkit does with its own
-// connection, and no error of ours reaches the toolkit's handler. A client
-// that can reach the display can already type into the user's windows, so
-// the selection asks no more trust than the display itself.
+// exactly as long as the process (or until it is let go of), whatever the
+// toolkit does with its own connection, and no error of ours reaches the
+// toolkit's handler. A client that can reach the display can already type
+// into the user's windows, so the selection asks no more trust than the
+// display itself; a later start says only what it heard from the owner.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +58,10 @@ struct InstanceSelectionOptions {
     // looks at the selection: a test holds starts there to let them claim
     // at one instant.
     std::function<void()> beforeClaiming;
+    // How long a later start waits for the owner to answer that it came
+    // forward: an editor at work answers from its event loop within a frame
+    // or two, one that is stopped or stuck (or no editor at all) never does.
+    std::chrono::milliseconds answerWait{2000};
 };
 
 class InstanceSelection {
@@ -60,17 +77,24 @@ public:
     InstanceSelection(const InstanceSelection&) = delete;
     InstanceSelection& operator=(const InstanceSelection&) = delete;
 
-    // True when another start owned the selection; it has been asked to
-    // come to the front.
+    // True when another client owned the selection; it has been asked to
+    // come to the front, and this start runs no editor.
     bool otherIsRunning() const { return otherIsRunning_; }
+    // True when that owner answered that it came forward.
+    bool otherAnswered() const { return otherAnswered_; }
     // Whether this start owns the selection (and takes requests).
     bool owned() const;
+    // Lets go of the selection for good, as the editor decides to end: a
+    // start from then on becomes the editor.
+    void letGo();
     // What kept this start from claiming the selection (it runs unguarded);
     // empty when nothing did.
     const std::string& setupProblem() const { return problem_; }
 
-    // What a later start tells the user on its terminal, naming the program
-    // `program`; empty when this start is the editor.
+    // What a later start tells the user, naming the program `program`:
+    // that the editor was brought forward, or that the holder of the claim
+    // did not answer (who it is and what to do); empty when this start is
+    // the editor.
     std::string laterStartNotice(const std::string& program) const;
     // What a start that could not claim the selection tells the user before
     // it runs; empty when it could.
@@ -80,6 +104,11 @@ private:
     class Claim;
     std::unique_ptr<Claim> claim_;
     bool otherIsRunning_ = false;
+    bool otherAnswered_ = false;
+    // The client that held the claim and did not answer, as the server
+    // names it ("process 1234 of user ann").
+    std::string silentHolder_;
+    std::chrono::milliseconds answerWait_;
     std::string problem_;
 };
 

@@ -56,9 +56,16 @@ public:
     // The user time a later start passes on (see InstanceSelectionOptions).
     void setStartupUserTime(unsigned long time) { startupUserTime_ = time; }
     // After activateOtherInstance found another instance: what this start
-    // tells its terminal about it (InstanceSelection::laterStartNotice).
+    // tells the user about it (InstanceSelection::laterStartNotice), and
+    // whether that instance answered that it came forward.
     std::string laterStartNotice(const std::string& program) const {
         return instance_ ? instance_->laterStartNotice(program) : std::string();
+    }
+    bool otherInstanceAnswered() const { return instance_ && instance_->otherAnswered(); }
+    // Lets go of the selection as the program decides to end, so a start
+    // made while it ends becomes the editor (InstanceSelection::letGo).
+    void letGoOfInstanceClaim() {
+        if (instance_) instance_->letGo();
     }
     // What this start tells the user when activateOtherInstance could not
     // set up the guard (InstanceSelection::setupNotice); empty when it could.

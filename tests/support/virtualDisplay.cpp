@@ -53,7 +53,7 @@ Window checkWindowOf(Display* display, Window window) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+VirtualDisplay::VirtualDisplay(int width, int height, int screens) {
     int announce[2];
     if (pipe2(announce, O_CLOEXEC) != 0) return;
     ChildOptions options;
@@ -62,8 +62,9 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -displayfd: the server picks a free display number and writes it once
     // it accepts connections, so tests running at once never collide.
-    const bool started =
-        server_.start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, options);
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
+    for (int i = 0; i < screens; ++i) argv.insert(argv.end(), {"-screen", std::to_string(i), screen});
+    const bool started = server_.start(argv, options);
     close(announce[1]);
     // A busy machine may take a while to start a server.
     const std::string number = started ? readDisplayNumber(announce[0], kPatienceMs) : std::string();

@@ -1,7 +1,7 @@
-// An X server of the test's own (Xvfb, one screen of 24-bit colour, no
-// window manager unless the test starts one), so the program under test gets
-// a display no other test draws on, and the test reads back what that
-// display shows.
+// An X server of the test's own (Xvfb, one screen of 24-bit colour unless
+// asked for more, no window manager unless the test starts one), so the
+// program under test gets a display no other test draws on, and the test
+// reads back what that display shows.
 //
 // Without a window manager nothing gives a new window the keyboard focus and
 // nothing places it: windows sit where their program puts them and the test
@@ -61,7 +61,8 @@ struct ScreenRect {
 class VirtualDisplay {
 public:
     // Starts the server; ready() says whether it came up.
-    explicit VirtualDisplay(int width = 1280, int height = 1024);
+    // `screens` screens of that size (":<number>.0" and on).
+    explicit VirtualDisplay(int width = 1280, int height = 1024, int screens = 1);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -3,7 +3,11 @@
 // display all differ from the editor's meet it all the same, end well and
 // bring its window above the window that covered it; an editor killed
 // outright leaves nothing that holds up the next start; three starts at
-// one instant leave one editor.
+// one instant leave one editor; a start made while the editor ends is the
+// next editor; a start that finds the claim held by a client that does not
+// answer says who holds it and ends as a failure.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include "tests/support/programEnvironment.h"
 #include "tests/support/programHarness.h"
 #include "tests/support/schemeSession.h"
+#include "tests/support/selectionHolder.h"
 #include "tests/support/tempFolder.h"
 #include "tests/support/wholeFile.h"
 
@@ -168,6 +173,71 @@ TEST(SingleEditor, AStartAfterTheEditorWasKilledIsTheEditorAtOnce) {
     const ProgramHarness::SecondStart second = program.startAgain();
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find(kAskedNotice), std::string::npos) << second.output;
+}
+
+// The editor lets go of its claim as it decides to end, so a start made
+// while it ends becomes the editor. Here it ends slowly: another program
+// holds its settings file, so its save on the way out waits and then says
+// in a box that it could not save. Before the mend the ending editor held
+// its claim until its settings were saved: the start said it had asked it
+// to come forward and ended, and once the first editor was gone no editor
+// was left.
+TEST(SingleEditor, AStartWhileTheEditorEndsBecomesTheEditor) {
+    ProgramHarness program("startWhileEnding");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    const int settings = open(program.settingsFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(settings, 0);
+    ASSERT_EQ(flock(settings, LOCK_EX), 0);
+    ASSERT_TRUE(program.focus(run.window()));
+    program.keyDown("shift");
+    program.key("Escape");
+    program.keyUp("shift");
+    const unsigned long box = program.waitForWindow("Save settings");
+    ASSERT_NE(box, 0ul) << program.log();
+
+    const std::string output = program.artefacts() + "/laterStart.log";
+    LaterStart later(program.display().name(), output);
+    ASSERT_TRUE(later.started);
+    unsigned long laterWindow = 0;
+    ASSERT_TRUE(ProgramHarness::waitUntil([&] {
+        if (!later.process.running()) return true;
+        const std::optional<std::string> found =
+            program.xdotool({"search", "--onlyvisible", "--pid", std::to_string(later.process.pid())});
+        if (found && !found->empty()) laterWindow = std::stoul(*found);
+        return laterWindow != 0;
+    }));
+    EXPECT_NE(laterWindow, 0ul) << testsupport::fileText(output);
+
+    close(settings);
+    ASSERT_TRUE(program.focus(box));
+    program.key("Return");
+    EXPECT_EQ(program.waitForExit(), 0) << program.log();
+    EXPECT_TRUE(later.process.running()) << testsupport::fileText(output);
+}
+
+// Another user's client holds the editor's claim (as any client that
+// reaches the display may) and never answers: the start names it and says
+// what to do, on its standard error and in a box, runs no editor and ends
+// with status 1. Before the mend it said it had asked the editor to come
+// forward and ended with status 0, and no editor ran anywhere.
+TEST(SingleEditor, AStartNamesTheSilentHolderOfTheClaimAndFails) {
+    if (geteuid() != 0) GTEST_SKIP() << "a client of another user is started from root";
+    ProgramHarness program("silentHolder");
+    ASSERT_TRUE(program.display().ready());
+    const testsupport::SelectionHolder holder(program.display().name(),
+                                              "_TOLVANE_TolvaneBuilder_v2_5_a_U" + std::to_string(geteuid()));
+    ASSERT_TRUE(holder.held());
+    ASSERT_TRUE(program.start());
+    const unsigned long box = program.waitForWindow("TolvaneBuilder");
+    ASSERT_NE(box, 0ul) << program.log();
+    EXPECT_NE(program.log().find("held by process " + std::to_string(holder.pid()) + " of user nobody"),
+              std::string::npos)
+        << program.log();
+    ASSERT_TRUE(program.focus(box));
+    program.key("Return");
+    EXPECT_EQ(program.waitForExit(), 1) << program.log();
 }
 
 TEST(SingleEditor, ThreeStartsAtOneInstantLeaveOneEditor) {

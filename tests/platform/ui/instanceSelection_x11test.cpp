@@ -1,7 +1,8 @@
 // The single-instance guard on the X server: starts, each a process of this
 // test program on the test's display, claim the selection; how many become
-// the editor when they claim at one instant, and what the editor hears of a
-// later start (its user time, for the window manager's focus rules).
+// the editor when they claim at one instant, what the editor hears of a
+// later start (its user time, for the window manager's focus rules), and
+// what a start does where the selection's owner does not answer.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,7 +21,9 @@
 #include "platform/ui/instanceSelection.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/patience.h"
+#include "tests/support/selectionHolder.h"
 #include "tests/support/ui/wxTestApp.h"
+#include "tests/support/virtualDisplay.h"
 
 // Last: its macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xatom.h>
@@ -30,17 +33,24 @@ namespace {
 
 // Set in a start's environment: it is a start, not the tests.
 constexpr char kStartVariable[] = "TOLVANE_TEST_SELECTION_START";
+// In a start's environment: how long it waits for an owner's answer (ms).
+constexpr char kAnswerWaitVariable[] = "TOLVANE_TEST_ANSWER_WAIT_MS";
 constexpr char kTitle[] = "TolvaneSelectionTest v1";
 // What begins each line a start says.
 constexpr char kSaid[] = "start: ";
 
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// The name of the selection the tests' starts claim.
+std::string selectionName() { return "_TOLVANE_TolvaneSelectionTest_v1_U" + std::to_string(geteuid()); }
+
 // A start as a process of its own: it says "ready" once it has its window
 // and the server's time, claims when told to go, says what it became
-// ("editor", "later" or what failed) and keeps its claim until its input
-// closes.
+// ("editor", "later", "unanswered: " and what it tells the user, or what
+// failed) and keeps its claim until its input closes.
 class Start {
 public:
-    explicit Start(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    explicit Start(Variables environment = {}) {
         int input[2];
         int output[2];
         if (pipe2(input, O_CLOEXEC) != 0) return;
@@ -92,6 +102,7 @@ public:
         toChild_ = -1;
     }
     std::optional<int> ended() { return process_.wait(testsupport::kPatienceMs); }
+    pid_t pid() const { return process_.pid(); }
     void kill9() {
         kill(process_.pid(), SIGKILL);
         process_.wait(testsupport::kPatienceMs);
@@ -110,12 +121,22 @@ void say(const std::string& text) {
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
 }
 
+// In a start: whether the test has closed its input (the start may end).
+bool inputClosed() {
+    pollfd readable{STDIN_FILENO, POLLIN, 0};
+    if (poll(&readable, 1, 0) <= 0) return false;
+    char rest = 0;
+    return read(STDIN_FILENO, &rest, 1) <= 0;
+}
+
 // One start, run by the tests above as a process of its own.
 TEST(InstanceSelectionStart, OneStart) {
     if (!std::getenv(kStartVariable)) GTEST_SKIP() << "run by the tests of several starts";
     ui::InstanceSelection::Options options;
     // Read as the program reads it: before the toolkit takes it away.
     options.userTime = ui::startupUserTime(std::getenv("DESKTOP_STARTUP_ID"));
+    if (const char* wait = std::getenv(kAnswerWaitVariable))
+        options.answerWait = std::chrono::milliseconds(std::atol(wait));
     ASSERT_TRUE(test::startWx());
     options.beforeClaiming = [] {
         say("ready");
@@ -123,10 +144,16 @@ TEST(InstanceSelectionStart, OneStart) {
         [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &go, 1);
     };
     const ui::InstanceSelection start(kTitle, {}, options);
-    say(start.owned() ? "editor" : start.otherIsRunning() ? "later" : "failed: " + start.setupProblem());
-    char rest = 0;
-    while (read(STDIN_FILENO, &rest, 1) > 0) {
-    }
+    if (start.owned())
+        say("editor");
+    else if (start.otherAnswered())
+        say("later");
+    else if (start.otherIsRunning())
+        say("unanswered: " + start.laterStartNotice("Test"));
+    else
+        say("failed: " + start.setupProblem());
+    // An editor answers later starts from its event loop.
+    test::pumpEventsUntil(inputClosed);
 }
 
 // Without the server grab around the look-up and the claim, two of three
@@ -189,11 +216,12 @@ TEST(InstanceSelection, TheEditorHearsEachLaterStartWithItsUserTime) {
     for (const char* startupId : {"launcher-42_TIME4242", ""}) {
         SCOPED_TRACE(startupId);
         heard.clear();
-        Start later(std::vector<std::pair<std::string, std::string>>{{"DESKTOP_STARTUP_ID", startupId}});
+        Start later(Variables{{"DESKTOP_STARTUP_ID", startupId}});
         ASSERT_EQ(later.line(), "ready");
         later.go();
-        EXPECT_EQ(later.line(), "later");
+        // The start waits for the editor's answer, given from this loop.
         ASSERT_TRUE(test::pumpEventsUntil([&] { return !heard.empty(); }));
+        EXPECT_EQ(later.line(), "later");
         if (*startupId)
             EXPECT_EQ(heard.front(), 4242u);
         else
@@ -241,8 +269,7 @@ TEST(InstanceSelection, TheEditorAnswersForItsSelectionAsOwnersDo) {
     ASSERT_TRUE(editor.owned()) << editor.setupProblem();
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Atom selection = XInternAtom(
-        display, ("_TOLVANE_TolvaneSelectionTest_v1_U" + std::to_string(geteuid()) + "_S0").c_str(), False);
+    const Atom selection = XInternAtom(display, selectionName().c_str(), False);
     EXPECT_NE(XGetSelectionOwner(display, selection), static_cast<Window>(None));
 
     const Conversion time = convert(display, selection, "TIMESTAMP");
@@ -253,6 +280,87 @@ TEST(InstanceSelection, TheEditorAnswersForItsSelectionAsOwnersDo) {
     EXPECT_EQ(static_cast<Atom>(targets.first), XInternAtom(display, "TARGETS", False));
     EXPECT_EQ(convert(display, selection, "UTF8_STRING").property, static_cast<Atom>(None));
     XCloseDisplay(display);
+}
+
+// Before the mend the selection was named for the screen the display's
+// name picked, and claimed there: a start on ":N.1" found no editor and
+// became a second one beside the editor on ":N.0".
+TEST(InstanceSelection, AStartOnAnotherScreenOfTheDisplayMeetsTheEditor) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    testsupport::VirtualDisplay twoScreens(640, 480, 2);
+    ASSERT_TRUE(twoScreens.ready());
+    Start editor(Variables{{"DISPLAY", twoScreens.name() + ".0"}});
+    ASSERT_EQ(editor.line(), "ready");
+    editor.go();
+    ASSERT_EQ(editor.line(), "editor");
+    for (const std::string screen : {".1", ".0"}) {
+        SCOPED_TRACE("DISPLAY=" + twoScreens.name() + screen);
+        Start later(Variables{{"DISPLAY", twoScreens.name() + screen}});
+        ASSERT_EQ(later.line(), "ready");
+        later.go();
+        EXPECT_EQ(later.line(), "later");
+    }
+}
+
+// A client of another user that holds the selection (as any client that
+// reaches the display may) and never answers: the start says so, naming
+// the holder's process and user, and is no editor. Before the mend it said
+// it had asked the editor to come forward, and no editor ran.
+TEST(InstanceSelection, AStartNamesTheSilentHolderOfTheSelection) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    if (geteuid() != 0) GTEST_SKIP() << "a client of another user is started from root";
+    const testsupport::SelectionHolder holder(std::getenv("DISPLAY"), selectionName());
+    ASSERT_TRUE(holder.held());
+
+    Start later;
+    ASSERT_EQ(later.line(), "ready");
+    later.go();
+    const std::string said = later.line();
+    EXPECT_EQ(said.rfind("unanswered: ", 0), 0u) << said;
+    EXPECT_NE(said.find("process " + std::to_string(holder.pid()) + " of user nobody"), std::string::npos) << said;
+    later.end();
+    EXPECT_EQ(later.ended(), 0);
+}
+
+// An owner that goes without answering (an editor that ends as it is
+// asked) leaves the selection to the start, which looks again and becomes
+// the editor. Before the mend the start said it had asked the editor and
+// ended, and no editor was left.
+TEST(InstanceSelection, AStartWhoseOwnerGoesUnansweredBecomesTheEditor) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    auto owner = std::make_unique<testsupport::SelectionTaker>(std::getenv("DISPLAY"), selectionName());
+    ASSERT_TRUE(owner->owns());
+    // Waits as long as the test's patience: the owner goes only once it was asked.
+    Start start(Variables{{kAnswerWaitVariable, std::to_string(testsupport::kPatienceMs)}});
+    ASSERT_EQ(start.line(), "ready");
+    start.go();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return owner->messaged(); }));
+    owner.reset();
+    EXPECT_EQ(start.line(), "editor");
+}
+
+// The editor whose selection another client took leaves it to that client
+// while it lives and claims it again once it is gone, so a later start
+// meets the editor again. Before the mend it never claimed again: the
+// next start became a second editor.
+TEST(InstanceSelection, TheEditorClaimsAgainOnceTheClientThatTookItIsGone) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    int heard = 0;
+    const ui::InstanceSelection editor(kTitle, [&](unsigned long) { ++heard; });
+    ASSERT_TRUE(editor.owned()) << editor.setupProblem();
+    {
+        const testsupport::SelectionTaker taker(std::getenv("DISPLAY"), selectionName());
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return !editor.owned(); }));
+        EXPECT_TRUE(taker.owns());
+    }
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return editor.owned(); }));
+    Start later;
+    ASSERT_EQ(later.line(), "ready");
+    later.go();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return heard > 0; }));
+    EXPECT_EQ(later.line(), "later");
 }
 
 TEST(InstanceSelection, AStartupNotificationsTimeIsReadOnlyWhenItIsOne) {
