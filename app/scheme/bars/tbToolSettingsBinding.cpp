@@ -18,8 +18,11 @@ void tbToolSettingsBinding::remove(tbToolSettingsParticipant* participant) {
 void tbToolSettingsBinding::changed() const {
     tbToolSettings* settings = current_ ? current_() : nullptr;
     if (!settings) return;
+    const tbToolSettings before = *settings;
     for (const tbToolSettingsParticipant* participant : participants_) participant->store(*settings);
-    if (redraw_) redraw_();
+    // Only a change the view can show asks for a frame: a bar that stores
+    // the values it already holds must not keep the view drawing.
+    if (redraw_ && !(*settings == before)) redraw_();
 }
 
 void tbToolSettingsBinding::afterNew() const {

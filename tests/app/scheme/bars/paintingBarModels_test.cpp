@@ -203,7 +203,7 @@ TEST(FloodBar, StripRunsFromTheMainTowardsTheSecondColour) {
 // A value chosen in a bar's list (from the keyboard, the pointer nowhere
 // near the view) is drawn at once: the change asks the view for a frame
 // while a model is open, and none without one.
-TEST(BarLists, AChosenValueAsksForAFrameWhileAModelIsOpen) {
+TEST(BarLists, AChosenValueAsksForAFrameWhileAModelIsOpenAndTheSameValueDoesNot) {
     tbToolSettings model;
     tbToolSettings* open = nullptr;
     int frames = 0;
@@ -227,6 +227,10 @@ TEST(BarLists, AChosenValueAsksForAFrameWhileAModelIsOpen) {
         open = &model;
         list.choose();
         EXPECT_EQ(frames, 1) << list.what;
+        // A bar storing what the settings hold already (as its refresh
+        // does) must not keep the view drawing.
+        list.choose();
+        EXPECT_EQ(frames, 1) << list.what << " chosen again";
     }
 }
 
