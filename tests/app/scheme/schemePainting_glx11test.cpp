@@ -377,30 +377,20 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // View > Camera > Left (fourth from the end of the Camera menu), orange,
     // and the text tool on its first axis, +X, one-sided. Its plane starts
     // on the model, where the axis through the middle of the model's box
-    // meets it: its manipulator's centre is dragged straight up to a quarter
-    // of the way from the fuselage's top line down to it, so the text
-    // crosses the side turned towards +X, the top and the wing's root, both
-    // edge-on to +X, and has the other side behind it.
+    // meets the side turned towards +X, and is projected where it starts:
+    // the text crosses that side, the top and the wing's root, both edge-on
+    // to +X, and has the other side behind it.
     ASSERT_TRUE(cameraMenu({"Right", "Right", "Down", "Down", "Down", "Right", "End", "Up", "Up", "Up", "Return"},
                            "15h-viewCameraLeftMenu"))
         << program.log();
     ASSERT_TRUE(painter.chooseMainColour(kPaints[size_t(Paint::orange)], "15i-orange")) << program.log();
     // The brush draws nothing over the view while the pointer is off it.
     ASSERT_TRUE(painter.chooseTool(Painter::brush) && program.waitForStill(run.window()));
-    const Picture leftSide = program.screenshot(run.window(), "15j-leftCamera");
+    program.screenshot(run.window(), "15j-leftCamera");
     const int beforeAxisText = painter.count(Paint::orange);
     ASSERT_TRUE(painter.chooseTool(Painter::text));
-    const std::optional<std::pair<int, int>> gizmo = painter.manipulator();
-    const Picture planeWhereItStarts = program.screenshot(run.window(), "15k-textPlaneWhereItStarts");
-    ASSERT_TRUE(gizmo.has_value()) << "no text plane manipulator in the view";
-    // The fuselage above the manipulator, in the view before the text's
-    // preview and the manipulator were drawn over it.
-    const auto fuselage = modelAbove(leftSide, gizmo->first + 15, gizmo->second);
-    ASSERT_TRUE(fuselage.has_value()) << "no model above the text plane";
-    const int planeY = fuselage->first + (fuselage->second - fuselage->first) / 4;
-    ASSERT_TRUE(run.viewChanges([&] { return run.dragView(gizmo->first, gizmo->second, gizmo->first, planeY, 20); }) &&
-                program.waitForStill(run.window()));
-    program.screenshot(run.window(), "15l-textPlaneOnTheSide");
+    ASSERT_TRUE(painter.manipulator().has_value()) << "no text plane manipulator in the view";
+    program.screenshot(run.window(), "15k-textPlaneWhereItStarts");
     ASSERT_TRUE(painter.projectText()) << "no text bar";
     ASSERT_TRUE(program.waitForStill(run.window()));
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
@@ -452,8 +442,8 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     // The Front camera has +x on its right, the Back camera -x: the text's
     // gradient must run towards +x on the faces turned to +Z, the image's
     // towards -x on those turned to -Z, or they read mirrored. The text's
-    // plane starts on the model, the image's at the origin, below the
-    // fuselage; each is dragged up onto the fuselage as the +X text's was.
+    // plane starts on the model and stays there; the image's starts at the
+    // origin, below the fuselage, and is dragged up onto it.
     const std::string acrossZ = program.documents() + "/acrossZ.tvp";
     const std::string picture = program.documents() + "/pictures/gradient.bmp";
     {
@@ -473,11 +463,13 @@ TEST(Program, PaintsASchemeSavesItAndExportsTheSchemeBitmap) {
     }
     // A plane's manipulator dragged from where it stands to a quarter of the
     // fuselage's height below its top line, the fuselage found in `bare`,
-    // the view before the plane showed.
+    // the view before the plane showed; a plane that starts on the model
+    // stays where it is.
     const auto planeOntoTheFuselage = [&](const Picture& bare, const std::string& shotName) {
         const auto centre = painter.manipulator();
-        program.screenshot(run.window(), shotName + "AtTheOrigin");
+        program.screenshot(run.window(), shotName + "WhereItStarts");
         if (!centre) return false;
+        if (!near(rgbAt(bare, uint32_t(centre->first), uint32_t(centre->second)), kSessionBackdrop)) return true;
         const auto body = modelAbove(bare, centre->first + 5, centre->second);
         if (!body) return false;
         const bool dragged = run.viewChanges([&] {
