@@ -1089,7 +1089,7 @@ TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
                                                   {alike + "/notes.txt", "someone's"}}));
     ASSERT_EQ(boxes.asked().size(), before + 1);
     EXPECT_EQ(boxes.asked().back().title, "Export flying site");
-    EXPECT_EQ(boxes.asked().back().kind, ui::MessageBoxKind::notice);
+    EXPECT_EQ(boxes.asked().back().kind, ui::MessageBoxKind::information);
     EXPECT_EQ(boxes.asked().back().text,
               "An export into " + meadow + " that was interrupted was finished: the new site is in place.\n\n"
               "A folder named like an export's own was left alone: " + sites + "/" + alike +

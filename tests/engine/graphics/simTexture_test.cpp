@@ -207,8 +207,10 @@ TEST_F(Texture, UnreadableFileIsALogLineAndNoStatus) {
     simTexture texture(nullptr, folder.file("missing.png"), "");
     EXPECT_FALSE(texture.getTexture());
     EXPECT_TRUE(statusGood());
-    EXPECT_NE(rig.engine.log().find("ERROR: (simTexture) - file not opened: " + folder.file("missing.png") + "\n"),
-              std::string::npos);
+    EXPECT_NE(rig.engine.log().find("ERROR: (simTexture) - file not opened: " + folder.file("missing.png") +
+                                    ": No such file or directory\n"),
+              std::string::npos)
+        << rig.engine.log();
 }
 
 TEST_F(Texture, ADefaultPoolRefusalIsRetriedOnceInTheManagedPool) {
