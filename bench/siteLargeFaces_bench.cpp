@@ -15,8 +15,11 @@
 #include <string>
 
 #include "app/site/tbProject_flyingsite.h"
-#include "bench/siteBenchGraphics.h"
 #include "bench/dxtBenchPicture.h"
+#include "engine/core/utilsErrors.h"
+#include "engine/graphics/simGraphics.h"
+#include "platform/gfx/direct3d.h"
+#include "platform/gfx/eglContext.h"
 
 namespace {
 
@@ -24,6 +27,12 @@ std::filesystem::path folder() { return dxtbench::workFolder() / "largeFaces"; }
 
 struct Engine {
     Engine() {
+        context.makeCurrent();
+        utils::setSeriousErrorSink([](const std::string&, const std::string&) {});  // no window: expected
+        gfx::setDirect3DFactory(nullptr);
+        const int32_t resolution[3] = {800, 600, 60};
+        graphics = std::make_unique<simGraphics>(40, d3dx::Vector2(0, 0), d3dx::Vector2(800, 600), resolution, false,
+                                                 false, false, 1, false, 3, 1);
         if (!ready()) return;
         std::filesystem::create_directories(folder());
         tbProject_flyingsite site;
@@ -38,9 +47,12 @@ struct Engine {
     }
     ~Engine() {
         std::filesystem::remove_all(folder());
+        context.makeCurrent();
+        graphics.reset();
     }
-    bool ready() const { return graphics.ready(); }
-    sitebench::Graphics graphics;
+    bool ready() const { return graphics && graphics->getRenderer(); }
+    gfx::EglContext context;
+    std::unique_ptr<simGraphics> graphics;
     std::string path = (folder() / "largeFaces.tvq").string();
 };
 Engine& engine() {
