@@ -1,6 +1,5 @@
 #include "app/site/tbSiteImageLoads.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -38,24 +37,21 @@ void tbSiteImageLoads::start(simTexture& texture) {
 }
 
 void tbSiteImageLoads::showAll(const std::function<void(float)>& progress) {
-    // The progress box draws while it shows, and a frame's update takes the
-    // pictures already whole (`takeReady`): the list is looked through
-    // afresh after every call out, never held across one.
-    const auto unshown = [this] {
-        return std::find_if(m_loads.begin(), m_loads.end(), [](const auto& load) { return !load->shownTaken; });
-    };
-    const size_t waiting = size_t(std::count_if(m_loads.begin(), m_loads.end(),
-                                                [](const auto& load) { return !load->shownTaken; }));
-    size_t done = 0;
-    for (auto it = unshown(); it != m_loads.end(); it = unshown()) {
+    size_t waiting = 0, done = 0;
+    for (const auto& load : m_loads) waiting += load->shownTaken ? 0 : 1;
+    for (auto it = m_loads.begin(); it != m_loads.end();) {
         Load& load = **it;
+        if (load.shownTaken) {
+            ++it;
+            continue;
+        }
         const simDecodedLevels first = load.shown.get();
         load.texture->takeLevels(first);
         load.shownTaken = true;
+        if (progress) progress(float(++done) / float(waiting));
         // A picture whole at once (or failed) is done with: its worker ends
         // as it hands the levels over, and its texture may go.
-        if (first.whole) m_loads.erase(it);
-        if (progress) progress(float(++done) / float(waiting));
+        it = first.whole ? m_loads.erase(it) : it + 1;
     }
 }
 

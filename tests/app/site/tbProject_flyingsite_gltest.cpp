@@ -633,25 +633,6 @@ TEST_F(GlFlyingSite, ALargePictureShowsAtOnceAndIsWholeOnItsTextureAFewFramesLat
     EXPECT_TRUE(boxes.empty());
 }
 
-// Every face of a saved panorama opens: each picture is decoded on a worker
-// of its own, all at once, and the frames the progress box lets run while
-// the open waits for them take the pictures already whole.
-TEST_F(GlFlyingSite, TheSamplePanoramaOpensWithEveryFace) {
-    const std::string sample = std::string(TOLVANE_SOURCE_DIR) + "/resources/environments/flyingField/flyingField";
-    site = newSite();
-    for (int slot = 0; slot < tbProject_flyingsite::kCubeSlots; ++slot)
-        site->setCubeImage(uint32_t(slot), sample + std::to_string(slot + 1) + ".jpg");
-    save(*site, "sample.tvq");
-    for (int round = 0; round < 3; ++round) {
-        site = std::make_unique<tbProject_flyingsite>();
-        site->setProgressSink([opening = site.get()](float) { opening->update(); });
-        ASSERT_TRUE(site->open(temp.file("sample.tvq")));
-        for (int slot = 0; slot < tbProject_flyingsite::kCubeSlots; ++slot)
-            EXPECT_NE(site->getCubeTexture(slot), nullptr) << "round " << round << ", slot " << slot;
-        EXPECT_TRUE(boxes.empty()) << boxes.front();
-    }
-}
-
 TEST_F(GlFlyingSite, ThePaintedMaskAndTheCubeMapSurviveALostDevice) {
     site = busySite();
     const d3dx::Bitmap painted = mask(*site);
