@@ -15,7 +15,6 @@
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
-#include "app/site/tbSiteImageLoads.h"
 #include "engine/core/simInputEvent.h"
 #include "engine/core/utilsPicking.h"
 #include "engine/core/utilsStrings.h"
@@ -90,12 +89,6 @@ void tbProject_flyingsite::update() {
     const tbSiteBars* bars = tbCurrentSiteBars();
     m_waterManipulator->enabled = tool == kToolCollision && bars && bars->isChecked(Toggle::water);
     for (const auto& object : m_collisionObjects) object->update();
-    // A picture whose full-size levels are compressed takes them now; the
-    // reflections are drawn again from it.
-    if (m_imageLoads->takeReady()) {
-        buildReflectionCubemap();
-        simRequestRedraw();
-    }
 }
 
 void tbProject_flyingsite::onEvent(simInputEvent* event) {

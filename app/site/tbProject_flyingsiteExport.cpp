@@ -40,8 +40,6 @@ void readFace(int slot, const std::string& path, const simTexture* texture, d3dx
 }  // namespace
 
 bool tbProject_flyingsite::exportScenery(std::string folder) {
-    // The faces are read back at their full size.
-    finishImages();
     tbFlyingSiteFileData file;
     std::string reason;
     if (!collectFile(file, reason)) {

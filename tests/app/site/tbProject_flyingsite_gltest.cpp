@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/shell/tbErrorBox.h"
@@ -39,7 +37,6 @@
 #include "engine/graphics/manipulatorContainer.h"
 #include "engine/graphics/simSurfaceFile.h"
 #include "engine/graphics/simTexture.h"
-#include "engine/graphics/simTextureDecode.h"
 #include "tests/app/site/recordingSiteBars.h"
 #include "tests/app/site/siteOnGl.h"
 #include "tests/support/imageSamples.h"
@@ -594,43 +591,6 @@ TEST_F(GlFlyingSite, APictureThatCannotBeReadIsToldAndItsPathKept) {
     EXPECT_NE(boxes[0].find(broken), std::string::npos) << boxes[0];
     EXPECT_EQ(site->getCubeImageName(3), missing);
     EXPECT_EQ(save(*site, "again.tvq"), file);
-}
-
-// A picture larger than the view needs is shown from its small levels at
-// once and put whole on its texture at a later frame, the very blocks one
-// decoding of the file makes; the reflections are drawn again from it.
-TEST_F(GlFlyingSite, ALargePictureShowsAtOnceAndIsWholeOnItsTextureAFewFramesLater) {
-    constexpr uint32_t kEdge = 2 * simTextureDecode::kShownEdge;
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Png,
-                                              imagesamples::imageOf(imagesamples::pattern(kEdge, kEdge, false),
-                                                                    d3dx::Format::X8R8G8B8))
-                    .ok());
-    temp.write("big.png", std::string(file.begin(), file.end()));
-    site = newSite();
-    site->setCubeImage(0, temp.file("big.png"));
-    simTexture* texture = site->getCubeTexture(0);
-    ASSERT_NE(texture, nullptr);
-    ASSERT_TRUE(texture->getTexture()) << "shown before the open returns";
-    auto edge = [&] {
-        gfx::D3DSURFACE_DESC level0{};
-        rig->device().GetLevelDesc(texture->getTexture(), 0, &level0);
-        return level0.Width;
-    };
-    EXPECT_TRUE(edge() == simTextureDecode::kShownEdge || edge() == kEdge) << edge();
-    // Frames go on until the worker has finished: no time is assumed.
-    while (edge() != kEdge) {
-        site->update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling the worker, not waiting for it
-    }
-    EXPECT_EQ(rig->device().GetLevelCount(texture->getTexture()), texture->getMipLevels());
-
-    d3dx::Image held, once;
-    ASSERT_TRUE(simReadTexture(rig->device(), texture->getTexture(), false, held));
-    std::string reason;
-    ASSERT_EQ(simDecodeTextureFile(file.data(), file.size(), texture->getRequest(), &once, &reason), gfx::D3D_OK);
-    EXPECT_TRUE(held.surfaces[0].bytes == once.surfaces[0].bytes);
-    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(GlFlyingSite, ThePaintedMaskAndTheCubeMapSurviveALostDevice) {

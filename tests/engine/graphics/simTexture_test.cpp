@@ -13,7 +13,6 @@
 #include "engine/core/simOptions.h"
 #include "engine/core/simResources.h"
 #include "engine/graphics/simTexture.h"
-#include "engine/graphics/simTextureDecode.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/d3dx/d3dxImageDxt.h"
 #include "platform/gfx/device.h"
@@ -304,49 +303,6 @@ TEST_F(Texture, BindingSetsBlendingForAlphaUnlessTheBlendModeIsTwo) {
     // Destruction takes the texture out of every slot.
     solid.reset();
     EXPECT_EQ(rig.state().getState(simRenderState_texture5), 0u);
-}
-
-TEST_F(Texture, ATextureDecodedLaterTakesEachStepsLevelsInPlaceOfTheOnesBefore) {
-    folder.write("big.png", text(png(256, 256, false)));
-    simTexture texture(nullptr, folder.file("big.png"), "forceMipmaps | managedResourcePool",
-                       simTextureDecoding::later);
-    ASSERT_TRUE(texture.awaitsLevels());
-    EXPECT_FALSE(texture.getTexture()) << "no device texture before its levels come";
-    const simTextureRequest request = texture.getRequest();
-    EXPECT_EQ(request.width, 256u);
-    EXPECT_EQ(request.format, D3DFMT_DXT1);
-    EXPECT_EQ(request.mipLevels, 4u);
-
-    simTextureDecode decode(texture.getFileData(), request, 64);
-    ASSERT_TRUE(texture.takeLevels(decode.shown()));
-    const TextureHandle shown = texture.getTexture();
-    ASSERT_TRUE(shown);
-    D3DSURFACE_DESC level0;
-    ASSERT_EQ(rig.device().GetLevelDesc(shown, 0, &level0), D3D_OK);
-    EXPECT_EQ(level0.Width, 64u);
-    texture.bind(0);
-
-    ASSERT_TRUE(texture.takeLevels(decode.whole()));
-    const TextureHandle whole = texture.getTexture();
-    ASSERT_EQ(rig.device().GetLevelDesc(whole, 0, &level0), D3D_OK);
-    EXPECT_EQ(level0.Width, 256u);
-    EXPECT_EQ(rig.device().GetLevelCount(whole), 4u);
-    EXPECT_NE(rig.device().State(shown), ResourceState::Valid) << "the shown levels' texture is released";
-    // The state cache held this texture as bound with the handle now gone:
-    // the next bind must put the new one on the device.
-    texture.bind(0);
-    TextureHandle bound;
-    ASSERT_EQ(rig.device().GetTexture(0, &bound), D3D_OK);
-    EXPECT_EQ(bound, whole);
-
-    // A failed decoding is told and leaves the levels there.
-    simDecodedLevels broken;
-    broken.result = D3DERR_INVALIDCALL;
-    broken.reason = "the image could not be decoded";
-    rig.engine.app().setStatus(true, "success");
-    EXPECT_FALSE(texture.takeLevels(broken));
-    EXPECT_FALSE(statusGood());
-    EXPECT_EQ(texture.getTexture(), whole);
 }
 
 TEST_F(Texture, TheLoaderIsRegisteredForTheFiveImageKinds) {
