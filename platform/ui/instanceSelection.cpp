@@ -98,12 +98,12 @@ std::string describeClient(Display* display, Window window) {
     pid_t pid = 0;
     int eventBase = 0, errorBase = 0;
     if (XResQueryExtension(display, &eventBase, &errorBase)) {
-        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+        XResClientIdSpec asked{window, XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* ids = nullptr;
         // A server too old for client ids answers with an error.
         CaughtErrors errors(display);
-        if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+        if (XResQueryClientIds(display, 1, &asked, &count, &ids) == Success) {
             for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
             XResClientIdsDestroy(count, ids);
         }
