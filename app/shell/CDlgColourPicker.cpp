@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/toplevel.h>
 
 #include "platform/ui/windowManager.h"
