@@ -161,10 +161,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     constexpr time_t kLostFor = 90 * 24 * 3600;
     // The most one save spends on it: many stale stamps are pruned over
     // several saves, each taking them in an order of its own, never holding
-    // the window.
-    constexpr int64_t kMostTicks = int64_t(0.1 * sys::kClockFrequency);
+    // the window. Half of the tenth of a second a whole save may take, so
+    // that writing and flushing the file itself fit in the other half.
+    constexpr int64_t kMostTicks = int64_t(0.05 * sys::kClockFrequency);
     // Looked at whatever the time: a book so large that its listing takes
-    // the tenth still shrinks. Those past the time are only those that need
+    // the time allowed still shrinks. Those past the time are only those that need
     // no search.
     constexpr size_t kLeastStamps = 50;
     constexpr size_t kFoldersKept = 32;

@@ -124,7 +124,7 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // moved beyond the look-up, removed) keeps its stamps for 90 days; a kept
 // copy's folder is looked for by its identity wherever it was moved
 // within its tree, and a copy found is kept for as long as it is there. One
-// call spends a tenth of a second at most, the book's listing included
+// call spends a twentieth of a second at most, the book's listing included
 // (only a few stamps are looked at past it), and reads only the stamps it
 // looks at, so many stale stamps go over several saves. Nothing but stamps
 // is removed.

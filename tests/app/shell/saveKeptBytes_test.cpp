@@ -23,6 +23,7 @@
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbSaveCalls.h"
+#include "platform/sys/clock.h"
 #include "platform/ui/messageBox.h"
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderNames.h"
@@ -384,9 +385,14 @@ TEST(SaveKeptBytes, ACopyIsFoundThroughEveryNameAfterItsFolderIsRenamed) {
             fs::create_directories(fs::path(top.file(rename.to)).parent_path());
             fs::rename(top.file(rename.from), top.file(rename.to));
         }
-        // Any save prunes the stamps of copies that are gone.
+        // Any save prunes the stamps of copies that are gone; with the
+        // clock still, it has all the time a prune may take, however
+        // loaded the machine.
         top.write("elsewhere.tvq", "");
-        ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
+        {
+            const sys::ManualClock still;
+            ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
+        }
         for (const std::string& name : {top.file(c.name), top.file("hl2/site-other.tvq")}) {
             const std::string copy = tbInterruptedSaveCopy(name);
             EXPECT_EQ(fs::path(copy).parent_path(), fs::path(top.file(c.name)).parent_path()) << name;
@@ -423,6 +429,8 @@ TEST(SaveKeptBytes, TheStampOfACopyGoneFromAFolderFoundAgainIsForgotten) {
     fs::rename(top.file("hl"), top.file("renamed"));
     fs::rename(top.file("renamed/deeper"), top.file("renamed/moved"));
     top.write("elsewhere.tvq", "");
+    // Each save's prune has all its time, however loaded the machine.
+    const sys::ManualClock still;
     ASSERT_TRUE(tbSaveFileAtomically(top.file("elsewhere.tvq"), "pruned"));
     ASSERT_EQ(oldBytesStamps(), 1u);
     for (const std::string& name : namesIn(top.file("renamed/moved")))
