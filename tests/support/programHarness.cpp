@@ -257,8 +257,10 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
     // The picture and the frames when it was last seen to change.
     Picture last;
     std::optional<Frames> since;
-    // What broke the stillness, for the log of a wait that ran out.
+    // What broke the stillness, and the frames drawn beside it, for the log
+    // of a wait that ran out.
     int looks = 0, pictureChanges = 0, framesDrawn = 0, noFrames = 0;
+    std::optional<long> drawnBefore;
     const bool still = waitFor(
         "window " + std::to_string(window) + " still through " + std::to_string(frames) + " frames",
         [&] {
@@ -266,11 +268,11 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
             const std::optional<Frames> now = this->frames();
             Picture shot = display_.capture(window);
             const bool changed = !last.empty() && shot.pixels != last.pixels;
-            const bool drew = now && since && now->drawn != since->drawn;
-            if (!now || shot.empty() || !since || changed || drew) {
+            framesDrawn += now && drawnBefore && now->drawn != *drawnBefore;
+            if (now) drawnBefore = now->drawn;
+            if (!now || shot.empty() || !since || changed) {
                 noFrames += !now;
                 pictureChanges += changed;
-                framesDrawn += drew;
                 last = std::move(shot);
                 since = now;
                 return false;

@@ -24,8 +24,8 @@
 namespace {
 
 void keepPhotograph(wxWindow* window, const std::string& name) {
-    // wx's own list control lays its rows out when the program is idle.
-    test::pumpEventsUntil([] { return false; }, 1000);
+    // wx's own list control lays its rows out when the program is idle,
+    // which the capture waits for.
     const wxImage shot = test::captureWindow(window);
     EXPECT_TRUE(test::keepScreenshot(shot, name));
     EXPECT_GE(test::distinctColours(shot), 3) << name;

@@ -21,8 +21,7 @@ TEST(DisplayMode, IsTheScreenOfTheWindowInDevicePixels) {
     EXPECT_GT(screen.width, 0);
     EXPECT_EQ(mode.Width, static_cast<std::uint32_t>(screen.width * scale));
     EXPECT_EQ(mode.Height, static_cast<std::uint32_t>(screen.height * scale));
-    frame->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    test::destroyAndWait(frame);
 }
 
 }  // namespace

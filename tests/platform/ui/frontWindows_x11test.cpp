@@ -121,8 +121,8 @@ TEST(FrontWindows, TheModalDialogTheUserIsInComesForwardAboveTheMainWindowAndIts
                 test::pumpEventsUntil([&] { return stackOf(titles).back() == "other"; });
                 modals.bringForward(0);
                 test::pumpEventsUntil([&] { return stackOf(titles).back() != "other"; });
-                // Whatever else would come, too.
-                test::pumpEventsUntil([] { return false; }, 300);
+                // Whatever else the request sets going comes, too.
+                ASSERT_TRUE(test::pumpUntilSettled());
                 stacked = stackOf(titles);
                 question.EndModal(wxID_OK);
             });
@@ -134,8 +134,7 @@ TEST(FrontWindows, TheModalDialogTheUserIsInComesForwardAboveTheMainWindowAndIts
     EXPECT_EQ(stacked,
               (std::vector<std::string>{"other", "front main", "front tool", "front options", "front question"}));
     EXPECT_TRUE(modals.open().empty());
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    test::destroyAndWait(main);
 }
 
 // Before the mend the window manager heard of the editor only through the
@@ -174,8 +173,7 @@ TEST(FrontWindows, TheWindowTheUserWasInIsAskedToBeActiveAtTheLaterStartsTime) {
     EXPECT_EQ(heard[1].window, windowTitled("active main"));
     EXPECT_EQ(heard[1].source, 1);
     EXPECT_EQ(heard[1].time, 777);
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    test::destroyAndWait(main);
 }
 
 }  // namespace

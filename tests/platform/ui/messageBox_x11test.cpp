@@ -85,8 +85,7 @@ TEST(MessageBoxOnScreen, ABoxStandsCentredOverTheShownMainWindow) {
     const ShownBox afterClose = showAndAnswer("The settings could not be saved.");
     EXPECT_NEAR(centreX(afterClose.box), centreX(screenArea()), 2);
     EXPECT_NEAR(centreY(afterClose.box), centreY(screenArea()), 2);
-    main->Destroy();
-    test::pumpEventsUntil([] { return false; }, 50);
+    test::destroyAndWait(main);
 }
 
 // A text taller than the room the screen leaves scrolls inside the box. Its

@@ -20,6 +20,7 @@
 #include "engine/core/simKeyboard.h"
 #include "engine/core/simMouse.h"
 #include "engine/core/simSystemLinks.h"
+#include "platform/sys/clock.h"
 #include "platform/ui/toolWindow.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
@@ -75,8 +76,7 @@ public:
         delete recorder;
         delete g_input;
         application_.reset();
-        frame_->Destroy();
-        test::pumpEventsUntil([] { return false; }, 50);
+        test::destroyAndWait(frame_);
     }
 
     simMouse& mouse() { return *g_input->getMouse(); }
@@ -116,6 +116,10 @@ TEST(ViewInputFeeder, RealPointerAndKeyEventsArriveAsEngineEvents) {
         return live.mouse().getX() == 60 * scale && live.mouse().getY() == 45 * scale;
     })) << "the mouse is at " << live.mouse().getX() << ", " << live.mouse().getY();
 
+    // The engine tells double clicks by its clock, which stands still here:
+    // however slowly a loaded machine delivers the two clicks of a double
+    // click, they come at one time, and only the test moves time on.
+    sys::ManualClock clock;
     ASSERT_TRUE(user.MouseClick(wxMOUSE_BTN_LEFT));
     EXPECT_TRUE(test::pumpEventsUntil([&] {
         return hasEvent(*live.recorder, simInputEvent_mouseButton, simMouseButton_left, simButtonState_released);
@@ -124,7 +128,7 @@ TEST(ViewInputFeeder, RealPointerAndKeyEventsArriveAsEngineEvents) {
 
     // wx reports the second press of a double click as a double click; the
     // engine sees a press and makes the double click from the press times.
-    test::pumpEventsUntil([] { return false; }, 200);  // past the double-click time of the last click
+    clock.advance(simMouse::kDoubleClickMs + 1);  // past the double-click time of the last click
     live.recorder->events.clear();
     ASSERT_TRUE(user.MouseDblClick(wxMOUSE_BTN_LEFT));
     std::vector<uint32_t> states;
@@ -157,7 +161,7 @@ TEST(ViewInputFeeder, ThePointerLeavingTheViewAsksTheEngineForAFrame) {
     wxUIActionSimulator user;
     ASSERT_TRUE(user.MouseMove(live.view->ClientToScreen(wxPoint(60, 45))));
     ASSERT_TRUE(test::pumpEventsUntil([&] { return live.mouse().getX() == 60 * live.scale(); }));
-    test::pumpEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::pumpUntilSettled());
     live.application().redrawIfNeeded();
     ASSERT_FALSE(live.application().isRedrawNeeded()) << "the view is idle with the pointer over it";
     live.viewMessages.clear();

@@ -14,11 +14,9 @@
 namespace test {
 
 wxImage captureWindow(wxWindow* window) {
-    // A window just mapped is painted at GTK's next frame; give it a few.
+    // A window just mapped is painted at GTK's next frame.
     pumpEventsUntil([window] { return window->IsShownOnScreen(); });
-    window->Refresh();
-    window->Update();
-    pumpEventsUntil([] { return false; }, 300);
+    repaintAndSettle(window);
     // Read from the X server itself: wx's screen device context keeps the
     // first picture it read.
     const wxSize size = window->GetClientSize();
@@ -62,8 +60,6 @@ int distinctColours(const wxImage& picture) {
 
 wxImage showAndPhotograph(wxWindow* window, const std::string& name) {
     window->Show();
-    pumpEventsUntil([window] { return window->IsShownOnScreen(); });
-    pumpEventsUntil([] { return false; }, 150);
     const wxImage shot = captureWindow(window);
     EXPECT_TRUE(shot.IsOk()) << name << " " << window->GetSize().x << "x" << window->GetSize().y;
     EXPECT_TRUE(keepScreenshot(shot, name));

@@ -6,8 +6,10 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/window.h>
 
 namespace test {
 
@@ -43,6 +45,55 @@ bool pumpEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     }
     if (ownLoop) wxEventLoopBase::SetActive(nullptr);
     return result;
+}
+
+namespace {
+
+// Notes a paint of one window or of any window inside it, whoever handles it.
+class PaintWatch : public wxEventFilter {
+public:
+    explicit PaintWatch(const wxWindow* watched) : watched_(watched) { wxEvtHandler::AddFilter(this); }
+    ~PaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT)
+            for (auto* window = dynamic_cast<const wxWindow*>(event.GetEventObject()); window && !painted;
+                 window = window->GetParent())
+                painted = window == watched_;
+        return Event_Skip;
+    }
+
+    bool painted = false;
+
+private:
+    const wxWindow* watched_;
+};
+
+}  // namespace
+
+bool pumpUntilSettled(int timeoutMs) {
+    return pumpEventsUntil(
+        [] {
+            const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            return !loop->Pending() && !wxTheApp->ProcessIdle();
+        },
+        timeoutMs);
+}
+
+bool repaintAndSettle(wxWindow* window, int timeoutMs) {
+    // Work left for idle time (a list's layout) is done before the paint,
+    // so that the paint shows it.
+    if (!pumpUntilSettled(timeoutMs)) return false;
+    const PaintWatch watch(window);
+    window->Refresh();
+    return pumpEventsUntil([&watch] { return watch.painted; }, timeoutMs) && pumpUntilSettled(timeoutMs);
+}
+
+void destroyAndWait(wxWindow* window) {
+    window->Destroy();
+    pumpEventsUntil([window] { return !wxTheApp->IsScheduledForDestruction(window); });
 }
 
 int runModal(wxDialog& dialog, const std::function<void()>& drive) {

@@ -19,6 +19,22 @@ bool startWx();
 // what `done` gave last.
 bool pumpEventsUntil(const std::function<bool()>& done, int timeoutMs = testsupport::kPatienceMs);
 
+// Runs events until the program has nothing left to do now: no event
+// waiting and no window asking for more idle time (wx's list control, for
+// one, lays its rows out when the program is idle). False when it never
+// settles within `timeoutMs`.
+bool pumpUntilSettled(int timeoutMs = testsupport::kPatienceMs);
+
+// Asks `window` to repaint and runs events until it, or a window inside it,
+// has been painted and the program has settled: what the display shows of
+// it is what it draws now.
+bool repaintAndSettle(wxWindow* window, int timeoutMs = testsupport::kPatienceMs);
+
+// Destroys `window` and runs events until it is gone: a top-level window is
+// deleted only when the program is next idle, and a test that ends before
+// leaves it to the toolkit's own shutdown.
+void destroyAndWait(wxWindow* window);
+
 // Shows `dialog` modally and runs `drive` once it is on screen; `drive` must
 // end the modal loop (through a button, as a user would). Gives the modal
 // result.

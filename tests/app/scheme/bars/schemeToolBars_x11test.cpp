@@ -38,8 +38,7 @@ protected:
         tools.setSecondColour(rgb(20, 60, 220));
     }
     void TearDown() override {
-        for (wxWindow* bar : bars) bar->Destroy();
-        test::pumpEventsUntil([] { return false; }, 50);
+        for (wxWindow* bar : bars) test::destroyAndWait(bar);
     }
     template <class T>
     T* keep(T* bar) {

@@ -64,8 +64,7 @@ protected:
     void TearDown() override {
         if (!mainWindow) return;
         // The windows go before the presenter whose models they show.
-        mainWindow->Destroy();
-        test::pumpEventsUntil([] { return false; }, 50);
+        test::destroyAndWait(mainWindow);
         bars.reset();
         site.reset();
         stage.reset();
@@ -394,7 +393,8 @@ TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
         box.CallAfter([&box, ok] {
             ok->SetFocus();
             test::pumpEventsUntil([ok] { return wxWindow::FindFocus() == ok; });
-            test::pumpEventsUntil([] { return false; }, 100);
+            // The name box hears of the focus it lost before the box goes.
+            test::pumpUntilSettled();
             box.EndModal(wxID_OK);
         });
         box.ShowModal();
@@ -404,7 +404,8 @@ TEST_F(SiteBarWindows, ANameRefusedWithEnterIsToldInOneBox) {
     wxUIActionSimulator user;
     ASSERT_TRUE(user.Char(WXK_RETURN));
     test::pumpEventsUntil([this] { return !told.empty(); });
-    test::pumpEventsUntil([] { return false; }, 300);
+    // A second refusal would come from what the first box set going.
+    ASSERT_TRUE(test::pumpUntilSettled());
     EXPECT_EQ(told, std::vector<std::string>{kSiteNameBlankMessage});
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(runway->getName(), "Runway");
