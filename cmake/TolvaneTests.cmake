@@ -88,8 +88,12 @@ function(tolvane_test_folder folder label libs)
       set(processors 2)
       set(timeout 2400)
     endif()
+    # Listing a test program's tests starts it (beside an X server of its
+    # own for the display tests): on a loaded machine that takes far longer
+    # than the five seconds CTest allows by default.
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 300
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
       PROPERTIES TIMEOUT ${timeout})
     # The discovery script flattens list-valued properties, so labels and the
