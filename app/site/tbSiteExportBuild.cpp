@@ -27,13 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictureFolders[2] = {"high", "medium"};
-
 std::string systemReason(int code) { return sys::renameReason(code); }
 
 int pictureIndex(const std::string& folder) {
     for (int i = 0; i < 2; ++i)
-        if (folder == kPictureFolders[i]) return i;
+        if (folder == kSitePictureFolders[i]) return i;
     return -1;
 }
 
@@ -73,6 +71,7 @@ tbSiteExportBuild::~tbSiteExportBuild() {
         const bool ours = ::fstat(m_new.get(), &built) == 0 &&
                           ::fstatat(m_parent.get(), m_newName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                           sys::sameFile(built, there);
+        if (ours) putBackMovedIn();
         for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
         m_new = sys::FileDescriptor();
         if (ours) tbRemoveNewSite(m_parent.get(), m_newName);
@@ -168,7 +167,14 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     int code = 0;
     m_lock = tbLockSiteExport(book, m_parentStatus, m_siteName, m_lockWait, code);
     if (!m_lock) {
-        if (code != EWOULDBLOCK) return failed(code);
+        // The lock file lies in the editor's state folder, not the site's.
+        if (code != EWOULDBLOCK) {
+            error = "The editor's state folder " + book.programFolderPath() + " could not be written: " +
+                    systemReason(code) +
+                    ". The export keeps a lock file there for each site, so that two exports never change one "
+                    "site at once.";
+            return false;
+        }
         error = "Another export into the flying site folder " + m_folder +
                 " is under way; export again once it has ended.";
         return false;
@@ -184,7 +190,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
                     ", which holds no flying site: it was not replaced.";
             return false;
         }
-        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
+        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kSitePictureFolders[i]);
         readEarlierRecord();
     } else if (errno != ENOENT) {
         return failed(errno);
@@ -213,8 +219,8 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     // Every export makes both picture folders, whatever its panorama.
     for (int i = 0; i < 2; ++i) {
         tbExportStep();
-        if (::mkdirat(m_new.get(), kPictureFolders[i], 0777) != 0) return failed(errno);
-        m_pictures[i] = sys::openSubfolder(m_new.get(), kPictureFolders[i]);
+        if (::mkdirat(m_new.get(), kSitePictureFolders[i], 0777) != 0) return failed(errno);
+        m_pictures[i] = sys::openSubfolder(m_new.get(), kSitePictureFolders[i]);
         if (!m_pictures[i]) return failed(errno);
     }
     return true;
@@ -230,22 +236,8 @@ bool tbSiteExportBuild::holdsASiteOrNothing() const {
 }
 
 void tbSiteExportBuild::readEarlierRecord() {
-    // Read through a small buffer, no further than a record can reach: a
-    // large file planted at its name costs nothing.
-    const sys::FileDescriptor in(
-        ::openat(m_earlier.get(), kSiteRecordName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat record;
-    if (!in || ::fstat(in.get(), &record) != 0 || !S_ISREG(record.st_mode) ||
-        uint64_t(record.st_size) > kSiteRecordMostBytes)
-        return;
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; text.size() <= kSiteRecordMostBytes && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return;
-        text.append(buffer, size_t(n));
-    }
-    const std::optional<std::vector<tbSiteRecordFile>> files = tbSiteRecordFromText(text);
+    const std::optional<std::vector<tbSiteRecordFile>> files = tbReadSiteRecord(m_earlier.get(), record);
     if (!files) return;
     // A file is the earlier export's only as it left it: the very file
     // the record names, its owner's, with the recorded bytes.
@@ -468,11 +460,9 @@ void tbSiteExportBuild::carry() {
             ::fstatat(m_earlier.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         // The builder's folders stay the very same folders: they are moved
-        // over once the new folder is in place, as is a file the system
-        // will not link.
+        // over once the new folder is in place.
         if (S_ISDIR(entry.st_mode)) continue;
-        tbExportStep();
-        if (::linkat(m_earlier.get(), name.c_str(), m_new.get(), name.c_str(), 0) == 0) m_carried[name] = entry;
+        carryFile(m_earlier.get(), name, m_new.get(), name, name, entry);
     }
     for (const std::string& name : m_keptEarlier) {
         std::string leaf, earlierLeaf;
@@ -480,9 +470,45 @@ void tbSiteExportBuild::carry() {
         struct stat entry;
         if (folder < 0 || earlier < 0 || ::fstatat(earlier, earlierLeaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        tbExportStep();
-        if (::linkat(earlier, earlierLeaf.c_str(), folder, leaf.c_str(), 0) == 0) m_carried[name] = entry;
+        carryFile(earlier, earlierLeaf, folder, leaf, name, entry);
     }
+}
+
+void tbSiteExportBuild::carryFile(int from, const std::string& fromLeaf, int to, const std::string& toLeaf,
+                                  const std::string& name, const struct stat& entry) {
+    tbExportStep();
+    if (::linkat(from, fromLeaf.c_str(), to, toLeaf.c_str(), 0) == 0) {
+        m_carried[name] = entry;
+        return;
+    }
+    // A teammate's file the builder may not write, the kernel's
+    // protected_hardlinks lets the builder not link (EPERM). The new folder
+    // is the builder's own and closed to all others, and nothing lies at
+    // the name there: a plain rename into it replaces nothing of anyone's,
+    // and needs no rename flag, which NFS refuses. It goes back should the
+    // new folder not take the site's place.
+    if (errno != EPERM) return;
+    tbExportStep();
+    if (::renameat(from, fromLeaf.c_str(), to, toLeaf.c_str()) != 0) return;
+    m_carried[name] = entry;
+    m_movedIn.push_back(name);
+}
+
+void tbSiteExportBuild::putBackMovedIn() {
+    for (const std::string& name : m_movedIn) {
+        std::string leaf, earlierLeaf;
+        const int folder = holder(name, leaf), earlier = earlierHolder(name, earlierLeaf);
+        if (folder < 0 || earlier < 0) continue;
+        tbExportStep();
+        const int code = sys::renameNoReplace(folder, leaf, earlier, earlierLeaf);
+        // Where the file may not be linked and the system takes no rename
+        // flag, a plain rename, only while the name is free.
+        struct stat there;
+        if (code == sys::kNoPlacingRename &&
+            ::fstatat(earlier, earlierLeaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            ::renameat(folder, leaf.c_str(), earlier, earlierLeaf.c_str());
+    }
+    m_movedIn.clear();
 }
 
 bool tbSiteExportBuild::holdsEarlierInstead(const std::string& name) {
@@ -561,6 +587,12 @@ bool tbSiteExportBuild::swap(std::string& error) {
     };
     const int parent = m_parent.get();
     if (!m_earlier) {
+        // The new site is whole and about to take the site's name: its stamp
+        // says so first. Without rename flags the name is taken in two steps
+        // (an empty folder made there, then a rename onto it), and a kill
+        // between them is finished by the next start, not undone.
+        if (const int code = restamp(kStampNewSite, m_newName, m_new.get(), nullptr, kNewSiteWhole))
+            return stampFailed(code, error);
         tbExportStep();
         const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName);
         if (code == EEXIST || code == ENOTEMPTY) error = changedMeanwhile();
@@ -622,19 +654,20 @@ bool tbSiteExportBuild::swap(std::string& error) {
     return true;
 }
 
-void tbSiteExportBuild::restampEarlier() {
+int tbSiteExportBuild::restamp(const char* kind, const std::string& name, int fd, const struct stat* target,
+                               const std::string& outcome) {
     const auto given = std::find_if(m_stamps.begin(), m_stamps.end(), [&](const sys::Stamp& stamp) {
-        return stamp.kind == kStampEarlierSite && stamp.name == m_earlierName;
+        return stamp.kind == kind && stamp.name == name;
     });
-    if (given == m_stamps.end()) return;
+    if (given == m_stamps.end()) return ENOENT;
     const sys::Stamp old = *given;
     // Recorded anew before the old one goes: the folder is never unstamped.
-    if (recordStamp(kStampEarlierSite, m_parent.get(), m_earlierName, m_earlier.get(), nullptr, sitePath(), true) != 0)
-        return;
+    if (const int code = recordStamp(kind, m_parent.get(), name, fd, target, sitePath(), true, outcome)) return code;
     tbExportStep();
     m_book->forget(old);
     m_stamps.erase(std::find_if(m_stamps.begin(), m_stamps.end(),
                                 [&](const sys::Stamp& stamp) { return stamp.id == old.id; }));
+    return 0;
 }
 
 void tbSiteExportBuild::emptyEarlier() {
@@ -694,7 +727,7 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
         // Given: the earlier folder's stamp need keep them no longer, and it
         // may be closed (which changes its access ACL's mask).
-        restampEarlier();
+        restamp(kStampEarlierSite, m_earlierName, m_earlier.get(), nullptr, {});
         // Hidden now, it is closed to all but the user, as the export's own
         // folders are while they lie beside the site.
         tbExportStep();

@@ -40,6 +40,11 @@ inline constexpr const char kEarlierSitePrefix[] = ".tolvane-earlier-";
 inline constexpr const char kStampNewSite[] = "site-new";
 inline constexpr const char kStampEarlierSite[] = "site-old";
 inline constexpr const char kStampReplaced[] = "site-replaced";
+// The folders every export makes in a site folder for its pictures.
+inline constexpr const char* kSitePictureFolders[2] = {"high", "medium"};
+// The note (a stamp's `outcome`) of a first export's new site that is whole
+// and about to take the site's name.
+inline constexpr const char kNewSiteWhole[] = "whole";
 
 // Whether `status` (an lstat) is of a folder the export may call its own,
 // given a stamp: this user's, written by no one else.
