@@ -59,8 +59,8 @@ std::optional<uint64_t> hashOfFile(int fd, off_t size) {
 
 }  // namespace
 
-tbSiteExportBuild::tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait)
-    : m_folder(std::move(folder)), m_lockWait(lockWait) {
+tbSiteExportBuild::tbSiteExportBuild(std::string folder, int askedFolder, std::chrono::milliseconds lockWait)
+    : m_folder(std::move(folder)), m_askedFolder(askedFolder), m_lockWait(lockWait) {
     while (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
 }
 
@@ -180,8 +180,21 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
         return false;
     }
     m_earlier = sys::openSubfolder(m_parent.get(), m_siteName);
+    if (m_earlier && ::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
+    // The folder the replace question named is the one replaced: a link on
+    // the way that leads elsewhere since (another user's folder swapped in
+    // behind the builder's link) replaces nothing. The exchange then checks
+    // by the same identity that it displaced this folder.
+    struct stat asked;
+    if (m_askedFolder >= 0 &&
+        (::fstat(m_askedFolder, &asked) != 0 || !m_earlier || !sys::sameFile(asked, m_earlierStatus))) {
+        error = "The flying site folder " + m_folder + " no longer leads to the folder the replace question named (" +
+                sys::pathOfOpened(m_askedFolder) +
+                "): a link on the way was changed since. Nothing was exported; export again to be asked about the "
+                "folder it leads to now.";
+        return false;
+    }
     if (m_earlier) {
-        if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
         // A real folder at the site's name is the site's folder, however it
         // was prepared: what it holds is the builder's and is carried. Only
         // a link there may lead to some other folder of the builder's.

@@ -69,8 +69,11 @@ public:
     // How long `open` waits for another export of the same site to end.
     static constexpr std::chrono::milliseconds kLockWait{5000};
 
-    // `folder` is the site folder's path (it need not exist yet).
-    explicit tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait = kLockWait);
+    // `folder` is the site folder's path (it need not exist yet);
+    // `askedFolder` the folder the replace question named, opened as it was
+    // asked (-1: none), which must be the one at the name.
+    explicit tbSiteExportBuild(std::string folder, int askedFolder = -1,
+                               std::chrono::milliseconds lockWait = kLockWait);
     ~tbSiteExportBuild();
     tbSiteExportBuild(const tbSiteExportBuild&) = delete;
     tbSiteExportBuild& operator=(const tbSiteExportBuild&) = delete;
@@ -190,6 +193,7 @@ private:
     void emptyEarlier();
 
     std::string m_folder;      // as the user named it, for words
+    int m_askedFolder;
     std::chrono::milliseconds m_lockWait;
     sys::MadeFolders m_madeAbove;          // folders made above the site folder
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)

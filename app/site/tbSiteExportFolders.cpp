@@ -153,17 +153,18 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
 bool tbRemoveNewSite(int parent, const std::string& name) {
     const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
     // A file the export wrote is named in its record (written before
-    // anything is carried in), and the builder's others are second names;
+    // anything is carried in, and before any file is given another user's
+    // ownership) or is the record, and the builder's others are second names;
     // another user's file with no other name that the record does not name
     // was moved in (tbSiteExportBuild.h: a teammate's file the builder may
     // not link): it is no copy, and stays.
-    struct stat record;
+    struct stat record {};
     const std::vector<tbSiteRecordFile> written =
         folder ? tbReadSiteRecord(folder.get(), record).value_or(std::vector<tbSiteRecordFile>())
                : std::vector<tbSiteRecordFile>();
     const auto movedIn = [&](const struct stat& entry) {
         return !S_ISDIR(entry.st_mode) && entry.st_uid != ::geteuid() && entry.st_nlink == 1 &&
-               std::none_of(written.begin(), written.end(), [&](const tbSiteRecordFile& file) {
+               !sys::sameFile(entry, record) && std::none_of(written.begin(), written.end(), [&](const tbSiteRecordFile& file) {
                    return file.device == uint64_t(entry.st_dev) && file.inode == uint64_t(entry.st_ino);
                });
     };
