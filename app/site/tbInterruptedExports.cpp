@@ -116,6 +116,13 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             // Another user's (a teammate's export beside a shared site) is
             // that user's to put right.
             if (status.st_uid != ::geteuid()) continue;
+            // Held by an export under way (a teammate's, which hid the
+            // shared site folder the user owns): that export deals with it.
+            if (tbFolderHeld(parent, name)) {
+                found.leftAlone.push_back("Another export of a site in " + parentPath + " is under way and keeps " +
+                                          parentPath + "/" + name + " beside it until it ends; it was left alone.");
+                continue;
+            }
             // Made, but cut short before its stamp: an empty folder of the
             // user's own goes (rmdir takes none that holds anything).
             if (S_ISDIR(status.st_mode) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) continue;

@@ -203,6 +203,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
                     ", which holds no flying site: it was not replaced.";
             return false;
         }
+        tbHoldFolder(m_earlier.get());
         for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kSitePictureFolders[i]);
         readEarlierRecord();
     } else if (errno != ENOENT) {
@@ -222,6 +223,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     if (!m_new || ::fstat(m_new.get(), &made) != 0) return parentFailed(errno, error);
     // Still the folder just made, not one put at its name meanwhile.
     if (made.st_uid != ::geteuid()) return parentFailed(EEXIST, error);
+    tbHoldFolder(m_new.get());
     if (const int code = recordStamp(kStampNewSite, m_parent.get(), name, m_new.get(),
                                      m_earlier ? &m_earlierStatus : nullptr, sitePath(), true))
         return stampFailed(code, error);
@@ -683,7 +685,7 @@ int tbSiteExportBuild::restamp(const char* kind, const std::string& name, int fd
     return 0;
 }
 
-void tbSiteExportBuild::emptyEarlier() {
+void tbSiteExportBuild::emptyEarlier(int site) {
     const int parent = m_parent.get();
     struct stat there;
     // Only the very folder that was the site's is emptied.
@@ -694,7 +696,7 @@ void tbSiteExportBuild::emptyEarlier() {
     std::copy_if(m_stamps.begin(), m_stamps.end(), std::back_inserter(replaced),
                  [](const sys::Stamp& stamp) { return stamp.kind == kStampReplaced; });
     const std::vector<std::string> left = tbEmptyEarlierSite(
-        *m_book, replaced, parent, m_earlierName, m_new.get(), true,
+        *m_book, replaced, parent, m_earlierName, site, true,
         [this](const std::string& name, const struct stat& now) {
             const auto carried = m_carried.find(name);
             return carried != m_carried.end() && sys::sameFile(carried->second, now);
@@ -720,13 +722,16 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     // Someone may have put another folder at the new one's name just before
     // the exchange: the site must be the folder built here.
     struct stat now, built;
-    if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(m_new.get(), &built) != 0 || !sys::sameFile(now, built)) {
+    const bool builtRead = ::fstat(m_new.get(), &built) == 0;
+    if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !builtRead ||
+        !sys::sameFile(now, built)) {
+        m_placed = false;
+        // Removed: another export took it in as its earlier folder.
+        if (builtRead && built.st_nlink == 0 && !m_earlierName.empty()) return supersededMeanwhile(error);
         tbExportStep();
         const int back = !m_earlierName.empty()
                              ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
                              : sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
-        m_placed = false;
         error = "The flying site folder " + m_folder + " could not be replaced: its new folder was moved meanwhile";
         // The earlier site keeps its stamp while it lies hidden (see the
         // destructor), so the next start deals with it.
@@ -745,9 +750,31 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         // folders are while they lie beside the site.
         tbExportStep();
         ::fchmod(m_earlier.get(), 0700);
-        emptyEarlier();
+        emptyEarlier(m_new.get());
     }
     return true;
+}
+
+bool tbSiteExportBuild::supersededMeanwhile(std::string& error) {
+    // Another export of the site (another user's: its lock is its own) took
+    // the site after this one's exchange, and with it this export's new
+    // folder as its earlier one, which it carried into its own and removed.
+    // The site is that export's, and stays: this export's earlier folder is
+    // emptied as that export would have emptied it (what the site holds as
+    // the very same file goes, the builder's own files and folders move
+    // into the site), so nothing of the shared site stays hidden beside it.
+    const sys::FileDescriptor site = sys::openSubfolder(m_parent.get(), m_siteName);
+    // That export gave its site what this one's new folder had, hidden:
+    // this user's and closed to all. It takes the earlier folder's instead.
+    struct stat taken;
+    if (site && ::fstat(site.get(), &taken) == 0 && tbIsOwnHiddenFolder(taken)) {
+        tbExportStep();
+        tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, site.get());
+    }
+    if (site) emptyEarlier(site.get());
+    error = changedMeanwhile();
+    if (!m_leftBehind.empty()) error += "\n" + m_leftBehind;
+    return false;
 }
 
 std::string tbSiteExportBuild::changedMeanwhile() const {

@@ -190,7 +190,12 @@ private:
     // the new site notes that it is whole before it takes the site's name.
     int restamp(const char* kind, const std::string& name, int fd, const struct stat* target,
                 const std::string& outcome);
-    void emptyEarlier();
+    // Empties the earlier folder into the open site folder `site`.
+    void emptyEarlier(int site);
+    // After the exchange the site was found to be another export's, which
+    // took this one's new folder as its earlier one: this export's earlier
+    // folder is emptied into that site. False, with why in `error`.
+    bool supersededMeanwhile(std::string& error);
 
     std::string m_folder;      // as the user named it, for words
     int m_askedFolder;

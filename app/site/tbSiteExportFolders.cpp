@@ -150,6 +150,21 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
     return error == 0 ? std::move(lock) : sys::FileDescriptor();
 }
 
+void tbHoldFolder(int fd) {
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &shared);
+}
+
+bool tbFolderHeld(int parent, const std::string& name) {
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return folder && ::fcntl(folder.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 bool tbRemoveNewSite(int parent, const std::string& name) {
     const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
     // A file the export wrote is named in its record (written before

@@ -75,6 +75,15 @@ bool tbFolderAttributesFromText(const std::string& text, struct stat& status);
 sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,
                                      std::chrono::milliseconds patience, int& error);
 
+// An export holds each hidden folder it makes or hides (its new site, the
+// earlier site folder) by a shared open-file-description lock on the open
+// folder `fd` for as long as it keeps it open, so that another user's
+// export or start, which has no stamp of it, can tell a folder of an
+// export under way from a look-alike. tbFolderHeld: whether the folder
+// `name` in the open folder `parent` is so held now.
+void tbHoldFolder(int fd);
+bool tbFolderHeld(int parent, const std::string& name);
+
 // Removes a new site folder that never took the site's place, `name` in the
 // open folder `parent`, with all in it: what the export wrote and second
 // names of the user's files, which the site folder still holds. False when

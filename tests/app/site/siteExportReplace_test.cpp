@@ -314,4 +314,51 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
     }
 }
 
+// Two users export one shared site at once, the first (nobody) held just
+// after its exchange, before it emptied the earlier site folder it hid,
+// while the other's export runs whole. Before the mend the other's box
+// called that folder a look-alike, and the first, finding the site another
+// export's, swapped its hidden earlier folder back: the other's whole
+// export, with the builder's notes, stayed hidden beside the shared site.
+// Now the box says an export is under way, the first leaves the site to
+// the later export and empties its earlier folder into it.
+TEST_F(SiteExportReplaceTest, AnExportHeldJustAfterItsExchangeLeavesNothingBesideTheSharedSite) {
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(temp.file("wind.wav").c_str(), 0644);
+    fs::create_directories(sites());
+    earlierExport();
+    ::chmod(sites().c_str(), 0777);
+    for (const auto& [name, bytes] : folderTree(input.folder))
+        if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
+    ::chmod(input.folder.c_str(), 0777);
+    struct stat shared {};
+    ASSERT_EQ(::stat(input.folder.c_str(), &shared), 0);
+    const auto heldAfterExchange = [&](const std::function<void()>& hold) {
+        bool held = false;
+        tbSetExportStepWatch([&] {
+            struct stat now {};
+            if (held || ::stat(input.folder.c_str(), &now) != 0 || now.st_ino == shared.st_ino) return;
+            held = true;
+            hold();
+        });
+        return run();
+    };
+    HeldExportOfNobody other(heldAfterExchange);
+    ASSERT_TRUE(other.held());
+    const tbSiteExportReport mine = run();
+    const std::string said = tbSiteExportMessage(mine);
+    EXPECT_TRUE(mine.siteFileWritten) << said;
+    EXPECT_EQ(said.find("Nothing proves it an export's own"), std::string::npos) << said;
+    EXPECT_NE(said.find("Another export of a site in " + sites() + " is under way"), std::string::npos) << said;
+    EXPECT_EQ(other.letGo(), "The flying site folder " + input.folder +
+                                 " was changed by another export meanwhile; nothing was exported.");
+    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+    EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the user's notes");
+    EXPECT_EQ(temp.read("Flying sites/meadow/photos/a.jpg"), "a photo");
+    EXPECT_EQ(temp.read("Flying sites/meadow/high/own.dds"), "the user's picture");
+    struct stat now {};
+    ASSERT_EQ(::stat(input.folder.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0777u);
+}
+
 }  // namespace
