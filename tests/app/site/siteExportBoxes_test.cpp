@@ -23,6 +23,14 @@ namespace fs = std::filesystem;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A sample site whose editor's state folder lies on a tmpfs of its own.
+struct StateOnItsOwnDisk {
+    sitetest::SampleSite sample;
+    std::string state = sample.temp.file("state");
+    sitetest::SecondDisk disk{state};
+    testsupport::ScopedEnv stateHome{"XDG_STATE_HOME", state};
+};
+
 // Before the mend the box said the site folder, which the user may write,
 // could not be written.
 TEST(ExportBoxes, AFlyingSitesFolderTheUserMayNotWriteIsNamed) {
@@ -41,11 +49,10 @@ TEST(ExportBoxes, AFlyingSitesFolderTheUserMayNotWriteIsNamed) {
 // Before the mend the box blamed the flying site folder for a full state
 // folder on another disk.
 TEST(ExportBoxes, AFullStateFolderIsNamed) {
-    sitetest::SampleSite sample;
-    const std::string state = sample.temp.file("state");
-    const sitetest::SecondDisk disk(state);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state);
+    const StateOnItsOwnDisk own;
+    if (!own.disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const sitetest::SampleSite& sample = own.sample;
+    const std::string& state = own.state;
     ASSERT_TRUE(tbSaveStamps().isOpen());
     {
         std::ofstream filler(state + "/filler", std::ios::binary);
@@ -65,11 +72,10 @@ TEST(ExportBoxes, AFullStateFolderIsNamed) {
 // cannot be made. Before the mend the box said the flying site folder
 // could not be written.
 TEST(ExportBoxes, AReadOnlyStateFolderIsNamedWithWhy) {
-    sitetest::SampleSite sample;
-    const std::string state = sample.temp.file("state");
-    const sitetest::SecondDisk disk(state);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state);
+    const StateOnItsOwnDisk own;
+    if (!own.disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const sitetest::SampleSite& sample = own.sample;
+    const std::string& state = own.state;
     ASSERT_TRUE(tbSaveStamps().isOpen());
     ASSERT_EQ(::mount(nullptr, state.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const std::string said = tbSiteExportMessage(sample.run());

@@ -39,6 +39,15 @@ protected:
         ::chmod(elsewhere().c_str(), 0700);
         if (withFile) temp.write("elsewhere/private.txt", "the user's own");
     }
+    // The earlier export made a site shared by all: the flying sites folder
+    // and every folder of the site anyone may write.
+    void shareEarlierExport() {
+        earlierExport();
+        ::chmod(sites().c_str(), 0777);
+        for (const auto& [name, bytes] : folderTree(input.folder))
+            if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
+        ::chmod(input.folder.c_str(), 0777);
+    }
 };
 
 // Before the mend a link at the site's name, another user's from an
@@ -278,12 +287,7 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
         SCOPED_TRACE(nobodyHeld ? "nobody's export held, the user's whole" : "the user's held, nobody's whole");
         fs::remove_all(sites());
         fs::create_directories(sites());
-        earlierExport();
-        // A site shared by all: every folder of it anyone may write.
-        ::chmod(sites().c_str(), 0777);
-        for (const auto& [name, bytes] : folderTree(input.folder))
-            if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
-        ::chmod(input.folder.c_str(), 0777);
+        shareEarlierExport();
         const auto exportHeld = [this](const std::function<void()>& hold) {
             return tbExportSite(input, [&](float p) {
                 if (p == 95) hold();
@@ -326,11 +330,7 @@ TEST_F(SiteExportReplaceTest, AnExportHeldJustAfterItsExchangeLeavesNothingBesid
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(temp.file("wind.wav").c_str(), 0644);
     fs::create_directories(sites());
-    earlierExport();
-    ::chmod(sites().c_str(), 0777);
-    for (const auto& [name, bytes] : folderTree(input.folder))
-        if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
-    ::chmod(input.folder.c_str(), 0777);
+    shareEarlierExport();
     struct stat shared {};
     ASSERT_EQ(::stat(input.folder.c_str(), &shared), 0);
     const auto heldAfterExchange = [&](const std::function<void()>& hold) {
