@@ -64,6 +64,10 @@ public:
     CDlgExportFlyingSite(std::string* fileName, std::string* name, std::string* description,
                          const std::string& settingsFolder, wxWindow* parent);
 
+    // The site folder the replace question named, opened as it was asked
+    // (ExportNamesModel::takeAskedFolder), handed over once.
+    sys::FileDescriptor takeAskedFolder() const { return model().takeAskedFolder(); }
+
 private:
     void storeResult(const std::string& fileName) override;
     bool acceptOtherTexts() override;

@@ -145,6 +145,8 @@ bool ExportNamesModel::acceptName(const std::string& name) const {
 
 bool ExportNamesModel::confirmReplace(const std::string& name) const {
     const std::string path = folder_ + "/" + (folders_ ? name : modelPrefix_ + name + ".bmp");
+    // The folder is opened as the question is asked: the one it names.
+    askedFolder_ = folders_ ? tbOpenFolderAReplaceChanges(path) : sys::FileDescriptor();
     const std::string changed = folders_ ? tbFolderAReplaceChanges(path) : tbFileASaveChanges(path);
     if (changed.empty()) return true;
     return tbConfirmReplace(path, changed, texts_->dialogTitle);

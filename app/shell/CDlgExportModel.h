@@ -13,7 +13,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/sys/fileDescriptor.h"
 
 namespace shell {
 
@@ -65,6 +68,10 @@ public:
     // dialog stays open with what was typed. The other project's work is
     // kept unless the user says so.
     bool confirmReplace(const std::string& name) const;
+    // The folder the last replace question of a folder named, opened as it
+    // was asked (tbOpenFolderAReplaceChanges; not open when none was
+    // there), handed over once.
+    sys::FileDescriptor takeAskedFolder() const { return std::move(askedFolder_); }
     // Delete of the named export: refused names and names not listed are
     // told in an error box; otherwise, after confirmation, the bitmap or the
     // whole folder goes and the list is read again. True when it was.
@@ -92,6 +99,7 @@ private:
     std::string modelPrefix_;  // "<model>#" for schemes
     const Texts* texts_;
     bool folders_;
+    mutable sys::FileDescriptor askedFolder_;
     std::vector<ExportEntry> entries_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/tbBars.h"
+#include "platform/sys/fileDescriptor.h"
 
 class wxWindow;
 
@@ -34,8 +35,11 @@ public:
     virtual std::string chooseSchemeName(const std::string& schemeName, const std::string& modelName) = 0;
     // The export-flying-site dialog over the export file name, the site's
     // name and its description, each starting as given: false after Cancel,
-    // else the three as the user left them.
-    virtual bool chooseSiteNames(std::string& fileName, std::string& name, std::string& description) = 0;
+    // else the three as the user left them, and in `askedFolder` the site
+    // folder the replace question named, opened as it was asked (not open
+    // when no folder was there): the export replaces that one or nothing.
+    virtual bool chooseSiteNames(std::string& fileName, std::string& name, std::string& description,
+                                 sys::FileDescriptor& askedFolder) = 0;
     // The system options dialog.
     virtual void showOptions() = 0;
 

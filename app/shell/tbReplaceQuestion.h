@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/sys/fileDescriptor.h"
+
 class wxWindow;
 
 // Asks "<path> already exists.\nDo you want to replace it?", or, when a
@@ -16,3 +18,9 @@ bool tbConfirmReplace(const std::string& path, const std::string& changed, const
 // The folder a replace of the folder at `path` would change: "" when
 // nothing is there, else its real path (where a link leads).
 std::string tbFolderAReplaceChanges(const std::string& path);
+
+// That folder opened (O_PATH) as the question about it is asked, found by
+// the one path walk through no link another user owns: what is replaced is
+// then this very folder or nothing, whatever a link on the way leads to
+// later. Not open when no folder is there.
+sys::FileDescriptor tbOpenFolderAReplaceChanges(const std::string& path);

@@ -62,16 +62,21 @@ tbProjectKind tbFlyingSiteKind(tbProgress& progress) {
     // a failed one puts the earlier names back, so the window title and the
     // next Save name the export that exists.
     auto earlier = std::make_shared<SiteNames>();
-    kind.chooseExportNames = [earlier](tbProject& project, tbCommandWindows& windows) {
+    // The site folder the replace question named, opened as it was asked:
+    // the export replaces that very folder or nothing.
+    auto asked = std::make_shared<sys::FileDescriptor>();
+    kind.chooseExportNames = [earlier, asked](tbProject& project, tbCommandWindows& windows) {
         tbProject_flyingsite& s = site(project);
         SiteNames chosen = SiteNames::of(s);
-        if (!windows.chooseSiteNames(chosen.fileName, chosen.name, chosen.description)) return false;
+        if (!windows.chooseSiteNames(chosen.fileName, chosen.name, chosen.description, *asked)) return false;
         *earlier = SiteNames::of(s);
         chosen.applyTo(s);
         return true;
     };
-    kind.exportProject = [earlier](tbProject& project, const std::string& settingsFolder) {
-        if (site(project).exportScenery(settingsFolder + "Flying sites/" + project.getExportName())) return true;
+    kind.exportProject = [earlier, asked](tbProject& project, const std::string& settingsFolder) {
+        const sys::FileDescriptor folder = std::move(*asked);
+        if (site(project).exportScenery(settingsFolder + "Flying sites/" + project.getExportName(), folder.get()))
+            return true;
         earlier->applyTo(site(project));
         return false;
     };

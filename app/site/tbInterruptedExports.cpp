@@ -42,7 +42,7 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
     if (!folder) return;
     std::vector<struct stat> levels(1);
     if (::fstat(folder.get(), &levels[0]) != 0) return;
-    for (const char* pictures : {"high", "medium"}) {
+    for (const char* pictures : kSitePictureFolders) {
         const sys::FileDescriptor inner = sys::openSubfolder(folder.get(), pictures);
         struct stat status;
         if (inner && ::fstat(inner.get(), &status) == 0) levels.push_back(status);
@@ -116,6 +116,13 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             // Another user's (a teammate's export beside a shared site) is
             // that user's to put right.
             if (status.st_uid != ::geteuid()) continue;
+            // Held by an export under way (a teammate's, which hid the
+            // shared site folder the user owns): that export deals with it.
+            if (tbFolderHeld(parent, name)) {
+                found.leftAlone.push_back("Another export of a site in " + parentPath + " is under way and keeps " +
+                                          parentPath + "/" + name + " beside it until it ends; it was left alone.");
+                continue;
+            }
             // Made, but cut short before its stamp: an empty folder of the
             // user's own goes (rmdir takes none that holds anything).
             if (S_ISDIR(status.st_mode) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) continue;
@@ -140,22 +147,31 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         if (!lock) continue;
         const std::string shown = parentPath + "/" + site;
         struct stat there;
+        // A new site is being put in place when the earlier one lies aside,
+        // or when its stamp says it is whole and about to take the name (a
+        // first export).
+        const auto whole = std::find_if(left.newSites.begin(), left.newSites.end(), [&](const sys::Stamp& built) {
+            return !left.earlierSites.empty() || built.outcome == kNewSiteWhole;
+        });
+        const bool placing = whole != left.newSites.end() || !left.earlierSites.empty();
         // A kill inside a rename on a file system without rename flags
         // (renames.h) can leave at the site's name the empty folder it was
-        // renaming onto: with the earlier site aside, the name is as free.
-        // No site folder is ever empty (every export makes its picture
-        // folders), and rmdir takes none that holds anything.
-        if (!left.earlierSites.empty() && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        // renaming onto, the user's own: the name is as free. No site folder
+        // is ever empty (every export makes its picture folders), and rmdir
+        // takes none that holds anything.
+        if (placing && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(there.st_mode) && there.st_uid == ::geteuid())
             ::unlinkat(parent, site.c_str(), AT_REMOVEDIR);
-        if (!left.earlierSites.empty() && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Cut short between the two renames: the new site is whole (the
-            // first rename waits for it), so it takes the site's name.
-            if (!left.newSites.empty() && sys::renameNoReplace(parent, left.newSites[0].name, parent, site) == 0) {
+        if (placing && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Cut short between the two renames, or inside the one: the new
+            // site is whole (the first rename waits for it, or its stamp
+            // says so), so it takes the site's name.
+            if (whole != left.newSites.end() && sys::renameNoReplace(parent, whole->name, parent, site) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was finished: the new site is in place.");
-                left.newSites.erase(left.newSites.begin());
-            } else if (sys::renameNoReplace(parent, left.earlierSites[0].name, parent, site) == 0) {
+                left.newSites.erase(whole);
+            } else if (!left.earlierSites.empty() &&
+                       sys::renameNoReplace(parent, left.earlierSites[0].name, parent, site) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was undone: the earlier site is back in place.");
                 left.earlierSites.erase(left.earlierSites.begin());

@@ -85,7 +85,9 @@ public:
     // wing); otherwise the message says what is missing.
     bool validate(std::string& message) override;
     // Writes the site folder `folder` with its .tvf file and image sets.
-    virtual bool exportScenery(std::string folder);
+    // `askedFolder`: the site folder the replace question named, opened as
+    // it was asked (-1: none was asked about); only it is replaced.
+    virtual bool exportScenery(std::string folder, int askedFolder = -1);
 
     void update() override;
     void onEvent(simInputEvent* event) override;

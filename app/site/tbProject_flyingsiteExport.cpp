@@ -39,7 +39,7 @@ void readFace(int slot, const std::string& path, const simTexture* texture, d3dx
 
 }  // namespace
 
-bool tbProject_flyingsite::exportScenery(std::string folder) {
+bool tbProject_flyingsite::exportScenery(std::string folder, int askedFolder) {
     tbFlyingSiteFileData file;
     std::string reason;
     if (!collectFile(file, reason)) {
@@ -49,6 +49,7 @@ bool tbProject_flyingsite::exportScenery(std::string folder) {
     }
     tbSiteExportInput input;
     input.folder = folder;
+    input.askedFolder = askedFolder;
     input.exportName = getExportName();
     input.imageMode = file.imageMode;
     input.site = tbSiteTvfDataOf(file);

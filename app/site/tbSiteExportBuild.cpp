@@ -27,13 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictureFolders[2] = {"high", "medium"};
-
 std::string systemReason(int code) { return sys::renameReason(code); }
 
 int pictureIndex(const std::string& folder) {
     for (int i = 0; i < 2; ++i)
-        if (folder == kPictureFolders[i]) return i;
+        if (folder == kSitePictureFolders[i]) return i;
     return -1;
 }
 
@@ -61,8 +59,8 @@ std::optional<uint64_t> hashOfFile(int fd, off_t size) {
 
 }  // namespace
 
-tbSiteExportBuild::tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait)
-    : m_folder(std::move(folder)), m_lockWait(lockWait) {
+tbSiteExportBuild::tbSiteExportBuild(std::string folder, int askedFolder, std::chrono::milliseconds lockWait)
+    : m_folder(std::move(folder)), m_askedFolder(askedFolder), m_lockWait(lockWait) {
     while (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
 }
 
@@ -73,6 +71,7 @@ tbSiteExportBuild::~tbSiteExportBuild() {
         const bool ours = ::fstat(m_new.get(), &built) == 0 &&
                           ::fstatat(m_parent.get(), m_newName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                           sys::sameFile(built, there);
+        if (ours) putBackMovedIn();
         for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
         m_new = sys::FileDescriptor();
         if (ours) tbRemoveNewSite(m_parent.get(), m_newName);
@@ -168,14 +167,34 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     int code = 0;
     m_lock = tbLockSiteExport(book, m_parentStatus, m_siteName, m_lockWait, code);
     if (!m_lock) {
-        if (code != EWOULDBLOCK) return failed(code);
+        // The lock file lies in the editor's state folder, not the site's.
+        if (code != EWOULDBLOCK) {
+            error = "The editor's state folder " + book.programFolderPath() + " could not be written: " +
+                    systemReason(code) +
+                    ". The export keeps a lock file there for each site, so that two exports never change one "
+                    "site at once.";
+            return false;
+        }
         error = "Another export into the flying site folder " + m_folder +
                 " is under way; export again once it has ended.";
         return false;
     }
     m_earlier = sys::openSubfolder(m_parent.get(), m_siteName);
+    if (m_earlier && ::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
+    // The folder the replace question named is the one replaced: a link on
+    // the way that leads elsewhere since (another user's folder swapped in
+    // behind the builder's link) replaces nothing. The exchange then checks
+    // by the same identity that it displaced this folder.
+    struct stat asked;
+    if (m_askedFolder >= 0 &&
+        (::fstat(m_askedFolder, &asked) != 0 || !m_earlier || !sys::sameFile(asked, m_earlierStatus))) {
+        error = "The flying site folder " + m_folder + " no longer leads to the folder the replace question named (" +
+                sys::pathOfOpened(m_askedFolder) +
+                "): a link on the way was changed since. Nothing was exported; export again to be asked about the "
+                "folder it leads to now.";
+        return false;
+    }
     if (m_earlier) {
-        if (::fstat(m_earlier.get(), &m_earlierStatus) != 0) return failed(errno);
         // A real folder at the site's name is the site's folder, however it
         // was prepared: what it holds is the builder's and is carried. Only
         // a link there may lead to some other folder of the builder's.
@@ -184,7 +203,8 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
                     ", which holds no flying site: it was not replaced.";
             return false;
         }
-        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kPictureFolders[i]);
+        tbHoldFolder(m_earlier.get());
+        for (int i = 0; i < 2; ++i) m_earlierPictures[i] = sys::openSubfolder(m_earlier.get(), kSitePictureFolders[i]);
         readEarlierRecord();
     } else if (errno != ENOENT) {
         return failed(errno);
@@ -203,6 +223,7 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     if (!m_new || ::fstat(m_new.get(), &made) != 0) return parentFailed(errno, error);
     // Still the folder just made, not one put at its name meanwhile.
     if (made.st_uid != ::geteuid()) return parentFailed(EEXIST, error);
+    tbHoldFolder(m_new.get());
     if (const int code = recordStamp(kStampNewSite, m_parent.get(), name, m_new.get(),
                                      m_earlier ? &m_earlierStatus : nullptr, sitePath(), true))
         return stampFailed(code, error);
@@ -213,8 +234,8 @@ bool tbSiteExportBuild::open(const sys::StampBook& book, std::string& error) {
     // Every export makes both picture folders, whatever its panorama.
     for (int i = 0; i < 2; ++i) {
         tbExportStep();
-        if (::mkdirat(m_new.get(), kPictureFolders[i], 0777) != 0) return failed(errno);
-        m_pictures[i] = sys::openSubfolder(m_new.get(), kPictureFolders[i]);
+        if (::mkdirat(m_new.get(), kSitePictureFolders[i], 0777) != 0) return failed(errno);
+        m_pictures[i] = sys::openSubfolder(m_new.get(), kSitePictureFolders[i]);
         if (!m_pictures[i]) return failed(errno);
     }
     return true;
@@ -230,22 +251,8 @@ bool tbSiteExportBuild::holdsASiteOrNothing() const {
 }
 
 void tbSiteExportBuild::readEarlierRecord() {
-    // Read through a small buffer, no further than a record can reach: a
-    // large file planted at its name costs nothing.
-    const sys::FileDescriptor in(
-        ::openat(m_earlier.get(), kSiteRecordName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat record;
-    if (!in || ::fstat(in.get(), &record) != 0 || !S_ISREG(record.st_mode) ||
-        uint64_t(record.st_size) > kSiteRecordMostBytes)
-        return;
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; text.size() <= kSiteRecordMostBytes && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return;
-        text.append(buffer, size_t(n));
-    }
-    const std::optional<std::vector<tbSiteRecordFile>> files = tbSiteRecordFromText(text);
+    const std::optional<std::vector<tbSiteRecordFile>> files = tbReadSiteRecord(m_earlier.get(), record);
     if (!files) return;
     // A file is the earlier export's only as it left it: the very file
     // the record names, its owner's, with the recorded bytes.
@@ -468,11 +475,9 @@ void tbSiteExportBuild::carry() {
             ::fstatat(m_earlier.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         // The builder's folders stay the very same folders: they are moved
-        // over once the new folder is in place, as is a file the system
-        // will not link.
+        // over once the new folder is in place.
         if (S_ISDIR(entry.st_mode)) continue;
-        tbExportStep();
-        if (::linkat(m_earlier.get(), name.c_str(), m_new.get(), name.c_str(), 0) == 0) m_carried[name] = entry;
+        carryFile(m_earlier.get(), name, m_new.get(), name, name, entry);
     }
     for (const std::string& name : m_keptEarlier) {
         std::string leaf, earlierLeaf;
@@ -480,9 +485,45 @@ void tbSiteExportBuild::carry() {
         struct stat entry;
         if (folder < 0 || earlier < 0 || ::fstatat(earlier, earlierLeaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        tbExportStep();
-        if (::linkat(earlier, earlierLeaf.c_str(), folder, leaf.c_str(), 0) == 0) m_carried[name] = entry;
+        carryFile(earlier, earlierLeaf, folder, leaf, name, entry);
     }
+}
+
+void tbSiteExportBuild::carryFile(int from, const std::string& fromLeaf, int to, const std::string& toLeaf,
+                                  const std::string& name, const struct stat& entry) {
+    tbExportStep();
+    if (::linkat(from, fromLeaf.c_str(), to, toLeaf.c_str(), 0) == 0) {
+        m_carried[name] = entry;
+        return;
+    }
+    // A teammate's file the builder may not write, the kernel's
+    // protected_hardlinks lets the builder not link (EPERM). The new folder
+    // is the builder's own and closed to all others, and nothing lies at
+    // the name there: a plain rename into it replaces nothing of anyone's,
+    // and needs no rename flag, which NFS refuses. It goes back should the
+    // new folder not take the site's place.
+    if (errno != EPERM) return;
+    tbExportStep();
+    if (::renameat(from, fromLeaf.c_str(), to, toLeaf.c_str()) != 0) return;
+    m_carried[name] = entry;
+    m_movedIn.push_back(name);
+}
+
+void tbSiteExportBuild::putBackMovedIn() {
+    for (const std::string& name : m_movedIn) {
+        std::string leaf, earlierLeaf;
+        const int folder = holder(name, leaf), earlier = earlierHolder(name, earlierLeaf);
+        if (folder < 0 || earlier < 0) continue;
+        tbExportStep();
+        const int code = sys::renameNoReplace(folder, leaf, earlier, earlierLeaf);
+        // Where the file may not be linked and the system takes no rename
+        // flag, a plain rename, only while the name is free.
+        struct stat there;
+        if (code == sys::kNoPlacingRename &&
+            ::fstatat(earlier, earlierLeaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            ::renameat(folder, leaf.c_str(), earlier, earlierLeaf.c_str());
+    }
+    m_movedIn.clear();
 }
 
 bool tbSiteExportBuild::holdsEarlierInstead(const std::string& name) {
@@ -561,6 +602,12 @@ bool tbSiteExportBuild::swap(std::string& error) {
     };
     const int parent = m_parent.get();
     if (!m_earlier) {
+        // The new site is whole and about to take the site's name: its stamp
+        // says so first. Without rename flags the name is taken in two steps
+        // (an empty folder made there, then a rename onto it), and a kill
+        // between them is finished by the next start, not undone.
+        if (const int code = restamp(kStampNewSite, m_newName, m_new.get(), nullptr, kNewSiteWhole))
+            return stampFailed(code, error);
         tbExportStep();
         const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName);
         if (code == EEXIST || code == ENOTEMPTY) error = changedMeanwhile();
@@ -622,22 +669,23 @@ bool tbSiteExportBuild::swap(std::string& error) {
     return true;
 }
 
-void tbSiteExportBuild::restampEarlier() {
+int tbSiteExportBuild::restamp(const char* kind, const std::string& name, int fd, const struct stat* target,
+                               const std::string& outcome) {
     const auto given = std::find_if(m_stamps.begin(), m_stamps.end(), [&](const sys::Stamp& stamp) {
-        return stamp.kind == kStampEarlierSite && stamp.name == m_earlierName;
+        return stamp.kind == kind && stamp.name == name;
     });
-    if (given == m_stamps.end()) return;
+    if (given == m_stamps.end()) return ENOENT;
     const sys::Stamp old = *given;
     // Recorded anew before the old one goes: the folder is never unstamped.
-    if (recordStamp(kStampEarlierSite, m_parent.get(), m_earlierName, m_earlier.get(), nullptr, sitePath(), true) != 0)
-        return;
+    if (const int code = recordStamp(kind, m_parent.get(), name, fd, target, sitePath(), true, outcome)) return code;
     tbExportStep();
     m_book->forget(old);
     m_stamps.erase(std::find_if(m_stamps.begin(), m_stamps.end(),
                                 [&](const sys::Stamp& stamp) { return stamp.id == old.id; }));
+    return 0;
 }
 
-void tbSiteExportBuild::emptyEarlier() {
+void tbSiteExportBuild::emptyEarlier(int site) {
     const int parent = m_parent.get();
     struct stat there;
     // Only the very folder that was the site's is emptied.
@@ -648,7 +696,7 @@ void tbSiteExportBuild::emptyEarlier() {
     std::copy_if(m_stamps.begin(), m_stamps.end(), std::back_inserter(replaced),
                  [](const sys::Stamp& stamp) { return stamp.kind == kStampReplaced; });
     const std::vector<std::string> left = tbEmptyEarlierSite(
-        *m_book, replaced, parent, m_earlierName, m_new.get(), true,
+        *m_book, replaced, parent, m_earlierName, site, true,
         [this](const std::string& name, const struct stat& now) {
             const auto carried = m_carried.find(name);
             return carried != m_carried.end() && sys::sameFile(carried->second, now);
@@ -674,13 +722,16 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     // Someone may have put another folder at the new one's name just before
     // the exchange: the site must be the folder built here.
     struct stat now, built;
-    if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(m_new.get(), &built) != 0 || !sys::sameFile(now, built)) {
+    const bool builtRead = ::fstat(m_new.get(), &built) == 0;
+    if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !builtRead ||
+        !sys::sameFile(now, built)) {
+        m_placed = false;
+        // Removed: another export took it in as its earlier folder.
+        if (builtRead && built.st_nlink == 0 && !m_earlierName.empty()) return supersededMeanwhile(error);
         tbExportStep();
         const int back = !m_earlierName.empty()
                              ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
                              : sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
-        m_placed = false;
         error = "The flying site folder " + m_folder + " could not be replaced: its new folder was moved meanwhile";
         // The earlier site keeps its stamp while it lies hidden (see the
         // destructor), so the next start deals with it.
@@ -694,14 +745,36 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
         // Given: the earlier folder's stamp need keep them no longer, and it
         // may be closed (which changes its access ACL's mask).
-        restampEarlier();
+        restamp(kStampEarlierSite, m_earlierName, m_earlier.get(), nullptr, {});
         // Hidden now, it is closed to all but the user, as the export's own
         // folders are while they lie beside the site.
         tbExportStep();
         ::fchmod(m_earlier.get(), 0700);
-        emptyEarlier();
+        emptyEarlier(m_new.get());
     }
     return true;
+}
+
+bool tbSiteExportBuild::supersededMeanwhile(std::string& error) {
+    // Another export of the site (another user's: its lock is its own) took
+    // the site after this one's exchange, and with it this export's new
+    // folder as its earlier one, which it carried into its own and removed.
+    // The site is that export's, and stays: this export's earlier folder is
+    // emptied as that export would have emptied it (what the site holds as
+    // the very same file goes, the builder's own files and folders move
+    // into the site), so nothing of the shared site stays hidden beside it.
+    const sys::FileDescriptor site = sys::openSubfolder(m_parent.get(), m_siteName);
+    // That export gave its site what this one's new folder had, hidden:
+    // this user's and closed to all. It takes the earlier folder's instead.
+    struct stat taken;
+    if (site && ::fstat(site.get(), &taken) == 0 && tbIsOwnHiddenFolder(taken)) {
+        tbExportStep();
+        tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, site.get());
+    }
+    if (site) emptyEarlier(site.get());
+    error = changedMeanwhile();
+    if (!m_leftBehind.empty()) error += "\n" + m_leftBehind;
+    return false;
 }
 
 std::string tbSiteExportBuild::changedMeanwhile() const {

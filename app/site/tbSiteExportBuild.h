@@ -69,8 +69,11 @@ public:
     // How long `open` waits for another export of the same site to end.
     static constexpr std::chrono::milliseconds kLockWait{5000};
 
-    // `folder` is the site folder's path (it need not exist yet).
-    explicit tbSiteExportBuild(std::string folder, std::chrono::milliseconds lockWait = kLockWait);
+    // `folder` is the site folder's path (it need not exist yet);
+    // `askedFolder` the folder the replace question named, opened as it was
+    // asked (-1: none), which must be the one at the name.
+    explicit tbSiteExportBuild(std::string folder, int askedFolder = -1,
+                               std::chrono::milliseconds lockWait = kLockWait);
     ~tbSiteExportBuild();
     tbSiteExportBuild(const tbSiteExportBuild&) = delete;
     tbSiteExportBuild& operator=(const tbSiteExportBuild&) = delete;
@@ -150,6 +153,14 @@ private:
     std::string siteName() const;
     // Links the builder's own files of the earlier folder into the new one.
     void carry();
+    // Carries the earlier file `fromLeaf` in the open folder `from` (its
+    // status `entry`) to `toLeaf` in the new folder's `to` as `name`: a
+    // second name, or, where the system lets the builder not link it (a
+    // teammate's file under protected_hardlinks), the file itself moved.
+    void carryFile(int from, const std::string& fromLeaf, int to, const std::string& toLeaf, const std::string& name,
+                   const struct stat& entry);
+    // Moves the files carryFile moved in back to the earlier folder.
+    void putBackMovedIn();
     // Finds the earlier export's files: those its record names that are
     // still the very files it wrote, with the bytes it wrote
     // (tbSiteExportRecord.h).
@@ -173,12 +184,21 @@ private:
     bool swap(std::string& error);
     // Why nothing was exported when another export took the site meanwhile.
     std::string changedMeanwhile() const;
-    // Stamps the earlier folder anew without the attributes the new site
-    // has now been given, and forgets the stamp that kept them.
-    void restampEarlier();
-    void emptyEarlier();
+    // Stamps the hidden folder `name` (open as `fd`) of `kind` anew with
+    // `outcome` and forgets the stamp it had: 0 or the errno code. The
+    // earlier folder so loses the attributes the new site has been given;
+    // the new site notes that it is whole before it takes the site's name.
+    int restamp(const char* kind, const std::string& name, int fd, const struct stat* target,
+                const std::string& outcome);
+    // Empties the earlier folder into the open site folder `site`.
+    void emptyEarlier(int site);
+    // After the exchange the site was found to be another export's, which
+    // took this one's new folder as its earlier one: this export's earlier
+    // folder is emptied into that site. False, with why in `error`.
+    bool supersededMeanwhile(std::string& error);
 
     std::string m_folder;      // as the user named it, for words
+    int m_askedFolder;
     std::chrono::milliseconds m_lockWait;
     sys::MadeFolders m_madeAbove;          // folders made above the site folder
     sys::FileDescriptor m_parent;          // where the site folder really lies (O_PATH)
@@ -202,6 +222,7 @@ private:
     std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
     bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there
+    std::vector<std::string> m_movedIn;  // among them, those moved, not linked
     std::string m_earlierName;  // the earlier folder's hidden name once swapped
     bool m_placed = false;
     std::string m_leftBehind;

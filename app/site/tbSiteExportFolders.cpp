@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "app/shell/tbFileAttributes.h"
+#include "app/site/tbSiteExportRecord.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/fileLock.h"
 #include "platform/sys/folderEntries.h"
@@ -37,6 +39,11 @@ bool removeEntry(int folder, const std::string& name, int flags = 0) {
     return ::unlinkat(folder, name.c_str(), flags) == 0;
 }
 
+bool isPictureFolder(const std::string& relative) {
+    return std::find(std::begin(kSitePictureFolders), std::end(kSitePictureFolders), relative) !=
+           std::end(kSitePictureFolders);
+}
+
 // One level of an earlier site folder being emptied (see tbEmptyEarlierSite).
 struct EarlierLevel {
     const sys::StampBook& book;
@@ -63,7 +70,16 @@ struct EarlierLevel {
         for (const std::string& name : sys::folderEntries(earlier)) {
             struct stat entry, there;
             if (::fstatat(earlier, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            const bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            // A kill inside a move without rename flags (renames.h) leaves at
+            // a builder's folder's name in the site the empty folder of the
+            // user's own it was renaming onto: that goes (rmdir takes none
+            // that holds anything), so the builder's folder is moved over
+            // itself, the very same folder with its mode and all in it.
+            if (moveOver && inSite && S_ISDIR(entry.st_mode) && S_ISDIR(there.st_mode) &&
+                there.st_uid == ::geteuid() && !isPictureFolder(prefix + name) &&
+                removeEntry(site, name, AT_REMOVEDIR))
+                inSite = false;
             if (S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode)) {
                 // A folder carried by making it anew: emptied the same way.
                 const sys::FileDescriptor inner = sys::openSubfolder(earlier, name);
@@ -134,9 +150,40 @@ sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct st
     return error == 0 ? std::move(lock) : sys::FileDescriptor();
 }
 
+void tbHoldFolder(int fd) {
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &shared);
+}
+
+bool tbFolderHeld(int parent, const std::string& name) {
+    const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return folder && ::fcntl(folder.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 bool tbRemoveNewSite(int parent, const std::string& name) {
     const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
-    return folder && sys::removeTree(folder.get(), tbExportStep) && removeEntry(parent, name, AT_REMOVEDIR);
+    // A file the export wrote is named in its record (written before
+    // anything is carried in, and before any file is given another user's
+    // ownership) or is the record, and the builder's others are second names;
+    // another user's file with no other name that the record does not name
+    // was moved in (tbSiteExportBuild.h: a teammate's file the builder may
+    // not link): it is no copy, and stays.
+    struct stat record {};
+    const std::vector<tbSiteRecordFile> written =
+        folder ? tbReadSiteRecord(folder.get(), record).value_or(std::vector<tbSiteRecordFile>())
+               : std::vector<tbSiteRecordFile>();
+    const auto movedIn = [&](const struct stat& entry) {
+        return !S_ISDIR(entry.st_mode) && entry.st_uid != ::geteuid() && entry.st_nlink == 1 &&
+               !sys::sameFile(entry, record) && std::none_of(written.begin(), written.end(), [&](const tbSiteRecordFile& file) {
+                   return file.device == uint64_t(entry.st_dev) && file.inode == uint64_t(entry.st_ino);
+               });
+    };
+    return folder && sys::removeTree(folder.get(), tbExportStep, movedIn) && removeEntry(parent, name, AT_REMOVEDIR);
 }
 
 std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,

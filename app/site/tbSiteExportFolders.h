@@ -40,6 +40,11 @@ inline constexpr const char kEarlierSitePrefix[] = ".tolvane-earlier-";
 inline constexpr const char kStampNewSite[] = "site-new";
 inline constexpr const char kStampEarlierSite[] = "site-old";
 inline constexpr const char kStampReplaced[] = "site-replaced";
+// The folders every export makes in a site folder for its pictures.
+inline constexpr const char* kSitePictureFolders[2] = {"high", "medium"};
+// The note (a stamp's `outcome`) of a first export's new site that is whole
+// and about to take the site's name.
+inline constexpr const char kNewSiteWhole[] = "whole";
 
 // Whether `status` (an lstat) is of a folder the export may call its own,
 // given a stamp: this user's, written by no one else.
@@ -69,6 +74,15 @@ bool tbFolderAttributesFromText(const std::string& text, struct stat& status);
 // of the site holds it).
 sys::FileDescriptor tbLockSiteExport(const sys::StampBook& book, const struct stat& parent, const std::string& site,
                                      std::chrono::milliseconds patience, int& error);
+
+// An export holds each hidden folder it makes or hides (its new site, the
+// earlier site folder) by a shared open-file-description lock on the open
+// folder `fd` for as long as it keeps it open, so that another user's
+// export or start, which has no stamp of it, can tell a folder of an
+// export under way from a look-alike. tbFolderHeld: whether the folder
+// `name` in the open folder `parent` is so held now.
+void tbHoldFolder(int fd);
+bool tbFolderHeld(int parent, const std::string& name);
 
 // Removes a new site folder that never took the site's place, `name` in the
 // open folder `parent`, with all in it: what the export wrote and second

@@ -1,10 +1,16 @@
 #include "app/site/tbSiteExportRecord.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <set>
 #include <type_traits>
+
+#include "platform/sys/fileDescriptor.h"
 
 namespace {
 
@@ -119,4 +125,20 @@ std::optional<std::vector<tbSiteRecordFile>> tbSiteRecordFromText(std::string_vi
         files.push_back(std::move(file));
     }
     return files;
+}
+
+std::optional<std::vector<tbSiteRecordFile>> tbReadSiteRecord(int folder, struct stat& record) {
+    const sys::FileDescriptor in(
+        ::openat(folder, kSiteRecordName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!in || ::fstat(in.get(), &record) != 0 || !S_ISREG(record.st_mode) ||
+        uint64_t(record.st_size) > kSiteRecordMostBytes)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; text.size() <= kSiteRecordMostBytes && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        text.append(buffer, size_t(n));
+    }
+    return tbSiteRecordFromText(text);
 }

@@ -56,3 +56,9 @@ bool tbSiteRecordIdentityHolds(const tbSiteRecordFile& recorded, const struct st
 std::string tbSiteRecordText(const std::vector<tbSiteRecordFile>& files);
 // The files a record's text names; nothing when it is no whole record.
 std::optional<std::vector<tbSiteRecordFile>> tbSiteRecordFromText(std::string_view text);
+
+// The record in the open site folder `folder`, read through a small buffer
+// and no further than a record can reach (a large file planted at its name
+// costs nothing), with its status in `record`; nothing when there is no
+// whole record there.
+std::optional<std::vector<tbSiteRecordFile>> tbReadSiteRecord(int folder, struct stat& record);

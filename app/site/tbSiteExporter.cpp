@@ -21,7 +21,7 @@ bool hasSound(const std::string& path) { return !path.empty() && path != "[none]
 class SiteWriter {
 public:
     SiteWriter(const tbSiteExportInput& input, tbSiteExportReport& report)
-        : names(input.folder, input.exportName), build(names.folder()), m_report(report) {}
+        : names(input.folder, input.exportName), build(names.folder(), input.askedFolder), m_report(report) {}
 
     // Writes `bytes` as the new file at `path`; false with the reason in `error`.
     bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {

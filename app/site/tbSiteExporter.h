@@ -28,6 +28,11 @@
 
 struct tbSiteExportInput {
     std::string folder;      // the site folder (F), a full path
+    // The folder the replace question named, opened as it was asked (a
+    // descriptor the caller keeps open; -1 when none was asked about):
+    // what stands at the site's name must be that very folder, else
+    // nothing is exported.
+    int askedFolder = -1;
     std::string exportName;  // the project's export name (S)
     uint32_t imageMode = 0;  // 0 six cube images, 1 one spherical image
     tbSiteFaces faces;       // six-image mode: level 0 of each slot's texture

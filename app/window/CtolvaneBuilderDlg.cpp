@@ -667,7 +667,8 @@ std::string CtolvaneBuilderDlg::chooseSchemeName(const std::string& schemeName, 
     return name;
 }
 
-bool CtolvaneBuilderDlg::chooseSiteNames(std::string& fileName, std::string& name, std::string& description) {
+bool CtolvaneBuilderDlg::chooseSiteNames(std::string& fileName, std::string& name, std::string& description,
+                                         sys::FileDescriptor& askedFolder) {
     std::string chosenFile = fileName, chosenName = name, chosenDescription = description;
     CDlgExportFlyingSite names(&chosenFile, &chosenName, &chosenDescription, app_.getSettingsFolder(), this);
     names.ShowModal();
@@ -676,6 +677,7 @@ bool CtolvaneBuilderDlg::chooseSiteNames(std::string& fileName, std::string& nam
     fileName = chosenFile;
     name = chosenName;
     description = chosenDescription;
+    askedFolder = names.takeAskedFolder();
     return true;
 }
 

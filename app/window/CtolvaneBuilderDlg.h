@@ -104,7 +104,8 @@ public:
     std::string pickModel() override;
     std::string chooseFile(const tbFileRequest& request) override;
     std::string chooseSchemeName(const std::string& schemeName, const std::string& modelName) override;
-    bool chooseSiteNames(std::string& fileName, std::string& name, std::string& description) override;
+    bool chooseSiteNames(std::string& fileName, std::string& name, std::string& description,
+                         sys::FileDescriptor& askedFolder) override;
     void showOptions() override;
     void setTitle(const std::string& title) override { SetTitle(ui::wxText(title)); }
     void quit() override { quitNow(); }

@@ -4,6 +4,8 @@
 // recovery that removes them after a crash).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 
@@ -18,7 +20,9 @@ FileDescriptor openSubfolder(int parent, const std::string& name);
 
 // Removes everything in the open folder `folder`, folders and all, none
 // followed through a link; `beforeRemoval` (when given) is called before
-// each entry is removed. False when anything is left in it.
-bool removeTree(int folder, const std::function<void()>& beforeRemoval = {});
+// each entry is removed, and an entry that `keep` (when given) says of its
+// status is to stay stays. False when anything is left in it.
+bool removeTree(int folder, const std::function<void()>& beforeRemoval = {},
+                const std::function<bool(const struct stat&)>& keep = {});
 
 }  // namespace sys

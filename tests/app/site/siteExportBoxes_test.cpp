@@ -1,8 +1,9 @@
 // The export's box names the folder that failed: the flying sites folder
 // where the export cannot build beside the site, the editor's state folder
-// where a stamp cannot be kept; and a full disk under an export over an
+// where a stamp or the site's lock cannot be kept; and a full disk under an export over an
 // earlier site is told that it needs room for a second one.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,14 @@ namespace fs = std::filesystem;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A sample site whose editor's state folder lies on a tmpfs of its own.
+struct StateOnItsOwnDisk {
+    sitetest::SampleSite sample;
+    std::string state = sample.temp.file("state");
+    sitetest::SecondDisk disk{state};
+    testsupport::ScopedEnv stateHome{"XDG_STATE_HOME", state};
+};
+
 // Before the mend the box said the site folder, which the user may write,
 // could not be written.
 TEST(ExportBoxes, AFlyingSitesFolderTheUserMayNotWriteIsNamed) {
@@ -40,11 +49,10 @@ TEST(ExportBoxes, AFlyingSitesFolderTheUserMayNotWriteIsNamed) {
 // Before the mend the box blamed the flying site folder for a full state
 // folder on another disk.
 TEST(ExportBoxes, AFullStateFolderIsNamed) {
-    sitetest::SampleSite sample;
-    const std::string state = sample.temp.file("state");
-    const sitetest::SecondDisk disk(state);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", state);
+    const StateOnItsOwnDisk own;
+    if (!own.disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const sitetest::SampleSite& sample = own.sample;
+    const std::string& state = own.state;
     ASSERT_TRUE(tbSaveStamps().isOpen());
     {
         std::ofstream filler(state + "/filler", std::ios::binary);
@@ -57,6 +65,26 @@ TEST(ExportBoxes, AFullStateFolderIsNamed) {
     EXPECT_TRUE(has(report.failure, "The editor's state folder " + state +
                                         "/tolvane-builder/stamps could not be written: No space left on device"))
         << report.failure;
+    EXPECT_FALSE(fs::exists(sample.input.folder));
+}
+
+// A state folder on a disk mounted read-only, where the site's lock file
+// cannot be made. Before the mend the box said the flying site folder
+// could not be written.
+TEST(ExportBoxes, AReadOnlyStateFolderIsNamedWithWhy) {
+    const StateOnItsOwnDisk own;
+    if (!own.disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const sitetest::SampleSite& sample = own.sample;
+    const std::string& state = own.state;
+    ASSERT_TRUE(tbSaveStamps().isOpen());
+    ASSERT_EQ(::mount(nullptr, state.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const std::string said = tbSiteExportMessage(sample.run());
+    EXPECT_EQ(said.rfind("The editor's state folder " + state + "/tolvane-builder could not be written: Read-only "
+                         "file system. The export keeps a lock file there for each site",
+                         0),
+              0u)
+        << said;
+    EXPECT_FALSE(has(said, "The flying site folder")) << said;
     EXPECT_FALSE(fs::exists(sample.input.folder));
 }
 

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/CDlgExportModel.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
+#include "platform/sys/fileDescriptor.h"
+#include "platform/ui/messageBox.h"
 #include "tests/app/site/siteFolderExport.h"
 #include "tests/support/fileAcl.h"
 #include "tests/support/folderTree.h"
@@ -179,6 +182,47 @@ TEST_F(SiteExportRecordTest, ALinkAnotherUserOwnsBeyondTheSitesNameIsRefused) {
     EXPECT_EQ(folderTree(temp.file("target")), (sitetest::Tree{{"private.txt", "kept"}}));
     for (const std::string& name : besideSite(temp.path(), "target"))
         EXPECT_NE(name.rfind(".tolvane", 0), 0u) << name;
+}
+
+// Root's own link at the site's name leads into a teammate's folder, which
+// the teammate swaps for another folder of theirs between the replace
+// question and the export. Before the mend the export replaced whatever
+// the link led to by then; now the folder the question named, opened as it
+// was asked, is the one replaced or nothing is, and the box says why.
+TEST_F(SiteExportRecordTest, OnlyTheFolderTheReplaceQuestionNamedIsReplaced) {
+    fs::create_directories(sites());
+    const std::string team = fs::canonical(temp.path()).string() + "/team";
+    fs::create_directories(team + "/nobsite");
+    fs::create_directories(team + "/other");
+    // Another site of the teammate's, which an export would go into.
+    temp.write("team/other/private.txt", "kept");
+    temp.write("team/other/meadow.tvf", "the teammate's other site");
+    for (const std::string& path :
+         {team, team + "/nobsite", team + "/other", team + "/other/private.txt", team + "/other/meadow.tvf"})
+        ASSERT_EQ(::chown(path.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    fs::create_directory_symlink(team + "/nobsite", input.folder);
+    const shell::ExportNamesModel names = shell::ExportNamesModel::flyingSite(fs::path(sites()).parent_path().string() + "/");
+    {
+        ui::ScriptedAnswers answers({ui::MessageAnswer::yes});
+        ASSERT_TRUE(names.confirmReplace("meadow"));
+        ASSERT_EQ(answers.asked().size(), 1u);
+    }
+    const sys::FileDescriptor asked = names.takeAskedFolder();
+    ASSERT_TRUE(asked);
+    // The teammate's swap, once the question was answered.
+    fs::rename(team + "/nobsite", team + "/was-nobsite");
+    fs::rename(team + "/other", team + "/nobsite");
+    const sitetest::Tree swappedIn = folderTree(team + "/nobsite");
+
+    input.askedFolder = asked.get();
+    const tbSiteExportReport report = run();
+    EXPECT_FALSE(report.siteFileWritten);
+    EXPECT_EQ(report.failure, "The flying site folder " + input.folder +
+                                  " no longer leads to the folder the replace question named (" + team +
+                                  "/was-nobsite): a link on the way was changed since. Nothing was exported; export "
+                                  "again to be asked about the folder it leads to now.");
+    EXPECT_EQ(folderTree(team + "/nobsite"), swappedIn);
+    EXPECT_EQ(besideSite(team, "nobsite"), std::vector<std::string>{"was-nobsite"});
 }
 
 // Before the mend a folder a team prepared for the site (its group, the

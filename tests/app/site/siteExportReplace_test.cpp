@@ -39,6 +39,15 @@ protected:
         ::chmod(elsewhere().c_str(), 0700);
         if (withFile) temp.write("elsewhere/private.txt", "the user's own");
     }
+    // The earlier export made a site shared by all: the flying sites folder
+    // and every folder of the site anyone may write.
+    void shareEarlierExport() {
+        earlierExport();
+        ::chmod(sites().c_str(), 0777);
+        for (const auto& [name, bytes] : folderTree(input.folder))
+            if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
+        ::chmod(input.folder.c_str(), 0777);
+    }
 };
 
 // Before the mend a link at the site's name, another user's from an
@@ -278,12 +287,7 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
         SCOPED_TRACE(nobodyHeld ? "nobody's export held, the user's whole" : "the user's held, nobody's whole");
         fs::remove_all(sites());
         fs::create_directories(sites());
-        earlierExport();
-        // A site shared by all: every folder of it anyone may write.
-        ::chmod(sites().c_str(), 0777);
-        for (const auto& [name, bytes] : folderTree(input.folder))
-            if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
-        ::chmod(input.folder.c_str(), 0777);
+        shareEarlierExport();
         const auto exportHeld = [this](const std::function<void()>& hold) {
             return tbExportSite(input, [&](float p) {
                 if (p == 95) hold();
@@ -312,6 +316,49 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
         EXPECT_TRUE(fs::is_regular_file(site("meadow.tvf")));
         EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     }
+}
+
+// Two users export one shared site at once, the first (nobody) held just
+// after its exchange, before it emptied the earlier site folder it hid,
+// while the other's export runs whole. Before the mend the other's box
+// called that folder a look-alike, and the first, finding the site another
+// export's, swapped its hidden earlier folder back: the other's whole
+// export, with the builder's notes, stayed hidden beside the shared site.
+// Now the box says an export is under way, the first leaves the site to
+// the later export and empties its earlier folder into it.
+TEST_F(SiteExportReplaceTest, AnExportHeldJustAfterItsExchangeLeavesNothingBesideTheSharedSite) {
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(temp.file("wind.wav").c_str(), 0644);
+    fs::create_directories(sites());
+    shareEarlierExport();
+    struct stat shared {};
+    ASSERT_EQ(::stat(input.folder.c_str(), &shared), 0);
+    const auto heldAfterExchange = [&](const std::function<void()>& hold) {
+        bool held = false;
+        tbSetExportStepWatch([&] {
+            struct stat now {};
+            if (held || ::stat(input.folder.c_str(), &now) != 0 || now.st_ino == shared.st_ino) return;
+            held = true;
+            hold();
+        });
+        return run();
+    };
+    HeldExportOfNobody other(heldAfterExchange);
+    ASSERT_TRUE(other.held());
+    const tbSiteExportReport mine = run();
+    const std::string said = tbSiteExportMessage(mine);
+    EXPECT_TRUE(mine.siteFileWritten) << said;
+    EXPECT_EQ(said.find("Nothing proves it an export's own"), std::string::npos) << said;
+    EXPECT_NE(said.find("Another export of a site in " + sites() + " is under way"), std::string::npos) << said;
+    EXPECT_EQ(other.letGo(), "The flying site folder " + input.folder +
+                                 " was changed by another export meanwhile; nothing was exported.");
+    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+    EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the user's notes");
+    EXPECT_EQ(temp.read("Flying sites/meadow/photos/a.jpg"), "a photo");
+    EXPECT_EQ(temp.read("Flying sites/meadow/high/own.dds"), "the user's picture");
+    struct stat now {};
+    ASSERT_EQ(::stat(input.folder.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0777u);
 }
 
 }  // namespace

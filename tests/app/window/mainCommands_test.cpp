@@ -156,7 +156,7 @@ public:
         m_script.add("export names " + scheme);
         return next(names);
     }
-    bool chooseSiteNames(std::string& fileName, std::string&, std::string&) override {
+    bool chooseSiteNames(std::string& fileName, std::string&, std::string&, sys::FileDescriptor&) override {
         m_script.add("site names " + fileName);
         fileName = next(names);
         return !fileName.empty();

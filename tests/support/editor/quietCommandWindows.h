@@ -14,7 +14,7 @@ public:
     std::string pickModel() override { return {}; }
     std::string chooseFile(const tbFileRequest&) override { return {}; }
     std::string chooseSchemeName(const std::string&, const std::string&) override { return {}; }
-    bool chooseSiteNames(std::string&, std::string&, std::string&) override { return false; }
+    bool chooseSiteNames(std::string&, std::string&, std::string&, sys::FileDescriptor&) override { return false; }
     void showOptions() override {}
     void setTitle(const std::string&) override {}
     void quit() override {}
