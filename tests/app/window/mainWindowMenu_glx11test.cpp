@@ -93,7 +93,7 @@ TEST_F(MainWindowMenu, SettingsPlacementChecksAndToolbarReset) {
         const std::string help = "Shape tool: Project a screen-space shape onto model in 3D or texture-view. DELETE "
                                  "removes last added point. Insert a point on any line, or alter a point by dragging.";
         dlg.SetSize(wxSize(1024, 700));
-        ASSERT_TRUE(test::pumpUntilSettled());
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return dlg.GetSize() == wxSize(1024, 700); }));
         dlg.setStatusText(help);
         EXPECT_EQ(dlg.statusText(), help);
         wxWindow* line = dlg.FindWindow(CtolvaneBuilderDlg::idStatusLine);
@@ -112,7 +112,11 @@ TEST_F(MainWindowMenu, SettingsPlacementChecksAndToolbarReset) {
         ASSERT_NE(brushBar, nullptr);
         brushBar->Move(300, 400);
         dlg.runCommand(tbMenu::resetToolbars);
-        ASSERT_TRUE(test::pumpUntilSettled());
+        // The window manager's answer to the moves comes in as events.
+        test::pumpEventsUntil([&] {
+            return toolbox()->GetScreenRect().GetPosition() == dlg.view()->GetScreenRect().GetPosition() &&
+                   brushBar->GetPosition().y < dlg.view()->GetScreenRect().y;
+        });
         const wxRect viewRect = dlg.view()->GetScreenRect();
         EXPECT_EQ(toolbox()->GetScreenRect().GetPosition(), viewRect.GetPosition());
         EXPECT_EQ(objectBar()->GetScreenRect().GetRight(), viewRect.GetRight());
