@@ -280,7 +280,9 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
             return now->ran - since->ran >= frames;
         },
         timeoutMs);
-    if (!still)
+    // Frames drawn while the picture stood still are noted either way: a
+    // program that draws when nothing changes costs the machine for nothing.
+    if (!still || framesDrawn > 0)
         note("  in " + std::to_string(looks) + " looks the picture changed " + std::to_string(pictureChanges) +
              " times, frames were drawn between " + std::to_string(framesDrawn) + " of them and " +
              std::to_string(noFrames) + " showed no frames");
