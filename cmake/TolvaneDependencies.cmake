@@ -33,4 +33,7 @@ if(NOT TOLVANE_FUZZ)
   target_link_libraries(tolvane_wx INTERFACE ${wxWidgets_LIBRARIES})
   # The tool windows ask the X server whether a window manager runs.
   find_package(X11 REQUIRED)
+  # wxWidgets has no say in how GTK's menus take clicks; the wx layer asks
+  # GTK itself (platform/ui/clicksPastMenus).
+  pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 endif()

@@ -188,6 +188,15 @@ CtolvaneBuilderDlg::CtolvaneBuilderDlg(CtolvaneBuilderApp& app, ui::WxWindowSyst
     // skipped but the key events still follow.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         noteShortcutKey(event);
+        // A key reaches the window through its menu bar only while one of its
+        // menus is open: GTK's menu hands the bar each key it has no item
+        // chosen for (Esc in a menu opened with the mouse), and the bar closes
+        // the menu on Esc. Handled here, Esc never reached the bar, and the
+        // menu stayed open until a key had walked it.
+        if (event.GetEventObject() == GetMenuBar()) {
+            event.Skip();
+            return;
+        }
         const int key = event.GetKeyCode();
         // Shift+Esc exits, whichever control has the focus; the engine never
         // sees it pressed, so it does not ask a second time on the release.

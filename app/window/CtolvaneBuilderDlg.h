@@ -36,6 +36,7 @@
 #include "app/shell/tbInput.h"
 #include "app/shell/tbPointerTracker.h"
 #include "app/shell/tbToolbarHost.h"
+#include "platform/ui/clicksPastMenus.h"
 #include "platform/ui/uiText.h"
 
 class CtolvaneBuilderApp;
@@ -173,6 +174,9 @@ private:
     std::string frameFailure_;                // what the frames fail with; empty while they draw
     // The menu bar's menus by title; the menu bar owns them.
     std::vector<std::pair<std::string, wxMenu*>> menus_;
+    // A click on a tool window with one of the menus open closes the menu
+    // and acts (the tool clicked in the toolbox is chosen).
+    ui::ClicksPastMenus clicksPastMenus_;
     wxEventLoopBase* modalLoop_ = nullptr;
     wxTimer frameTimer_;
     wxTimer maximiseTimer_;  // the stored maximise, once the normal size is out

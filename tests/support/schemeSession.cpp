@@ -50,7 +50,11 @@ int pixelsChangedInTheMiddle(const Picture& a, const Picture& b) {
     return changed;
 }
 
-void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings) {
+void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings,
+                             bool windowManager) {
+    if (windowManager) {
+        ASSERT_TRUE(program.startWindowManager()) << "openbox did not come up";
+    }
     run.writeSettings(settings);
     ASSERT_TRUE(run.start("1-started")) << "no window with the backdrop\n" << program.log();
     ASSERT_TRUE(run.newKestrelScheme("2")) << "title: " << run.title() << "\n" << program.log();
@@ -130,8 +134,14 @@ bool SchemeSession::keysInPopUp(unsigned long popUp, const std::vector<std::stri
 }
 
 bool SchemeSession::fileMenu(const std::vector<std::string>& keys, const std::string& shotName) {
+    const unsigned long shown = fileMenuClicked();
+    return shown && keysInPopUp(shown, keys, shotName);
+}
+
+unsigned long SchemeSession::fileMenuClicked() {
     // The pop-up opens below the button, over the view.
-    return walkPopUp(window_, [&] { return program_.click(window_, kFileButtonX, kFileButtonY); }, keys, shotName);
+    if (!program_.focus(window_)) return 0;
+    return popUp([&] { return program_.click(window_, kFileButtonX, kFileButtonY); });
 }
 
 bool SchemeSession::walkPopUp(unsigned long window, const std::function<bool()>& open,
@@ -360,7 +370,7 @@ bool SchemeSession::waitForTitleWith(const std::string& part) {
                             [&] { return title().find(part) != std::string::npos; });
 }
 
-std::optional<int> SchemeSession::quit() {
+std::optional<int> SchemeSession::quit(const std::string& saveAnswer) {
     if (!program_.focus(window_)) return std::nullopt;
     program_.keyDown("shift");
     program_.key("Escape");
@@ -368,7 +378,7 @@ std::optional<int> SchemeSession::quit() {
     for (int waited = 0; waited < kPatienceMs; waited += 500) {
         if (const std::optional<int> status = program_.waitForExit(500)) return status;
         const auto prompt = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});
-        if (prompt && !prompt->empty() && program_.focus(std::stoul(*prompt))) program_.key("Return");
+        if (prompt && !prompt->empty() && program_.focus(std::stoul(*prompt))) program_.key(saveAnswer);
     }
     return std::nullopt;
 }

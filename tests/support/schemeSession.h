@@ -53,6 +53,10 @@ public:
     // Pops up the File menu with its button, then walks it with the keys
     // (xdotool names) once it has drawn, until the last has closed it.
     bool fileMenu(const std::vector<std::string>& keys, const std::string& shotName);
+    // Pops up the File menu with its button, the main window given the
+    // keyboard first, and walks nothing: the pop-up once it has drawn (and
+    // so holds the pointer and the keys), 0 when none came.
+    unsigned long fileMenuClicked();
     // The same for a pop-up (a drop-down list, a menu) that `open` (a click,
     // a key) pops up from `window`, which is given the keyboard first.
     bool walkPopUp(unsigned long window, const std::function<bool()>& open, const std::vector<std::string>& keys,
@@ -133,8 +137,10 @@ public:
     bool waitForTitleWith(const std::string& part);
 
     // Shift+Esc, with Shift held until Esc is let go of; a save prompt, should
-    // one come, is answered with its default (Yes: save where the file came from).
-    std::optional<int> quit();
+    // one come, is answered with `saveAnswer`: its default (Yes: save where
+    // the file came from), or "alt+n" (No) for a project never saved, where
+    // Yes would ask for a file name.
+    std::optional<int> quit(const std::string& saveAnswer = "Return");
 
     unsigned long window() const { return window_; }
 
@@ -151,9 +157,11 @@ private:
     bool kestrelPicked_ = false;
 };
 
-// The first steps of most program tests, as fatal GoogleTest failures: the
-// settings written with `settings`, the program started (shot "1-started")
-// and a New scheme made on the trainer (shots "2-...").
-void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings);
+// The first steps of most program tests, as fatal GoogleTest failures: a
+// window manager started first when asked, the settings written with
+// `settings`, the program started (shot "1-started") and a New scheme made
+// on the trainer (shots "2-...").
+void startOnNewKestrelScheme(ProgramHarness& program, SchemeSession& run, const std::string& settings,
+                             bool windowManager = false);
 
 }  // namespace testsupport

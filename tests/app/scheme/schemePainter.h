@@ -124,9 +124,10 @@ public:
         return centre;
     }
 
-    // The text bar's "Project text", with the text tool chosen.
-    bool projectText() {
-        const unsigned long bar = run_.stripBar();
+    // The text bar's "Project text", with the text tool chosen; `replaced` is
+    // the bar the text bar took the place of, which may show a moment longer.
+    bool projectText(unsigned long replaced = 0) {
+        const unsigned long bar = run_.stripBar(replaced);
         return bar && run_.clickStripControl(bar, {375, 5, 53, 17});
     }
 
