@@ -69,14 +69,21 @@ void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& 
     simLog("-CtolvaneBuilderApp::initToolbars]\n");
 }
 
-void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow) {
+void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow, const tbRect& view) {
     m_strip = strip;
     m_mainWindow = mainWindow;
+    // Before the window is laid out the view has no size to follow.
+    const bool follow = m_view.width > 0 && m_view.height > 0 && view.width > 0 && view.height > 0;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
         if (!m_bars[index(bar)]) continue;
-        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) place(bar, *rect);
+        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) {
+            place(bar, *rect);
+        } else if (follow && view != m_view && tbStandsBesideView(bar)) {
+            place(bar, tbFollowView(bar, m_view, view, placedRectOf(bar)));
+        }
     }
+    m_view = view;
 }
 
 std::optional<tbRect> tbToolbarHost::stripPlaceOf(tbBar bar) const {
@@ -96,6 +103,7 @@ void tbToolbarHost::keepInPlace(tbBar bar) {
 }
 
 void tbToolbarHost::reset(const tbRect& view) {
+    m_view = view;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
         if (!m_bars[index(bar)]) continue;
@@ -105,25 +113,30 @@ void tbToolbarHost::reset(const tbRect& view) {
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();
 }
 
-std::vector<tbRect> tbToolbarHost::shownRects() const {
+std::vector<tbRect> tbToolbarHost::shownRects(bool besideView) const {
     std::vector<tbRect> shown;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (!isShown(bar)) continue;
-        // Where the program put the bar (or the window manager moved it),
-        // not where the display server has it yet: a bar placed while hidden
-        // and just shown is still at its old place there until it is mapped,
-        // and no move follows to tell of the new one.
-        const wxRect rect = m_bars[index(bar)]->GetRect();
-        shown.push_back({rect.x, rect.y, rect.width, rect.height});
+        if (!isShown(bar) || (besideView && !tbStandsBesideView(bar))) continue;
+        shown.push_back(placedRectOf(bar));
     }
     return shown;
+}
+
+tbRect tbToolbarHost::placedRectOf(tbBar bar) const {
+    // Where the program put the bar (or the window manager moved it), not
+    // where the display server has it yet: a bar placed while hidden and
+    // just shown is still at its old place there until it is mapped, and no
+    // move follows to tell of the new one. It is also the corner place()
+    // sets, frame included where a manager frames the bar.
+    const wxRect rect = m_bars[index(bar)]->GetRect();
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 float tbToolbarHost::freeViewShare(const tbRect& view) const { return tbCentredFreeShare(view, shownRects()); }
 
 tbRect tbToolbarHost::secondViewPlace(const tbRect& view, bool square) const {
-    return tbSecondViewPlace(view, square, shownRects());
+    return tbSecondViewPlace(view, square, shownRects(true));
 }
 
 void tbToolbarHost::show(tbBar bar) {

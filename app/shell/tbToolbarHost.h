@@ -2,8 +2,9 @@
 //
 // Each bar is made by its own unit and registered here under its place in
 // the bar table (tbBars.h); the host places them at start-up, keeps the
-// strip bars on the strip above the view while the main window moves or
-// changes size, puts the toolboxes and side bars back on Reset toolbars,
+// strip bars on the strip above the view and the others beside the view
+// while the main window moves or changes size, puts the toolboxes, side
+// bars and editors back beside the view on Reset toolbars,
 // shows and hides them for the tool state (as its tbToolStateView), and
 // closes an open pop-up when the user presses a mouse button anywhere but
 // on the pop-up or the button that opened it, and at every change of mode.
@@ -58,9 +59,12 @@ public:
     // The strip bars and pop-ups follow the strip (screen pixels). Each
     // shows there, and one a window manager maps elsewhere (it may map a bar
     // shown again where it had withdrawn it, over the menu bar) is put back.
-    void layout(const tbRect& strip, const tbRect& mainWindow);
+    // The bars beside the view, shown or not, go along with the view since
+    // the last layout or reset (tbFollowView), so a window moved, resized,
+    // maximised or restored leaves none behind over its title or the desktop.
+    void layout(const tbRect& strip, const tbRect& mainWindow, const tbRect& view);
     // Workspace/Reset toolbars, from the view's screen rectangle: the
-    // toolboxes and side bars beside the view (tbResetPlace).
+    // toolboxes, side bars and editors beside the view (tbResetPlace).
     void reset(const tbRect& view);
     // Runs `place` (which puts the bars beside the view) once, just before a
     // mode first shows a toolbox or the object bar: by then the main window
@@ -71,7 +75,7 @@ public:
     // free (tbCentredFreeShare), from the view's screen rectangle.
     float freeViewShare(const tbRect& view) const;
     // Where the second view's inset goes (tbSecondViewPlace) among the shown
-    // bars, from the view's screen rectangle.
+    // bars beside the view, from the view's screen rectangle.
     tbRect secondViewPlace(const tbRect& view, bool square) const;
     // Called whenever a registered bar moves, changes size, shows or hides.
     void setBarsChangedHandler(std::function<void()> handler) { m_barsChanged = std::move(handler); }
@@ -112,12 +116,18 @@ private:
     // once each time it shows, so a manager that insists is not fought.
     void keepInPlace(tbBar bar);
     tbRect rectOf(tbBar bar) const;
-    std::vector<tbRect> shownRects() const;
+    // Where the program last put a registered bar, or the window manager moved it.
+    tbRect placedRectOf(tbBar bar) const;
+    // Where the shown bars are; with `besideView`, only the bars beside the
+    // view (tbStandsBesideView).
+    std::vector<tbRect> shownRects(bool besideView = false) const;
 
     std::array<wxTopLevelWindow*, kBarCount> m_bars{};
     std::array<PopupOpener, kBarCount> m_openers{};
     std::array<bool, kBarCount> m_putBack{};
     tbRect m_strip, m_mainWindow;
+    // The view the bars beside it were last placed or moved for.
+    tbRect m_view;
     std::vector<tbToolStateView*> m_toolboxes;
     std::vector<tbToolStateView*> m_followers;
     std::function<void()> m_refreshBrushBar;

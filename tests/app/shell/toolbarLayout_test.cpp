@@ -23,8 +23,68 @@ TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSiz
     EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar), (tbRect{100, 150 + 171 + 4, 60, 300}));
     EXPECT_EQ(tbResetPlace(tbBar::objectBar, view, bar), (tbRect{840, 150, 60, 300}));
     EXPECT_EQ(tbResetPlace(tbBar::shapeManager, view, {0, 0, 200, 100}), (tbRect{700, 150, 200, 100}));
-    for (tbBar other : {tbBar::brushBar, tbBar::textEditor, tbBar::waterEditor})
-        EXPECT_FALSE(tbResetPlace(other, view, bar)) << int(other);
+    // The site's editors beside the view rather than where the stored
+    // window would end: an object editor at its top-right corner, the water
+    // editor shown with one at its bottom-right, at the top of a view too
+    // short for both.
+    for (tbBar editor : {tbBar::primitiveEditor, tbBar::areaEditor, tbBar::heightMapEditor, tbBar::skylineEditor})
+        EXPECT_EQ(tbResetPlace(editor, view, bar), (tbRect{840, 150, 60, 300})) << int(editor);
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, bar), (tbRect{840, 450, 60, 300}));
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, {100, 150, 800, 200}, bar), (tbRect{840, 150, 60, 300}));
+    // Every bar the strip does not place has a place beside the view.
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto each = static_cast<tbBar>(i);
+        EXPECT_EQ(tbResetPlace(each, view, bar).has_value(), tbStandsBesideView(each)) << i;
+    }
+    for (tbBar other : {tbBar::brushBar, tbBar::textEditor, tbBar::brushShapePicker, tbBar::weatherBar})
+        EXPECT_FALSE(tbStandsBesideView(other)) << int(other);
+}
+
+// The main window moved, maximised, restored or resized: before the mend
+// only the strip bars followed, and the toolbox and the object bar stayed
+// over the title and menu bars or the desktop where the view had been.
+TEST(ToolbarLayout, TheBarsBesideTheViewGoAlongWithIt) {
+    const tbRect normal{100, 150, 800, 600};
+    const struct {
+        const char* what;
+        tbRect to;
+    } views[] = {
+        {"moved", {300, 40, 800, 600}},
+        {"maximised", {0, 60, 1920, 1000}},
+        {"made smaller", {100, 150, 500, 400}},
+        {"moved off the screen's left", {-200, 150, 800, 600}},
+    };
+    const tbRect toolbox{0, 0, 96, 380}, objectBar{0, 0, 220, 400}, editor{0, 0, 240, 260}, siteToolbox{0, 0, 96, 200};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        // Where Reset put them beside the old view, where Reset puts them
+        // beside the new one, whatever the new size.
+        const std::pair<tbBar, tbRect> placed[] = {
+            {tbBar::toolbox, toolbox},         {tbBar::flyingSiteToolbox, siteToolbox},
+            {tbBar::objectBar, objectBar},     {tbBar::shapeManager, editor},
+            {tbBar::areaEditor, editor},       {tbBar::waterEditor, editor},
+        };
+        for (const auto& [bar, size] : placed)
+            EXPECT_EQ(tbFollowView(bar, normal, v.to, *tbResetPlace(bar, normal, size)),
+                      *tbResetPlace(bar, v.to, size))
+                << int(bar);
+    }
+    // Moved by the user: the same distance from the view's nearest corner.
+    const struct {
+        const char* what;
+        tbRect bar, to, expected;
+    } moved[] = {
+        {"toolbox a little into the view, maximised", {120, 170, 96, 380}, {0, 60, 1920, 1000}, {20, 80, 96, 380}},
+        {"object bar off the view's left edge", {10, 150, 80, 300}, {300, 40, 500, 400}, {210, 40, 80, 300}},
+        {"a bar beside the window, right of it", {950, 160, 220, 400}, {0, 60, 1920, 1000}, {1970, 70, 220, 400}},
+        {"an editor low on the right, made smaller", {700, 600, 200, 100}, {100, 150, 500, 400},
+         {400, 400, 200, 100}},
+        {"a bar below the window", {300, 800, 200, 100}, {300, 40, 800, 600}, {500, 690, 200, 100}},
+    };
+    for (const auto& m : moved)
+        EXPECT_EQ(tbFollowView(tbBar::objectBar, normal, m.to, m.bar), m.expected) << m.what;
+    // Unmoved, the view leaves every bar where it is.
+    EXPECT_EQ(tbFollowView(tbBar::toolbox, normal, normal, {450, 300, 96, 380}), (tbRect{450, 300, 96, 380}));
 }
 
 // The model is framed in the middle of the view that the bars at its left
@@ -83,18 +143,37 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     EXPECT_EQ(tbSecondViewPlace(view, false, {siteToolbox}), (tbRect{100, 150, 285, 200}));
 }
 
-TEST(ToolbarLayout, TheSecondViewSlidesPastBarsAlongTheTopThenTheBottom) {
-    const tbRect view{0, 0, 700, 700};  // insets of 200 x 200
+// The inset slides past the bars in its way, but never into the middle of
+// the view, where the model is: before the mend a bar along the top edge
+// (the text editor under openbox) pushed it there.
+TEST(ToolbarLayout, TheSecondViewSlidesPastBarsAlongTheTopThenTheBottomButNeverIntoTheMiddle) {
+    const tbRect view{0, 0, 700, 700};  // insets of 200 x 200; a quarter is 175
     const tbRect left{0, 0, 100, 700}, wideTop{150, 0, 550, 80}, middleBottom{300, 600, 100, 100};
-    // Past two bars on the top edge: the second one's right edge ends the slide.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {left, {120, 0, 50, 50}}), (tbRect{170, 0, 200, 200}));
-    // The top edge is covered all along: along the bottom instead.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {left, wideTop}), (tbRect{100, 500, 200, 200}));
-    EXPECT_EQ(tbSecondViewPlace(view, true, {wideTop, {0, 600, 320, 100}}), (tbRect{320, 500, 200, 200}));
-    // Covered everywhere: the corner, as before.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {{0, 0, 700, 700}}), (tbRect{0, 0, 200, 200}));
-    // A bar off the view (beside the window) moves nothing.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {{-300, 0, 250, 700}, middleBottom}), (tbRect{0, 0, 200, 200}));
+    const tbRect toolbox{0, 0, 100, 500}, textEditor{10, 5, 300, 200};
+    const struct {
+        const char* what;
+        std::vector<tbRect> bars;
+        tbRect inset;
+    } cases[] = {
+        {"past two bars on the top edge: the second one's right edge ends the slide",
+         {left, {120, 0, 50, 50}}, {170, 0, 200, 200}},
+        {"the top edge covered all along: along the bottom instead", {left, wideTop}, {100, 500, 200, 200}},
+        {"past the toolbox, then a wide bar at the top: along the bottom below the toolbox",
+         {toolbox, textEditor}, {0, 500, 200, 200}},
+        {"a bar at the bottom-left too wide to pass within the left quarter: the corner",
+         {wideTop, {0, 600, 320, 100}}, {0, 0, 200, 200}},
+        {"a bar whose right edge is just at the quarter", {{0, 0, 175, 300}}, {175, 0, 200, 200}},
+        {"just past the quarter: along the bottom", {{0, 0, 176, 300}}, {0, 500, 200, 200}},
+        {"covered everywhere: the corner, as before", {{0, 0, 700, 700}}, {0, 0, 200, 200}},
+        {"a bar off the view (beside the window) moves nothing", {{-300, 0, 250, 700}, middleBottom},
+         {0, 0, 200, 200}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tbSecondViewPlace(view, true, c.bars), c.inset) << c.what;
+    // In a view as wide as a maximised window's the quarter is wider than
+    // the inset, which may then slide past more; still not into the middle.
+    const tbRect wide{0, 0, 1750, 1000};  // insets of 500 x 500; a quarter is 437
+    EXPECT_EQ(tbSecondViewPlace(wide, true, {{0, 0, 96, 520}, {96, 0, 300, 50}}), (tbRect{396, 0, 500, 500}));
+    EXPECT_EQ(tbSecondViewPlace(wide, true, {{0, 0, 96, 520}, {96, 0, 400, 50}}), (tbRect{96, 500, 500, 500}));
 }
 
 TEST(ToolbarLayout, StripBarsSpanTheWindowAndPopupsHangBelowTheStrip) {
