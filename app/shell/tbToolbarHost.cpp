@@ -1,5 +1,7 @@
 #include "app/shell/tbToolbarHost.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/toplevel.h>
@@ -23,9 +25,13 @@ void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
     };
     window->Bind(wxEVT_MOVE, [this, bar, changed](wxMoveEvent& event) {
         keepInPlace(bar);
+        noteMove(bar);
         changed(event);
     });
-    window->Bind(wxEVT_SIZE, changed);
+    window->Bind(wxEVT_SIZE, [this, bar, changed](wxSizeEvent& event) {
+        if (tbStandsBesideView(bar)) keepAtResetPlaces();
+        changed(event);
+    });
     window->Bind(wxEVT_SHOW, changed);
 }
 
@@ -50,7 +56,53 @@ tbRect tbToolbarHost::rectOf(tbBar bar) const {
 void tbToolbarHost::place(tbBar bar, const tbRect& rect) {
     wxTopLevelWindow* window = m_bars[index(bar)];
     if (!window) return;
+    BesideView& beside = m_besideView[index(bar)];
+    beside.recent[beside.placed++ % kRecentPlaces] = {rect.x, rect.y};
     window->SetSize(rect.x, rect.y, rect.width, rect.height);
+}
+
+void tbToolbarHost::placeAtResetPlace(tbBar bar) {
+    const std::optional<tbRect> rect = tbResetPlace(bar, m_view, placedRectOf(bar), objectEditorWidth());
+    if (!rect) return;
+    m_besideView[index(bar)].atResetPlace = true;
+    if (*rect != placedRectOf(bar)) place(bar, *rect);
+}
+
+void tbToolbarHost::keepAtResetPlaces() {
+    if (m_view.width <= 0 || m_view.height <= 0) return;
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto bar = static_cast<tbBar>(i);
+        if (m_bars[index(bar)] && m_besideView[index(bar)].atResetPlace) placeAtResetPlace(bar);
+    }
+}
+
+void tbToolbarHost::noteMove(tbBar bar) {
+    BesideView& beside = m_besideView[index(bar)];
+    if (!beside.atResetPlace) return;
+    const wxTopLevelWindow& window = *m_bars[index(bar)];
+    // A bar with no frame around it yet: either no window manager runs, and
+    // nobody but the host moves a bar, or the manager has not yet framed
+    // this one, newly shown, and the toolkit tells of its corner off by
+    // the frame's border and title bar it does not know yet.
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    if (frame.x <= 0 && frame.y <= 0) return;
+    // Framed, the corner told may still be off by the frame's decoration
+    // for a while: a move within it of a corner the host asked for is still
+    // the host's.
+    const wxPoint at = window.GetPosition();
+    const auto ours = [&](const std::pair<int, int>& placed) {
+        return std::abs(at.x - placed.first) <= frame.x && std::abs(at.y - placed.second) <= frame.y;
+    };
+    const auto first = beside.recent.begin();
+    if (std::none_of(first, first + static_cast<std::ptrdiff_t>(std::min(beside.placed, kRecentPlaces)), ours))
+        beside.atResetPlace = false;
+}
+
+int tbToolbarHost::objectEditorWidth() const {
+    int widest = 0;
+    for (const tbBar editor : kObjectEditors)
+        if (m_bars[index(editor)]) widest = std::max(widest, placedRectOf(editor).width);
+    return widest;
 }
 
 void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& strip) {
@@ -74,16 +126,20 @@ void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow, const 
     m_mainWindow = mainWindow;
     // Before the window is laid out the view has no size to follow.
     const bool follow = m_view.width > 0 && m_view.height > 0 && view.width > 0 && view.height > 0;
+    const tbRect oldView = std::exchange(m_view, view);
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
         if (!m_bars[index(bar)]) continue;
         if (const std::optional<tbRect> rect = stripPlaceOf(bar)) {
             place(bar, *rect);
-        } else if (follow && view != m_view && tbStandsBesideView(bar)) {
-            place(bar, tbFollowView(bar, m_view, view, placedRectOf(bar)));
+        } else if (!follow || view == oldView || !tbStandsBesideView(bar)) {
+            continue;
+        } else if (m_besideView[index(bar)].atResetPlace) {
+            placeAtResetPlace(bar);
+        } else {
+            place(bar, tbFollowView(oldView, view, placedRectOf(bar)));
         }
     }
-    m_view = view;
 }
 
 std::optional<tbRect> tbToolbarHost::stripPlaceOf(tbBar bar) const {
@@ -106,8 +162,7 @@ void tbToolbarHost::reset(const tbRect& view) {
     m_view = view;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (!m_bars[index(bar)]) continue;
-        if (const std::optional<tbRect> rect = tbResetPlace(bar, view, rectOf(bar))) place(bar, *rect);
+        if (m_bars[index(bar)]) placeAtResetPlace(bar);
     }
     for (tbBar toolbox : {tbBar::toolbox, tbBar::flyingSiteToolbox})
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/tbBars.h"
@@ -60,11 +61,17 @@ public:
     // shows there, and one a window manager maps elsewhere (it may map a bar
     // shown again where it had withdrawn it, over the menu bar) is put back.
     // The bars beside the view, shown or not, go along with the view since
-    // the last layout or reset (tbFollowView), so a window moved, resized,
-    // maximised or restored leaves none behind over its title or the desktop.
+    // the last layout or reset, so a window moved, resized, maximised or
+    // restored leaves none behind over its title or the desktop: one still
+    // where Reset toolbars put it goes where Reset puts it by the new view,
+    // one the user moved keeps its distance from the view's nearest corner
+    // (tbFollowView).
     void layout(const tbRect& strip, const tbRect& mainWindow, const tbRect& view);
     // Workspace/Reset toolbars, from the view's screen rectangle: the
-    // toolboxes, side bars and editors beside the view (tbResetPlace).
+    // toolboxes, side bars and editors beside the view (tbResetPlace). Each
+    // stays at that place, for its own size and the view's, until the user
+    // moves it: a bar placed before it was ever shown gets its frame only
+    // once the window manager has framed it, and is placed again for it.
     void reset(const tbRect& view);
     // Runs `place` (which puts the bars beside the view) once, just before a
     // mode first shows a toolbox or the object bar: by then the main window
@@ -105,10 +112,34 @@ private:
         std::function<bool()> keepOpen;
     };
     static constexpr tbBar kPopups[] = {tbBar::brushShapePicker, tbBar::textEditor};
+    // How many of the corners the host put a bar at it remembers.
+    static constexpr size_t kRecentPlaces = 8;
+    // What the host did with a bar beside the view.
+    struct BesideView {
+        // Put where Reset toolbars puts it and not moved since by anyone
+        // else (the user, the window manager).
+        bool atResetPlace = false;
+        // The corners the host put the bar at last: the display server tells
+        // of a move late, and may tell of an earlier one after a later one
+        // was asked for, so a move to any of them is the host's own.
+        std::array<std::pair<int, int>, kRecentPlaces> recent{};
+        size_t placed = 0;
+    };
     static size_t index(tbBar bar) { return static_cast<size_t>(bar); }
     // Hides the pop-up and lifts its opening button.
     void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
+    // Puts a bar beside the view where Reset toolbars puts it by the view of
+    // the last layout or reset, for its size now.
+    void placeAtResetPlace(tbBar bar);
+    // After a bar beside the view changed size (its frame came with its
+    // first showing): each bar still at its reset place goes to it again,
+    // the water editor's hanging on the object editors' width.
+    void keepAtResetPlaces();
+    // A bar beside the view moved, by the host or by someone else.
+    void noteMove(tbBar bar);
+    // The widest of the collision-object editors, frame included.
+    int objectEditorWidth() const;
     // Where a strip bar or pop-up stands by the last layout; nothing for the
     // other bars.
     std::optional<tbRect> stripPlaceOf(tbBar bar) const;
@@ -125,6 +156,7 @@ private:
     std::array<wxTopLevelWindow*, kBarCount> m_bars{};
     std::array<PopupOpener, kBarCount> m_openers{};
     std::array<bool, kBarCount> m_putBack{};
+    std::array<BesideView, kBarCount> m_besideView{};
     tbRect m_strip, m_mainWindow;
     // The view the bars beside it were last placed or moved for.
     tbRect m_view;

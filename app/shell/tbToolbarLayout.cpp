@@ -61,7 +61,7 @@ bool tbStandsBesideView(tbBar bar) {
     return false;
 }
 
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect) {
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth) {
     switch (tbBarInfoOf(bar).place) {
         // A flying site draws its other camera in the view's top-left corner
         // (the second view), which its toolbox would hide.
@@ -71,17 +71,18 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
                                ? view.y + static_cast<int>(view.height / kSecondViewDivisor) + kBelowSecondView
                                : view.y);
         case tbBarPlace::rightEdge: return movedTo(barRect, view.right() - barRect.width, view.y);
-        // Never above the view's top, however short the view.
+        // Along the top, over the site's sky: the ground below is where the
+        // builder clicks and paints. Never past the view's left edge,
+        // however narrow the view.
         case tbBarPlace::rightEdgeLow:
-            return movedTo(barRect, view.right() - barRect.width, std::max(view.y, view.bottom() - barRect.height));
+            return movedTo(barRect, std::max(view.x, view.right() - objectEditorWidth - barRect.width), view.y);
         case tbBarPlace::strip:
         case tbBarPlace::popup: break;
     }
     return std::nullopt;
 }
 
-tbRect tbFollowView(tbBar bar, const tbRect& oldView, const tbRect& newView, const tbRect& barRect) {
-    if (tbResetPlace(bar, oldView, barRect) == barRect) return *tbResetPlace(bar, newView, barRect);
+tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect) {
     // Twice the centres, so odd sizes compare exactly.
     const bool right = 2 * barRect.x + barRect.width > 2 * oldView.x + oldView.width;
     const bool low = 2 * barRect.y + barRect.height > 2 * oldView.y + oldView.height;

@@ -49,17 +49,19 @@ bool tbStandsBesideView(tbBar bar);
 // edge just below the second view (tbSecondView.h), the object bar, the
 // shape manager and the collision-object editors with their right edge on
 // the view's, at its top, the water editor (shown beside an object editor)
-// there at the view's bottom, all keeping their size; nothing for the bars
-// the strip places.
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect);
+// at the top too, its right edge on the left edge of the object editors
+// (`objectEditorWidth` wide, frame included), all keeping their size;
+// nothing for the bars the strip places. A flying site's editors thus stand
+// over its sky, and the ground where the builder works stays clear.
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth);
 
-// Where a bar beside the view goes when the view moves or changes size from
-// `oldView` to `newView` (the main window moved, resized, maximised or
-// restored): one standing where Reset toolbars puts it goes where Reset
-// puts it beside the new view; one the user moved elsewhere, even off the
-// window, keeps its distance from the view's corner nearest to it, so it
-// goes along with the view and stays on the edges it stood on.
-tbRect tbFollowView(tbBar bar, const tbRect& oldView, const tbRect& newView, const tbRect& barRect);
+// Where a bar beside the view that the user moved goes when the view moves
+// or changes size from `oldView` to `newView` (the main window moved,
+// resized, maximised or restored): it keeps its distance from the view's
+// corner nearest to it, so it goes along with the view and stays on the
+// edges it stood on, even off the window. (A bar still where Reset toolbars
+// put it goes where Reset puts it beside the new view: tbToolbarHost.)
+tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect);
 
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the
 // view's top-left corner unless a shown bar covers the inset there; then

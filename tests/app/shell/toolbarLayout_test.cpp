@@ -18,58 +18,40 @@ namespace {
 TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSize) {
     const tbRect view{100, 150, 800, 600};
     const tbRect bar{7, 9, 60, 300};
-    EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar), (tbRect{100, 150, 60, 300}));
+    const int editors = 120;  // the object editors' width
+    EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar, editors), (tbRect{100, 150, 60, 300}));
     // The site's toolbox below the second view's inset (600 / 3.5 = 171 high).
-    EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar), (tbRect{100, 150 + 171 + 4, 60, 300}));
-    EXPECT_EQ(tbResetPlace(tbBar::objectBar, view, bar), (tbRect{840, 150, 60, 300}));
-    EXPECT_EQ(tbResetPlace(tbBar::shapeManager, view, {0, 0, 200, 100}), (tbRect{700, 150, 200, 100}));
+    EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar, editors), (tbRect{100, 150 + 171 + 4, 60, 300}));
+    EXPECT_EQ(tbResetPlace(tbBar::objectBar, view, bar, editors), (tbRect{840, 150, 60, 300}));
+    EXPECT_EQ(tbResetPlace(tbBar::shapeManager, view, {0, 0, 200, 100}, editors), (tbRect{700, 150, 200, 100}));
     // The site's editors beside the view rather than where the stored
     // window would end: an object editor at its top-right corner, the water
-    // editor shown with one at its bottom-right, at the top of a view too
-    // short for both.
-    for (tbBar editor : {tbBar::primitiveEditor, tbBar::areaEditor, tbBar::heightMapEditor, tbBar::skylineEditor})
-        EXPECT_EQ(tbResetPlace(editor, view, bar), (tbRect{840, 150, 60, 300})) << int(editor);
-    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, bar), (tbRect{840, 450, 60, 300}));
-    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, {100, 150, 800, 200}, bar), (tbRect{840, 150, 60, 300}));
+    // editor shown with one left of it along the top, over the sky, so
+    // neither covers the ground the builder clicks on.
+    for (tbBar editor : kObjectEditors)
+        EXPECT_EQ(tbResetPlace(editor, view, {0, 0, 120, 300}, editors), (tbRect{780, 150, 120, 300})) << int(editor);
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, editors), (tbRect{660, 150, 120, 220}));
+    // With no object editor it takes the corner; in a view too narrow for
+    // both, it stays on the view's left edge.
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, 0), (tbRect{780, 150, 120, 220}));
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, {100, 150, 200, 600}, {0, 0, 120, 220}, editors),
+              (tbRect{100, 150, 120, 220}));
     // Every bar the strip does not place has a place beside the view.
     for (int i = 0; i < kBarCount; ++i) {
         const auto each = static_cast<tbBar>(i);
-        EXPECT_EQ(tbResetPlace(each, view, bar).has_value(), tbStandsBesideView(each)) << i;
+        EXPECT_EQ(tbResetPlace(each, view, bar, editors).has_value(), tbStandsBesideView(each)) << i;
     }
     for (tbBar other : {tbBar::brushBar, tbBar::textEditor, tbBar::brushShapePicker, tbBar::weatherBar})
         EXPECT_FALSE(tbStandsBesideView(other)) << int(other);
 }
 
 // The main window moved, maximised, restored or resized: before the mend
-// only the strip bars followed, and the toolbox and the object bar stayed
-// over the title and menu bars or the desktop where the view had been.
-TEST(ToolbarLayout, TheBarsBesideTheViewGoAlongWithIt) {
+// only the strip bars followed, and a toolbox or an object bar the user had
+// moved stayed over the title and menu bars or the desktop where the view
+// had been. (A bar still where Reset put it goes where Reset puts it by the
+// new view: the host decides, by what it did with the bar.)
+TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
     const tbRect normal{100, 150, 800, 600};
-    const struct {
-        const char* what;
-        tbRect to;
-    } views[] = {
-        {"moved", {300, 40, 800, 600}},
-        {"maximised", {0, 60, 1920, 1000}},
-        {"made smaller", {100, 150, 500, 400}},
-        {"moved off the screen's left", {-200, 150, 800, 600}},
-    };
-    const tbRect toolbox{0, 0, 96, 380}, objectBar{0, 0, 220, 400}, editor{0, 0, 240, 260}, siteToolbox{0, 0, 96, 200};
-    for (const auto& v : views) {
-        SCOPED_TRACE(v.what);
-        // Where Reset put them beside the old view, where Reset puts them
-        // beside the new one, whatever the new size.
-        const std::pair<tbBar, tbRect> placed[] = {
-            {tbBar::toolbox, toolbox},         {tbBar::flyingSiteToolbox, siteToolbox},
-            {tbBar::objectBar, objectBar},     {tbBar::shapeManager, editor},
-            {tbBar::areaEditor, editor},       {tbBar::waterEditor, editor},
-        };
-        for (const auto& [bar, size] : placed)
-            EXPECT_EQ(tbFollowView(bar, normal, v.to, *tbResetPlace(bar, normal, size)),
-                      *tbResetPlace(bar, v.to, size))
-                << int(bar);
-    }
-    // Moved by the user: the same distance from the view's nearest corner.
     const struct {
         const char* what;
         tbRect bar, to, expected;
@@ -80,11 +62,11 @@ TEST(ToolbarLayout, TheBarsBesideTheViewGoAlongWithIt) {
         {"an editor low on the right, made smaller", {700, 600, 200, 100}, {100, 150, 500, 400},
          {400, 400, 200, 100}},
         {"a bar below the window", {300, 800, 200, 100}, {300, 40, 800, 600}, {500, 690, 200, 100}},
+        {"moved off the screen's left", {120, 170, 96, 380}, {-200, 150, 800, 600}, {-180, 170, 96, 380}},
     };
-    for (const auto& m : moved)
-        EXPECT_EQ(tbFollowView(tbBar::objectBar, normal, m.to, m.bar), m.expected) << m.what;
+    for (const auto& m : moved) EXPECT_EQ(tbFollowView(normal, m.to, m.bar), m.expected) << m.what;
     // Unmoved, the view leaves every bar where it is.
-    EXPECT_EQ(tbFollowView(tbBar::toolbox, normal, normal, {450, 300, 96, 380}), (tbRect{450, 300, 96, 380}));
+    EXPECT_EQ(tbFollowView(normal, normal, {450, 300, 96, 380}), (tbRect{450, 300, 96, 380}));
 }
 
 // The model is framed in the middle of the view that the bars at its left
@@ -119,16 +101,20 @@ bool overlap(const tbRect& a, const tbRect& b) {
 // thirds under the toolbox that Reset toolbars puts there.
 TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     const tbRect view{100, 150, 1000, 700};
-    const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520});
-    const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400});
-    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300});
+    const int editors = 240;
+    const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520}, editors);
+    const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400}, editors);
+    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, editors);
+    // The site's editors along the top, right of the inset.
+    const tbRect heightMapEditor = *tbResetPlace(tbBar::heightMapEditor, view, {0, 0, 240, 400}, editors);
+    const tbRect waterEditor = *tbResetPlace(tbBar::waterEditor, view, {0, 0, 240, 250}, editors);
     const struct {
         const char* name;
         bool square;
         std::vector<tbRect> shown;
         int height;
     } kinds[] = {{"model scheme", true, {toolbox, objectBar}, 285},
-                 {"flying site", false, {siteToolbox}, 200},
+                 {"flying site", false, {siteToolbox, heightMapEditor, waterEditor}, 200},
                  {"no bars", true, {}, 285}};
     for (const auto& kind : kinds) {
         const tbRect inset = tbSecondViewPlace(view, kind.square, kind.shown);
@@ -141,6 +127,9 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     // Clear of the toolbox along the top edge; in the corner where nothing covers it.
     EXPECT_EQ(tbSecondViewPlace(view, true, {toolbox, objectBar}), (tbRect{196, 150, 285, 285}));
     EXPECT_EQ(tbSecondViewPlace(view, false, {siteToolbox}), (tbRect{100, 150, 285, 200}));
+    // The site's editors stand clear of each other and of its toolbox.
+    for (const tbRect& editor : {heightMapEditor, waterEditor}) EXPECT_FALSE(overlap(editor, siteToolbox));
+    EXPECT_FALSE(overlap(heightMapEditor, waterEditor));
 }
 
 // The inset slides past the bars in its way, but never into the middle of
