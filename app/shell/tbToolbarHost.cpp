@@ -58,21 +58,23 @@ void tbToolbarHost::place(tbBar bar, const tbRect& rect) {
     if (!window) return;
     BesideView& beside = m_besideView[index(bar)];
     beside.recent[beside.placed++ % kRecentPlaces] = {rect.x, rect.y};
+    beside.last = rect;
     window->SetSize(rect.x, rect.y, rect.width, rect.height);
 }
 
-void tbToolbarHost::placeAtResetPlace(tbBar bar) {
+void tbToolbarHost::placeAtResetPlace(tbBar bar, bool always) {
     const std::optional<tbRect> rect = tbResetPlace(bar, m_view, placedRectOf(bar), objectEditorWidth());
     if (!rect) return;
-    m_besideView[index(bar)].atResetPlace = true;
-    if (*rect != placedRectOf(bar)) place(bar, *rect);
+    BesideView& beside = m_besideView[index(bar)];
+    beside.atResetPlace = true;
+    if (always || *rect != beside.last) place(bar, *rect);
 }
 
 void tbToolbarHost::keepAtResetPlaces() {
     if (m_view.width <= 0 || m_view.height <= 0) return;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (m_bars[index(bar)] && m_besideView[index(bar)].atResetPlace) placeAtResetPlace(bar);
+        if (m_bars[index(bar)] && m_besideView[index(bar)].atResetPlace) placeAtResetPlace(bar, false);
     }
 }
 
@@ -135,7 +137,7 @@ void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow, const 
         } else if (!follow || view == oldView || !tbStandsBesideView(bar)) {
             continue;
         } else if (m_besideView[index(bar)].atResetPlace) {
-            placeAtResetPlace(bar);
+            placeAtResetPlace(bar, false);
         } else {
             place(bar, tbFollowView(oldView, view, placedRectOf(bar)));
         }
@@ -162,7 +164,7 @@ void tbToolbarHost::reset(const tbRect& view) {
     m_view = view;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (m_bars[index(bar)]) placeAtResetPlace(bar);
+        if (m_bars[index(bar)]) placeAtResetPlace(bar, true);
     }
     for (tbBar toolbox : {tbBar::toolbox, tbBar::flyingSiteToolbox})
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();

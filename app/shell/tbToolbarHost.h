@@ -124,14 +124,21 @@ private:
         // was asked for, so a move to any of them is the host's own.
         std::array<std::pair<int, int>, kRecentPlaces> recent{};
         size_t placed = 0;
+        // Where the host put the bar last, size included. The toolkit's own
+        // idea of a newly framed bar's corner may be off by the frame: the
+        // host places a bar again only for a place of its own that changed,
+        // never to chase that idea round and round.
+        tbRect last;
     };
     static size_t index(tbBar bar) { return static_cast<size_t>(bar); }
     // Hides the pop-up and lifts its opening button.
     void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
     // Puts a bar beside the view where Reset toolbars puts it by the view of
-    // the last layout or reset, for its size now.
-    void placeAtResetPlace(tbBar bar);
+    // the last layout or reset, for its size now: always on Reset (the user
+    // may have moved it), otherwise when that place differs from where the
+    // host put it last.
+    void placeAtResetPlace(tbBar bar, bool always);
     // After a bar beside the view changed size (its frame came with its
     // first showing): each bar still at its reset place goes to it again,
     // the water editor's hanging on the object editors' width.
