@@ -20,10 +20,15 @@ enum class tbBar : uint8_t {
 };
 constexpr int kBarCount = 23;
 
+// The flying site's collision-object editors, one shown at a time for the
+// selected object; the water editor shows beside them.
+inline constexpr tbBar kObjectEditors[] = {tbBar::primitiveEditor, tbBar::areaEditor, tbBar::heightMapEditor,
+                                           tbBar::skylineEditor};
+
 enum class tbBarPlace : uint8_t {
     windowPosition,  // the main window's stored position
     rightEdge,       // right of the main window's stored rectangle, at its top
-    rightEdgeLow,    // right of it, at its bottom: beside the rightEdge bar it shows with
+    rightEdgeLow,    // right of it, at its bottom; beside the view, left of the rightEdge bars it shows with
     strip,           // the strip above the 3-D view
     popup,           // under the strip, opened from a strip bar's button
 };

@@ -1,5 +1,7 @@
 #include "app/shell/tbToolbarHost.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/toplevel.h>
@@ -23,9 +25,13 @@ void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
     };
     window->Bind(wxEVT_MOVE, [this, bar, changed](wxMoveEvent& event) {
         keepInPlace(bar);
+        noteMove(bar);
         changed(event);
     });
-    window->Bind(wxEVT_SIZE, changed);
+    window->Bind(wxEVT_SIZE, [this, bar, changed](wxSizeEvent& event) {
+        if (tbStandsBesideView(bar)) keepAtResetPlaces();
+        changed(event);
+    });
     window->Bind(wxEVT_SHOW, changed);
 }
 
@@ -50,7 +56,55 @@ tbRect tbToolbarHost::rectOf(tbBar bar) const {
 void tbToolbarHost::place(tbBar bar, const tbRect& rect) {
     wxTopLevelWindow* window = m_bars[index(bar)];
     if (!window) return;
+    BesideView& beside = m_besideView[index(bar)];
+    beside.recent[beside.placed++ % kRecentPlaces] = {rect.x, rect.y};
+    beside.last = rect;
     window->SetSize(rect.x, rect.y, rect.width, rect.height);
+}
+
+void tbToolbarHost::placeAtResetPlace(tbBar bar, bool always) {
+    const std::optional<tbRect> rect = tbResetPlace(bar, m_view, placedRectOf(bar), objectEditorWidth());
+    if (!rect) return;
+    BesideView& beside = m_besideView[index(bar)];
+    beside.atResetPlace = true;
+    if (always || *rect != beside.last) place(bar, *rect);
+}
+
+void tbToolbarHost::keepAtResetPlaces() {
+    if (m_view.width <= 0 || m_view.height <= 0) return;
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto bar = static_cast<tbBar>(i);
+        if (m_bars[index(bar)] && m_besideView[index(bar)].atResetPlace) placeAtResetPlace(bar, false);
+    }
+}
+
+void tbToolbarHost::noteMove(tbBar bar) {
+    BesideView& beside = m_besideView[index(bar)];
+    if (!beside.atResetPlace) return;
+    const wxTopLevelWindow& window = *m_bars[index(bar)];
+    // A bar with no frame around it yet: either no window manager runs, and
+    // nobody but the host moves a bar, or the manager has not yet framed
+    // this one, newly shown, and the toolkit tells of its corner off by
+    // the frame's border and title bar it does not know yet.
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    if (frame.x <= 0 && frame.y <= 0) return;
+    // Framed, the corner told may still be off by the frame's decoration
+    // for a while: a move within it of a corner the host asked for is still
+    // the host's.
+    const wxPoint at = window.GetPosition();
+    const auto ours = [&](const std::pair<int, int>& placed) {
+        return std::abs(at.x - placed.first) <= frame.x && std::abs(at.y - placed.second) <= frame.y;
+    };
+    const auto first = beside.recent.begin();
+    if (std::none_of(first, first + static_cast<std::ptrdiff_t>(std::min(beside.placed, kRecentPlaces)), ours))
+        beside.atResetPlace = false;
+}
+
+int tbToolbarHost::objectEditorWidth() const {
+    int widest = 0;
+    for (const tbBar editor : kObjectEditors)
+        if (m_bars[index(editor)]) widest = std::max(widest, placedRectOf(editor).width);
+    return widest;
 }
 
 void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& strip) {
@@ -69,13 +123,24 @@ void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& 
     simLog("-CtolvaneBuilderApp::initToolbars]\n");
 }
 
-void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow) {
+void tbToolbarHost::layout(const tbRect& strip, const tbRect& mainWindow, const tbRect& view) {
     m_strip = strip;
     m_mainWindow = mainWindow;
+    // Before the window is laid out the view has no size to follow.
+    const bool follow = m_view.width > 0 && m_view.height > 0 && view.width > 0 && view.height > 0;
+    const tbRect oldView = std::exchange(m_view, view);
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
         if (!m_bars[index(bar)]) continue;
-        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) place(bar, *rect);
+        if (const std::optional<tbRect> rect = stripPlaceOf(bar)) {
+            place(bar, *rect);
+        } else if (!follow || view == oldView || !tbStandsBesideView(bar)) {
+            continue;
+        } else if (m_besideView[index(bar)].atResetPlace) {
+            placeAtResetPlace(bar, false);
+        } else {
+            place(bar, tbFollowView(oldView, view, placedRectOf(bar)));
+        }
     }
 }
 
@@ -96,34 +161,39 @@ void tbToolbarHost::keepInPlace(tbBar bar) {
 }
 
 void tbToolbarHost::reset(const tbRect& view) {
+    m_view = view;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (!m_bars[index(bar)]) continue;
-        if (const std::optional<tbRect> rect = tbResetPlace(bar, view, rectOf(bar))) place(bar, *rect);
+        if (m_bars[index(bar)]) placeAtResetPlace(bar, true);
     }
     for (tbBar toolbox : {tbBar::toolbox, tbBar::flyingSiteToolbox})
         if (wxTopLevelWindow* window = m_bars[index(toolbox)]) window->Refresh();
 }
 
-std::vector<tbRect> tbToolbarHost::shownRects() const {
+std::vector<tbRect> tbToolbarHost::shownRects(bool besideView) const {
     std::vector<tbRect> shown;
     for (int i = 0; i < kBarCount; ++i) {
         const auto bar = static_cast<tbBar>(i);
-        if (!isShown(bar)) continue;
-        // Where the program put the bar (or the window manager moved it),
-        // not where the display server has it yet: a bar placed while hidden
-        // and just shown is still at its old place there until it is mapped,
-        // and no move follows to tell of the new one.
-        const wxRect rect = m_bars[index(bar)]->GetRect();
-        shown.push_back({rect.x, rect.y, rect.width, rect.height});
+        if (!isShown(bar) || (besideView && !tbStandsBesideView(bar))) continue;
+        shown.push_back(placedRectOf(bar));
     }
     return shown;
+}
+
+tbRect tbToolbarHost::placedRectOf(tbBar bar) const {
+    // Where the program put the bar (or the window manager moved it), not
+    // where the display server has it yet: a bar placed while hidden and
+    // just shown is still at its old place there until it is mapped, and no
+    // move follows to tell of the new one. It is also the corner place()
+    // sets, frame included where a manager frames the bar.
+    const wxRect rect = m_bars[index(bar)]->GetRect();
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 float tbToolbarHost::freeViewShare(const tbRect& view) const { return tbCentredFreeShare(view, shownRects()); }
 
 tbRect tbToolbarHost::secondViewPlace(const tbRect& view, bool square) const {
-    return tbSecondViewPlace(view, square, shownRects());
+    return tbSecondViewPlace(view, square, shownRects(true));
 }
 
 void tbToolbarHost::show(tbBar bar) {

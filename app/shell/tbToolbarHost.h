@@ -2,8 +2,9 @@
 //
 // Each bar is made by its own unit and registered here under its place in
 // the bar table (tbBars.h); the host places them at start-up, keeps the
-// strip bars on the strip above the view while the main window moves or
-// changes size, puts the toolboxes and side bars back on Reset toolbars,
+// strip bars on the strip above the view and the others beside the view
+// while the main window moves or changes size, puts the toolboxes, side
+// bars and editors back beside the view on Reset toolbars,
 // shows and hides them for the tool state (as its tbToolStateView), and
 // closes an open pop-up when the user presses a mouse button anywhere but
 // on the pop-up or the button that opened it, and at every change of mode.
@@ -13,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/tbBars.h"
@@ -58,9 +60,18 @@ public:
     // The strip bars and pop-ups follow the strip (screen pixels). Each
     // shows there, and one a window manager maps elsewhere (it may map a bar
     // shown again where it had withdrawn it, over the menu bar) is put back.
-    void layout(const tbRect& strip, const tbRect& mainWindow);
+    // The bars beside the view, shown or not, go along with the view since
+    // the last layout or reset, so a window moved, resized, maximised or
+    // restored leaves none behind over its title or the desktop: one still
+    // where Reset toolbars put it goes where Reset puts it by the new view,
+    // one the user moved keeps its distance from the view's nearest corner
+    // (tbFollowView).
+    void layout(const tbRect& strip, const tbRect& mainWindow, const tbRect& view);
     // Workspace/Reset toolbars, from the view's screen rectangle: the
-    // toolboxes and side bars beside the view (tbResetPlace).
+    // toolboxes, side bars and editors beside the view (tbResetPlace). Each
+    // stays at that place, for its own size and the view's, until the user
+    // moves it: a bar placed before it was ever shown gets its frame only
+    // once the window manager has framed it, and is placed again for it.
     void reset(const tbRect& view);
     // Runs `place` (which puts the bars beside the view) once, just before a
     // mode first shows a toolbox or the object bar: by then the main window
@@ -71,7 +82,7 @@ public:
     // free (tbCentredFreeShare), from the view's screen rectangle.
     float freeViewShare(const tbRect& view) const;
     // Where the second view's inset goes (tbSecondViewPlace) among the shown
-    // bars, from the view's screen rectangle.
+    // bars beside the view, from the view's screen rectangle.
     tbRect secondViewPlace(const tbRect& view, bool square) const;
     // Called whenever a registered bar moves, changes size, shows or hides.
     void setBarsChangedHandler(std::function<void()> handler) { m_barsChanged = std::move(handler); }
@@ -101,10 +112,41 @@ private:
         std::function<bool()> keepOpen;
     };
     static constexpr tbBar kPopups[] = {tbBar::brushShapePicker, tbBar::textEditor};
+    // How many of the corners the host put a bar at it remembers.
+    static constexpr size_t kRecentPlaces = 8;
+    // What the host did with a bar beside the view.
+    struct BesideView {
+        // Put where Reset toolbars puts it and not moved since by anyone
+        // else (the user, the window manager).
+        bool atResetPlace = false;
+        // The corners the host put the bar at last: the display server tells
+        // of a move late, and may tell of an earlier one after a later one
+        // was asked for, so a move to any of them is the host's own.
+        std::array<std::pair<int, int>, kRecentPlaces> recent{};
+        size_t placed = 0;
+        // Where the host put the bar last, size included. The toolkit's own
+        // idea of a newly framed bar's corner may be off by the frame: the
+        // host places a bar again only for a place of its own that changed,
+        // never to chase that idea round and round.
+        tbRect last;
+    };
     static size_t index(tbBar bar) { return static_cast<size_t>(bar); }
     // Hides the pop-up and lifts its opening button.
     void closePopup(tbBar popup);
     void place(tbBar bar, const tbRect& rect);
+    // Puts a bar beside the view where Reset toolbars puts it by the view of
+    // the last layout or reset, for its size now: always on Reset (the user
+    // may have moved it), otherwise when that place differs from where the
+    // host put it last.
+    void placeAtResetPlace(tbBar bar, bool always);
+    // After a bar beside the view changed size (its frame came with its
+    // first showing): each bar still at its reset place goes to it again,
+    // the water editor's hanging on the object editors' width.
+    void keepAtResetPlaces();
+    // A bar beside the view moved, by the host or by someone else.
+    void noteMove(tbBar bar);
+    // The widest of the collision-object editors, frame included.
+    int objectEditorWidth() const;
     // Where a strip bar or pop-up stands by the last layout; nothing for the
     // other bars.
     std::optional<tbRect> stripPlaceOf(tbBar bar) const;
@@ -112,12 +154,19 @@ private:
     // once each time it shows, so a manager that insists is not fought.
     void keepInPlace(tbBar bar);
     tbRect rectOf(tbBar bar) const;
-    std::vector<tbRect> shownRects() const;
+    // Where the program last put a registered bar, or the window manager moved it.
+    tbRect placedRectOf(tbBar bar) const;
+    // Where the shown bars are; with `besideView`, only the bars beside the
+    // view (tbStandsBesideView).
+    std::vector<tbRect> shownRects(bool besideView = false) const;
 
     std::array<wxTopLevelWindow*, kBarCount> m_bars{};
     std::array<PopupOpener, kBarCount> m_openers{};
     std::array<bool, kBarCount> m_putBack{};
+    std::array<BesideView, kBarCount> m_besideView{};
     tbRect m_strip, m_mainWindow;
+    // The view the bars beside it were last placed or moved for.
+    tbRect m_view;
     std::vector<tbToolStateView*> m_toolboxes;
     std::vector<tbToolStateView*> m_followers;
     std::function<void()> m_refreshBrushBar;

@@ -11,6 +11,9 @@ constexpr int kBelowSecondView = 4;
 // How near a view edge a bar may start and still count as standing on it.
 constexpr int kEdgeSlack = 8;
 constexpr float kLeastFreeShare = 0.25f;
+// How far right, as a share of the view's width, the second view's left
+// edge may slide to clear the bars: further would put it over the model.
+constexpr float kSecondViewSlideShare = 0.25f;
 
 tbRect movedTo(const tbRect& rect, int x, int y) { return {x, y, rect.width, rect.height}; }
 
@@ -47,18 +50,45 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
     }
 }
 
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect) {
-    switch (bar) {
-        case tbBar::toolbox: return movedTo(barRect, view.x, view.y);
-        // A flying site draws its other camera in the view's top-left corner
-        // (the second view), which the toolbox would hide.
-        case tbBar::flyingSiteToolbox:
-            return movedTo(barRect, view.x,
-                           view.y + static_cast<int>(view.height / kSecondViewDivisor) + kBelowSecondView);
-        case tbBar::objectBar:
-        case tbBar::shapeManager: return movedTo(barRect, view.right() - barRect.width, view.y);
-        default: return std::nullopt;
+bool tbStandsBesideView(tbBar bar) {
+    switch (tbBarInfoOf(bar).place) {
+        case tbBarPlace::windowPosition:
+        case tbBarPlace::rightEdge:
+        case tbBarPlace::rightEdgeLow: return true;
+        case tbBarPlace::strip:
+        case tbBarPlace::popup: break;
     }
+    return false;
+}
+
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth) {
+    switch (tbBarInfoOf(bar).place) {
+        // A flying site draws its other camera in the view's top-left corner
+        // (the second view), which its toolbox would hide.
+        case tbBarPlace::windowPosition:
+            return movedTo(barRect, view.x,
+                           bar == tbBar::flyingSiteToolbox
+                               ? view.y + static_cast<int>(view.height / kSecondViewDivisor) + kBelowSecondView
+                               : view.y);
+        case tbBarPlace::rightEdge: return movedTo(barRect, view.right() - barRect.width, view.y);
+        // Along the top, over the site's sky: the ground below is where the
+        // builder clicks and paints. Never past the view's left edge,
+        // however narrow the view.
+        case tbBarPlace::rightEdgeLow:
+            return movedTo(barRect, std::max(view.x, view.right() - objectEditorWidth - barRect.width), view.y);
+        case tbBarPlace::strip:
+        case tbBarPlace::popup: break;
+    }
+    return std::nullopt;
+}
+
+tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect) {
+    // Twice the centres, so odd sizes compare exactly.
+    const bool right = 2 * barRect.x + barRect.width > 2 * oldView.x + oldView.width;
+    const bool low = 2 * barRect.y + barRect.height > 2 * oldView.y + oldView.height;
+    const int dx = right ? newView.right() - oldView.right() : newView.x - oldView.x;
+    const int dy = low ? newView.bottom() - oldView.bottom() : newView.y - oldView.y;
+    return movedTo(barRect, barRect.x + dx, barRect.y + dy);
 }
 
 namespace {
@@ -73,9 +103,10 @@ tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRe
     const int width = static_cast<int>(view.width / kSecondViewDivisor);
     const int height = static_cast<int>((square ? view.width : view.height) / kSecondViewDivisor);
     const tbRect corner{view.x, view.y, width, height};
+    const int furthest = std::min(view.x + static_cast<int>(view.width * kSecondViewSlideShare), view.right() - width);
     for (const int top : {view.y, view.bottom() - height}) {
         tbRect inset{view.x, top, width, height};
-        while (inset.right() <= view.right()) {
+        while (inset.x <= furthest) {
             int pastBars = inset.x;
             for (const tbRect& bar : shownBars)
                 if (overlap(inset, bar)) pastBars = std::max(pastBars, bar.right());

@@ -1,7 +1,8 @@
 // Where the floating bars go, in screen pixels: at start-up, while the main
 // window moves or changes size (the strip bars and their pop-ups follow the
-// strip above the view) and on Workspace/Reset toolbars (the toolboxes and
-// the side bars beside the view). Pure geometry, so it is tested without a
+// strip above the view, the bars beside the view go along with the view)
+// and on Workspace/Reset toolbars (the toolboxes, the side bars and the
+// editors beside the view). Pure geometry, so it is tested without a
 // display; tbToolbarHost applies it.
 #pragma once
 
@@ -38,17 +39,38 @@ tbRect tbStartPlace(tbBar bar, const tbStoredPlacement& stored, const tbRect& st
 // size; nothing for the other bars.
 std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect& mainWindow, const tbRect& barRect);
 
+// Whether a bar keeps a place beside the view: the toolboxes, the object bar,
+// the shape manager and the collision-object and water editors (the bars
+// the strip does not place).
+bool tbStandsBesideView(tbBar bar);
+
 // Reset toolbars (and the first placement beside the view): the painting
 // toolbox at the view's top-left corner, the flying-site toolbox at its left
-// edge just below the second view (tbSecondView.h), the object bar and the
-// shape manager with their right edge on the view's, at its top, all
-// keeping their size; nothing for the other bars.
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect);
+// edge just below the second view (tbSecondView.h), the object bar, the
+// shape manager and the collision-object editors with their right edge on
+// the view's, at its top, the water editor (shown beside an object editor)
+// at the top too, its right edge on the left edge of the object editors
+// (`objectEditorWidth` wide, frame included), all keeping their size;
+// nothing for the bars the strip places. A flying site's editors thus stand
+// over its sky, and the ground where the builder works stays clear.
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth);
+
+// Where a bar beside the view that the user moved goes when the view moves
+// or changes size from `oldView` to `newView` (the main window moved,
+// resized, maximised or restored): it keeps its distance from the view's
+// corner nearest to it, so it goes along with the view and stays on the
+// edges it stood on, even off the window. (A bar still where Reset toolbars
+// put it goes where Reset puts it beside the new view: tbToolbarHost.)
+tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect);
 
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the
 // view's top-left corner unless a shown bar covers the inset there; then
 // along the view's top edge, right of the bars in the way, then along its
-// bottom edge the same way. Where every such place is covered, the corner.
+// bottom edge the same way, but never with its left edge past the view's
+// left quarter (the model lies in the middle). Where every such place is
+// covered, the corner. `shownBars` are the bars beside the view
+// (tbStandsBesideView): a pop-up hanging from the strip is open only for a
+// while and moves nothing.
 // The inset is a 3.5th of the view's width across and a 3.5th of its height
 // down, or of its width when `square` (a model scheme's, whose 3-D view
 // draws a square).

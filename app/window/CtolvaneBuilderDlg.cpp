@@ -176,6 +176,9 @@ CtolvaneBuilderDlg::CtolvaneBuilderDlg(CtolvaneBuilderApp& app, ui::WxWindowSyst
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The frame's own handler lays the view out only after this one:
+        // the bars beside the view follow its new size, not the old one.
+        Layout();
         onMoveOrSize();
     });
     // A minimised window draws nothing; restored, it draws again.
@@ -566,7 +569,7 @@ void CtolvaneBuilderDlg::placeSecondView() {
 }
 
 void CtolvaneBuilderDlg::layoutToolbars() {
-    if (topStrip_) toolbars_.layout(tbScreenRect(*topStrip_), tbScreenRect(*this));
+    if (topStrip_) toolbars_.layout(tbScreenRect(*topStrip_), tbScreenRect(*this), tbScreenRect(*view_));
 }
 
 void CtolvaneBuilderDlg::resetToolbars() {

@@ -119,6 +119,28 @@ unsigned long ProgramHarness::waitForWindow(const std::string& title, int timeou
     return window;
 }
 
+std::vector<unsigned long> ProgramHarness::shownWindows() {
+    const auto listed = xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program_.pid())});
+    std::vector<unsigned long> shown;
+    std::istringstream ids(listed.value_or(""));
+    for (unsigned long id; ids >> id;) shown.push_back(id);
+    return shown;
+}
+
+unsigned long ProgramHarness::waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs) {
+    unsigned long found = 0;
+    waitFor(
+        "a new window of the program",
+        [&] {
+            for (const unsigned long id : shownWindows())
+                if (std::find(before.begin(), before.end(), id) == before.end() && display_.windowRect(id))
+                    found = id;
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
 bool ProgramHarness::focus(unsigned long window) {
     const std::string id = std::to_string(window);
     return waitFor(

@@ -97,6 +97,11 @@ public:
     // `title` (any of its windows for an empty title: the main window at
     // start); 0 when none shows within the time.
     unsigned long waitForWindow(const std::string& title = "", int timeoutMs = kPatienceMs);
+    // The program's windows shown now (xdotool's search by its process).
+    std::vector<unsigned long> shownWindows();
+    // A window of the program shown now that is not among `before` (from
+    // shownWindows), once one shows on the screen; 0 when none came in time.
+    unsigned long waitForNewWindow(const std::vector<unsigned long>& before, int timeoutMs = kPatienceMs);
     // Gives `window` the keyboard focus and waits until the server says it
     // has it; the focus is asked for only while the window is viewable.
     bool focus(unsigned long window);

@@ -18,13 +18,55 @@ namespace {
 TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSize) {
     const tbRect view{100, 150, 800, 600};
     const tbRect bar{7, 9, 60, 300};
-    EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar), (tbRect{100, 150, 60, 300}));
+    const int editors = 120;  // the object editors' width
+    EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar, editors), (tbRect{100, 150, 60, 300}));
     // The site's toolbox below the second view's inset (600 / 3.5 = 171 high).
-    EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar), (tbRect{100, 150 + 171 + 4, 60, 300}));
-    EXPECT_EQ(tbResetPlace(tbBar::objectBar, view, bar), (tbRect{840, 150, 60, 300}));
-    EXPECT_EQ(tbResetPlace(tbBar::shapeManager, view, {0, 0, 200, 100}), (tbRect{700, 150, 200, 100}));
-    for (tbBar other : {tbBar::brushBar, tbBar::textEditor, tbBar::waterEditor})
-        EXPECT_FALSE(tbResetPlace(other, view, bar)) << int(other);
+    EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar, editors), (tbRect{100, 150 + 171 + 4, 60, 300}));
+    EXPECT_EQ(tbResetPlace(tbBar::objectBar, view, bar, editors), (tbRect{840, 150, 60, 300}));
+    EXPECT_EQ(tbResetPlace(tbBar::shapeManager, view, {0, 0, 200, 100}, editors), (tbRect{700, 150, 200, 100}));
+    // The site's editors beside the view rather than where the stored
+    // window would end: an object editor at its top-right corner, the water
+    // editor shown with one left of it along the top, over the sky, so
+    // neither covers the ground the builder clicks on.
+    for (tbBar editor : kObjectEditors)
+        EXPECT_EQ(tbResetPlace(editor, view, {0, 0, 120, 300}, editors), (tbRect{780, 150, 120, 300})) << int(editor);
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, editors), (tbRect{660, 150, 120, 220}));
+    // With no object editor it takes the corner; in a view too narrow for
+    // both, it stays on the view's left edge.
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, 0), (tbRect{780, 150, 120, 220}));
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, {100, 150, 200, 600}, {0, 0, 120, 220}, editors),
+              (tbRect{100, 150, 120, 220}));
+    // Every bar the strip does not place has a place beside the view.
+    for (int i = 0; i < kBarCount; ++i) {
+        const auto each = static_cast<tbBar>(i);
+        EXPECT_EQ(tbResetPlace(each, view, bar, editors).has_value(), tbStandsBesideView(each)) << i;
+    }
+    for (tbBar other : {tbBar::brushBar, tbBar::textEditor, tbBar::brushShapePicker, tbBar::weatherBar})
+        EXPECT_FALSE(tbStandsBesideView(other)) << int(other);
+}
+
+// The main window moved, maximised, restored or resized: before the mend
+// only the strip bars followed, and a toolbox or an object bar the user had
+// moved stayed over the title and menu bars or the desktop where the view
+// had been. (A bar still where Reset put it goes where Reset puts it by the
+// new view: the host decides, by what it did with the bar.)
+TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
+    const tbRect normal{100, 150, 800, 600};
+    const struct {
+        const char* what;
+        tbRect bar, to, expected;
+    } moved[] = {
+        {"toolbox a little into the view, maximised", {120, 170, 96, 380}, {0, 60, 1920, 1000}, {20, 80, 96, 380}},
+        {"object bar off the view's left edge", {10, 150, 80, 300}, {300, 40, 500, 400}, {210, 40, 80, 300}},
+        {"a bar beside the window, right of it", {950, 160, 220, 400}, {0, 60, 1920, 1000}, {1970, 70, 220, 400}},
+        {"an editor low on the right, made smaller", {700, 600, 200, 100}, {100, 150, 500, 400},
+         {400, 400, 200, 100}},
+        {"a bar below the window", {300, 800, 200, 100}, {300, 40, 800, 600}, {500, 690, 200, 100}},
+        {"moved off the screen's left", {120, 170, 96, 380}, {-200, 150, 800, 600}, {-180, 170, 96, 380}},
+    };
+    for (const auto& m : moved) EXPECT_EQ(tbFollowView(normal, m.to, m.bar), m.expected) << m.what;
+    // Unmoved, the view leaves every bar where it is.
+    EXPECT_EQ(tbFollowView(normal, normal, {450, 300, 96, 380}), (tbRect{450, 300, 96, 380}));
 }
 
 // The model is framed in the middle of the view that the bars at its left
@@ -59,16 +101,20 @@ bool overlap(const tbRect& a, const tbRect& b) {
 // thirds under the toolbox that Reset toolbars puts there.
 TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     const tbRect view{100, 150, 1000, 700};
-    const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520});
-    const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400});
-    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300});
+    const int editors = 240;
+    const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520}, editors);
+    const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400}, editors);
+    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, editors);
+    // The site's editors along the top, right of the inset.
+    const tbRect heightMapEditor = *tbResetPlace(tbBar::heightMapEditor, view, {0, 0, 240, 400}, editors);
+    const tbRect waterEditor = *tbResetPlace(tbBar::waterEditor, view, {0, 0, 240, 250}, editors);
     const struct {
         const char* name;
         bool square;
         std::vector<tbRect> shown;
         int height;
     } kinds[] = {{"model scheme", true, {toolbox, objectBar}, 285},
-                 {"flying site", false, {siteToolbox}, 200},
+                 {"flying site", false, {siteToolbox, heightMapEditor, waterEditor}, 200},
                  {"no bars", true, {}, 285}};
     for (const auto& kind : kinds) {
         const tbRect inset = tbSecondViewPlace(view, kind.square, kind.shown);
@@ -81,20 +127,42 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     // Clear of the toolbox along the top edge; in the corner where nothing covers it.
     EXPECT_EQ(tbSecondViewPlace(view, true, {toolbox, objectBar}), (tbRect{196, 150, 285, 285}));
     EXPECT_EQ(tbSecondViewPlace(view, false, {siteToolbox}), (tbRect{100, 150, 285, 200}));
+    // The site's editors stand clear of each other and of its toolbox.
+    for (const tbRect& editor : {heightMapEditor, waterEditor}) EXPECT_FALSE(overlap(editor, siteToolbox));
+    EXPECT_FALSE(overlap(heightMapEditor, waterEditor));
 }
 
-TEST(ToolbarLayout, TheSecondViewSlidesPastBarsAlongTheTopThenTheBottom) {
-    const tbRect view{0, 0, 700, 700};  // insets of 200 x 200
+// The inset slides past the bars in its way, but never into the middle of
+// the view, where the model is: before the mend a bar along the top edge
+// (the text editor under openbox) pushed it there.
+TEST(ToolbarLayout, TheSecondViewSlidesPastBarsAlongTheTopThenTheBottomButNeverIntoTheMiddle) {
+    const tbRect view{0, 0, 700, 700};  // insets of 200 x 200; a quarter is 175
     const tbRect left{0, 0, 100, 700}, wideTop{150, 0, 550, 80}, middleBottom{300, 600, 100, 100};
-    // Past two bars on the top edge: the second one's right edge ends the slide.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {left, {120, 0, 50, 50}}), (tbRect{170, 0, 200, 200}));
-    // The top edge is covered all along: along the bottom instead.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {left, wideTop}), (tbRect{100, 500, 200, 200}));
-    EXPECT_EQ(tbSecondViewPlace(view, true, {wideTop, {0, 600, 320, 100}}), (tbRect{320, 500, 200, 200}));
-    // Covered everywhere: the corner, as before.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {{0, 0, 700, 700}}), (tbRect{0, 0, 200, 200}));
-    // A bar off the view (beside the window) moves nothing.
-    EXPECT_EQ(tbSecondViewPlace(view, true, {{-300, 0, 250, 700}, middleBottom}), (tbRect{0, 0, 200, 200}));
+    const tbRect toolbox{0, 0, 100, 500}, textEditor{10, 5, 300, 200};
+    const struct {
+        const char* what;
+        std::vector<tbRect> bars;
+        tbRect inset;
+    } cases[] = {
+        {"past two bars on the top edge: the second one's right edge ends the slide",
+         {left, {120, 0, 50, 50}}, {170, 0, 200, 200}},
+        {"the top edge covered all along: along the bottom instead", {left, wideTop}, {100, 500, 200, 200}},
+        {"past the toolbox, then a wide bar at the top: along the bottom below the toolbox",
+         {toolbox, textEditor}, {0, 500, 200, 200}},
+        {"a bar at the bottom-left too wide to pass within the left quarter: the corner",
+         {wideTop, {0, 600, 320, 100}}, {0, 0, 200, 200}},
+        {"a bar whose right edge is just at the quarter", {{0, 0, 175, 300}}, {175, 0, 200, 200}},
+        {"just past the quarter: along the bottom", {{0, 0, 176, 300}}, {0, 500, 200, 200}},
+        {"covered everywhere: the corner, as before", {{0, 0, 700, 700}}, {0, 0, 200, 200}},
+        {"a bar off the view (beside the window) moves nothing", {{-300, 0, 250, 700}, middleBottom},
+         {0, 0, 200, 200}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tbSecondViewPlace(view, true, c.bars), c.inset) << c.what;
+    // In a view as wide as a maximised window's the quarter is wider than
+    // the inset, which may then slide past more; still not into the middle.
+    const tbRect wide{0, 0, 1750, 1000};  // insets of 500 x 500; a quarter is 437
+    EXPECT_EQ(tbSecondViewPlace(wide, true, {{0, 0, 96, 520}, {96, 0, 300, 50}}), (tbRect{396, 0, 500, 500}));
+    EXPECT_EQ(tbSecondViewPlace(wide, true, {{0, 0, 96, 520}, {96, 0, 400, 50}}), (tbRect{96, 500, 500, 500}));
 }
 
 TEST(ToolbarLayout, StripBarsSpanTheWindowAndPopupsHangBelowTheStrip) {

@@ -10,30 +10,23 @@
 // typed into it shows at once in the view's preview, the pointer unmoved.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/window/paintingToolbox.h"
 #include "tests/support/schemeSession.h"
 
 namespace {
 
-using testsupport::DialogUnits;
+using namespace paintingtoolbox;
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
 using testsupport::ScreenRect;
 
-// The toolbox's size and its tool buttons, top to bottom.
-constexpr DialogUnits kToolbox{0, 0, 96, 190};
-enum Tool { brush, shape, flood, projectImage, text, mirror, colourPicker, kToolCount };
-constexpr const char* kToolNames[] = {"brush", "shape", "flood", "projectImage", "text", "mirror", "colourPicker"};
 // The File menu's title in the main window's menu bar.
 constexpr int kFileX = 15, kFileY = 12;
-// The text bar's button that opens and closes the text editor.
-constexpr DialogUnits kEditorButton{4, 5, 29, 17};
 // How often the tools are chosen in turn: a bar that came back in the wrong
 // place did so after a few rounds.
 constexpr int kRounds = 4;
@@ -48,29 +41,9 @@ public:
     std::optional<ScreenRect> rect(unsigned long window) { return program_.display().windowRect(window); }
     std::optional<ScreenRect> view() { return rect(program_.viewWindow()); }
 
-    // The program's windows shown now.
-    std::vector<unsigned long> shownWindows() {
-        const auto listed =
-            program_.xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program_.pid())});
-        std::vector<unsigned long> shown;
-        std::istringstream ids(listed.value_or(""));
-        for (unsigned long id; ids >> id;) shown.push_back(id);
-        return shown;
-    }
-    // A window of the program shown now that is not among `before`, once one shows.
-    unsigned long newWindow(const std::vector<unsigned long>& before) {
-        unsigned long found = 0;
-        ProgramHarness::waitUntil([&] {
-            for (const unsigned long id : shownWindows())
-                if (std::find(before.begin(), before.end(), id) == before.end() && rect(id)) found = id;
-            return found != 0;
-        });
-        return found;
-    }
-
     bool chooseTool(int tool) {
         const unsigned long toolbox = program_.waitForWindow("Toolbox");
-        return toolbox && run_.clickControl(toolbox, kToolbox, {4, 40 + tool * 18, 88, 16});
+        return toolbox && run_.clickControl(toolbox, kToolbox, toolButton(tool));
     }
 
     // Whether `bar` stands on the strip: its bottom on the view's top edge,
@@ -132,9 +105,9 @@ public:
     // The text editor opened with its button on the text bar: it shows under
     // the bar, at its left end, and takes the keyboard. The editor, or 0.
     unsigned long openTextEditor(unsigned long textBar, const std::string& shotName) {
-        const std::vector<unsigned long> before = shownWindows();
+        const std::vector<unsigned long> before = program_.shownWindows();
         if (!run_.clickStripControl(textBar, kEditorButton)) return 0;
-        const unsigned long editor = newWindow(before);
+        const unsigned long editor = program_.waitForNewWindow(before);
         const bool placed = editor && ProgramHarness::waitUntil([&] {
             const auto bar = rect(textBar), shown = rect(editor);
             return bar && shown && shown->y >= bottom(*bar) && shown->y <= bottom(*bar) + 20 &&

@@ -1,0 +1,339 @@
+// The bars beside the view in the built program, under a window manager and
+// on a bare X server, keep their place there for the window's real size: the
+// painting toolbox in the view's top-left corner and the Objects bar in its
+// top-right; a flying site's toolbox at its left edge below the second view,
+// a collision editor in its top-right corner and the Water editor left of it
+// along the top, clear of the ground the builder clicks on. Each goes along
+// when the main window moves, changes size, is maximised or restored (before
+// the mend only the strip bars followed, and the toolbox and the Objects bar
+// stayed behind over the title and menu bars or the desktop); a bar the user
+// moved keeps its distance from the view's corner; Workspace > Reset
+// toolbars puts each back. An editor shown for the first time stands exactly
+// at its place, its frame included. With the text tool's editor open, the
+// second view stays at the view's left, never over the model in its middle.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/window/paintingToolbox.h"
+#include "tests/support/schemeSession.h"
+
+namespace {
+
+using testsupport::DialogUnits;
+using testsupport::Picture;
+using testsupport::ProgramHarness;
+using testsupport::SchemeSession;
+using testsupport::ScreenRect;
+
+int right(const ScreenRect& r) { return r.x + r.width; }
+int bottom(const ScreenRect& r) { return r.y + r.height; }
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+}
+std::string describe(const ScreenRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// The flying-site toolbox's collision tool, and the collision bar's toggles.
+constexpr int kCollisionTool = 2;
+constexpr DialogUnits kPlaneToggle{4, 10, 26, 14}, kWaterToggle{258, 10, 30, 14};
+// The second view's inset is a 3.5th of the view's width and height.
+constexpr double kSecondViewDivisor = 3.5;
+// The texture view's ground in a model scheme's second view.
+constexpr testsupport::Rgb kTextureGround{112, 115, 122};
+// Past this many pixels of the texture's ground a column shows the inset.
+constexpr int kInsetColumnPixels = 40;
+
+// Where a bar stands beside the view, by its frame (the window manager's,
+// where one frames it).
+enum class Place {
+    topLeft,          // the view's top-left corner
+    topRight,         // the view's top-right corner
+    belowSecondView,  // the view's left edge, below the second view's inset
+    leftOfEditor,     // along the view's top, its right edge on the collision editor's left
+};
+
+struct Expected {
+    const char* name;
+    unsigned long window;
+    Place place;
+};
+
+class BesideTheView {
+public:
+    BesideTheView(ProgramHarness& program, SchemeSession& run) : program_(program), run_(run) {}
+
+    std::optional<ScreenRect> frame(unsigned long window) {
+        return program_.display().windowRect(program_.display().topLevelOf(window));
+    }
+    std::optional<ScreenRect> view() { return program_.display().windowRect(program_.viewWindow()); }
+    std::optional<ScreenRect> mainWindow() { return frame(run_.window()); }
+
+    // Waits until every bar stands at its place and none overlaps another,
+    // keeps a screenshot and says which bar stood where when one did not.
+    bool barsAtTheirPlaces(const std::vector<Expected>& bars, const std::string& shotName) {
+        const bool placed =
+            program_.waitFor(shotName + ": the bars beside the view", [&] { return misplaced(bars).empty(); });
+        program_.screenshot(shotName);
+        EXPECT_TRUE(placed) << shotName << ": " << misplaced(bars) << "see " << shotName << ".png";
+        return placed;
+    }
+
+    // The main window moved by `dx`, `dy`, as a window manager or a task bar
+    // moves it; once it stands there.
+    bool moveWindowBy(int dx, int dy) {
+        const auto before = mainWindow();
+        if (!before) return false;
+        const int x = before->x + dx, y = before->y + dy;
+        return program_.xdotool(
+                   {"windowmove", std::to_string(run_.window()), std::to_string(x), std::to_string(y)}) &&
+               program_.waitFor("the main window moved", [&] {
+                   const auto now = mainWindow();
+                   return now && now->x == x && now->y == y;
+               });
+    }
+    // The main window made smaller, from its bottom-right corner.
+    bool shrinkWindowBy(int dx, int dy) {
+        const auto before = program_.display().windowRect(run_.window());
+        if (!before) return false;
+        const int width = before->width - dx, height = before->height - dy;
+        return program_.xdotool({"windowsize", std::to_string(run_.window()), std::to_string(width),
+                                 std::to_string(height)}) &&
+               program_.waitFor("the main window resized", [&] {
+                   const auto now = program_.display().windowRect(run_.window());
+                   return now && now->width == width && now->height == height;
+               });
+    }
+    // A double click on the main window's title bar, as a user maximises or
+    // restores it under the window manager; once its size has changed.
+    bool toggleMaximised() {
+        const auto outer = mainWindow(), inner = program_.display().windowRect(run_.window());
+        if (!outer || !inner || inner->y <= outer->y) return false;
+        const int x = outer->x + outer->width / 2, y = outer->y + (inner->y - outer->y) / 2;
+        return program_.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}) &&
+               program_.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}) &&
+               program_.waitFor("the main window maximised or restored", [&] {
+                   const auto now = mainWindow();
+                   return now && now->width != outer->width;
+               });
+    }
+    // The main window restored (under the window manager, which started it
+    // maximised) or made smaller (on a bare server), then moved: the bars
+    // stand at their places after each.
+    bool alongRestoredAndMovedWindow(const std::vector<Expected>& bars, bool windowManager) {
+        const bool resized = windowManager ? toggleMaximised() : shrinkWindowBy(200, 150);
+        EXPECT_TRUE(resized) << "the window was neither restored nor made smaller";
+        return resized && barsAtTheirPlaces(bars, windowManager ? "4-restored" : "4-smaller") &&
+               moveWindowBy(120, 90) && barsAtTheirPlaces(bars, "5-moved");
+    }
+    // A bar moved by the user to `x`, `y` on the screen (its frame's corner).
+    bool moveBar(unsigned long bar, int x, int y) {
+        return program_.xdotool({"windowmove", std::to_string(bar), std::to_string(x), std::to_string(y)}) &&
+               program_.waitFor("the bar moved", [&] {
+                   const auto now = frame(bar);
+                   return now && now->x == x && now->y == y;
+               });
+    }
+
+    // Workspace > Reset toolbars, from the File menu with the arrow keys.
+    bool resetToolbars(const std::string& shotName) {
+        return run_.fileMenu({"Right", "Right", "Right", "Right", "Down", "Return"}, shotName);
+    }
+
+    // The columns of the view where the texture view's ground shows: the
+    // second view's inset in a model scheme. Their first and last, or
+    // nothing when the inset does not show.
+    std::optional<std::pair<int, int>> insetColumns() {
+        const auto seen = view();
+        if (!seen) return std::nullopt;
+        const Picture shot = program_.display().captureRect(*seen);
+        std::optional<std::pair<int, int>> columns;
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            int ground = 0;
+            for (uint32_t y = 0; y < shot.height; ++y) ground += near(rgbAt(shot, x, y), kTextureGround);
+            if (ground < kInsetColumnPixels) continue;
+            if (!columns) columns = std::pair{int(x), int(x)};
+            columns->second = int(x);
+        }
+        return columns;
+    }
+
+private:
+    // What is wrong with the bars' places now; empty when nothing is.
+    std::string misplaced(const std::vector<Expected>& bars) {
+        const auto seen = view();
+        if (!seen) return "no view; ";
+        std::ostringstream wrong;
+        std::optional<ScreenRect> editor;
+        for (const Expected& bar : bars)
+            if (bar.place == Place::topRight) editor = frame(bar.window);
+        std::vector<ScreenRect> placed;
+        for (const Expected& bar : bars) {
+            const auto at = frame(bar.window);
+            if (!at) {
+                wrong << bar.name << " not shown; ";
+                continue;
+            }
+            const int secondViewBottom = seen->y + int(seen->height / kSecondViewDivisor);
+            bool there = false;
+            switch (bar.place) {
+                case Place::topLeft: there = at->x == seen->x && at->y == seen->y; break;
+                case Place::topRight: there = right(*at) == right(*seen) && at->y == seen->y; break;
+                case Place::belowSecondView:
+                    there = at->x == seen->x && at->y > secondViewBottom && at->y < secondViewBottom + 10;
+                    break;
+                case Place::leftOfEditor: there = editor && right(*at) == editor->x && at->y == seen->y; break;
+            }
+            if (!there)
+                wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen) << "; ";
+            for (const ScreenRect& other : placed)
+                if (overlap(*at, other)) wrong << bar.name << " over another bar at " << describe(other) << "; ";
+            placed.push_back(*at);
+        }
+        return wrong.str();
+    }
+
+    ProgramHarness& program_;
+    SchemeSession& run_;
+};
+
+// The toolbox and the Objects bar of a model scheme along the window's
+// moves, sizes and maximising; a toolbox the user moved goes along the same
+// way; Reset puts it back; the text editor leaves the second view at the
+// view's left.
+void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
+    if (windowManager) {
+        ASSERT_TRUE(program.startWindowManager()) << "openbox did not come up";
+    }
+    SchemeSession run(program);
+    testsupport::startOnNewKestrelScheme(program, run, windowManager ? ", maximised = 1" : "");
+    if (testing::Test::HasFatalFailure()) return;
+    BesideTheView bars(program, run);
+    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
+    ASSERT_TRUE(toolbox && objectBar) << program.log();
+    const std::vector<Expected> expected{{"the toolbox", toolbox, Place::topLeft},
+                                         {"the Objects bar", objectBar, Place::topRight}};
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-started"));
+
+    ASSERT_TRUE(bars.alongRestoredAndMovedWindow(expected, windowManager));
+    ASSERT_TRUE(bars.moveWindowBy(-100, -70));
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "6-movedBack"));
+
+    // The toolbox moved by the user into the view goes along with it,
+    // keeping its distance from the view's top-left corner. (Only a window
+    // manager lets a user move a bar: on a bare server nobody but the
+    // program does.)
+    if (windowManager) {
+        auto view = bars.view();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(bars.moveBar(toolbox, view->x + 60, view->y + 50));
+        ASSERT_TRUE(bars.moveWindowBy(40, 30));
+        view = bars.view();
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(program.waitFor("the moved toolbox along with the view", [&] {
+            const auto at = bars.frame(toolbox);
+            return at && at->x == view->x + 60 && at->y == view->y + 50;
+        }));
+        program.screenshot("7-toolboxMovedAlong");
+        ASSERT_TRUE(bars.toggleMaximised()) << "the window was not maximised";
+    } else {
+        ASSERT_TRUE(bars.shrinkWindowBy(-150, -100));
+    }
+    ASSERT_TRUE(bars.resetToolbars("8-resetMenu"));
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "8-reset"));
+
+    // The text tool's editor opened under its bar, over the view's top-left:
+    // the second view stays at the view's left, not in its middle where the
+    // model is.
+    ASSERT_TRUE(run.clickControl(toolbox, paintingtoolbox::kToolbox,
+                                 paintingtoolbox::toolButton(paintingtoolbox::text)));
+    const unsigned long textBar = run.stripBar();
+    ASSERT_NE(textBar, 0u);
+    const std::vector<unsigned long> before = program.shownWindows();
+    ASSERT_TRUE(run.clickStripControl(textBar, paintingtoolbox::kEditorButton));
+    ASSERT_NE(program.waitForNewWindow(before), 0u) << "no text editor";
+    ASSERT_TRUE(program.waitForStill(run.window()));
+    const auto view = bars.view();
+    ASSERT_TRUE(view);
+    std::optional<std::pair<int, int>> inset;
+    const bool atTheLeft = program.waitFor("the second view at the view's left", [&] {
+        inset = bars.insetColumns();
+        return inset && inset->first <= view->width / 4;
+    });
+    program.screenshot("9-textEditor");
+    ASSERT_TRUE(inset) << "no second view; see 9-textEditor.png";
+    EXPECT_TRUE(atTheLeft) << "the second view's left edge at " << inset->first << " of a view " << view->width
+                           << " wide; see 9-textEditor.png";
+}
+
+// A flying site's toolbox and its collision and Water editors the same way.
+void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
+    if (windowManager) {
+        ASSERT_TRUE(program.startWindowManager()) << "openbox did not come up";
+    }
+    SchemeSession run(program);
+    run.writeSettings(windowManager ? ", maximised = 1" : "");
+    ASSERT_TRUE(run.start("1-started")) << program.log();
+    ASSERT_TRUE(run.fileMenu({"Down", "Right", "Down", "Return"}, "2-fileNewMenu")) << program.log();
+    const unsigned long toolbox = program.waitForWindow("Toolbox");
+    ASSERT_NE(toolbox, 0u) << program.log();
+    const unsigned long collisionBar = run.chooseSiteTool(kCollisionTool);
+    ASSERT_NE(collisionBar, 0u) << program.log();
+    // The Water editor, then a plane put down on the ground in the view with
+    // its collision editor: both shown for the first time.
+    ASSERT_TRUE(run.clickStripControl(collisionBar, kWaterToggle));
+    const unsigned long water = program.waitForWindow("Water editor");
+    ASSERT_NE(water, 0u) << program.log();
+    BesideTheView bars(program, run);
+    const auto view = bars.view(), window = program.display().windowRect(run.window());
+    ASSERT_TRUE(view && window);
+    ASSERT_TRUE(run.clickStripControl(collisionBar, kPlaneToggle));
+    ASSERT_TRUE(run.viewChanges([&] {
+        return run.clickView(view->x - window->x + view->width * 2 / 5, view->y - window->y + view->height * 4 / 5);
+    }));
+    const unsigned long editor = program.waitForWindow("Collision editor (Primitive)");
+    ASSERT_NE(editor, 0u) << program.log();
+    const std::vector<Expected> expected{{"the site's toolbox", toolbox, Place::belowSecondView},
+                                         {"the collision editor", editor, Place::topRight},
+                                         {"the Water editor", water, Place::leftOfEditor}};
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
+
+    ASSERT_TRUE(bars.alongRestoredAndMovedWindow(expected, windowManager));
+    // The Water editor moved by the user, then Reset puts it back beside
+    // the collision editor.
+    ASSERT_TRUE(bars.moveBar(water, view->x + 300, view->y + 200));
+    if (windowManager) {
+        ASSERT_TRUE(bars.toggleMaximised()) << "the window was not maximised";
+    } else {
+        ASSERT_TRUE(bars.moveWindowBy(-100, -70));
+    }
+    ASSERT_TRUE(bars.resetToolbars("6-resetMenu"));
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "6-reset"));
+}
+
+TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceUnderAWindowManager) {
+    ProgramHarness program("schemeBarsUnderAWindowManager");
+    schemeBarsKeepTheirPlace(program, true);
+}
+
+TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
+    ProgramHarness program("schemeBarsOnABareServer");
+    schemeBarsKeepTheirPlace(program, false);
+}
+
+TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
+    ProgramHarness program("siteEditorsUnderAWindowManager");
+    siteEditorsKeepTheirPlace(program, true);
+}
+
+TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceOnABareServer) {
+    ProgramHarness program("siteEditorsOnABareServer");
+    siteEditorsKeepTheirPlace(program, false);
+}
+
+}  // namespace
