@@ -60,12 +60,14 @@ void expectSameLevels(const d3dx::Image& got, const d3dx::Image& want, const std
     }
 }
 
+// A file, and the layout its texture asks for.
+struct Case {
+    const char* name;
+    Bytes file;
+    simTextureRequest request;
+};
+
 TEST(TextureDecode, ALargePictureComesUncompressedFirstAndThenAsOneDecodingCompressesIt) {
-    struct Case {
-        const char* name;
-        Bytes file;
-        simTextureRequest request;
-    };
     const Case cases[] = {
         {"opaque PNG to DXT1", picture(d3dx::ImageFileFormat::Png, 256, 256, false),
          request(256, 256, 4, D3DFMT_DXT1)},
@@ -95,11 +97,6 @@ TEST(TextureDecode, ALargePictureComesUncompressedFirstAndThenAsOneDecodingCompr
 }
 
 TEST(TextureDecode, AnyOtherFileIsFinalAtTheFirstStep) {
-    struct Case {
-        const char* name;
-        Bytes file;
-        simTextureRequest request;
-    };
     const Case cases[] = {
         {"no larger than the split", picture(d3dx::ImageFileFormat::Png, 64, 64, false),
          request(64, 64, 4, D3DFMT_DXT1)},
