@@ -20,26 +20,35 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 }  // namespace
 
-// The workers' share of the machine, under the mutex of the loads.
+// The workers' share of the machine, under the mutex of the loads. The
+// decodes, which an open or a choice of picture waits for, run on up to
+// `workers` threads and never wait for a compression: one compression at a
+// time runs beside them on `workers` threads of its own, at the lowered
+// priority that leaves the cores to them and to the program.
 struct tbSiteImageLoads::Shared {
     Shared(unsigned workers, uint64_t compressedLaterAbove)
-        : workers(workers), compressedLaterAbove(compressedLaterAbove), free(workers) {}
-    // Takes `threads` free slots once they are free and, unless this is a
-    // decode, no decode waits. False, with none taken, when the loads are
-    // abandoned or `givenUp()` comes true first.
-    bool acquire(std::unique_lock<std::mutex>& lock, bool decode, unsigned threads,
-                 const std::function<bool()>& givenUp) {
+        : workers(workers), compressedLaterAbove(compressedLaterAbove), freeDecodes(workers) {}
+    // Takes a decode's slot, or the compression's once no decode waits.
+    // False, with nothing taken, when the loads are abandoned or `givenUp()`
+    // comes true first.
+    bool acquire(std::unique_lock<std::mutex>& lock, bool decode, const std::function<bool()>& givenUp) {
         if (decode) ++decodesWaiting;
         changed.wait(lock, [&] {
-            return abandoned || givenUp() || (free >= threads && (decode || decodesWaiting == 0));
+            return abandoned || givenUp() || (decode ? freeDecodes > 0 : !compressing && decodesWaiting == 0);
         });
         if (decode) --decodesWaiting;
         if (abandoned || givenUp()) return false;
-        free -= threads;
+        if (decode)
+            --freeDecodes;
+        else
+            compressing = true;
         return true;
     }
-    void release(unsigned threads) {
-        free += threads;
+    void release(bool decode) {
+        if (decode)
+            ++freeDecodes;
+        else
+            compressing = false;
         changed.notify_all();
     }
 
@@ -47,8 +56,9 @@ struct tbSiteImageLoads::Shared {
     std::condition_variable changed;
     const unsigned workers;
     const uint64_t compressedLaterAbove;
-    unsigned free;
+    unsigned freeDecodes;
     unsigned decodesWaiting = 0;
+    bool compressing = false;
     bool abandoned = false;
 };
 
@@ -79,12 +89,12 @@ struct tbSiteImageLoads::Load {
 
 void tbSiteImageLoads::Load::run(Shared& shared, std::vector<uint8_t> file) {
     std::unique_lock lock(shared.mutex);
-    if (!shared.acquire(lock, true, 1, [] { return false; })) return end(shared);
+    if (!shared.acquire(lock, true, [] { return false; })) return end(shared);
     lock.unlock();
     simDecodedLevels levels = simDecodeTextureLevels(file.data(), file.size(), request, shared.compressedLaterAbove);
     file = {};
     lock.lock();
-    shared.release(1);
+    shared.release(true);
     decoded = std::move(levels);
     if (decoded->final) return end(shared);
     lock.unlock();
@@ -94,13 +104,13 @@ void tbSiteImageLoads::Load::run(Shared& shared, std::vector<uint8_t> file) {
     lock.lock();
     // One compression at a time, on every worker: the first picture is
     // compressed soonest, and an export finds the most left to claim.
-    if (!shared.acquire(lock, false, shared.workers, [this] { return claimed; })) return end(shared);
+    if (!shared.acquire(lock, false, [this] { return claimed; })) return end(shared);
     claimed = true;
     lock.unlock();
     simDecodedLevels blocks = simCompressTextureLevels(decoded->image, request, shared.workers);
     lock.lock();
     compressed = std::move(blocks);
-    shared.release(shared.workers);
+    shared.release(false);
     end(shared);
 }
 

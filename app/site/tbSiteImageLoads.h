@@ -16,8 +16,10 @@
 // set). What `finishAll` finds not yet started it compresses itself, at the
 // program's own priority: the user waits for that.
 //
-// At most `workers` threads run at a time (one core is left for the window);
-// a decode waiting for one goes before any compression.
+// At most `workers` decodes run at a time (one core is left for the
+// window), and beside them one compression on `workers` threads at the
+// lowered priority; a decode never waits for a compression, and a
+// compression starts only while no decode waits.
 //
 // Only the main thread touches a texture or the device: the workers hold
 // their own copy of the file and hand back images. A texture handed to
