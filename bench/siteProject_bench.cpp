@@ -27,11 +27,8 @@
 #include "app/site/tbCollisionObject_area.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbWaterMask.h"
-#include "engine/core/utilsErrors.h"
-#include "engine/graphics/simGraphics.h"
+#include "bench/siteBenchGraphics.h"
 #include "platform/d3dx/d3dxImage.h"
-#include "platform/gfx/direct3d.h"
-#include "platform/gfx/eglContext.h"
 
 namespace {
 
@@ -42,12 +39,6 @@ std::string face(int slot) {
 
 struct Engine {
     Engine() {
-        context.makeCurrent();
-        utils::setSeriousErrorSink([](const std::string&, const std::string&) {});  // no window: expected
-        gfx::setDirect3DFactory(nullptr);
-        const int32_t resolution[3] = {800, 600, 60};
-        graphics = std::make_unique<simGraphics>(40, d3dx::Vector2(0, 0), d3dx::Vector2(800, 600), resolution, false,
-                                                 false, false, 1, false, 3, 1);
         if (!ready()) return;
         tbProject_flyingsite site;
         site.onNew("");
@@ -56,12 +47,9 @@ struct Engine {
     }
     ~Engine() {
         std::filesystem::remove(path);
-        context.makeCurrent();
-        graphics.reset();
     }
-    bool ready() const { return graphics && graphics->getRenderer(); }
-    gfx::EglContext context;
-    std::unique_ptr<simGraphics> graphics;
+    bool ready() const { return graphics.ready(); }
+    sitebench::Graphics graphics;
     std::string path = (std::filesystem::temp_directory_path() / "tolvaneBenchSite.tvq").string();
 };
 Engine& engine() {

@@ -14,6 +14,7 @@
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbReflectionCubemap.h"
 #include "app/site/tbSiteBars.h"
+#include "app/site/tbSiteImageLoads.h"
 #include "app/site/tbSiteSelectionBars.h"
 #include "app/site/tbWaterBrush.h"
 #include "app/site/tbWaterMask.h"
@@ -63,6 +64,7 @@ tbProject_flyingsite::tbProject_flyingsite() {
     m_cubeImageNames.fill(kNoImage);
     m_sphereImageName = kNoImage;
 
+    m_imageLoads = std::make_unique<tbSiteImageLoads>();
     m_reflectionCubemap = std::make_unique<tbReflectionCubemap>();
     if (!m_reflectionCubemap->create()) simLog("ERROR: reflection cubemap not created\n");
     m_waterMask = std::make_unique<tbWaterMask>();
@@ -127,6 +129,7 @@ tbProject_flyingsite::~tbProject_flyingsite() {
     m_waterMask.reset();
     m_reflectionCubemap.reset();
     deleteAll();
+    m_imageLoads.reset();
     m_images.clear();
     if (s_current == this) s_current = nullptr;
     simLog("~tbProject_flyingsite]");
@@ -163,22 +166,40 @@ void tbProject_flyingsite::tellUnreadableImages(const std::vector<std::string>& 
     tbErrorBox("Error loading image", text);
 }
 
-simTexture* tbProject_flyingsite::loadSiteImage(const std::string& path) {
-    if (!namesImage(path)) return nullptr;
-    auto found = m_images.find(path);
-    if (found != m_images.end()) return found->second.get();
+void tbProject_flyingsite::startSiteImage(const std::string& path) {
+    if (!namesImage(path) || m_images.count(path)) return;
     // The site's own: no collection, so the index's sharing by file name
     // cannot hand another folder's image of the same name to this path.
-    auto texture = tbMakeOwnResource<simTexture>(path, kImageOptions);
+    auto texture = tbMakeOwnResource<simTexture>(path, kImageOptions, simTextureDecoding::later);
+    if (texture->awaitsLevels()) m_imageLoads->start(*texture);
+    m_images[path] = std::move(texture);
+}
+
+void tbProject_flyingsite::showImages(const std::function<void(float)>& progress) {
+    m_imageLoads->showAll(progress);
     if (g_application) g_application->setStatus(true, "success");
-    if (!texture->getTexture()) return nullptr;
-    return (m_images[path] = std::move(texture)).get();
+}
+
+simTexture* tbProject_flyingsite::shownSiteImage(const std::string& path) {
+    auto found = m_images.find(path);
+    if (found == m_images.end()) return nullptr;
+    if (found->second->getTexture()) return found->second.get();
+    m_images.erase(found);
+    return nullptr;
+}
+
+void tbProject_flyingsite::finishImages() {
+    if (!m_imageLoads->finishAll()) return;
+    buildReflectionCubemap();
+    simRequestRedraw();
 }
 
 void tbProject_flyingsite::setCubeImage(uint32_t slot, const std::string& path) {
     if (slot >= kCubeSlots) return;
     m_cubeImageNames[slot] = path;
-    m_cubeTextures[slot] = loadSiteImage(path);
+    startSiteImage(path);
+    showImages(nullptr);
+    m_cubeTextures[slot] = shownSiteImage(path);
     if (!m_cubeTextures[slot] && namesImage(path)) tellUnreadableImages({path});
     buildReflectionCubemap();
     simRequestRedraw();
@@ -186,7 +207,9 @@ void tbProject_flyingsite::setCubeImage(uint32_t slot, const std::string& path) 
 
 void tbProject_flyingsite::setSphereImage(const std::string& path) {
     m_sphereImageName = path;
-    m_sphereTexture = loadSiteImage(path);
+    startSiteImage(path);
+    showImages(nullptr);
+    m_sphereTexture = shownSiteImage(path);
     if (!m_sphereTexture && namesImage(path)) tellUnreadableImages({path});
     simRequestRedraw();
 }

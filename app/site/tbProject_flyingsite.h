@@ -45,6 +45,7 @@ class simTexture;
 class tbCollisionObject;
 class tbFlyingSitePosition;
 class tbReflectionCubemap;
+class tbSiteImageLoads;
 class tbWaterMask;
 struct tbFlyingSiteFileData;
 struct tbCheckedSiteFile;  // tbCheckedSiteFile.h
@@ -110,6 +111,10 @@ public:
     void resetSunPosition();
     void resetPanoramaOrientation();
     void buildReflectionCubemap();
+    // Waits until every panorama picture is compressed on its texture: an
+    // open or a choice of picture shows the decoded levels first and
+    // compresses them behind the program (tbSiteImageLoads).
+    void finishImages();
     // One dab of the water brush at the brush point.
     void paintWaterMask();
 
@@ -212,9 +217,16 @@ private:
     // them; when it goes, the cameras are as the program started them.
     static void releaseCameras();
 
-    // The image at `path` (its full path: two folders may hold images of one
-    // name), loaded once for the site; null when it cannot be loaded.
-    simTexture* loadSiteImage(const std::string& path);
+    // Reads the image at `path` (its full path: two folders may hold images
+    // of one name) once for the site and starts decoding it; its texture
+    // has levels once showImages has run.
+    void startSiteImage(const std::string& path);
+    // Puts the decoded levels of every started image on its texture.
+    void showImages(const std::function<void(float)>& progress);
+    // The texture of `path` once shown; null when nothing is named or the
+    // picture could not be read (it is forgotten, so a later choice reads
+    // the file again).
+    simTexture* shownSiteImage(const std::string& path);
     // Whether a slot's path names a picture ("[No image]" and "" name none).
     static bool namesImage(const std::string& path);
     // Tells the user which named pictures could not be read. Their paths
@@ -262,6 +274,7 @@ private:
     // load it into: a save writes it back as it came.
     std::vector<uint8_t> m_fileWaterMask;
     std::map<std::string, std::unique_ptr<simTexture>> m_images;  // by full path
+    std::unique_ptr<tbSiteImageLoads> m_imageLoads;  // of m_images' textures: goes before them
     simGeometry* m_previewGeometry = nullptr;
     std::unique_ptr<manipulator> m_windManipulator;
     std::unique_ptr<manipulator> m_previewManipulator;

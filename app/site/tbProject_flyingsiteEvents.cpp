@@ -15,6 +15,7 @@
 #include "app/site/tbFlyingSitePosition.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteBars.h"
+#include "app/site/tbSiteImageLoads.h"
 #include "engine/core/simInputEvent.h"
 #include "engine/core/utilsPicking.h"
 #include "engine/core/utilsStrings.h"
@@ -89,6 +90,12 @@ void tbProject_flyingsite::update() {
     const tbSiteBars* bars = tbCurrentSiteBars();
     m_waterManipulator->enabled = tool == kToolCollision && bars && bars->isChecked(Toggle::water);
     for (const auto& object : m_collisionObjects) object->update();
+    // A picture compressed by now takes its compressed levels; the
+    // reflections are drawn again from it.
+    if (m_imageLoads->takeReady()) {
+        buildReflectionCubemap();
+        simRequestRedraw();
+    }
 }
 
 void tbProject_flyingsite::onEvent(simInputEvent* event) {

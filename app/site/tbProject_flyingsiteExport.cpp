@@ -40,6 +40,8 @@ void readFace(int slot, const std::string& path, const simTexture* texture, d3dx
 }  // namespace
 
 bool tbProject_flyingsite::exportScenery(std::string folder, int askedFolder) {
+    // The faces are read back as their compressed blocks.
+    finishImages();
     tbFlyingSiteFileData file;
     std::string reason;
     if (!collectFile(file, reason)) {

@@ -126,21 +126,22 @@ void tbProject_flyingsite::applyFile(tbFlyingSiteFileData& file,
     m_interior = file.interior ? 1 : 0;
 
     progress(5);
+    // Every picture is read here and decoded on the workers, all at once; the
+    // open waits for the decoded levels, and their compression follows
+    // behind the program.
+    for (int slot = 0; slot < kCubeSlots; ++slot) startSiteImage(m_cubeImageNames[slot] = file.cubeImages[slot]);
+    startSiteImage(m_sphereImageName = file.sphereImage);
+    showImages([this](float done) { progress(5.0f + 65.0f * done); });
     std::vector<std::string> unreadable;
-    const auto load = [this, &unreadable](const std::string& path) {
-        simTexture* texture = loadSiteImage(path);
+    const auto shown = [this, &unreadable](const std::string& path) {
+        simTexture* texture = shownSiteImage(path);
         if (!texture && namesImage(path)) unreadable.push_back(path);
         return texture;
     };
-    for (int slot = 0; slot < kCubeSlots; ++slot) {
-        m_cubeImageNames[slot] = file.cubeImages[slot];
-        m_cubeTextures[slot] = load(file.cubeImages[slot]);
-        progress(5.0f + 10.0f * float(slot));
-    }
+    for (int slot = 0; slot < kCubeSlots; ++slot) m_cubeTextures[slot] = shown(m_cubeImageNames[slot]);
     buildReflectionCubemap();
     progress(75);
-    m_sphereImageName = file.sphereImage;
-    m_sphereTexture = load(file.sphereImage);
+    m_sphereTexture = shown(m_sphereImageName);
     tellUnreadableImages(unreadable);
 
     // The file's transform is what its writer worked out from these two;

@@ -9,6 +9,7 @@
 #include "engine/graphics/simRendererCaps.h"
 #include "engine/graphics/simRendererLog.h"
 #include "engine/graphics/simRendererState.h"
+#include "engine/graphics/simTextureDecode.h"
 #include "engine/graphics/simTextureUpload.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/gfx/device.h"
@@ -29,7 +30,8 @@ constexpr uint32_t kSlotState[] = {simRenderState_texture0, simRenderState_textu
 
 // ---- Loading from a file ----
 
-simTexture::simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords)
+simTexture::simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords,
+                       simTextureDecoding decoding)
     : simResource(collection, path, optionWords),
       simDeviceDependantObject(optionWords.find("managedResourcePool") != std::string::npos) {
     m_managed = isUnregistered();
@@ -70,6 +72,9 @@ simTexture::simTexture(simCollectionItem* collection, const std::string& path, c
                                  simRendererFailureText("simTexture: D3DXCreateCubeTextureFromFileEx failed: ", result));
             return;
         }
+    } else if (decoding == simTextureDecoding::later) {
+        m_awaitsLevels = true;
+        return;
     } else if (!loadTexture2D()) {
         return;
     }
@@ -116,19 +121,53 @@ void simTexture::chooseLayout(uint32_t width, uint32_t height, uint32_t sourceFo
     if (hasWord("renderTarget")) m_usage = D3DUSAGE_RENDERTARGET;
 }
 
+simTextureRequest simTexture::getRequest() const {
+    return {uint32_t(m_width), uint32_t(m_height), m_mipLevels, m_usage, m_format, static_cast<D3DPOOL>(m_pool)};
+}
+
+void simTexture::logUndecodable(const std::string& reason, HRESULT result) {
+    // Bad media: no pool would take it.
+    simRendererLog("ERROR: (simTexture) - " + reason + ": " + getFilePath() + "\n");
+    simRendererSetStatus(false, simRendererFailureText("Texture load failed: ", result));
+}
+
 bool simTexture::loadTexture2D() {
+    d3dx::Image image;
+    std::string reason;
+    const HRESULT result = simDecodeTextureFile(m_fileData.data(), m_fileData.size(), getRequest(), &image, &reason);
+    if (FAILED(result)) {
+        logUndecodable(reason, result);
+        return false;
+    }
+    return upload(image);
+}
+
+bool simTexture::takeLevels(const simDecodedLevels& levels) {
+    if (!device()) return false;
+    if (FAILED(levels.result)) {
+        logUndecodable(levels.reason, levels.result);
+        return false;
+    }
+    return upload(levels.image);
+}
+
+bool simTexture::upload(const d3dx::Image& image) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        simTextureRequest request{uint32_t(m_width), uint32_t(m_height), m_mipLevels, m_usage, m_format,
-                                  static_cast<D3DPOOL>(m_pool)};
-        std::string reason;
-        const HRESULT result =
-            simCreateTextureFromFileInMemory(*device(), m_fileData.data(), m_fileData.size(), request, &m_texture, &reason);
-        if (SUCCEEDED(result)) return true;
-        if (!reason.empty()) {
-            // Bad media: another pool would not decode it either.
-            simRendererLog("ERROR: (simTexture) - " + reason + ": " + getFilePath() + "\n");
-            simRendererSetStatus(false, simRendererFailureText("Texture load failed: ", result));
-            return false;
+        // The levels' own format: a large picture shows its levels before
+        // they are compressed to the texture's (simTextureDecode).
+        simTextureRequest request = getRequest();
+        request.format = static_cast<D3DFORMAT>(image.format);
+        TextureHandle made;
+        const HRESULT result = simUploadTexture(*device(), image, request, &made);
+        if (SUCCEEDED(result)) {
+            // The state cache may hold this texture as bound: the handle it
+            // bound goes now, so the next bind must set the new one.
+            if (m_texture) {
+                if (simRendererState* state = renderer()->getState()) state->forgetObject(this);
+                device()->Release(m_texture);
+            }
+            m_texture = made;
+            return true;
         }
         if (attempt == 0 && !m_managed) {
             simRendererLog(simRendererFailureText("Texture load failed (", result) + ") switching to managed mode...\n");

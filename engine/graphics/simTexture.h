@@ -36,11 +36,20 @@
 #include "engine/graphics/simDeviceDependantObject.h"
 #include "engine/graphics/simRendererStateObject.h"
 #include "engine/graphics/simTextureRef.h"
+#include "engine/graphics/simTextureUpload.h"
 #include "platform/gfx/d3dTypes.h"
 #include "platform/gfx/handles.h"
 #include "platform/gfx/results.h"
 
 class simResources;
+struct simDecodedLevels;
+namespace d3dx {
+struct Image;
+}
+
+// When a file texture's pixels are decoded: in its constructor, or later by
+// its owner (simTextureDecode, on any thread), who hands them to `takeLevels`.
+enum class simTextureDecoding { now, later };
 
 class simTexture : public simResource, public simDeviceDependantObject, public simRendererStateTexture {
 public:
@@ -48,8 +57,11 @@ public:
     // before anything is allocated.
     static constexpr uint64_t kMaxFileBytes = 512ull << 20;
 
-    // Loads the file at `path` as the option words ask.
-    simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords);
+    // Loads the file at `path` as the option words ask. Decoded later, a 2-D
+    // texture reads and checks its file and chooses its layout, and has no
+    // device texture until its owner gives it levels.
+    simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords,
+               simTextureDecoding decoding = simTextureDecoding::now);
     // An empty texture of one level: render-target usage when asked, else
     // dynamic (default pool) or none (managed).
     simTexture(simCollectionItem* collection, const std::string& name, int32_t width, int32_t height,
@@ -79,6 +91,18 @@ public:
     void onDeviceReset() override;
     void onDeviceRestore() override;
 
+    // ---- Levels decoded by the owner (simTextureDecoding::later).
+    // True when the file was read, checked and laid out for its owner to
+    // decode (its file data and request are what simTextureDecode takes).
+    bool awaitsLevels() const { return m_awaitsLevels; }
+    // The layout the levels are made for.
+    simTextureRequest getRequest() const;
+    // Puts the levels on the device in place of any texture there, in their
+    // own format (a large picture's levels as decoded first, compressed to
+    // the request's format later); a failed decoding is logged and set as
+    // the status, and leaves what was there. False on failure.
+    bool takeLevels(const simDecodedLevels& levels);
+
     // ---- Description.
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }
@@ -103,9 +127,13 @@ private:
     bool readFile();
     // Chooses format, alpha, levels, pool and usage from the file's information.
     void chooseLayout(uint32_t width, uint32_t height, uint32_t sourceFormat);
-    // Makes the 2-D texture from the file data, retrying once in the managed
-    // pool when the device refuses; false with the status set on failure.
+    // Makes the 2-D texture from the file data; false with the status set on failure.
     bool loadTexture2D();
+    // Makes the 2-D texture of `image`'s levels in place of the one there,
+    // retrying once in the managed pool when the device refuses; false with
+    // the status set on failure.
+    bool upload(const d3dx::Image& image);
+    void logUndecodable(const std::string& reason, gfx::HRESULT result);
     gfx::HRESULT loadCubeTexture();
     void switchToManaged();
     void releaseTextures();
@@ -124,4 +152,5 @@ private:
     uint32_t m_mipLevels = 1;
     bool m_managed = false;   // in the managed pool: the device keeps it over a loss
     bool m_released = false;  // between a device reset and its restore
+    bool m_awaitsLevels = false;
 };

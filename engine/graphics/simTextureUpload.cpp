@@ -22,17 +22,7 @@ HRESULT copySurface(const d3dx::ImageSurface& surface, d3dx::Format format, cons
     return D3D_OK;
 }
 
-HRESULT decode(const uint8_t* data, size_t size, const simTextureRequest& request, bool cube, d3dx::Image* image,
-               std::string* reason) {
-    d3dx::ImageLoadDesc desc;
-    desc.width = cube ? d3dx::kDefault : request.width;
-    desc.height = cube ? d3dx::kDefault : request.height;
-    desc.mipLevels = std::max(request.mipLevels, 1u);
-    desc.format = static_cast<d3dx::Format>(request.format);
-    desc.filter = d3dx::kFilterLinear;
-    desc.mipFilter = d3dx::kFilterLinear;
-    desc.cube = cube;
-    const d3dx::ImageResult result = d3dx::LoadImageFromFileInMemory(data, size, desc, image);
+HRESULT decoded(const d3dx::ImageResult& result, std::string* reason) {
     if (result.ok()) return D3D_OK;
     if (reason) *reason = result.reason.empty() ? "the image could not be decoded" : result.reason;
     return result.code;
@@ -40,15 +30,28 @@ HRESULT decode(const uint8_t* data, size_t size, const simTextureRequest& reques
 
 }  // namespace
 
-HRESULT simCreateTextureFromFileInMemory(Device& device, const uint8_t* data, size_t size,
-                                         const simTextureRequest& request, TextureHandle* out, std::string* reason) {
+d3dx::ImageLoadDesc simTextureLoadDesc(const simTextureRequest& request) {
+    d3dx::ImageLoadDesc desc;
+    desc.width = request.width;
+    desc.height = request.height;
+    desc.mipLevels = std::max(request.mipLevels, 1u);
+    desc.format = static_cast<d3dx::Format>(request.format);
+    desc.filter = d3dx::kFilterLinear;
+    desc.mipFilter = d3dx::kFilterLinear;
+    return desc;
+}
+
+HRESULT simDecodeTextureFile(const uint8_t* data, size_t size, const simTextureRequest& request, d3dx::Image* image,
+                             std::string* reason) {
+    return decoded(d3dx::LoadImageFromFileInMemory(data, size, simTextureLoadDesc(request), image), reason);
+}
+
+HRESULT simUploadTexture(Device& device, const d3dx::Image& image, const simTextureRequest& request,
+                         TextureHandle* out) {
     *out = {};
-    d3dx::Image image;
-    HRESULT result = decode(data, size, request, false, &image, reason);
-    if (FAILED(result)) return result;
     TextureHandle texture;
-    result = device.CreateTexture(image.width, image.height, image.mipLevels, request.usage, request.format,
-                                  request.pool, &texture);
+    HRESULT result = device.CreateTexture(image.width, image.height, image.mipLevels, request.usage, request.format,
+                                          request.pool, &texture);
     if (FAILED(result)) return result;
     const uint32_t levels = std::min(device.GetLevelCount(texture), image.mipLevels);
     for (uint32_t level = 0; level < levels && SUCCEEDED(result); ++level) {
@@ -66,12 +69,23 @@ HRESULT simCreateTextureFromFileInMemory(Device& device, const uint8_t* data, si
     return D3D_OK;
 }
 
+HRESULT simCreateTextureFromFileInMemory(Device& device, const uint8_t* data, size_t size,
+                                         const simTextureRequest& request, TextureHandle* out, std::string* reason) {
+    *out = {};
+    d3dx::Image image;
+    const HRESULT result = simDecodeTextureFile(data, size, request, &image, reason);
+    return FAILED(result) ? result : simUploadTexture(device, image, request, out);
+}
+
 HRESULT simCreateCubeTextureFromFileInMemory(Device& device, const uint8_t* data, size_t size,
                                              const simTextureRequest& request, TextureHandle* out,
                                              std::string* reason) {
     *out = {};
+    d3dx::ImageLoadDesc desc = simTextureLoadDesc(request);
+    desc.width = desc.height = d3dx::kDefault;  // the file's own edge
+    desc.cube = true;
     d3dx::Image image;
-    HRESULT result = decode(data, size, request, true, &image, reason);
+    HRESULT result = decoded(d3dx::LoadImageFromFileInMemory(data, size, desc, &image), reason);
     if (FAILED(result)) return result;
     TextureHandle cube;
     result = device.CreateCubeTexture(image.width, image.mipLevels, request.usage, request.format, request.pool,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/d3dx/d3dxImage.h"
 #include "platform/gfx/d3dTypes.h"
 #include "platform/gfx/handles.h"
 #include "platform/gfx/results.h"
@@ -29,7 +30,22 @@ struct simTextureRequest {
     gfx::D3DPOOL pool = gfx::D3DPOOL_DEFAULT;
 };
 
-// A 2-D texture from a whole image file. On failure *out stays null.
+// How a texture's file is loaded for `request`: scaled to its size, the mip
+// chain made with the linear filter.
+d3dx::ImageLoadDesc simTextureLoadDesc(const simTextureRequest& request);
+
+// The file decoded into the levels a 2-D texture of `request` takes, on any
+// thread (no device).
+gfx::HRESULT simDecodeTextureFile(const uint8_t* data, size_t size, const simTextureRequest& request,
+                                  d3dx::Image* image, std::string* reason);
+
+// A 2-D texture of the request's usage and pool holding `image`'s levels.
+// On failure *out stays null.
+gfx::HRESULT simUploadTexture(gfx::Device& device, const d3dx::Image& image, const simTextureRequest& request,
+                              gfx::TextureHandle* out);
+
+// A 2-D texture from a whole image file: both of the above. On failure *out
+// stays null.
 gfx::HRESULT simCreateTextureFromFileInMemory(gfx::Device& device, const uint8_t* data, size_t size,
                                               const simTextureRequest& request, gfx::TextureHandle* out,
                                               std::string* reason);

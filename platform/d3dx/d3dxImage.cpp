@@ -274,7 +274,7 @@ ImageResult convertImage(const Image& source, Image* takeFrom, const ImageLoadDe
             }
         }
     }
-    std::vector<std::vector<std::uint8_t>> blocks = compressDxt(toCompress, format);
+    std::vector<std::vector<std::uint8_t>> blocks = compressDxt(toCompress, format, desc.threads);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         compressedTargets[i]->bytes = std::move(blocks[i]);
     }

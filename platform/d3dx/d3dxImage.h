@@ -67,6 +67,7 @@ struct ImageLoadDesc {
     std::uint32_t filter = kFilterLinear;     // scaling filter (kFilter*)
     std::uint32_t mipFilter = kFilterLinear;  // filter that makes missing mip levels
     bool cube = false;                   // the file must be a cube map; all six faces are loaded
+    unsigned threads = 0;                // most threads a compression runs on (0: one per core)
 };
 
 // True when the data begins with the 8-byte scramble marker.

@@ -85,6 +85,8 @@ TEST_F(GlSiteExport, TheSampleSiteExportsItsFacesCubeMapRecordsAndMask) {
         EXPECT_EQ(medium.format, d3dx::Format::DXT1);
         EXPECT_EQ(medium.width, 2048u);
         ASSERT_EQ(medium.surfaces.size(), 1u);
+        // The export waited for the faces compressed behind the view.
+        EXPECT_EQ(held(slot).format, d3dx::Format::DXT1);
         EXPECT_EQ(medium.surfaces[0].bytes, held(slot).surfaces[0].bytes) << "the blocks the texture holds";
     }
     const d3dx::Image icon = load(out("fieldicon.dds"));

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@
 #include "engine/graphics/manipulatorContainer.h"
 #include "engine/graphics/simSurfaceFile.h"
 #include "engine/graphics/simTexture.h"
+#include "engine/graphics/simTextureUpload.h"
 #include "tests/app/site/recordingSiteBars.h"
 #include "tests/app/site/siteOnGl.h"
 #include "tests/support/imageSamples.h"
@@ -591,6 +593,51 @@ TEST_F(GlFlyingSite, APictureThatCannotBeReadIsToldAndItsPathKept) {
     EXPECT_NE(boxes[0].find(broken), std::string::npos) << boxes[0];
     EXPECT_EQ(site->getCubeImageName(3), missing);
     EXPECT_EQ(save(*site, "again.tvq"), file);
+}
+
+// A saved panorama opens with every face it can read, while frames run (the
+// progress box lets them) and take the pictures compressed by then; the face
+// that cannot be decoded is told once, and the others end compressed as one
+// decoding of their files makes them.
+TEST_F(GlFlyingSite, ASavedPanoramaOpensEveryReadableFaceAndTellsTheOtherOnce) {
+    const std::string sample = std::string(TOLVANE_SOURCE_DIR) + "/resources/environments/flyingField/flyingField";
+    std::ifstream in(sample + "6.jpg", std::ios::binary);
+    std::string cut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cut.resize(cut.size() / 2);  // its header whole, its pixels cut off
+    temp.write("cut.jpg", cut);
+    site = newSite();
+    for (int slot = 0; slot < tbProject_flyingsite::kCubeSlots - 1; ++slot)
+        site->setCubeImage(uint32_t(slot), sample + std::to_string(slot + 1) + ".jpg");
+    site->setCubeImage(tbProject_flyingsite::kCubeSlots - 1, temp.file("cut.jpg"));
+    save(*site, "panorama.tvq");
+    boxes.clear();
+
+    site = std::make_unique<tbProject_flyingsite>();
+    int frames = 0;
+    site->setProgressSink([opening = site.get(), &frames](float) {
+        opening->update();
+        ++frames;
+    });
+    ASSERT_TRUE(site->open(temp.file("panorama.tvq")));
+    EXPECT_GT(frames, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(temp.file("cut.jpg")), std::string::npos) << boxes[0];
+    EXPECT_EQ(site->getCubeTexture(tbProject_flyingsite::kCubeSlots - 1), nullptr);
+    site->finishImages();
+    for (int slot = 0; slot < tbProject_flyingsite::kCubeSlots - 1; ++slot) {
+        SCOPED_TRACE(slot);
+        const simTexture* texture = site->getCubeTexture(slot);
+        ASSERT_NE(texture, nullptr);
+        d3dx::Image held, once;
+        ASSERT_TRUE(simReadTexture(rig->device(), texture->getTexture(), false, held));
+        std::string reason;
+        ASSERT_EQ(simDecodeTextureFile(texture->getFileData().data(), texture->getFileData().size(),
+                                       texture->getRequest(), &once, &reason),
+                  gfx::D3D_OK);
+        EXPECT_EQ(held.format, d3dx::Format::DXT1);
+        EXPECT_TRUE(held.surfaces[0].bytes == once.surfaces[0].bytes);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(GlFlyingSite, ThePaintedMaskAndTheCubeMapSurviveALostDevice) {

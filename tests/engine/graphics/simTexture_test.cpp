@@ -13,6 +13,7 @@
 #include "engine/core/simOptions.h"
 #include "engine/core/simResources.h"
 #include "engine/graphics/simTexture.h"
+#include "engine/graphics/simTextureDecode.h"
 #include "platform/d3dx/d3dxImage.h"
 #include "platform/d3dx/d3dxImageDxt.h"
 #include "platform/gfx/device.h"
@@ -303,6 +304,53 @@ TEST_F(Texture, BindingSetsBlendingForAlphaUnlessTheBlendModeIsTwo) {
     // Destruction takes the texture out of every slot.
     solid.reset();
     EXPECT_EQ(rig.state().getState(simRenderState_texture5), 0u);
+}
+
+TEST_F(Texture, ATextureDecodedLaterTakesEachStepsLevelsInPlaceOfTheOnesBefore) {
+    folder.write("big.png", text(png(256, 256, false)));
+    simTexture texture(nullptr, folder.file("big.png"), "forceMipmaps | managedResourcePool",
+                       simTextureDecoding::later);
+    ASSERT_TRUE(texture.awaitsLevels());
+    EXPECT_FALSE(texture.getTexture()) << "no device texture before its levels come";
+    const simTextureRequest request = texture.getRequest();
+    EXPECT_EQ(request.width, 256u);
+    EXPECT_EQ(request.format, D3DFMT_DXT1);
+    EXPECT_EQ(request.mipLevels, 4u);
+
+    const simDecodedLevels decoded =
+        simDecodeTextureLevels(texture.getFileData().data(), texture.getFileData().size(), request, 64 * 64);
+    ASSERT_FALSE(decoded.final);
+    ASSERT_TRUE(texture.takeLevels(decoded));
+    const TextureHandle shown = texture.getTexture();
+    ASSERT_TRUE(shown);
+    D3DSURFACE_DESC level0;
+    ASSERT_EQ(rig.device().GetLevelDesc(shown, 0, &level0), D3D_OK);
+    EXPECT_EQ(level0.Width, 256u) << "shown at its full size";
+    EXPECT_EQ(level0.Format, D3DFMT_A8R8G8B8) << "before it is compressed";
+    texture.bind(0);
+
+    ASSERT_TRUE(texture.takeLevels(simCompressTextureLevels(decoded.image, request, 2)));
+    const TextureHandle compressed = texture.getTexture();
+    ASSERT_EQ(rig.device().GetLevelDesc(compressed, 0, &level0), D3D_OK);
+    EXPECT_EQ(level0.Format, D3DFMT_DXT1);
+    EXPECT_EQ(rig.device().GetLevelCount(compressed), 4u);
+    EXPECT_NE(rig.device().State(shown), ResourceState::Valid) << "the uncompressed levels' texture is released";
+    EXPECT_EQ(texture.getFormat(), D3DFMT_DXT1) << "the texture's own format all along";
+    // The state cache held this texture as bound with the handle now gone:
+    // the next bind must put the new one on the device.
+    texture.bind(0);
+    TextureHandle bound;
+    ASSERT_EQ(rig.device().GetTexture(0, &bound), D3D_OK);
+    EXPECT_EQ(bound, compressed);
+
+    // A failed decoding is told and leaves the levels there.
+    simDecodedLevels broken;
+    broken.result = D3DERR_INVALIDCALL;
+    broken.reason = "the image could not be decoded";
+    rig.engine.app().setStatus(true, "success");
+    EXPECT_FALSE(texture.takeLevels(broken));
+    EXPECT_FALSE(statusGood());
+    EXPECT_EQ(texture.getTexture(), compressed);
 }
 
 TEST_F(Texture, TheLoaderIsRegisteredForTheFiveImageKinds) {

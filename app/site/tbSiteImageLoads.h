@@ -1,0 +1,78 @@
+// tbSiteImageLoads: the site's panorama pictures decoded on worker threads,
+// shown as soon as they are decoded, and compressed behind the program.
+//
+// Six 4096 x 4096 faces are six JPEG decodes, and then the DXT compression
+// of six mip chains: five times the blocks the export's medium set costs.
+// One after another on the main thread they held the window for many
+// seconds. Here each picture is decoded on a worker of its own
+// (simDecodeTextureLevels) and `showAll` puts its levels on its texture as
+// they come, uncompressed, at their full size: the site is shown whole once
+// the decodes are done. The compression (simCompressTextureLevels) follows,
+// one picture at a time on all the workers, at a lowered priority, so that
+// it takes only what the program and the user's other work leave; a
+// compressed picture takes the place of its uncompressed levels at a later
+// frame (`takeReady`), or at once where the compressed levels are needed
+// (`finishAll`: the export reads level 0 back from the device as the high
+// set). What `finishAll` finds not yet started it compresses itself, at the
+// program's own priority: the user waits for that.
+//
+// At most `workers` decodes run at a time (one core is left for the
+// window), and beside them one compression on `workers` threads at the
+// lowered priority; a decode never waits for a compression, and a
+// compression starts only while no decode waits.
+//
+// Only the main thread touches a texture or the device: the workers hold
+// their own copy of the file and hand back images. A texture handed to
+// `start` must outlive this object, or see `finishAll` first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+
+#include "engine/graphics/simTextureDecode.h"
+
+class simTexture;
+
+class tbSiteImageLoads {
+public:
+    // One worker per core but one, and at least one.
+    static unsigned defaultWorkers();
+
+    // `compressedLaterAbove`: the pixels above which a picture is shown
+    // before it is compressed (simDecodeTextureLevels).
+    explicit tbSiteImageLoads(unsigned workers = defaultWorkers(),
+                              uint64_t compressedLaterAbove = kTextureCompressedLaterAbove);
+    tbSiteImageLoads(const tbSiteImageLoads&) = delete;
+    tbSiteImageLoads& operator=(const tbSiteImageLoads&) = delete;
+    // Drops the work not started and waits for the work running.
+    ~tbSiteImageLoads();
+
+    // Starts decoding the file of `texture` (made with simTextureDecoding::later).
+    void start(simTexture& texture);
+    // Waits until every started picture is decoded, putting each on its
+    // texture as it comes; `progress` (may be null) is told the part shown,
+    // 0 to 1, after each and while it waits. A picture that could not be
+    // decoded or put on the device is left without a device texture and
+    // done with.
+    void showAll(const std::function<void(float)>& progress);
+    // Puts the pictures compressed by now on their textures; true when one
+    // was put on.
+    bool takeReady();
+    // Waits for every picture and puts it on its texture; true when one was
+    // put on.
+    bool finishAll();
+    // Whether any picture is still decoded or compressed.
+    bool busy() const { return !m_loads.empty(); }
+
+private:
+    struct Load;
+    struct Shared;
+    // Takes the compressed levels of every load that has them, waiting for
+    // them when `wait`.
+    bool take(bool wait);
+
+    std::unique_ptr<Shared> m_shared;
+    std::list<std::unique_ptr<Load>> m_loads;
+};
