@@ -279,10 +279,8 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
     // The picture and the frames when it was last seen to change.
     Picture last;
     std::optional<Frames> since;
-    // What broke the stillness, and the frames drawn beside it, for the log
-    // of a wait that ran out.
+    // What broke the stillness, for the log.
     int looks = 0, pictureChanges = 0, framesDrawn = 0, noFrames = 0;
-    std::optional<long> drawnBefore;
     const bool still = waitFor(
         "window " + std::to_string(window) + " still through " + std::to_string(frames) + " frames",
         [&] {
@@ -290,11 +288,11 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
             const std::optional<Frames> now = this->frames();
             Picture shot = display_.capture(window);
             const bool changed = !last.empty() && shot.pixels != last.pixels;
-            framesDrawn += now && drawnBefore && now->drawn != *drawnBefore;
-            if (now) drawnBefore = now->drawn;
-            if (!now || shot.empty() || !since || changed) {
+            const bool drew = now && since && now->drawn != since->drawn;
+            if (!now || shot.empty() || !since || changed || drew) {
                 noFrames += !now;
                 pictureChanges += changed;
+                framesDrawn += drew;
                 last = std::move(shot);
                 since = now;
                 return false;
@@ -302,8 +300,8 @@ bool ProgramHarness::waitForStill(unsigned long window, long frames, int timeout
             return now->ran - since->ran >= frames;
         },
         timeoutMs);
-    // Frames drawn while the picture stood still are noted either way: a
-    // program that draws when nothing changes costs the machine for nothing.
+    // Frames drawn before it held still are noted either way: on a loaded
+    // machine they tell what kept the program busy.
     if (!still || framesDrawn > 0)
         note("  in " + std::to_string(looks) + " looks the picture changed " + std::to_string(pictureChanges) +
              " times, frames were drawn between " + std::to_string(framesDrawn) + " of them and " +

@@ -137,14 +137,11 @@ public:
     // through to count as still.
     static constexpr long kStillFrames = 5;
     // Waits until the program holds still: what shows where `window` is
-    // stays the same while the program runs `frames` frames, so it has
-    // handled what came before (input is handled between frames) and drawn
-    // all it was asked to. Frames drawn that show the same picture do not
-    // count against it: a loaded machine gives the program reasons to draw
-    // again (a frame that ran late, an expose) that no test can wait out. A
-    // program that runs no frames (stopped, or stuck in a step) never holds
-    // still, however long its picture stays the same. False when it did not
-    // in time.
+    // stays the same while the program runs `frames` frames and draws none
+    // of them, so it has drawn all it was asked to and handled what came
+    // before. A program that runs no frames (stopped, or stuck in a step)
+    // never holds still, however long its picture stays the same. False
+    // when it did not in time.
     bool waitForStill(unsigned long window, long frames = kStillFrames, int timeoutMs = kPatienceMs);
 
     // A key chord in xdotool's names ("shift+Escape", "alt+f", "Down", "F1").
