@@ -250,9 +250,12 @@ void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     // The text tool's editor opened under its bar, over the view's top-left:
     // the second view stays at the view's left, not in its middle where the
     // model is.
+    // The text bar replaces the bar the strip shows now: a click meant for
+    // it lands on it only once that one is gone.
+    const unsigned long barBefore = run.stripBar();
     ASSERT_TRUE(run.clickControl(toolbox, paintingtoolbox::kToolbox,
                                  paintingtoolbox::toolButton(paintingtoolbox::text)));
-    const unsigned long textBar = run.stripBar();
+    const unsigned long textBar = run.stripBar(barBefore);
     ASSERT_NE(textBar, 0u);
     const std::vector<unsigned long> before = program.shownWindows();
     ASSERT_TRUE(run.clickStripControl(textBar, paintingtoolbox::kEditorButton));
