@@ -378,6 +378,8 @@ void CtolvaneBuilderDlg::onFrameTimer(wxTimerEvent&) {
     if (!engineStarted_) {
         viewStart_->tick();
     } else if (app_.frameDrive().due() && view_->makeCurrent()) {
+        // A key whose release went astray would be read as held in this frame.
+        if (inputFeeder_) inputFeeder_->releaseKeysLetGo();
         app_.frameDrive().tick();
     } else if (app_.frameDrive().inFrame()) {
         // A box shown from inside a frame step runs this timer in its own

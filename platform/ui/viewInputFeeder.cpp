@@ -16,53 +16,6 @@ namespace ui {
 
 namespace {
 
-// wx key codes with a virtual key of another number. Letters, digits and the
-// control characters Backspace, Tab, Enter, Esc and Space have the same
-// number in both and are not listed.
-struct KeyPair {
-    int wx;
-    win::UINT vk;
-};
-constexpr KeyPair kKeyTable[] = {
-    {WXK_DELETE, win::VK_DELETE},
-    {WXK_SHIFT, win::VK_SHIFT},
-    {WXK_ALT, win::VK_MENU},
-    {WXK_CONTROL, win::VK_CONTROL},
-    {WXK_PAUSE, win::VK_PAUSE},
-    {WXK_CAPITAL, win::VK_CAPITAL},
-    {WXK_END, win::VK_END},
-    {WXK_HOME, win::VK_HOME},
-    {WXK_LEFT, win::VK_LEFT},
-    {WXK_UP, win::VK_UP},
-    {WXK_RIGHT, win::VK_RIGHT},
-    {WXK_DOWN, win::VK_DOWN},
-    {WXK_INSERT, win::VK_INSERT},
-    {WXK_NUMLOCK, win::VK_NUMLOCK},
-    {WXK_SCROLL, win::VK_SCROLL},
-    {WXK_PAGEUP, win::VK_PRIOR},
-    {WXK_PAGEDOWN, win::VK_NEXT},
-    {WXK_NUMPAD_SPACE, win::VK_SPACE},
-    {WXK_NUMPAD_TAB, win::VK_TAB},
-    {WXK_NUMPAD_ENTER, win::VK_RETURN},
-    {WXK_NUMPAD_HOME, win::VK_HOME},
-    {WXK_NUMPAD_LEFT, win::VK_LEFT},
-    {WXK_NUMPAD_UP, win::VK_UP},
-    {WXK_NUMPAD_RIGHT, win::VK_RIGHT},
-    {WXK_NUMPAD_DOWN, win::VK_DOWN},
-    {WXK_NUMPAD_PAGEUP, win::VK_PRIOR},
-    {WXK_NUMPAD_PAGEDOWN, win::VK_NEXT},
-    {WXK_NUMPAD_END, win::VK_END},
-    {WXK_NUMPAD_INSERT, win::VK_INSERT},
-    {WXK_NUMPAD_DELETE, win::VK_DELETE},
-    {WXK_NUMPAD_MULTIPLY, win::VK_MULTIPLY},
-    {WXK_NUMPAD_ADD, win::VK_ADD},
-    {WXK_NUMPAD_SUBTRACT, win::VK_SUBTRACT},
-    {WXK_NUMPAD_DECIMAL, win::VK_DECIMAL},
-    {WXK_NUMPAD_DIVIDE, win::VK_DIVIDE},
-    {WXK_WINDOWS_LEFT, win::VK_LWIN},
-    {WXK_WINDOWS_RIGHT, win::VK_RWIN},
-};
-
 // The message of a mouse button event: {down, up} per wx button.
 struct ButtonMessages {
     wxEventType down, doubleClick, up;
@@ -83,26 +36,8 @@ bool isModifierKey(const win::MSG& message) {
 
 }  // namespace
 
-win::UINT virtualKeyOf(int wxKeyCode) {
-    if ((wxKeyCode >= 'A' && wxKeyCode <= 'Z') || (wxKeyCode >= '0' && wxKeyCode <= '9')) return wxKeyCode;
-    switch (wxKeyCode) {
-        case WXK_BACK:
-        case WXK_TAB:
-        case WXK_RETURN:
-        case WXK_ESCAPE:
-        case WXK_SPACE:
-            return wxKeyCode;
-        default:
-            break;
-    }
-    if (wxKeyCode >= WXK_NUMPAD0 && wxKeyCode <= WXK_NUMPAD9) return win::VK_NUMPAD0 + (wxKeyCode - WXK_NUMPAD0);
-    if (wxKeyCode >= WXK_F1 && wxKeyCode <= WXK_F24) return win::VK_F1 + (wxKeyCode - WXK_F1);
-    const auto found = std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
-                                    [wxKeyCode](const KeyPair& pair) { return pair.wx == wxKeyCode; });
-    return found == std::end(kKeyTable) ? 0 : found->vk;
-}
-
-ViewInputFeeder::ViewInputFeeder(WxWindowSystem& windows, Sink sink) : windows_(windows), sink_(std::move(sink)) {
+ViewInputFeeder::ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held)
+    : windows_(windows), sink_(std::move(sink)), held_(std::move(held)) {
     wxEvtHandler::AddFilter(this);
 }
 
@@ -173,11 +108,23 @@ void ViewInputFeeder::trackKey(const win::MSG& message) {
 }
 
 void ViewInputFeeder::releaseAllKeys() {
+    for (win::UINT key = 0; key < keysDown_.size(); ++key)
+        if (keysDown_.test(key)) sendRelease(key);
+}
+
+void ViewInputFeeder::releaseKeysLetGo() {
+    if (!sink_ || keysDown_.none()) return;
     for (win::UINT key = 0; key < keysDown_.size(); ++key) {
-        if (!keysDown_.test(key)) continue;
-        keysDown_.reset(key);
-        sink_(win::MSG{nullptr, key == win::VK_MENU ? win::WM_SYSKEYUP : win::WM_KEYUP, key, 0});
+        // A lock key's query tells whether its lock is on, not whether the
+        // key is held: it is left to its own release.
+        if (key == win::VK_CAPITAL || key == win::VK_NUMLOCK || key == win::VK_SCROLL) continue;
+        if (keysDown_.test(key) && !held_(key)) sendRelease(key);
     }
+}
+
+void ViewInputFeeder::sendRelease(win::UINT key) {
+    keysDown_.reset(key);
+    sink_(win::MSG{nullptr, key == win::VK_MENU ? win::WM_SYSKEYUP : win::WM_KEYUP, key, 0});
 }
 
 bool ViewInputFeeder::translate(const wxEvent& event, win::MSG* message) {

@@ -36,6 +36,12 @@
 //    since an open menu takes the keys' releases (the first key pressed to
 //    walk a menu still reaches the windows, and a Down left held would zoom
 //    the view every frame from then on).
+//  - a release of every key the engine was told is down that the keyboard
+//    no longer holds, when the host asks (once a frame): a key whose press
+//    closes a box may have its release go to the closed box or to no
+//    window while the focus finds its way back to the main window, and a
+//    key left down is reported held and makes the view draw every frame
+//    from then on.
 #pragma once
 
 #include <bitset>
@@ -45,6 +51,8 @@
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
+#include "platform/ui/keyboardState.h"
+#include "platform/ui/virtualKeys.h"
 #include "platform/win/winTypes.h"
 
 namespace ui {
@@ -54,10 +62,13 @@ class WxWindowSystem;
 class ViewInputFeeder : public wxEventFilter {
 public:
     using Sink = std::function<void(const win::MSG& message)>;
+    // Whether the keyboard holds a key (a virtual-key code) now.
+    using HeldQuery = std::function<bool(win::UINT key)>;
 
     // Installs the filter; `windows` gives the windows their handles and
-    // must outlive the feeder.
-    ViewInputFeeder(WxWindowSystem& windows, Sink sink);
+    // must outlive the feeder; `held` asks the keyboard (the display
+    // server's by default).
+    ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held = isKeyHeld);
     // Removes the filter.
     ~ViewInputFeeder() override;
     ViewInputFeeder(const ViewInputFeeder&) = delete;
@@ -69,6 +80,11 @@ public:
 
     // The window message of a wx event; false for events that make none.
     bool translate(const wxEvent& event, win::MSG* message);
+
+    // Sends a release of each key the engine was told is down that the
+    // keyboard no longer holds. Asks the keyboard nothing while no key is
+    // down.
+    void releaseKeysLetGo();
 
 private:
     bool translateMouse(const wxMouseEvent& event, win::MSG* message);
@@ -87,16 +103,17 @@ private:
     void trackKey(const win::MSG& message);
     void releaseAllKeys();
 
+    // A release of the key to the sink, as its message would be.
+    void sendRelease(win::UINT key);
+
     WxWindowSystem& windows_;
     Sink sink_;
+    HeldQuery held_;
     std::bitset<256> keysDown_;
     // The last wheel turn sent: its time and the parents of the window it
     // was over.
     long lastWheelTime_ = -1;
     std::vector<const wxWindow*> lastWheelParents_;
 };
-
-// The virtual-key code of a wx key code; 0 for a key that has none.
-win::UINT virtualKeyOf(int wxKeyCode);
 
 }  // namespace ui

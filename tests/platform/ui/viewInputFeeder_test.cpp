@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -184,6 +185,68 @@ TEST_F(FeederKeys, ModifiersAMouseEventReportsReachTheEngineBeforeIt) {
     feed(mouse(wxEVT_MOTION, {false, false, false}));
     const std::vector<Sent> once = {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}};
     EXPECT_EQ(sent, once);
+}
+
+}  // namespace
+
+namespace {
+
+// A key whose press closed a box may have its release go to that box or to
+// no window at all: the keyboard, asked once a frame, says it is up, and the
+// engine is told, or the view would take it as held and draw every frame.
+TEST(FeederKeysLetGo, AKeyTheKeyboardNoLongerHoldsIsReleasedOnce) {
+    using namespace win;
+    ui::WxWindowSystem windows;
+    std::vector<Sent> sent;
+    std::vector<UINT> held, asked;
+    ui::ViewInputFeeder feeder(
+        windows, [&](const MSG& message) { sent.push_back({message.message, message.wParam}); },
+        [&](UINT key) {
+            asked.push_back(key);
+            return std::find(held.begin(), held.end(), key) != held.end();
+        });
+    const auto feed = [&](wxKeyEvent&& event) { feeder.FilterEvent(event); };
+
+    feeder.releaseKeysLetGo();
+    EXPECT_TRUE(asked.empty()) << "with no key down the keyboard is not asked";
+
+    held = {VK_RETURN, VK_SHIFT, VK_CAPITAL};
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_RETURN));
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_SHIFT));
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_CAPITAL));
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_ALT, true));
+    held.push_back(VK_MENU);
+    sent.clear();
+    feeder.releaseKeysLetGo();
+    EXPECT_TRUE(sent.empty()) << "keys still held stay down";
+
+    // Enter's and Alt's releases went elsewhere; Caps Lock's query would tell
+    // its lock, so it waits for its own release.
+    held = {VK_SHIFT};
+    feeder.releaseKeysLetGo();
+    EXPECT_EQ(sent, (std::vector<Sent>{{WM_KEYUP, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}}));
+    sent.clear();
+    feeder.releaseKeysLetGo();
+    EXPECT_TRUE(sent.empty()) << "each key is released once";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), UINT(VK_CAPITAL)), 0);
+
+    // A key pressed again is down again.
+    held = {VK_SHIFT, VK_RETURN};
+    feed(keyEvent(wxEVT_KEY_DOWN, WXK_RETURN));
+    EXPECT_EQ(sent, (std::vector<Sent>{{WM_KEYDOWN, VK_RETURN}}));
+}
+
+TEST(VirtualKeys, EachEngineCodeNamesEveryWxKeyOfIt) {
+    using namespace win;
+    EXPECT_EQ(ui::wxKeyCodesOf(VK_RETURN), (std::vector<int>{WXK_RETURN, WXK_NUMPAD_ENTER}));
+    EXPECT_EQ(ui::wxKeyCodesOf(VK_LEFT), (std::vector<int>{WXK_LEFT, WXK_NUMPAD_LEFT}));
+    EXPECT_EQ(ui::wxKeyCodesOf('Q'), (std::vector<int>{'Q'}));
+    EXPECT_EQ(ui::wxKeyCodesOf(VK_NUMPAD0 + 7), (std::vector<int>{WXK_NUMPAD7}));
+    EXPECT_EQ(ui::wxKeyCodesOf(VK_F1 + 4), (std::vector<int>{WXK_F5}));
+    EXPECT_EQ(ui::wxKeyCodesOf(VK_DELETE), (std::vector<int>{WXK_DELETE, WXK_NUMPAD_DELETE}));
+    // Every wx code named maps back to the engine's code.
+    for (UINT key = 1; key < 256; ++key)
+        for (int code : ui::wxKeyCodesOf(key)) EXPECT_EQ(ui::virtualKeyOf(code), key) << "wx key " << code;
 }
 
 }  // namespace

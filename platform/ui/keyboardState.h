@@ -1,0 +1,14 @@
+// What the keyboard itself holds now, asked of the display server rather
+// than read from the key events the program was sent.
+#pragma once
+
+#include "platform/win/winTypes.h"
+
+namespace ui {
+
+// Whether the key with this virtual-key code is held down now. Shift, Ctrl
+// and Alt count on either side of the keyboard; a key with codes of its own
+// on the keypad (Enter, the arrows, Home...) counts on either.
+bool isKeyHeld(win::UINT key);
+
+}  // namespace ui
