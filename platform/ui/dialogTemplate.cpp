@@ -124,10 +124,9 @@ std::vector<wxWindow*> makeControls(wxWindow* parent, const DialogTemplate& tabl
     return made;
 }
 
-void placeControls(wxWindow* parent, const DialogTemplate& table, const std::vector<wxWindow*>& made,
-                   const DialogLayout& layout) {
+// The controls at their laid-out rectangles; the caller sizes the parent.
+void placeControls(const DialogTemplate& table, const std::vector<wxWindow*>& made, const DialogLayout& layout) {
     for (size_t i = 0; i < made.size(); ++i) made[i]->SetSize(layout.toPixels(table.controls[i].dialogUnits));
-    parent->SetClientSize(layout.toPixels(table.dialogUnits));
 }
 
 // No dialog is laid out taller than this, so that each fits a screen of 768
@@ -168,7 +167,8 @@ DialogLayout buildDialogControls(wxWindow* parent, const DialogTemplate& table) 
     if (table.dialogUnits.height > 0)
         scaleY = std::min(scaleY, static_cast<double>(kTallestClientHeight) / table.dialogUnits.height);
     const DialogLayout layout(base.scaleX() * stretchToFit(across), scaleY);
-    placeControls(parent, table, made, layout);
+    placeControls(table, made, layout);
+    parent->SetClientSize(layout.toPixels(table.dialogUnits));
     return layout;
 }
 
@@ -178,7 +178,14 @@ DialogLayout buildDialogControlsToHeight(wxWindow* parent, const DialogTemplate&
     fitFontToLine(parent, kTextLineUnits * scale);
     const DialogLayout layout(scale, scale);
     const std::vector<wxWindow*> made = makeControls(parent, table);
-    placeControls(parent, table, made, layout);
+    placeControls(table, made, layout);
+    // Sized as a whole, not by its client area: GTK keeps the client size a
+    // window without a resizing border was given as its least size, and the
+    // strip bar the tool-bar host makes as wide as the main window could
+    // never get narrower than its table, standing out past the window's
+    // right edge once that was made smaller. Narrower than its table, the
+    // bar cuts off its last controls.
+    parent->SetSize(layout.toPixels(table.dialogUnits));
     // GTK draws no slider lower than its natural height: a slider keeps that
     // height, centred on its rectangle, as far as the bar's height allows.
     const int barHeight = layout.toPixels(table.dialogUnits).y;

@@ -120,7 +120,8 @@ DialogLayout buildDialogControls(wxWindow* parent, const DialogTemplate& table);
 // a line of text to fit a label's eight units. Controls keep their
 // rectangles whatever their natural size, as they did on the platform the
 // tables come from, except that a slider keeps the height GTK needs to draw
-// it, inside the bar.
+// it, inside the bar. The parent's whole size, not its client size, is the
+// table's, so it can be made narrower later (its last controls cut off).
 DialogLayout buildDialogControlsToHeight(wxWindow* parent, const DialogTemplate& table, int pixelHeight);
 
 // The control with `id` below `parent` as a T, or null when there is none or

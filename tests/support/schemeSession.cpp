@@ -370,6 +370,27 @@ bool SchemeSession::waitForTitleWith(const std::string& part) {
                             [&] { return title().find(part) != std::string::npos; });
 }
 
+bool SchemeSession::resizeWindow(int width, int height) {
+    return program_.xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)}) &&
+           program_.waitFor("the main window resized", [&] {
+               const auto now = program_.display().windowRect(window_);
+               return now && now->width == width && now->height == height;
+           });
+}
+
+bool SchemeSession::toggleMaximised() {
+    const auto frame = [&] { return program_.display().windowRect(program_.display().topLevelOf(window_)); };
+    const auto outer = frame(), inner = program_.display().windowRect(window_);
+    if (!outer || !inner || inner->y <= outer->y) return false;
+    const int x = outer->x + outer->width / 2, y = outer->y + (inner->y - outer->y) / 2;
+    return program_.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}) &&
+           program_.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}) &&
+           program_.waitFor("the main window maximised or restored", [&] {
+               const auto now = frame();
+               return now && now->width != outer->width;
+           });
+}
+
 std::optional<int> SchemeSession::quit(const std::string& saveAnswer) {
     if (!program_.focus(window_)) return std::nullopt;
     program_.keyDown("shift");

@@ -136,6 +136,14 @@ public:
     std::string title();
     bool waitForTitleWith(const std::string& part);
 
+    // The main window's client area made `width` by `height` pixels, its
+    // top-left corner kept, as a window manager or a task bar sizes it;
+    // once it has that size.
+    bool resizeWindow(int width, int height);
+    // A double click on the main window's title bar, as a user maximises or
+    // restores it under a window manager; once its size has changed.
+    bool toggleMaximised();
+
     // Shift+Esc, with Shift held until Esc is let go of; a save prompt, should
     // one come, is answered with `saveAnswer`: its default (Yes: save where
     // the file came from), or "alt+n" (No) for a project never saved, where

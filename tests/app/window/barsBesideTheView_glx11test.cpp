@@ -100,33 +100,13 @@ public:
     // The main window made smaller, from its bottom-right corner.
     bool shrinkWindowBy(int dx, int dy) {
         const auto before = program_.display().windowRect(run_.window());
-        if (!before) return false;
-        const int width = before->width - dx, height = before->height - dy;
-        return program_.xdotool({"windowsize", std::to_string(run_.window()), std::to_string(width),
-                                 std::to_string(height)}) &&
-               program_.waitFor("the main window resized", [&] {
-                   const auto now = program_.display().windowRect(run_.window());
-                   return now && now->width == width && now->height == height;
-               });
-    }
-    // A double click on the main window's title bar, as a user maximises or
-    // restores it under the window manager; once its size has changed.
-    bool toggleMaximised() {
-        const auto outer = mainWindow(), inner = program_.display().windowRect(run_.window());
-        if (!outer || !inner || inner->y <= outer->y) return false;
-        const int x = outer->x + outer->width / 2, y = outer->y + (inner->y - outer->y) / 2;
-        return program_.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}) &&
-               program_.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}) &&
-               program_.waitFor("the main window maximised or restored", [&] {
-                   const auto now = mainWindow();
-                   return now && now->width != outer->width;
-               });
+        return before && run_.resizeWindow(before->width - dx, before->height - dy);
     }
     // The main window restored (under the window manager, which started it
     // maximised) or made smaller (on a bare server), then moved: the bars
     // stand at their places after each.
     bool alongRestoredAndMovedWindow(const std::vector<Expected>& bars, bool windowManager) {
-        const bool resized = windowManager ? toggleMaximised() : shrinkWindowBy(200, 150);
+        const bool resized = windowManager ? run_.toggleMaximised() : shrinkWindowBy(200, 150);
         EXPECT_TRUE(resized) << "the window was neither restored nor made smaller";
         return resized && barsAtTheirPlaces(bars, windowManager ? "4-restored" : "4-smaller") &&
                moveWindowBy(120, 90) && barsAtTheirPlaces(bars, "5-moved");
@@ -240,7 +220,7 @@ void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
             return at && at->x == view->x + 60 && at->y == view->y + 50;
         }));
         program.screenshot("7-toolboxMovedAlong");
-        ASSERT_TRUE(bars.toggleMaximised()) << "the window was not maximised";
+        ASSERT_TRUE(run.toggleMaximised()) << "the window was not maximised";
     } else {
         ASSERT_TRUE(bars.shrinkWindowBy(-150, -100));
     }
@@ -311,7 +291,7 @@ void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     // the collision editor.
     ASSERT_TRUE(bars.moveBar(water, view->x + 300, view->y + 200));
     if (windowManager) {
-        ASSERT_TRUE(bars.toggleMaximised()) << "the window was not maximised";
+        ASSERT_TRUE(run.toggleMaximised()) << "the window was not maximised";
     } else {
         ASSERT_TRUE(bars.moveWindowBy(-100, -70));
     }
