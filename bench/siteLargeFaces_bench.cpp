@@ -1,32 +1,35 @@
 // Opening and exporting a flying site whose panorama is six 4096 x 4096 cube
 // faces (JPEG files of the DXT benchmarks' picture), on the OpenGL device
 // through EGL, the way the site editor does both:
-//  - the stages of one face's load, one after another: the JPEG decoded, its
-//    three smaller mip levels made, the four levels compressed to DXT1 on
-//    every core (what an open did six times over on the main thread);
-//  - the open until every face is shown at its full size: what the user
-//    waits for;
-//  - the open until every face is compressed on its texture as well: what
-//    an export started at once after the open waits for;
+//  - the stages of one face's load: on a worker, the preview (the JPEG
+//    decoded at a quarter of its size, its 1024 and 512 levels); the four
+//    full-size levels decoded uncompressed (what the open showed first
+//    before the preview); the file decoded whole and its four levels
+//    compressed to DXT1 on every core (what follows behind the view); on
+//    the main thread, a texture made of each of those;
+//  - the open until every face is shown: its preview on its texture, what
+//    the user waits for;
+//  - the open until every face is compressed on its texture at its full
+//    size, as an export started at once after the open waits for;
 //  - the export of the opened site (faces read back from the device, the
 //    medium set compressed, the site folder written).
 // The goal: the open until shown takes no longer than the export.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/shell/tbDevice.h"
 #include "app/shell/tbOwnResource.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "bench/dxtBenchPicture.h"
 #include "bench/siteBenchGraphics.h"
 #include "engine/graphics/simTexture.h"
-#include "platform/d3dx/d3dxImageDxt.h"
-#include "platform/sys/wholeFile.h"
+#include "engine/graphics/simTextureDecode.h"
+#include "platform/gfx/device.h"
 
 namespace {
 
@@ -60,36 +63,50 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The milliseconds a texture of `image` takes to make on the device.
+double uploadMilliseconds(const d3dx::Image& image, simTextureRequest request) {
+    const auto start = std::chrono::steady_clock::now();
+    request.format = static_cast<gfx::D3DFORMAT>(image.format);
+    gfx::TextureHandle texture;
+    if (gfx::FAILED(simUploadTexture(*tbDevice(), image, request, &texture))) return 0;
+    const double taken = millisecondsSince(start);
+    tbDevice()->Release(texture);
+    return taken;
+}
+
 void BM_LargeFaceLoadStages(benchmark::State& state) {
     Engine& e = engine();
     if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
-    std::vector<uint8_t> file;
-    sys::readWholeFile(facePath(0), file, 1u << 30);
-    double decode = 0, mips = 0, compress = 0;
+    const auto face = tbMakeOwnResource<simTexture>(facePath(0), tbProject_flyingsite::kImageOptions,
+                                                    simTextureDecoding::later);
+    const std::vector<uint8_t>& file = face->getFileData();
+    const simTextureRequest request = face->getRequest();
+    simTextureRequest uncompressed = request;
+    uncompressed.format = gfx::D3DFMT_A8R8G8B8;
+    double preview = 0, decode = 0, compress = 0, uploadFull = 0, uploadPreview = 0, uploadCompressed = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        d3dx::ImageLoadDesc desc;
-        desc.format = d3dx::Format::A8R8G8B8;
-        desc.mipLevels = 1;
-        d3dx::Image decoded;
-        d3dx::LoadImageFromFileInMemory(file.data(), file.size(), desc, &decoded);
+        const simDecodedLevels levels = simDecodeTextureLevels(file.data(), file.size(), request);
+        preview += millisecondsSince(start);
+        if (levels.final) return state.SkipWithError("the face was not split");
+        start = std::chrono::steady_clock::now();
+        d3dx::Image full;
+        simDecodeTextureFile(file.data(), file.size(), uncompressed, &full, nullptr);
         decode += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
-        std::vector<d3dx::Bitmap> levels(1);
-        levels[0].width = decoded.width;
-        levels[0].height = decoded.height;
-        levels[0].pixels.resize(size_t{decoded.width} * decoded.height);
-        std::memcpy(levels[0].pixels.data(), decoded.surfaces[0].bytes.data(), decoded.surfaces[0].bytes.size());
-        while (levels.size() < 4) levels.push_back(d3dx::nextMipLevel(levels.back(), d3dx::kFilterLinear));
-        mips += millisecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(d3dx::compressDxt(levels, d3dx::Format::DXT1));
+        const simDecodedLevels compressed = simCompressTextureLevels(levels, file.data(), file.size(), request, 0);
         compress += millisecondsSince(start);
+        uploadFull += uploadMilliseconds(full, request);
+        uploadPreview += uploadMilliseconds(levels.preview, request);
+        uploadCompressed += uploadMilliseconds(compressed.image, request);
     }
     const double n = double(state.iterations());
-    state.counters["decode_ms"] = decode / n;
-    state.counters["mips_ms"] = mips / n;
-    state.counters["compress_ms"] = compress / n;
+    state.counters["preview_ms"] = preview / n;
+    state.counters["decode_full_ms"] = decode / n;
+    state.counters["decode_compress_ms"] = compress / n;
+    state.counters["upload_full_ms"] = uploadFull / n;
+    state.counters["upload_preview_ms"] = uploadPreview / n;
+    state.counters["upload_compressed_ms"] = uploadCompressed / n;
 }
 BENCHMARK(BM_LargeFaceLoadStages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

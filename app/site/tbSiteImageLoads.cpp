@@ -77,8 +77,9 @@ struct tbSiteImageLoads::Load {
         if (worker.joinable()) worker.join();
     }
     bool waitsForCompression() const { return decoded && !decoded->final && !compressed; }
-    // The worker: decodes `file`, then compresses the levels unless the
-    // main thread claims that first.
+    // The worker: decodes `file`, then compresses the levels (decoding the
+    // file whole first where only the preview was) unless the main thread
+    // claims that first.
     void run(Shared& shared, std::vector<uint8_t> file);
     // What the worker does last, under the mutex.
     void end(Shared& shared) {
@@ -92,7 +93,6 @@ void tbSiteImageLoads::Load::run(Shared& shared, std::vector<uint8_t> file) {
     if (!shared.acquire(lock, true, [] { return false; })) return end(shared);
     lock.unlock();
     simDecodedLevels levels = simDecodeTextureLevels(file.data(), file.size(), request, shared.compressedLaterAbove);
-    file = {};
     lock.lock();
     shared.release(true);
     decoded = std::move(levels);
@@ -107,7 +107,7 @@ void tbSiteImageLoads::Load::run(Shared& shared, std::vector<uint8_t> file) {
     if (!shared.acquire(lock, false, [this] { return claimed; })) return end(shared);
     claimed = true;
     lock.unlock();
-    simDecodedLevels blocks = simCompressTextureLevels(decoded->image, request, shared.workers);
+    simDecodedLevels blocks = simCompressTextureLevels(*decoded, file.data(), file.size(), request, shared.workers);
     lock.lock();
     compressed = std::move(blocks);
     shared.release(false);
@@ -193,7 +193,9 @@ bool tbSiteImageLoads::take(bool wait) {
             // program's own priority, rather than behind the user's work.
             load.claimed = true;
             lock.unlock();
-            load.compressed = simCompressTextureLevels(load.decoded->image, load.request, m_shared->workers + 1);
+            const std::vector<uint8_t>& file = load.texture->getFileData();
+            load.compressed =
+                simCompressTextureLevels(*load.decoded, file.data(), file.size(), load.request, m_shared->workers + 1);
             lock.lock();
             m_shared->changed.notify_all();
         }

@@ -6,15 +6,19 @@
 // One after another on the main thread they held the window for many
 // seconds. Here each picture is decoded on a worker of its own
 // (simDecodeTextureLevels) and `showAll` puts its levels on its texture as
-// they come, uncompressed, at their full size: the site is shown whole once
-// the decodes are done. The compression (simCompressTextureLevels) follows,
-// one picture at a time on all the workers, at a lowered priority, so that
-// it takes only what the program and the user's other work leave; a
-// compressed picture takes the place of its uncompressed levels at a later
-// frame (`takeReady`), or at once where the compressed levels are needed
-// (`finishAll`: the export reads level 0 back from the device as the high
-// set). What `finishAll` finds not yet started it compresses itself, at the
-// program's own priority: the user waits for that.
+// they come, uncompressed; a large picture shows its preview (a 4096 face at
+// 1024 x 1024, a JPEG file decoded at a quarter of its size): the site is
+// shown whole once the previews are done. The full-size levels follow
+// compressed (simCompressTextureLevels), one picture at a time on all the
+// workers, at a lowered priority, so that it takes only what the program
+// and the user's other work leave; a compressed picture takes the place of
+// its preview at a later frame (`takeReady`), or at once where the
+// compressed levels are needed (`finishAll`: the export reads level 0 back
+// from the device as the high set). What `finishAll` finds not yet started
+// it compresses itself, at the program's own priority: the user waits for
+// that. The full-size levels never go on the device uncompressed: on a
+// software device, their fresh memory alone cost the main thread half a
+// second a face.
 //
 // At most `workers` decodes run at a time (one core is left for the
 // window), and beside them one compression on `workers` threads at the

@@ -148,7 +148,7 @@ bool simTexture::takeLevels(const simDecodedLevels& levels) {
         logUndecodable(levels.reason, levels.result);
         return false;
     }
-    return upload(levels.image);
+    return upload(levels.shown());
 }
 
 bool simTexture::upload(const d3dx::Image& image) {

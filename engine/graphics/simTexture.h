@@ -97,10 +97,11 @@ public:
     bool awaitsLevels() const { return m_awaitsLevels; }
     // The layout the levels are made for.
     simTextureRequest getRequest() const;
-    // Puts the levels on the device in place of any texture there, in their
-    // own format (a large picture's levels as decoded first, compressed to
-    // the request's format later); a failed decoding is logged and set as
-    // the status, and leaves what was there. False on failure.
+    // Puts the levels shown (simDecodedLevels::shown) on the device in place
+    // of any texture there, in their own format and size (a large picture's
+    // preview first, its levels compressed to the request's format later); a
+    // failed decoding is logged and set as the status, and leaves what was
+    // there. False on failure.
     bool takeLevels(const simDecodedLevels& levels);
 
     // ---- Description.

@@ -318,6 +318,31 @@ ImageResult LoadImageFromFileInMemory(const void* data, std::size_t size, const 
     return result;
 }
 
+ImageResult LoadReducedJpegFromMemory(const void* data, std::size_t size, const ImageLoadDesc& desc, Image* image) {
+    if ((data == nullptr && size != 0) || image == nullptr) {
+        return ImageResult::failure(kResultInvalidCall, "LoadReducedJpegFromMemory: no data or no image");
+    }
+    *image = Image{};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (pictureFileFormat(bytes, size) != ImageFileFormat::Jpg) {
+        return ImageResult::failure(kResultInvalidCall, "not a JPEG file");
+    }
+    ImageInfo info;
+    ImageResult result = readJpegInfo(bytes, size, &info);
+    if (!result.ok()) {
+        return result;
+    }
+    Bitmap bitmap;
+    result = readJpegReduced(bytes, size, sizeOrDefault(desc.width, info.width), sizeOrDefault(desc.height, info.height),
+                             &bitmap, &info);
+    if (!result.ok()) {
+        return result;
+    }
+    Image decoded = pictureImage(info.format, bitmap.width, bitmap.height);
+    decoded.surfaces.push_back(bitmapToSurface(bitmap, decoded.format));
+    return convertImage(decoded, &decoded, desc, image);
+}
+
 ImageResult LoadImageFromFile(const std::string& path, const ImageLoadDesc& desc, Image* image, ImageInfo* info) {
     std::vector<std::uint8_t> bytes;
     ImageResult result = readWholeFile(path, &bytes);

@@ -85,6 +85,13 @@ ImageResult GetImageInfoFromFile(const std::string& path, ImageInfo* info);
 // *image is left empty.
 ImageResult LoadImageFromFileInMemory(const void* data, std::size_t size, const ImageLoadDesc& desc, Image* image,
                                       ImageInfo* info = nullptr);
+
+// As LoadImageFromFileInMemory, for a JPEG file only: the file is decoded at
+// the smallest of the decoder's own reduced sizes (1/2, 1/4 or 1/8 of the
+// picture's) that still covers the asked size, which skips most of the
+// decoder's work and memory; a first look at a large picture. Fails with
+// kResultInvalidCall, *image left empty, for any other file.
+ImageResult LoadReducedJpegFromMemory(const void* data, std::size_t size, const ImageLoadDesc& desc, Image* image);
 ImageResult LoadImageFromFile(const std::string& path, const ImageLoadDesc& desc, Image* image,
                               ImageInfo* info = nullptr);
 

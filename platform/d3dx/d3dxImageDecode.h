@@ -35,6 +35,10 @@ ImageResult readPngInfo(const std::uint8_t* data, std::size_t size, ImageInfo* i
 ImageResult readPng(const std::uint8_t* data, std::size_t size, Bitmap* bitmap, ImageInfo* info);
 ImageResult readJpegInfo(const std::uint8_t* data, std::size_t size, ImageInfo* info);
 ImageResult readJpeg(const std::uint8_t* data, std::size_t size, Bitmap* bitmap, ImageInfo* info);
+// At the smallest reduced size the decoder offers that is at least
+// `width` x `height` (the whole size when none is smaller).
+ImageResult readJpegReduced(const std::uint8_t* data, std::size_t size, std::uint32_t width, std::uint32_t height,
+                            Bitmap* bitmap, ImageInfo* info);
 ImageResult readPpmInfo(const std::uint8_t* data, std::size_t size, ImageInfo* info);
 ImageResult readPpm(const std::uint8_t* data, std::size_t size, Bitmap* bitmap, ImageInfo* info);
 

@@ -88,13 +88,11 @@ ImageResult readJpegInfo(const std::uint8_t* data, std::size_t size, ImageInfo* 
     return readHeader(decompressor, data, size, &header, info);
 }
 
-ImageResult readJpeg(const std::uint8_t* data, std::size_t size, Bitmap* bitmap, ImageInfo* info) {
-    Decompressor decompressor;
-    JpegHeader header;
-    ImageResult result = readHeader(decompressor, data, size, &header, info);
-    if (!result.ok()) {
-        return result;
-    }
+namespace {
+
+// The picture decoded at `width` x `height`, one of the decoder's own sizes.
+ImageResult decodeJpeg(const Decompressor& decompressor, const std::uint8_t* data, std::size_t size,
+                       const JpegHeader& header, int width, int height, Bitmap* bitmap) {
     if (!jpegComplete(data, size)) {
         return ImageResult::failure(kResultInvalidData, kPictureTruncated);
     }
@@ -103,10 +101,10 @@ ImageResult readJpeg(const std::uint8_t* data, std::size_t size, Bitmap* bitmap,
     // writes straight into it. Any warning (corrupt or missing data) stops
     // the decode: a partial picture is never loaded. Progressive files are
     // limited in their scan count, which bounds the time a crafted file takes.
-    Bitmap decoded(std::uint32_t(header.width), std::uint32_t(header.height));
+    Bitmap decoded(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     if (tjDecompress2(decompressor.get(), data, static_cast<unsigned long>(size),
-                      reinterpret_cast<unsigned char*>(decoded.pixels.data()), header.width, header.width * 4,
-                      header.height, cmyk ? TJPF_CMYK : TJPF_BGRA, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
+                      reinterpret_cast<unsigned char*>(decoded.pixels.data()), width, width * 4, height,
+                      cmyk ? TJPF_CMYK : TJPF_BGRA, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
         return ImageResult::failure(kResultInvalidData, "JPEG data not readable (" + decompressor.error() + ")");
     }
     if (cmyk) {
@@ -114,6 +112,35 @@ ImageResult readJpeg(const std::uint8_t* data, std::size_t size, Bitmap* bitmap,
     }
     *bitmap = std::move(decoded);
     return ImageResult::success();
+}
+
+}  // namespace
+
+ImageResult readJpeg(const std::uint8_t* data, std::size_t size, Bitmap* bitmap, ImageInfo* info) {
+    return readJpegReduced(data, size, kMaxImageDimension, kMaxImageDimension, bitmap, info);
+}
+
+ImageResult readJpegReduced(const std::uint8_t* data, std::size_t size, std::uint32_t width, std::uint32_t height,
+                            Bitmap* bitmap, ImageInfo* info) {
+    Decompressor decompressor;
+    JpegHeader header;
+    ImageResult result = readHeader(decompressor, data, size, &header, info);
+    if (!result.ok()) {
+        return result;
+    }
+    int scaledWidth = header.width;
+    int scaledHeight = header.height;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors != nullptr && i < count; ++i) {
+        const int w = TJSCALED(header.width, factors[i]);
+        const int h = TJSCALED(header.height, factors[i]);
+        if (factors[i].num < factors[i].denom && w >= int(width) && h >= int(height) && w < scaledWidth) {
+            scaledWidth = w;
+            scaledHeight = h;
+        }
+    }
+    return decodeJpeg(decompressor, data, size, header, scaledWidth, scaledHeight, bitmap);
 }
 
 }  // namespace d3dx

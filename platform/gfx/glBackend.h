@@ -175,6 +175,15 @@ private:
     std::unordered_map<std::uint32_t, GlProgram> programs_;
     std::unordered_map<std::uint64_t, GlProgram> fixedPrograms_;
     std::map<std::tuple<SurfaceKind, std::uint32_t, std::uint32_t, std::uint32_t>, Lock> locks_;
+    // The bytes a level's lock or a compressed level's first contents pass
+    // through, kept from one to the next: a fresh buffer costs a page fault
+    // for every 4 KB written, which for the megabytes of a large picture's
+    // levels is most of the time its upload takes on a virtual machine.
+    // Only a buffer up to kScratchKeptBytes is kept (a 2048 x 2048 level).
+    static constexpr std::size_t kScratchKeptBytes = std::size_t{16} << 20;
+    std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> takeScratch();
+    void keepScratch(std::vector<std::uint8_t> bytes);
     std::map<std::pair<GlAttachment, GlAttachment>, GLuint> framebuffers_;
 
     RasterStateCache raster_;

@@ -1,5 +1,6 @@
 // OpenGL backend: surfaces, textures, framebuffers, locks and copies.
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/glBackend.h"
@@ -118,7 +119,7 @@ HRESULT GlBackend::createTexture(std::uint32_t index, const TextureDesc& d) {
     GFX_GL(glGenTextures(1, &t.name));
     GFX_GL(glBindTexture(t.target, t.name));
     boundUnits_.fill(~0u);
-    std::vector<std::uint8_t> zeros;
+    std::vector<std::uint8_t> zeros = takeScratch();
     for (std::uint32_t face = 0; face < (d.cube ? 6u : 1u); ++face)
         for (std::uint32_t level = 0; level < d.levels; ++level) {
             const GLsizei w = GLsizei(mipSize(d.width, level)), h = GLsizei(mipSize(d.height, level));
@@ -131,6 +132,7 @@ HRESULT GlBackend::createTexture(std::uint32_t index, const TextureDesc& d) {
                 GFX_GL(glTexImage2D(target, GLint(level), f->internal, w, h, 0, f->layout, f->type, nullptr));
             }
         }
+    keepScratch(std::move(zeros));
     // The level range is always set, so a texture with fewer levels than a
     // full chain is complete for mipmapped sampling.
     GFX_GL(glTexParameteri(t.target, GL_TEXTURE_BASE_LEVEL, 0));
@@ -246,6 +248,12 @@ void GlBackend::freeResolve() {
 
 // ---- locks ----
 
+std::vector<std::uint8_t> GlBackend::takeScratch() { return std::exchange(scratch_, {}); }
+
+void GlBackend::keepScratch(std::vector<std::uint8_t> bytes) {
+    if (bytes.capacity() <= kScratchKeptBytes && bytes.capacity() > scratch_.capacity()) scratch_ = std::move(bytes);
+}
+
 void GlBackend::readPixels(const SurfaceRef& ref, const D3DSURFACE_DESC& desc, std::vector<std::uint8_t>& out) {
     const GlFormat* f = glFormat(desc.Format);
     if (ref.kind == SurfaceKind::TextureLevel) {
@@ -309,6 +317,7 @@ HRESULT GlBackend::lockSurface(const SurfaceRef& ref, const D3DSURFACE_DESC& des
     Lock& lock = locks_[{ref.kind, ref.index, ref.face, ref.level}];
     lock.flags = flags;
     lock.rect = rect;
+    lock.pixels = takeScratch();
     lock.pixels.assign(std::size_t(formatPitch(*info, desc.Width)) * formatRows(*info, desc.Height), 0);
     if (!(flags & D3DLOCK_DISCARD)) readPixels(ref, desc, lock.pixels);
     const std::uint32_t pitch = formatPitch(*info, desc.Width);
@@ -322,6 +331,7 @@ HRESULT GlBackend::unlockSurface(const SurfaceRef& ref, const D3DSURFACE_DESC& d
     auto it = locks_.find({ref.kind, ref.index, ref.face, ref.level});
     if (it == locks_.end()) return D3DERR_INVALIDCALL;
     if (!(it->second.flags & D3DLOCK_READONLY)) writePixels(ref, desc, it->second.rect, it->second.pixels);
+    keepScratch(std::move(it->second.pixels));
     locks_.erase(it);
     return glResult();
 }

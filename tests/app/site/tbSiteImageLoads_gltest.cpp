@@ -1,5 +1,5 @@
 // The site's pictures decoded on workers: each is shown uncompressed as soon
-// as it is decoded and ends as the very blocks one decoding of its file
+// as it is decoded (a large one as its preview) and ends as the very blocks one decoding of its file
 // makes; a picture that cannot be decoded is done with and the others load;
 // a wait for every picture (the export's) ends with all compressed; frames
 // that take pictures while the open waits lose none; an owner that goes
@@ -33,12 +33,14 @@ protected:
         textures.clear();
         SiteOnGl::TearDown();
     }
-    // A picture file of `edge` pixels square, its pattern shifted by `seed`.
+    // A picture file of `edge` pixels square, its pattern shifted by `seed`:
+    // a JPEG file where `name` ends so, else a PNG file.
     std::string picture(const std::string& name, uint32_t edge, uint32_t seed) {
+        const bool jpeg = name.ends_with(".jpg");
         d3dx::Bitmap bitmap = imagesamples::pattern(edge, edge, false);
         for (uint32_t& pixel : bitmap.pixels) pixel = 0xFF000000 | ((pixel + seed * 0x0A1B2C) & 0xFFFFFF);
         std::vector<uint8_t> file;
-        EXPECT_TRUE(d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Png,
+        EXPECT_TRUE(d3dx::SaveImageToFileInMemory(&file, jpeg ? d3dx::ImageFileFormat::Jpg : d3dx::ImageFileFormat::Png,
                                                   imagesamples::imageOf(bitmap, d3dx::Format::X8R8G8B8))
                         .ok());
         temp.write(name, std::string(file.begin(), file.end()));
@@ -49,10 +51,10 @@ protected:
             tbMakeOwnResource<simTexture>(path, tbProject_flyingsite::kImageOptions, simTextureDecoding::later));
         return *textures.back();
     }
-    gfx::D3DFORMAT deviceFormat(const simTexture& t) {
+    gfx::D3DSURFACE_DESC level0(const simTexture& t) {
         gfx::D3DSURFACE_DESC level0{};
         EXPECT_EQ(rig->device().GetLevelDesc(t.getTexture(), 0, &level0), gfx::D3D_OK);
-        return level0.Format;
+        return level0;
     }
     // Level 0 on the device is what one decoding of the file gives.
     void expectAsDecodedOnce(const simTexture& t) {
@@ -75,8 +77,9 @@ protected:
 TEST_F(SiteImageLoads, PicturesAreShownAsDecodedAndEndAsOneDecodingCompressesThem) {
     tbSiteImageLoads loads(2, kSplitAbove);
     const uint32_t edges[] = {128, 32, 64, 128, 16, 64};  // large ones split, small ones whole at once
+    // JPEG files, whose previews are decoded at a fraction of their size, and PNG files.
     for (size_t i = 0; i < std::size(edges); ++i)
-        loads.start(texture(picture("face" + std::to_string(i) + ".png", edges[i], uint32_t(i))));
+        loads.start(texture(picture("face" + std::to_string(i) + (i % 2 ? ".jpg" : ".png"), edges[i], uint32_t(i))));
     std::vector<float> told;
     loads.showAll([&told](float done) { told.push_back(done); });
     ASSERT_FALSE(told.empty());
@@ -85,9 +88,12 @@ TEST_F(SiteImageLoads, PicturesAreShownAsDecodedAndEndAsOneDecodingCompressesThe
     for (size_t i = 0; i < std::size(edges); ++i) {
         ASSERT_TRUE(textures[i]->getTexture()) << "shown before showAll returns: " << i;
         const bool split = uint64_t{edges[i]} * edges[i] > kSplitAbove;
-        // A split picture may be compressed on its worker by now, but is
+        // A split picture shows its preview, at the size halved to the
+        // split's pixels; it may be compressed on its worker by now, but is
         // put on its texture only by the main thread's take.
-        EXPECT_EQ(deviceFormat(*textures[i]), split ? gfx::D3DFMT_A8R8G8B8 : gfx::D3DFMT_DXT1) << i;
+        const gfx::D3DSURFACE_DESC shown = level0(*textures[i]);
+        EXPECT_EQ(shown.Format, split ? gfx::D3DFMT_A8R8G8B8 : gfx::D3DFMT_DXT1) << i;
+        EXPECT_EQ(shown.Width, split ? 32u : edges[i]) << i;
     }
     EXPECT_TRUE(loads.finishAll());
     EXPECT_FALSE(loads.busy());
@@ -147,7 +153,7 @@ TEST_F(SiteImageLoads, AnOwnerThatGoesWhileItsWorkersRunWaitsForThem) {
     for (const auto& t : textures) loads->start(*t);
     loads->showAll(nullptr);
     loads.reset();  // while the compressions run
-    for (const auto& t : textures) EXPECT_EQ(deviceFormat(*t), gfx::D3DFMT_A8R8G8B8) << "the shown levels stay";
+    for (const auto& t : textures) EXPECT_EQ(level0(*t).Format, gfx::D3DFMT_A8R8G8B8) << "the shown levels stay";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Decoding a texture's file in two steps: a large picture to be compressed
-// comes first as its uncompressed levels and then compressed, on any number
-// of threads, byte for byte what one decoding makes; every other file is
-// final after the first step; a file that cannot be decoded fails at once.
+// comes first as its uncompressed preview and then compressed, on any
+// number of threads, byte for byte what one decoding makes; every other
+// file is final after the first step; a file that cannot be decoded fails
+// at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,31 +68,57 @@ struct Case {
     simTextureRequest request;
 };
 
-TEST(TextureDecode, ALargePictureComesUncompressedFirstAndThenAsOneDecodingCompressesIt) {
-    const Case cases[] = {
-        {"opaque PNG to DXT1", picture(d3dx::ImageFileFormat::Png, 256, 256, false),
-         request(256, 256, 4, D3DFMT_DXT1)},
-        {"PNG with alpha to DXT5", picture(d3dx::ImageFileFormat::Png, 256, 256, true),
-         request(256, 256, 4, D3DFMT_DXT5)},
-        {"JPEG to DXT1", picture(d3dx::ImageFileFormat::Jpg, 128, 128, false), request(128, 128, 4, D3DFMT_DXT1)},
-        {"a wide picture scaled to a square", picture(d3dx::ImageFileFormat::Png, 256, 128, false),
-         request(128, 128, 3, D3DFMT_DXT1)},
+// A large picture comes first as its preview: A8R8G8B8 levels at the
+// request's size halved to no more than the split. A PNG file is decoded
+// whole, and its preview is its own smaller levels; a JPEG file is decoded
+// only at the preview's size. The second step gives, on any number of
+// threads, the very levels one decoding makes.
+TEST(TextureDecode, ALargePictureComesFirstAsItsPreviewAndThenAsOneDecodingMakesIt) {
+    const struct {
+        Case c;
+        uint32_t previewEdge, previewLevels;
+        bool decodedWhole;
+    } cases[] = {
+        {{"opaque PNG to DXT1", picture(d3dx::ImageFileFormat::Png, 256, 256, false),
+          request(256, 256, 4, D3DFMT_DXT1)}, 64, 2, true},
+        {{"PNG with alpha to DXT5", picture(d3dx::ImageFileFormat::Png, 256, 256, true),
+          request(256, 256, 4, D3DFMT_DXT5)}, 64, 2, true},
+        {{"JPEG to DXT1", picture(d3dx::ImageFileFormat::Jpg, 256, 256, false), request(256, 256, 4, D3DFMT_DXT1)},
+         64, 2, false},
+        {{"a JPEG of fewer levels than its preview drops", picture(d3dx::ImageFileFormat::Jpg, 128, 128, false),
+          request(128, 128, 1, D3DFMT_DXT1)}, 64, 1, false},
+        {{"a PNG of fewer levels than its preview drops", picture(d3dx::ImageFileFormat::Png, 128, 128, false),
+          request(128, 128, 1, D3DFMT_DXT1)}, 64, 1, true},
+        {{"a wide picture scaled to a square", picture(d3dx::ImageFileFormat::Png, 256, 128, false),
+          request(128, 128, 3, D3DFMT_DXT1)}, 64, 2, true},
     };
-    for (const Case& c : cases) {
+    for (const auto& [c, previewEdge, previewLevels, decodedWhole] : cases) {
         SCOPED_TRACE(c.name);
         const simDecodedLevels decoded = simDecodeTextureLevels(c.file.data(), c.file.size(), c.request, kSplitAbove);
         ASSERT_EQ(decoded.result, D3D_OK) << decoded.reason;
         EXPECT_FALSE(decoded.final);
-        EXPECT_EQ(decoded.image.format, d3dx::Format::A8R8G8B8);
-        EXPECT_EQ(decoded.image.width, c.request.width);
-        EXPECT_EQ(decoded.image.mipLevels, c.request.mipLevels);
+        const d3dx::Image& preview = decoded.shown();
+        EXPECT_EQ(&preview, &decoded.preview);
+        ASSERT_TRUE(d3dx::checkImage(preview).ok());
+        EXPECT_EQ(preview.format, d3dx::Format::A8R8G8B8);
+        EXPECT_EQ(preview.width, previewEdge);
+        EXPECT_EQ(preview.height, previewEdge);
+        EXPECT_EQ(preview.mipLevels, previewLevels);
+        EXPECT_EQ(decoded.image.surfaces.empty(), !decodedWhole);
+        if (decodedWhole && c.request.mipLevels > 1) {
+            // Its own levels from the preview's size down, as they are.
+            const size_t first = decoded.image.mipLevels - preview.mipLevels;
+            for (size_t level = 0; level < preview.mipLevels; ++level)
+                EXPECT_TRUE(preview.surfaces[level].bytes == decoded.image.surfaces[first + level].bytes) << level;
+        }
         const d3dx::Image once = decodedOnce(c.file, c.request);
         // However many threads compress, the blocks are the same.
         for (unsigned threads : {1u, 3u, 0u}) {
-            const simDecodedLevels compressed = simCompressTextureLevels(decoded.image, c.request, threads);
+            const simDecodedLevels compressed =
+                simCompressTextureLevels(decoded, c.file.data(), c.file.size(), c.request, threads);
             ASSERT_EQ(compressed.result, D3D_OK) << compressed.reason;
             EXPECT_TRUE(compressed.final);
-            expectSameLevels(compressed.image, once, std::string(c.name) + ", threads " + std::to_string(threads));
+            expectSameLevels(compressed.shown(), once, std::string(c.name) + ", threads " + std::to_string(threads));
         }
     }
 }

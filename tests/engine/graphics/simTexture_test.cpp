@@ -325,14 +325,17 @@ TEST_F(Texture, ATextureDecodedLaterTakesEachStepsLevelsInPlaceOfTheOnesBefore) 
     ASSERT_TRUE(shown);
     D3DSURFACE_DESC level0;
     ASSERT_EQ(rig.device().GetLevelDesc(shown, 0, &level0), D3D_OK);
-    EXPECT_EQ(level0.Width, 256u) << "shown at its full size";
+    EXPECT_EQ(level0.Width, 64u) << "shown as its preview";
     EXPECT_EQ(level0.Format, D3DFMT_A8R8G8B8) << "before it is compressed";
+    EXPECT_EQ(texture.getWidth(), 256) << "the texture's own size all along";
     texture.bind(0);
 
-    ASSERT_TRUE(texture.takeLevels(simCompressTextureLevels(decoded.image, request, 2)));
+    ASSERT_TRUE(texture.takeLevels(simCompressTextureLevels(decoded, texture.getFileData().data(),
+                                                            texture.getFileData().size(), request, 2)));
     const TextureHandle compressed = texture.getTexture();
     ASSERT_EQ(rig.device().GetLevelDesc(compressed, 0, &level0), D3D_OK);
     EXPECT_EQ(level0.Format, D3DFMT_DXT1);
+    EXPECT_EQ(level0.Width, 256u) << "at its full size";
     EXPECT_EQ(rig.device().GetLevelCount(compressed), 4u);
     EXPECT_NE(rig.device().State(shown), ResourceState::Valid) << "the uncompressed levels' texture is released";
     EXPECT_EQ(texture.getFormat(), D3DFMT_DXT1) << "the texture's own format all along";

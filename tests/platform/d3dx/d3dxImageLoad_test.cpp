@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace d3dx;
@@ -243,6 +244,59 @@ TEST(ImageLoad, RefusesWhatIsNotAnImageAndMisuse) {
     std::vector<std::uint8_t> file;
     EXPECT_EQ(SaveImageToFileInMemory(&file, ImageFileFormat::Dds, broken).code, kResultInvalidCall);
     EXPECT_EQ(SaveImageToFileInMemory(&file, ImageFileFormat::Png, broken).code, kResultInvalidCall);
+}
+
+// A large picture's preview: a JPEG decoded at one of the decoder's own
+// reduced sizes, then scaled to the asked size, shows what the whole decode
+// scaled there shows (both are JPEG's and a filter's approximations).
+TEST(ImageLoad, AReducedJpegDecodeGivesTheAskedSizeAsTheWholeDecodeScaledThere) {
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(SaveImageToFileInMemory(&jpeg, ImageFileFormat::Jpg, imageOf(pattern(256, 256, false))).ok());
+    // Whole, halved, a quarter, an eighth, and between two reduced sizes.
+    for (const std::uint32_t edge : {256u, 128u, 64u, 32u, 40u}) {
+        SCOPED_TRACE(edge);
+        ImageLoadDesc desc;
+        desc.width = desc.height = edge;
+        desc.mipLevels = 2;
+        desc.format = Format::A8R8G8B8;
+        Image reduced;
+        const ImageResult result = LoadReducedJpegFromMemory(jpeg.data(), jpeg.size(), desc, &reduced);
+        ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_TRUE(checkImage(reduced).ok());
+        ASSERT_EQ(reduced.width, edge);
+        ASSERT_EQ(reduced.mipLevels, 2u);
+        const Image whole = load(jpeg, desc);
+        std::uint64_t difference = 0;
+        const std::vector<std::uint8_t>& got = reduced.surfaces[0].bytes;
+        const std::vector<std::uint8_t>& want = whole.surfaces[0].bytes;
+        for (std::size_t i = 0; i < got.size(); ++i) difference += std::uint64_t(std::abs(got[i] - want[i]));
+        EXPECT_LT(double(difference) / double(got.size()), 4.0) << "mean difference of a channel";
+    }
+}
+
+TEST(ImageLoad, AReducedDecodeRefusesAnyFileButAWholeJpeg) {
+    std::vector<std::uint8_t> cut;
+    ASSERT_TRUE(SaveImageToFileInMemory(&cut, ImageFileFormat::Jpg, imageOf(pattern(64, 64, false))).ok());
+    cut.resize(cut.size() - 40);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::int32_t code;
+    } cases[] = {
+        {"png", pngOf(pattern(64, 64, false)), kResultInvalidCall},
+        {"empty", {}, kResultInvalidCall},
+        {"jpg cut short", cut, kResultInvalidData},
+    };
+    ImageLoadDesc quarter;
+    quarter.width = quarter.height = 16;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = imageOf(pattern(4, 4, false));
+        const ImageResult result = LoadReducedJpegFromMemory(c.file.data(), c.file.size(), quarter, &image);
+        EXPECT_EQ(result.code, c.code) << result.reason;
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_TRUE(image.surfaces.empty());
+    }
 }
 
 }  // namespace
