@@ -14,6 +14,10 @@
 
 namespace {
 
+std::string_view asText(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 bool hasSound(const std::string& path) { return !path.empty() && path != "[none]"; }
 
 // One export's writing into the new site folder it builds; what cannot be
@@ -25,24 +29,23 @@ public:
 
     // Writes `bytes` as the new file at `path`; false with the reason in `error`.
     bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-        return build.write(underFolder(path), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+        return build.write(underFolder(path), asText(bytes), error);
     }
 
-    bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::string error;
-        if (writeBytes(path, bytes, error)) return true;
-        notWritten(path, error);
-        return false;
-    }
-
+    // The picture as a DDS file, written from its own surfaces.
     bool writeImage(const std::string& path, const d3dx::Image& image) {
-        std::vector<uint8_t> file;
-        const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Dds, image);
+        std::vector<uint8_t> header;
+        const d3dx::ImageResult result = d3dx::SaveDdsHeaderInMemory(&header, image);
         if (!result.ok()) {
             notWritten(path, result.reason);
             return false;
         }
-        return write(path, file);
+        std::vector<std::string_view> pieces = {asText(header)};
+        for (const d3dx::ImageSurface& surface : image.surfaces) pieces.push_back(asText(surface.bytes));
+        std::string error;
+        if (build.write(underFolder(path), pieces, error)) return true;
+        notWritten(path, error);
+        return false;
     }
 
     // A file of the user's choosing copied in.

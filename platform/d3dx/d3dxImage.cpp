@@ -358,6 +358,14 @@ ImageResult SaveImageToFileInMemory(std::vector<std::uint8_t>* file, ImageFileFo
     return writeStbImage(fileFormat, bitmap, withAlpha, file);
 }
 
+ImageResult SaveDdsHeaderInMemory(std::vector<std::uint8_t>* header, const Image& image) {
+    if (header == nullptr) {
+        return ImageResult::failure(kResultInvalidCall, "SaveDdsHeaderInMemory: no output");
+    }
+    header->clear();
+    return writeDdsHeader(image, header);
+}
+
 ImageResult SaveImageToFile(const std::string& path, ImageFileFormat fileFormat, const Image& image) {
     std::vector<std::uint8_t> bytes;
     ImageResult result = SaveImageToFileInMemory(&bytes, fileFormat, image);

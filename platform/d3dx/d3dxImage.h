@@ -103,4 +103,9 @@ ImageResult checkImage(const Image& image);
 ImageResult SaveImageToFileInMemory(std::vector<std::uint8_t>* file, ImageFileFormat fileFormat, const Image& image);
 ImageResult SaveImageToFile(const std::string& path, ImageFileFormat fileFormat, const Image& image);
 
+// The header of the DDS file of `image`: its surfaces' bytes follow it in
+// the order `image.surfaces` holds them, so a writer can write them from the
+// image itself rather than from a copy of them all.
+ImageResult SaveDdsHeaderInMemory(std::vector<std::uint8_t>* header, const Image& image);
+
 }  // namespace d3dx
