@@ -20,6 +20,7 @@
 // thread-safe.
 #pragma once
 
+#include "platform/d3dx/d3dxImageFilter.h"
 #include "platform/d3dx/d3dxImageTypes.h"
 
 #include <cstddef>
@@ -91,6 +92,12 @@ ImageResult LoadImageFromFile(const std::string& path, const ImageLoadDesc& desc
 // Converts an image to another size, level count or format, as a load with
 // the same desc would (desc.cube is ignored; faces are kept).
 ImageResult ConvertImage(const Image& source, const ImageLoadDesc& desc, Image* out);
+
+// Level 0 of the first face of `source` at width x height by `filter`, the
+// pixels ConvertImage makes before it puts them in the asked format: for a
+// caller that compresses them itself, with no surface made and copied back.
+ImageResult ScaleImageToBitmap(const Image& source, std::uint32_t width, std::uint32_t height, std::uint32_t filter,
+                               Bitmap* out);
 
 // Checks that the image is whole: a surface format, sizes within
 // kMaxImageDimension, 1 to the full chain of levels, and every face and level
