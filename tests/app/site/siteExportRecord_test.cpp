@@ -34,7 +34,20 @@ namespace {
 namespace fs = std::filesystem;
 using sitetest::besideSite;
 using testsupport::folderTree;
-using SiteExportRecordTest = sitetest::SiteFolderExportTest;
+
+class SiteExportRecordTest : public sitetest::SiteFolderExportTest {
+protected:
+    // Exports again with no sound: whether the earlier export's sound stays,
+    // the very same file, as the builder's (its record did not prove it).
+    bool theEarlierSoundStaysOnceNoneIsChosen() {
+        struct stat sound {}, now {};
+        EXPECT_EQ(::stat(site("wind.wav").c_str(), &sound), 0);
+        input.ambientSound.clear();
+        const tbSiteExportReport report = run();
+        EXPECT_TRUE(report.siteFileWritten) << report.failure;
+        return ::stat(site("wind.wav").c_str(), &now) == 0 && now.st_ino == sound.st_ino;
+    }
+};
 
 TEST(SiteExportRecordText, ReadsBackAsWrittenAndAnythingElseIsNoRecord) {
     using enum tbSiteRecordHash;
@@ -162,14 +175,7 @@ TEST_F(SiteExportRecordTest, ABuildersFileAtANameTheExportWritesIsKeptAndNamed) 
 TEST_F(SiteExportRecordTest, ARecordProvesOnlyItsOwnersFiles) {
     ASSERT_TRUE(run().siteFileWritten);
     ASSERT_EQ(::chown(site(kSiteRecordName).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
-    struct stat sound {};
-    ASSERT_EQ(::stat(site("wind.wav").c_str(), &sound), 0);
-    input.ambientSound.clear();
-    const tbSiteExportReport report = run();
-    ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    struct stat now {};
-    ASSERT_EQ(::stat(site("wind.wav").c_str(), &now), 0);
-    EXPECT_EQ(now.st_ino, sound.st_ino);
+    EXPECT_TRUE(theEarlierSoundStaysOnceNoneIsChosen());
 }
 
 // Each file is checked with the hash its record names. The earlier
@@ -211,14 +217,7 @@ TEST_F(SiteExportRecordTest, EachFileIsCheckedWithTheHashItsRecordNames) {
             for (size_t at; (at = text.find(" fnv1a64:")) != std::string::npos;) text.erase(at + 1, 8);
         }
         temp.write("Flying sites/meadow/" + std::string(kSiteRecordName), text);
-        struct stat sound {};
-        ASSERT_EQ(::stat(site("wind.wav").c_str(), &sound), 0);
-
-        input.ambientSound.clear();
-        const tbSiteExportReport report = run();
-        ASSERT_TRUE(report.siteFileWritten) << report.failure;
-        struct stat now {};
-        EXPECT_EQ(::stat(site("wind.wav").c_str(), &now) == 0 && now.st_ino == sound.st_ino, !c.proves)
+        EXPECT_EQ(theEarlierSoundStaysOnceNoneIsChosen(), !c.proves)
             << "the earlier export's sound stays only when the record does not prove it";
         ::unlink(site("wind.wav").c_str());
     }
