@@ -167,6 +167,19 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
         return out.failed("The ambient sound's file name " + sound + " is longer than a flying site can name (" +
                           std::to_string(kSiteTvfSoundSize - 1) +
                           " bytes). Give the file a shorter name, choose it again and export again.");
+    // The medium set and the icon are made on other threads from the start:
+    // while the earlier export's files are checked against its record and
+    // while the high set is written.
+    const bool high = input.imageMode == 0 && tbSiteHasHighSet(input.faces);
+    std::future<tbSiteMediumFaces> medium;
+    if (high) medium = std::async(std::launch::async, tbSiteMediumSet, std::cref(input.faces));
+    std::future<std::pair<d3dx::ImageResult, d3dx::Image>> icon;
+    if (input.imageMode == 0)
+        icon = std::async(std::launch::async, [&slot0 = input.faces[0]] {
+            std::pair<d3dx::ImageResult, d3dx::Image> made;
+            made.first = tbSiteIcon(slot0, &made.second);
+            return made;
+        });
     if (!out.build.findParent(error)) return out.failed(error);
     // The sites beside this one (its own included) are put right first.
     const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());
@@ -177,16 +190,6 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     site.imageMode = input.imageMode;
     site.imageNames.clear();
     if (input.imageMode == 0) {
-        // The medium set and the icon are made on other threads while the
-        // high set is written.
-        const bool high = tbSiteHasHighSet(input.faces);
-        std::future<tbSiteMediumFaces> medium;
-        if (high) medium = std::async(std::launch::async, tbSiteMediumSet, std::cref(input.faces));
-        auto icon = std::async(std::launch::async, [&slot0 = input.faces[0]] {
-            std::pair<d3dx::ImageResult, d3dx::Image> made;
-            made.first = tbSiteIcon(slot0, &made.second);
-            return made;
-        });
         if (high) writeHighSet(out, input.faces, progress);
         writeMediumSet(out, input.faces, std::move(medium), progress);
         writeIcon(out, std::move(icon));
