@@ -138,11 +138,19 @@ void writeCubemap(SiteWriter& out, const d3dx::Image& cubemap) {
     if (!out.writeImage(out.names.cubemap(), cubemap)) simLog("ERROR: Cubemap not exported\n");
 }
 
-std::vector<uint8_t> bitmapFile(tbSiteExportReport& report, const d3dx::Image& image, const char* what) {
-    std::vector<uint8_t> file;
-    const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Bmp, image);
-    if (!result.ok()) report.missing.push_back(std::string(what) + ": " + result.reason);
-    return file;
+// A BMP file of `image`, with why it could not be made.
+using BitmapFile = std::pair<d3dx::ImageResult, std::vector<uint8_t>>;
+
+BitmapFile bitmapFile(const d3dx::Image& image) {
+    BitmapFile made;
+    made.first = d3dx::SaveImageToFileInMemory(&made.second, d3dx::ImageFileFormat::Bmp, image);
+    return made;
+}
+
+std::vector<uint8_t> takeBitmapFile(tbSiteExportReport& report, std::future<BitmapFile> made, const char* what) {
+    BitmapFile file = made.get();
+    if (!file.first.ok()) report.missing.push_back(std::string(what) + ": " + file.first.reason);
+    return std::move(file.second);
 }
 
 }  // namespace
@@ -180,6 +188,9 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
             made.first = tbSiteIcon(slot0, &made.second);
             return made;
         });
+    // So is the water mask's BMP (megabytes), for the site file.
+    std::future<BitmapFile> waterMask;
+    if (input.site.waterEnabled) waterMask = std::async(std::launch::async, bitmapFile, std::cref(input.waterMask));
     if (!out.build.findParent(error)) return out.failed(error);
     // The sites beside this one (its own included) are put right first.
     const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());
@@ -218,7 +229,7 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     simLog(names.siteFile() + "...");
     site.cubemapName = names.tvfCubemapName();
     site.blackBitmap = tbSiteBlackBitmap();
-    if (site.waterEnabled) site.waterMaskBitmap = bitmapFile(report, input.waterMask, "the water mask");
+    if (site.waterEnabled) site.waterMaskBitmap = takeBitmapFile(report, std::move(waterMask), "the water mask");
     site.ambientSoundName = hasSound(input.ambientSound) ? utils::getFileName(input.ambientSound) : std::string();
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
     if (!out.writeBytes(names.siteFile(), file, error))
