@@ -32,9 +32,10 @@ if(TARGET fuzz_siteRecord)
   target_sources(fuzz_siteRecord PRIVATE ${CMAKE_SOURCE_DIR}/app/site/tbSiteExportRecord.cpp)
 endif()
 # The note a save keeps of its new bytes is the shell's own; it needs nothing
-# but the system's calls.
+# but the system's calls and the shell's reading of a file in pieces.
 if(TARGET fuzz_newBytesNote)
-  target_sources(fuzz_newBytesNote PRIVATE ${CMAKE_SOURCE_DIR}/app/shell/tbNewBytesNote.cpp)
+  target_sources(fuzz_newBytesNote PRIVATE ${CMAKE_SOURCE_DIR}/app/shell/tbNewBytesNote.cpp
+                                           ${CMAKE_SOURCE_DIR}/app/shell/tbFilePieces.cpp)
 endif()
 # The GUI script target runs on the GUI rig of the tests: the recording device
 # and the headless engine of the test support (not its GoogleTest parts).

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/shell/tbFilePieces.h"
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -75,17 +77,7 @@ void tbBytesHash::add(std::string_view bytes) {
 }
 
 bool tbBytesHash::addFile(int fd, off_t from, off_t to) {
-    std::vector<char> buffer(1 << 16);
-    while (to < 0 || from < to) {
-        const size_t want = to < 0 ? buffer.size() : size_t(std::min<off_t>(to - from, off_t(buffer.size())));
-        const ssize_t n = ::pread(fd, buffer.data(), want, from);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return to < 0;
-        add(std::string_view(buffer.data(), size_t(n)));
-        from += n;
-    }
-    return true;
+    return tbReadFilePieces(fd, from, to, [this](std::string_view bytes) { add(bytes); });
 }
 
 std::string tbBytesHash::text() const { return "fnv1a64:" + hex(m_state); }

@@ -72,7 +72,8 @@ int tbWriteAll(tbSaveCalls& calls, const std::string& target, int fd, const char
     return 0;
 }
 
-int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out) {
+int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out,
+                const std::function<void(std::string_view)>& copied) {
     std::vector<char> buffer(1 << 16);
     for (off_t offset = 0;;) {
         const ssize_t n = ::pread(in, buffer.data(), buffer.size(), offset);
@@ -80,6 +81,7 @@ int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out) 
         if (n < 0) return -1;
         if (n == 0) return 0;
         if (const int code = tbWriteAll(calls, target, out, buffer.data(), size_t(n))) return code;
+        if (copied) copied(std::string_view(buffer.data(), size_t(n)));
         offset += n;
     }
 }

@@ -16,7 +16,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class tbSaveCalls {
 public:
@@ -44,8 +46,9 @@ int tbWriteAll(tbSaveCalls& calls, const std::string& target, int fd, const char
 
 // Copies what `in` holds from its start to `out`'s current place through
 // `calls`: 0, the errno code of a failed write, or -1 (with errno) when `in`
-// cannot be read.
-int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out);
+// cannot be read. `copied` (when given) gets each piece once it is written.
+int tbCopyBytes(tbSaveCalls& calls, const std::string& target, int in, int out,
+                const std::function<void(std::string_view)>& copied = {});
 
 // The calls the writer uses now.
 tbSaveCalls& tbCurrentSaveCalls();

@@ -14,6 +14,7 @@
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
+#include "app/shell/tbWordsHash.h"
 #include "app/site/tbSiteExportFolders.h"
 #include "app/site/tbSiteExportNames.h"
 #include "platform/sys/fileIdentity.h"
@@ -49,12 +50,17 @@ int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&picture
 
 bool isOutOfRoom(int code) { return code == ENOSPC || code == EDQUOT; }
 
-// The hash of what the open file `fd` holds from its start to `size`;
-// nothing when it holds fewer bytes or cannot be read.
+// The hash by `kind` of what the open file `fd` holds from its start to
+// `size`; nothing when it holds fewer bytes or cannot be read.
+template <typename Hash>
 std::optional<uint64_t> hashOfFile(int fd, off_t size) {
-    tbBytesHash hash;
+    Hash hash;
     if (!hash.addFile(fd, 0, size)) return std::nullopt;
     return hash.value();
+}
+
+std::optional<uint64_t> hashOfFile(tbSiteRecordHash kind, int fd, off_t size) {
+    return kind == tbSiteRecordHash::Fnv1a64 ? hashOfFile<tbBytesHash>(fd, size) : hashOfFile<tbWordsHash>(fd, size);
 }
 
 }  // namespace
@@ -267,12 +273,12 @@ void tbSiteExportBuild::readEarlierRecord() {
             ::openat(folder, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         struct stat now;
         if (!opened || ::fstat(opened.get(), &now) != 0 || !tbSiteRecordIdentityHolds(file, now, record.st_uid) ||
-            hashOfFile(opened.get(), off_t(file.size)) != file.hash)
+            hashOfFile(file.hashKind, opened.get(), off_t(file.size)) != file.hash)
             continue;
         m_earlierExports[file.name] = file;
     }
     // The record itself is the earlier export's: this one writes its own.
-    m_earlierExports[kSiteRecordName] = tbSiteRecordFileOf(kSiteRecordName, record, 0);
+    m_earlierExports[kSiteRecordName] = tbSiteRecordFileOf(kSiteRecordName, record, tbSiteRecordHash::Xxh64, 0);
 }
 
 bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {
@@ -286,7 +292,7 @@ bool tbSiteExportBuild::writeRecord(std::string& error) {
         const int folder = holder(name, leaf);
         struct stat status;
         if (::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            files.push_back(tbSiteRecordFileOf(name, status, hash));
+            files.push_back(tbSiteRecordFileOf(name, status, tbSiteRecordHash::Xxh64, hash));
     }
     // An earlier export's file that stays in place of one this export could
     // not write is still that export's, so the next export's too; a file
@@ -357,23 +363,20 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
     tbSaveCalls& calls = tbCurrentSaveCalls();
     const std::string target = m_folder + "/" + name;
     tbExportStep();
-    int code = fill(calls, target, fd);
+    // The record the next export judges by holds a hash of what was
+    // written, taken from the bytes as they are written: every write that
+    // succeeded left them in the file, a file that was not written whole
+    // is removed, and reading back all the export's pictures to hash them
+    // would take about as long as writing them.
+    tbWordsHash hash;
+    int code = fill(calls, target, fd, hash);
     if (code == 0) {
         tbExportStep();
         code = calls.sync(target, fd);
     }
     if (code == 0) {
-        // The record the next export judges by holds a hash of what was
-        // written, read back as the file holds it.
-        errno = 0;
-        struct stat made;
-        std::optional<uint64_t> hash;
-        if (::fstat(fd, &made) == 0) hash = hashOfFile(fd, made.st_size);
-        if (hash) {
-            m_written[name] = *hash;
-            return true;
-        }
-        code = errno != 0 ? errno : EIO;
+        m_written[name] = hash.value();
+        return true;
     }
     m_outOfRoom = m_outOfRoom || isOutOfRoom(code);
     error = "it could not be written: " + systemReason(code);
@@ -383,11 +386,16 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
     return false;
 }
 
-bool tbSiteExportBuild::write(const std::string& name, std::string_view bytes, std::string& error) {
+bool tbSiteExportBuild::write(const std::string& name, const std::vector<std::string_view>& pieces,
+                              std::string& error) {
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd) {
-            return tbWriteAll(calls, target, fd, bytes.data(), bytes.size());
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+            for (const std::string_view piece : pieces) {
+                if (const int code = tbWriteAll(calls, target, fd, piece.data(), piece.size())) return code;
+                hash.add(piece);
+            }
+            return 0;
         },
         error);
 }
@@ -400,8 +408,8 @@ bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& 
     }
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd) {
-            const int code = tbCopyBytes(calls, target, in, fd);
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+            const int code = tbCopyBytes(calls, target, in, fd, [&hash](std::string_view bytes) { hash.add(bytes); });
             return code < 0 ? errno : code;
         },
         error);

@@ -63,6 +63,7 @@
 #include "platform/sys/stamps.h"
 
 class tbSaveCalls;
+class tbWordsHash;
 
 class tbSiteExportBuild {
 public:
@@ -91,7 +92,12 @@ public:
 
     // Names are relative to the site folder: "x", "high/x" or "medium/x".
     // Each makes the new file `name`; false with the reason in `error`.
-    bool write(const std::string& name, std::string_view bytes, std::string& error);
+    // The file holds `pieces` one after the other (a picture's header and
+    // its surfaces as the picture holds them, never copied into one).
+    bool write(const std::string& name, const std::vector<std::string_view>& pieces, std::string& error);
+    bool write(const std::string& name, std::string_view bytes, std::string& error) {
+        return write(name, std::vector<std::string_view>{bytes}, error);
+    }
     // A copy of the file at `source`, a path of the user's choosing; none is
     // made when it is the earlier site's own file of that name, which stays.
     // One chosen in the site folder is read as copyEarlier reads.
@@ -143,9 +149,10 @@ private:
     // Where `path` lies under the earlier site folder ("wind.wav",
     // "sounds/wind.wav"); nothing when it lies elsewhere.
     std::optional<std::string> earlierNameOf(const std::string& path) const;
-    // Makes the file `name`, fills it by `fill` (0 or the errno code) and
-    // flushes it; a file not made whole is removed.
-    using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd)>;
+    // Makes the file `name`, fills it by `fill` (0 or the errno code; it
+    // adds each piece it wrote to `hash`) and flushes it; a file not made
+    // whole is removed.
+    using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash)>;
     bool makeWhole(const std::string& name, const Fill& fill, std::string& error);
     bool writeFrom(int in, const std::string& name, std::string& error);
     bool makeFile(const std::string& name, int& fd, std::string& error);

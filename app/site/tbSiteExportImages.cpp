@@ -1,6 +1,5 @@
 #include "app/site/tbSiteExportImages.h"
 
-#include <cstring>
 #include <future>
 
 #include "platform/d3dx/d3dxImageDxt.h"
@@ -35,20 +34,7 @@ namespace {
 
 // A face decoded and point-sampled to the medium size, ready to compress.
 d3dx::ImageResult sampledMediumFace(const d3dx::Image& face, d3dx::Bitmap* out) {
-    d3dx::ImageLoadDesc desc;
-    desc.width = desc.height = kSiteMediumFaceSize;
-    desc.mipLevels = 1;
-    desc.format = d3dx::Format::A8R8G8B8;
-    desc.filter = desc.mipFilter = d3dx::kFilterPoint;
-    d3dx::Image sampled;
-    const d3dx::ImageResult result = d3dx::ConvertImage(face, desc, &sampled);
-    if (!result.ok()) return result;
-    const d3dx::ImageSurface& surface = sampled.surfaces[0];
-    out->width = surface.width;
-    out->height = surface.height;
-    out->pixels.resize(size_t{surface.width} * surface.height);
-    std::memcpy(out->pixels.data(), surface.bytes.data(), surface.bytes.size());
-    return result;
+    return d3dx::ScaleImageToBitmap(face, kSiteMediumFaceSize, kSiteMediumFaceSize, d3dx::kFilterPoint, out);
 }
 
 }  // namespace

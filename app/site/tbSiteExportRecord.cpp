@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -14,7 +16,14 @@
 
 namespace {
 
-constexpr std::string_view kFirstLine = "tolvane-site-record 1";
+constexpr std::string_view kFirstLine = "tolvane-site-record 2";
+// The earlier exports' record: its hashes are FNV-1a 64, unnamed.
+constexpr std::string_view kFirstLineFnv = "tolvane-site-record 1";
+
+// Each hash's name in the text, in the order of tbSiteRecordHash.
+constexpr std::string_view kHashNames[] = {"fnv1a64", "xxh64"};
+static_assert(std::size(kHashNames) == size_t(tbSiteRecordHash::Xxh64) + 1);
+constexpr size_t kHashDigits = 16;
 
 // The one place a name may lie: the site folder or one of its picture
 // folders; never a path that leaves it or names a folder.
@@ -68,15 +77,37 @@ bool takeNumber(std::string_view& line, Number& value, int base = 10) {
     return true;
 }
 
+// Reads one hash and the space after it from the front of `line`: named
+// ("xxh64:<digits>") in a record that names its hashes, else FNV-1a 64's
+// digits alone.
+bool takeHash(std::string_view& line, bool named, tbSiteRecordHash& kind, uint64_t& hash) {
+    kind = tbSiteRecordHash::Fnv1a64;
+    if (named) {
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return false;
+        const auto* known = std::find(std::begin(kHashNames), std::end(kHashNames), line.substr(0, colon));
+        if (known == std::end(kHashNames)) return false;
+        kind = tbSiteRecordHash(known - std::begin(kHashNames));
+        line.remove_prefix(colon + 1);
+    }
+    if (line.size() <= kHashDigits || line[kHashDigits] != ' ') return false;
+    std::string_view digits = line.substr(0, kHashDigits + 1);
+    if (!takeNumber(digits, hash, 16)) return false;
+    line.remove_prefix(kHashDigits + 1);
+    return true;
+}
+
 }  // namespace
 
-tbSiteRecordFile tbSiteRecordFileOf(const std::string& name, const struct stat& status, uint64_t hash) {
+tbSiteRecordFile tbSiteRecordFileOf(const std::string& name, const struct stat& status, tbSiteRecordHash kind,
+                                    uint64_t hash) {
     return {name,
             uint64_t(status.st_dev),
             uint64_t(status.st_ino),
             uint64_t(status.st_size),
             int64_t(status.st_mtim.tv_sec),
             int64_t(status.st_mtim.tv_nsec),
+            kind,
             hash};
 }
 
@@ -92,17 +123,22 @@ std::string tbSiteRecordText(const std::vector<tbSiteRecordFile>& files) {
     text += '\n';
     for (const tbSiteRecordFile& file : files) {
         char numbers[160];
-        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %016" PRIx64 " ",
-                      file.device, file.inode, file.size, file.modifiedSeconds, file.modifiedNanoseconds, file.hash);
+        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %s:%016" PRIx64 " ",
+                      file.device, file.inode, file.size, file.modifiedSeconds, file.modifiedNanoseconds,
+                      kHashNames[size_t(file.hashKind)].data(), file.hash);
         text += numbers + escaped(file.name) + '\n';
     }
     return text;
 }
 
 std::optional<std::vector<tbSiteRecordFile>> tbSiteRecordFromText(std::string_view text) {
-    if (text.size() > kSiteRecordMostBytes || text.substr(0, kFirstLine.size() + 1) != std::string(kFirstLine) + '\n')
-        return std::nullopt;
-    text.remove_prefix(kFirstLine.size() + 1);
+    if (text.size() > kSiteRecordMostBytes) return std::nullopt;
+    const auto opensWith = [&](std::string_view line) {
+        return text.substr(0, line.size()) == line && text.size() > line.size() && text[line.size()] == '\n';
+    };
+    const bool named = opensWith(kFirstLine);
+    if (!named && !opensWith(kFirstLineFnv)) return std::nullopt;
+    text.remove_prefix((named ? kFirstLine : kFirstLineFnv).size() + 1);
     std::vector<tbSiteRecordFile> files;
     std::set<std::string> names;
     while (!text.empty()) {
@@ -113,12 +149,9 @@ std::optional<std::vector<tbSiteRecordFile>> tbSiteRecordFromText(std::string_vi
         tbSiteRecordFile file;
         if (!takeNumber(line, file.device) || !takeNumber(line, file.inode) || !takeNumber(line, file.size) ||
             !takeNumber(line, file.modifiedSeconds) || !takeNumber(line, file.modifiedNanoseconds) ||
-            file.modifiedNanoseconds < 0 || file.modifiedNanoseconds > 999999999 || line.size() < 17 ||
-            line[16] != ' ')
+            file.modifiedNanoseconds < 0 || file.modifiedNanoseconds > 999999999 ||
+            !takeHash(line, named, file.hashKind, file.hash))
             return std::nullopt;
-        std::string_view hash = line.substr(0, 17);
-        if (!takeNumber(hash, file.hash, 16)) return std::nullopt;
-        line.remove_prefix(17);
         std::optional<std::string> name = unescaped(line);
         if (!name || !isPlainName(*name) || !names.insert(*name).second) return std::nullopt;
         file.name = std::move(*name);

@@ -10,13 +10,17 @@
 // site folder may write a record there, but cannot make another user's
 // file theirs.
 //
-// Its text: the line "tolvane-site-record 1", then one line a file:
+// Its text: the line "tolvane-site-record 2", then one line a file:
 //   <device> <inode> <size in bytes> <mtime seconds> <mtime nanoseconds>
-//   <FNV-1a 64 of the bytes, 16 hex digits> <name>
-// numbers in decimal, the name relative to the site folder ("x.dds",
-// "high/x.dds") with '\' written "\\" and a line break "\n". A record is
-// at most kSiteRecordMostBytes; anything that is not such a text whole is
-// no record, and proves nothing.
+//   <hash>:<the hash of the bytes, 16 hex digits> <name>
+// numbers in decimal, the hash named ("xxh64", what an export makes now;
+// "fnv1a64", what an earlier export made, carried over for a file it
+// wrote that stays), the name relative to the site folder ("x.dds",
+// "high/x.dds") with '\' written "\\" and a line break "\n". The
+// earlier exports' record, "tolvane-site-record 1", has the FNV-1a 64
+// hex digits alone in the hash's place, and still reads. A record is at
+// most kSiteRecordMostBytes; anything that is not such a text whole is no
+// record, and proves nothing.
 #pragma once
 
 #include <sys/stat.h>
@@ -32,6 +36,13 @@ inline constexpr const char kSiteRecordName[] = ".tolvane-site-record";
 // further and proves nothing.
 inline constexpr uint64_t kSiteRecordMostBytes = 64 * 1024;
 
+// The hashes a record names for a file's bytes: each file is checked with
+// the one its record names.
+enum class tbSiteRecordHash {
+    Fnv1a64,  // tbBytesHash (tbNewBytesNote.h), a byte at a time
+    Xxh64,    // tbWordsHash.h, words in four lanes: what an export makes
+};
+
 struct tbSiteRecordFile {
     std::string name;  // relative to the site folder
     uint64_t device = 0;
@@ -39,14 +50,16 @@ struct tbSiteRecordFile {
     uint64_t size = 0;            // bytes
     int64_t modifiedSeconds = 0;  // st_mtim
     int64_t modifiedNanoseconds = 0;
-    uint64_t hash = 0;  // tbBytesHash of its bytes
+    tbSiteRecordHash hashKind = tbSiteRecordHash::Xxh64;
+    uint64_t hash = 0;  // of its bytes, by hashKind
 
     bool operator==(const tbSiteRecordFile&) const = default;
 };
 
 // The entry of the file `name` whose lstat is `status` and whose bytes hash
-// to `hash`.
-tbSiteRecordFile tbSiteRecordFileOf(const std::string& name, const struct stat& status, uint64_t hash);
+// to `hash` by `kind`.
+tbSiteRecordFile tbSiteRecordFileOf(const std::string& name, const struct stat& status, tbSiteRecordHash kind,
+                                    uint64_t hash);
 
 // Whether `status` (an lstat) is of the very file `recorded` names, as the
 // record's owner `owner` left it: a regular file of that owner's with the

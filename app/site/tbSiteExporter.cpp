@@ -14,6 +14,10 @@
 
 namespace {
 
+std::string_view asText(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 bool hasSound(const std::string& path) { return !path.empty() && path != "[none]"; }
 
 // One export's writing into the new site folder it builds; what cannot be
@@ -25,24 +29,23 @@ public:
 
     // Writes `bytes` as the new file at `path`; false with the reason in `error`.
     bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-        return build.write(underFolder(path), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+        return build.write(underFolder(path), asText(bytes), error);
     }
 
-    bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::string error;
-        if (writeBytes(path, bytes, error)) return true;
-        notWritten(path, error);
-        return false;
-    }
-
+    // The picture as a DDS file, written from its own surfaces.
     bool writeImage(const std::string& path, const d3dx::Image& image) {
-        std::vector<uint8_t> file;
-        const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Dds, image);
+        std::vector<uint8_t> header;
+        const d3dx::ImageResult result = d3dx::SaveDdsHeaderInMemory(&header, image);
         if (!result.ok()) {
             notWritten(path, result.reason);
             return false;
         }
-        return write(path, file);
+        std::vector<std::string_view> pieces = {asText(header)};
+        for (const d3dx::ImageSurface& surface : image.surfaces) pieces.push_back(asText(surface.bytes));
+        std::string error;
+        if (build.write(underFolder(path), pieces, error)) return true;
+        notWritten(path, error);
+        return false;
     }
 
     // A file of the user's choosing copied in.
@@ -135,11 +138,19 @@ void writeCubemap(SiteWriter& out, const d3dx::Image& cubemap) {
     if (!out.writeImage(out.names.cubemap(), cubemap)) simLog("ERROR: Cubemap not exported\n");
 }
 
-std::vector<uint8_t> bitmapFile(tbSiteExportReport& report, const d3dx::Image& image, const char* what) {
-    std::vector<uint8_t> file;
-    const d3dx::ImageResult result = d3dx::SaveImageToFileInMemory(&file, d3dx::ImageFileFormat::Bmp, image);
-    if (!result.ok()) report.missing.push_back(std::string(what) + ": " + result.reason);
-    return file;
+// A BMP file of `image`, with why it could not be made.
+using BitmapFile = std::pair<d3dx::ImageResult, std::vector<uint8_t>>;
+
+BitmapFile bitmapFile(const d3dx::Image& image) {
+    BitmapFile made;
+    made.first = d3dx::SaveImageToFileInMemory(&made.second, d3dx::ImageFileFormat::Bmp, image);
+    return made;
+}
+
+std::vector<uint8_t> takeBitmapFile(tbSiteExportReport& report, std::future<BitmapFile> made, const char* what) {
+    BitmapFile file = made.get();
+    if (!file.first.ok()) report.missing.push_back(std::string(what) + ": " + file.first.reason);
+    return std::move(file.second);
 }
 
 }  // namespace
@@ -164,6 +175,22 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
         return out.failed("The ambient sound's file name " + sound + " is longer than a flying site can name (" +
                           std::to_string(kSiteTvfSoundSize - 1) +
                           " bytes). Give the file a shorter name, choose it again and export again.");
+    // The medium set and the icon are made on other threads from the start:
+    // while the earlier export's files are checked against its record and
+    // while the high set is written.
+    const bool high = input.imageMode == 0 && tbSiteHasHighSet(input.faces);
+    std::future<tbSiteMediumFaces> medium;
+    if (high) medium = std::async(std::launch::async, tbSiteMediumSet, std::cref(input.faces));
+    std::future<std::pair<d3dx::ImageResult, d3dx::Image>> icon;
+    if (input.imageMode == 0)
+        icon = std::async(std::launch::async, [&slot0 = input.faces[0]] {
+            std::pair<d3dx::ImageResult, d3dx::Image> made;
+            made.first = tbSiteIcon(slot0, &made.second);
+            return made;
+        });
+    // So is the water mask's BMP (megabytes), for the site file.
+    std::future<BitmapFile> waterMask;
+    if (input.site.waterEnabled) waterMask = std::async(std::launch::async, bitmapFile, std::cref(input.waterMask));
     if (!out.build.findParent(error)) return out.failed(error);
     // The sites beside this one (its own included) are put right first.
     const tbExportRecovery recovered = tbRecoverSiteFolders(book, out.build.parent(), out.build.parentPath());
@@ -174,16 +201,6 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     site.imageMode = input.imageMode;
     site.imageNames.clear();
     if (input.imageMode == 0) {
-        // The medium set and the icon are made on other threads while the
-        // high set is written.
-        const bool high = tbSiteHasHighSet(input.faces);
-        std::future<tbSiteMediumFaces> medium;
-        if (high) medium = std::async(std::launch::async, tbSiteMediumSet, std::cref(input.faces));
-        auto icon = std::async(std::launch::async, [&slot0 = input.faces[0]] {
-            std::pair<d3dx::ImageResult, d3dx::Image> made;
-            made.first = tbSiteIcon(slot0, &made.second);
-            return made;
-        });
         if (high) writeHighSet(out, input.faces, progress);
         writeMediumSet(out, input.faces, std::move(medium), progress);
         writeIcon(out, std::move(icon));
@@ -212,7 +229,7 @@ tbSiteExportReport tbExportSite(const tbSiteExportInput& input, const std::funct
     simLog(names.siteFile() + "...");
     site.cubemapName = names.tvfCubemapName();
     site.blackBitmap = tbSiteBlackBitmap();
-    if (site.waterEnabled) site.waterMaskBitmap = bitmapFile(report, input.waterMask, "the water mask");
+    if (site.waterEnabled) site.waterMaskBitmap = takeBitmapFile(report, std::move(waterMask), "the water mask");
     site.ambientSoundName = hasSound(input.ambientSound) ? utils::getFileName(input.ambientSound) : std::string();
     const std::vector<uint8_t> file = writeSiteTvfFile(site);
     if (!out.writeBytes(names.siteFile(), file, error))

@@ -288,6 +288,22 @@ ImageResult ConvertImage(const Image& source, const ImageLoadDesc& desc, Image* 
     return convertImage(source, nullptr, desc, out);
 }
 
+ImageResult ScaleImageToBitmap(const Image& source, std::uint32_t width, std::uint32_t height, std::uint32_t filter,
+                               Bitmap* out) {
+    ImageResult result = checkImage(source);
+    if (!result.ok()) {
+        return result;
+    }
+    if (width < 1 || height < 1 || width > kMaxImageDimension || height > kMaxImageDimension) {
+        return ImageResult::failure(kResultInvalidCall, "asked image size out of range: " + std::to_string(width) +
+                                                            "x" + std::to_string(height));
+    }
+    ImageLoadDesc desc;
+    desc.filter = filter;
+    *out = std::move(targetLevels(source, 0, width, height, 1, 0, desc)[0]);
+    return ImageResult::success();
+}
+
 ImageResult LoadImageFromFileInMemory(const void* data, std::size_t size, const ImageLoadDesc& desc, Image* image,
                                       ImageInfo* info) {
     if ((data == nullptr && size != 0) || image == nullptr) {
@@ -381,6 +397,14 @@ ImageResult SaveImageToFileInMemory(std::vector<std::uint8_t>* file, ImageFileFo
         return ImageResult::success();
     }
     return writeStbImage(fileFormat, bitmap, withAlpha, file);
+}
+
+ImageResult SaveDdsHeaderInMemory(std::vector<std::uint8_t>* header, const Image& image) {
+    if (header == nullptr) {
+        return ImageResult::failure(kResultInvalidCall, "SaveDdsHeaderInMemory: no output");
+    }
+    header->clear();
+    return writeDdsHeader(image, header);
 }
 
 ImageResult SaveImageToFile(const std::string& path, ImageFileFormat fileFormat, const Image& image) {

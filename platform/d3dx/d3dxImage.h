@@ -20,6 +20,7 @@
 // thread-safe.
 #pragma once
 
+#include "platform/d3dx/d3dxImageFilter.h"
 #include "platform/d3dx/d3dxImageTypes.h"
 
 #include <cstddef>
@@ -99,6 +100,12 @@ ImageResult LoadImageFromFile(const std::string& path, const ImageLoadDesc& desc
 // the same desc would (desc.cube is ignored; faces are kept).
 ImageResult ConvertImage(const Image& source, const ImageLoadDesc& desc, Image* out);
 
+// Level 0 of the first face of `source` at width x height by `filter`, the
+// pixels ConvertImage makes before it puts them in the asked format: for a
+// caller that compresses them itself, with no surface made and copied back.
+ImageResult ScaleImageToBitmap(const Image& source, std::uint32_t width, std::uint32_t height, std::uint32_t filter,
+                               Bitmap* out);
+
 // Checks that the image is whole: a surface format, sizes within
 // kMaxImageDimension, 1 to the full chain of levels, and every face and level
 // present with the size and byte count its place in the chain gives.
@@ -109,5 +116,10 @@ ImageResult checkImage(const Image& image);
 // the format carries it (BMP, PNG, TGA) and without it otherwise (JPEG, PPM).
 ImageResult SaveImageToFileInMemory(std::vector<std::uint8_t>* file, ImageFileFormat fileFormat, const Image& image);
 ImageResult SaveImageToFile(const std::string& path, ImageFileFormat fileFormat, const Image& image);
+
+// The header of the DDS file of `image`: its surfaces' bytes follow it in
+// the order `image.surfaces` holds them, so a writer can write them from the
+// image itself rather than from a copy of them all.
+ImageResult SaveDdsHeaderInMemory(std::vector<std::uint8_t>* header, const Image& image);
 
 }  // namespace d3dx

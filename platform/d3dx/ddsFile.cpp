@@ -261,7 +261,7 @@ ImageResult readDds(const std::uint8_t* data, std::size_t size, Image* image, Im
     return ImageResult::success();
 }
 
-ImageResult writeDds(const Image& image, std::vector<std::uint8_t>* file) {
+ImageResult writeDdsHeader(const Image& image, std::vector<std::uint8_t>* file) {
     ImageResult result = checkImage(image);
     if (!result.ok()) {
         return result;
@@ -294,6 +294,21 @@ ImageResult writeDds(const Image& image, std::vector<std::uint8_t>* file) {
                                     (mipmapped ? kCapsMipmap : 0));
     writeU32(header + kOffCaps2, image.isCube ? kCaps2Cube | kCaps2AllFaces : 0);
     file->assign(header, header + kDdsHeaderBytes);
+    return ImageResult::success();
+}
+
+ImageResult writeDds(const Image& image, std::vector<std::uint8_t>* file) {
+    ImageResult result = writeDdsHeader(image, file);
+    if (!result.ok()) {
+        return result;
+    }
+    std::size_t size = file->size();
+    for (const ImageSurface& surface : image.surfaces) {
+        size += surface.bytes.size();
+    }
+    // One allocation for the whole file, not one more for each surface
+    // that outgrows it.
+    file->reserve(size);
     for (const ImageSurface& surface : image.surfaces) {
         file->insert(file->end(), surface.bytes.begin(), surface.bytes.end());
     }

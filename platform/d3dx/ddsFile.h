@@ -46,7 +46,9 @@ ImageResult readDdsInfo(const std::uint8_t* data, std::size_t size, ImageInfo* i
 // formats are converted to A8R8G8B8 or X8R8G8B8).
 ImageResult readDds(const std::uint8_t* data, std::size_t size, Image* image, ImageInfo* info);
 
-// Writes every face and level of the image in its own format.
+// Writes every face and level of the image in its own format; the header
+// alone, which they follow in the order the image holds them.
 ImageResult writeDds(const Image& image, std::vector<std::uint8_t>* file);
+ImageResult writeDdsHeader(const Image& image, std::vector<std::uint8_t>* header);
 
 }  // namespace d3dx

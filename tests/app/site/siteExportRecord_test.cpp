@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/shell/CDlgExportModel.h"
+#include "app/shell/tbNewBytesNote.h"
+#include "app/shell/tbWordsHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
 #include "platform/sys/fileDescriptor.h"
@@ -32,24 +34,44 @@ namespace {
 namespace fs = std::filesystem;
 using sitetest::besideSite;
 using testsupport::folderTree;
-using SiteExportRecordTest = sitetest::SiteFolderExportTest;
+
+class SiteExportRecordTest : public sitetest::SiteFolderExportTest {
+protected:
+    // Exports again with no sound: whether the earlier export's sound stays,
+    // the very same file, as the builder's (its record did not prove it).
+    bool theEarlierSoundStaysOnceNoneIsChosen() {
+        struct stat sound {}, now {};
+        EXPECT_EQ(::stat(site("wind.wav").c_str(), &sound), 0);
+        input.ambientSound.clear();
+        const tbSiteExportReport report = run();
+        EXPECT_TRUE(report.siteFileWritten) << report.failure;
+        return ::stat(site("wind.wav").c_str(), &now) == 0 && now.st_ino == sound.st_ino;
+    }
+};
 
 TEST(SiteExportRecordText, ReadsBackAsWrittenAndAnythingElseIsNoRecord) {
+    using enum tbSiteRecordHash;
     const std::vector<tbSiteRecordFile> files = {
-        {"meadow.tvf", 2049, 131, 4000, 1765000000, 123456789, 0x0123456789abcdefull},
-        {"high/meadow#high3.dds", 2049, 132, 8388736, 1765000001, 0, 1},
-        {"odd\\name\nwith a break", 7, 8, 0, -5, 999999999, ~0ull},
+        {"meadow.tvf", 2049, 131, 4000, 1765000000, 123456789, Xxh64, 0x0123456789abcdefull},
+        {"high/meadow#high3.dds", 2049, 132, 8388736, 1765000001, 0, Fnv1a64, 1},
+        {"odd\\name\nwith a break", 7, 8, 0, -5, 999999999, Xxh64, ~0ull},
     };
     EXPECT_EQ(tbSiteRecordFromText(tbSiteRecordText(files)), files);
     EXPECT_EQ(tbSiteRecordFromText(tbSiteRecordText({})), std::vector<tbSiteRecordFile>());
+    // The earlier exports' record, whose hashes are FNV-1a's, unnamed.
+    EXPECT_EQ(tbSiteRecordFromText("tolvane-site-record 1\n1 2 3 4 5 00000000000000ff a\n"),
+              (std::vector<tbSiteRecordFile>{{"a", 1, 2, 3, 4, 5, Fnv1a64, 0xff}}));
 
-    const std::string head = "tolvane-site-record 1\n";
-    const std::string numbers = "1 2 3 4 5 00000000000000ff ";
+    const std::string head = "tolvane-site-record 2\n";
+    const std::string numbers = "1 2 3 4 5 xxh64:00000000000000ff ";
     const struct {
         const char* what;
         std::string text;
     } refused[] = {
-        {"another first line", "tolvane-site-record 2\n" + numbers + "a\n"},
+        {"another first line", "tolvane-site-record 3\n" + numbers + "a\n"},
+        {"a hash not named", head + "1 2 3 4 5 00000000000000ff a\n"},
+        {"a hash of no known name", head + "1 2 3 4 5 sha1:00000000000000ff a\n"},
+        {"a named hash in the earlier record", "tolvane-site-record 1\n" + numbers + "a\n"},
         {"a line cut short", head + numbers + "a"},
         {"a name leaving the folder", head + numbers + "../a\n"},
         {"a name in a folder the export does not write", head + numbers + "sounds/a\n"},
@@ -57,9 +79,9 @@ TEST(SiteExportRecordText, ReadsBackAsWrittenAndAnythingElseIsNoRecord) {
         {"a picture folder itself", head + numbers + "high/\n"},
         {"no name", head + numbers + "\n"},
         {"a name twice", head + numbers + "a\n" + numbers + "a\n"},
-        {"a hash of fifteen digits", head + "1 2 3 4 5 0000000000000ff a\n"},
-        {"a negative size", head + "1 2 -3 4 5 00000000000000ff a\n"},
-        {"nanoseconds past a second", head + "1 2 3 4 1000000000 00000000000000ff a\n"},
+        {"a hash of fifteen digits", head + "1 2 3 4 5 xxh64:0000000000000ff a\n"},
+        {"a negative size", head + "1 2 -3 4 5 xxh64:00000000000000ff a\n"},
+        {"nanoseconds past a second", head + "1 2 3 4 1000000000 xxh64:00000000000000ff a\n"},
         {"an unknown escape", head + numbers + "a\\tb\n"},
         {"too long", head + std::string(kSiteRecordMostBytes, 'x') + "\n"},
     };
@@ -153,14 +175,52 @@ TEST_F(SiteExportRecordTest, ABuildersFileAtANameTheExportWritesIsKeptAndNamed) 
 TEST_F(SiteExportRecordTest, ARecordProvesOnlyItsOwnersFiles) {
     ASSERT_TRUE(run().siteFileWritten);
     ASSERT_EQ(::chown(site(kSiteRecordName).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
-    struct stat sound {};
-    ASSERT_EQ(::stat(site("wind.wav").c_str(), &sound), 0);
-    input.ambientSound.clear();
-    const tbSiteExportReport report = run();
-    ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    struct stat now {};
-    ASSERT_EQ(::stat(site("wind.wav").c_str(), &now), 0);
-    EXPECT_EQ(now.st_ino, sound.st_ino);
+    EXPECT_TRUE(theEarlierSoundStaysOnceNoneIsChosen());
+}
+
+// Each file is checked with the hash its record names. The earlier
+// exports' record (FNV-1a, unnamed) still proves their files, so the first
+// export after the change of hash takes them away as before; a hash under
+// the wrong name proves nothing, and the file stays as the builder's.
+TEST_F(SiteExportRecordTest, EachFileIsCheckedWithTheHashItsRecordNames) {
+    using enum tbSiteRecordHash;
+    const struct {
+        const char* what;
+        bool earlierText;         // "tolvane-site-record 1", hashes unnamed
+        tbSiteRecordHash named;   // the hash the record names
+        tbSiteRecordHash hashed;  // the one its values are of
+        bool proves;
+    } cases[] = {
+        {"the earlier exports' record", true, Fnv1a64, Fnv1a64, true},
+        {"FNV-1a named", false, Fnv1a64, Fnv1a64, true},
+        {"XXH64 named", false, Xxh64, Xxh64, true},
+        {"FNV-1a values named XXH64", false, Xxh64, Fnv1a64, false},
+        {"XXH64 values in the earlier exports' record", true, Fnv1a64, Xxh64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.ambientSound = temp.file("wind.wav");
+        ASSERT_TRUE(run().siteFileWritten);
+        std::vector<tbSiteRecordFile> files = *tbSiteRecordFromText(testsupport::fileText(site(kSiteRecordName)));
+        for (tbSiteRecordFile& file : files) {
+            const std::string bytes = testsupport::fileText(site(file.name));
+            tbBytesHash fnv;
+            tbWordsHash words;
+            fnv.add(bytes);
+            words.add(bytes);
+            file.hashKind = c.named;
+            file.hash = c.hashed == Fnv1a64 ? fnv.value() : words.value();
+        }
+        std::string text = tbSiteRecordText(files);
+        if (c.earlierText) {
+            text.replace(0, text.find('\n'), "tolvane-site-record 1");
+            for (size_t at; (at = text.find(" fnv1a64:")) != std::string::npos;) text.erase(at + 1, 8);
+        }
+        temp.write("Flying sites/meadow/" + std::string(kSiteRecordName), text);
+        EXPECT_EQ(theEarlierSoundStaysOnceNoneIsChosen(), !c.proves)
+            << "the earlier export's sound stays only when the record does not prove it";
+        ::unlink(site("wind.wav").c_str());
+    }
 }
 
 // Before the mend only the link at the site's name was judged: root's own

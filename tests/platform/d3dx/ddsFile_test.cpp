@@ -209,3 +209,60 @@ TEST(DdsFile, ScrambledFilesAreRefusedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer that writes each surface from the image itself after the header
+// writes the very file SaveImageToFileInMemory makes.
+TEST(DdsFile, TheHeaderAloneIsFollowedByTheSurfacesAsTheImageHoldsThem) {
+    Image compressed;
+    ImageLoadDesc dxt1;
+    dxt1.format = Format::DXT1;
+    ASSERT_TRUE(ConvertImage(imageOf(pattern(16, 8, false)), dxt1, &compressed).ok());
+    for (const Image& image : {cubeOf(16, kFaceColours), compressed, imageOf(pattern(5, 3, true))}) {
+        std::vector<std::uint8_t> file, pieces;
+        ASSERT_TRUE(SaveImageToFileInMemory(&file, ImageFileFormat::Dds, image).ok());
+        ASSERT_TRUE(SaveDdsHeaderInMemory(&pieces, image).ok());
+        EXPECT_EQ(pieces.size(), 128u);
+        for (const ImageSurface& surface : image.surfaces)
+            pieces.insert(pieces.end(), surface.bytes.begin(), surface.bytes.end());
+        EXPECT_EQ(pieces, file) << image.width << "x" << image.height << (image.isCube ? " cube" : "");
+    }
+    Image broken = compressed;
+    broken.surfaces[0].bytes.pop_back();
+    std::vector<std::uint8_t> header = {1, 2, 3};
+    EXPECT_FALSE(SaveDdsHeaderInMemory(&header, broken).ok());
+    EXPECT_TRUE(header.empty());
+}
+
+// The pixels a caller compresses itself are those ConvertImage would have
+// compressed, from a compressed face or not, scaled by either filter.
+TEST(DdsFile, ScaledToABitmapAFaceGivesTheConvertedPixels) {
+    const Image plain = imageOf(pattern(16, 16, false));
+    Image compressed;
+    ImageLoadDesc dxt1;
+    dxt1.format = Format::DXT1;
+    ASSERT_TRUE(ConvertImage(plain, dxt1, &compressed).ok());
+    const Image* sources[] = {&plain, &compressed};
+    for (const Image* source : sources)
+        for (const std::uint32_t filter : {kFilterPoint, kFilterLinear})
+            for (const std::uint32_t size : {8u, 16u, 32u}) {
+                SCOPED_TRACE(testing::Message() << formatName(source->format) << " filter " << filter << " to " << size);
+                ImageLoadDesc desc;
+                desc.width = desc.height = size;
+                desc.mipLevels = 1;
+                desc.format = Format::A8R8G8B8;
+                desc.filter = filter;
+                Image converted;
+                ASSERT_TRUE(ConvertImage(*source, desc, &converted).ok());
+                Bitmap scaled;
+                ASSERT_TRUE(ScaleImageToBitmap(*source, size, size, filter, &scaled).ok());
+                EXPECT_EQ(scaled.width, size);
+                EXPECT_EQ(scaled.pixels, bitmapOf(converted).pixels);
+            }
+    Bitmap none;
+    EXPECT_FALSE(ScaleImageToBitmap(plain, 0, 16, kFilterPoint, &none).ok());
+    EXPECT_FALSE(ScaleImageToBitmap(Image{}, 16, 16, kFilterPoint, &none).ok());
+}
+
+}  // namespace
