@@ -283,8 +283,21 @@ unsigned long SchemeSession::stripBarShown(unsigned long other) {
 }
 
 unsigned long SchemeSession::stripBar(unsigned long other) {
+    // A bar just shown may be on its way to its place (a window manager puts
+    // a new window somewhere of its own first), and a click meant for it
+    // would land on whatever it left: it counts once it stands where it
+    // stood before the program took two more turns.
     unsigned long found = 0;
-    program_.waitFor("a bar on the strip", [&] { return (found = stripBarShown(other)) != 0; });
+    program_.waitFor("a bar on the strip, at its place", [&] {
+        const unsigned long id = stripBarShown(other);
+        const auto rect = id ? program_.display().windowRect(id) : std::nullopt;
+        if (!rect || !program_.waitForTurns(2)) return false;
+        const auto after = program_.display().windowRect(id);
+        const bool stood = stripBarShown(other) == id && after && after->x == rect->x && after->y == rect->y &&
+                           after->width == rect->width && after->height == rect->height;
+        if (stood) found = id;
+        return stood;
+    });
     return found;
 }
 

@@ -179,6 +179,9 @@ protected:
 
 TEST_F(SiteFrames, SampleSiteFromThePilotsCameraAndFromAbove) {
     loadSamplePanorama();
+    // The site as it stands once opened: its faces at full size, not the
+    // previews shown while they are still being compressed.
+    site->finishImages();
     furnish();
     bars.waterEditing = true;
     options().showSecondView = true;
