@@ -139,9 +139,13 @@ protected:
         utils::worldToScreen2D(point, &s, nullptr, &c->getViewMatrix(), &c->getProjectionMatrix(), &c->getViewport());
         return s;
     }
+    // The sample's faces as they stand once opened: at full size, not the
+    // previews shown while they are still being compressed, which a frame
+    // drawn later would no longer show.
     void loadSamplePanorama() {
         for (int slot = 0; slot < 6; ++slot)
             site->setCubeImage(uint32_t(slot), kSample + "flyingField" + std::to_string(kSampleDigit[slot]) + ".jpg");
+        site->finishImages();
     }
     // One object of each kind, two positions, a wind-area, water with a
     // painted mask.
@@ -179,9 +183,6 @@ protected:
 
 TEST_F(SiteFrames, SampleSiteFromThePilotsCameraAndFromAbove) {
     loadSamplePanorama();
-    // The site as it stands once opened: its faces at full size, not the
-    // previews shown while they are still being compressed.
-    site->finishImages();
     furnish();
     bars.waterEditing = true;
     options().showSecondView = true;
