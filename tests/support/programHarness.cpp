@@ -174,6 +174,15 @@ bool ProgramHarness::waitForClosed(unsigned long window, int timeoutMs) {
         "window " + std::to_string(window) + " closed", [&] { return !display_.windowRect(window); }, timeoutMs);
 }
 
+std::optional<ScreenRect> ProgramHarness::shownRect(unsigned long window, int timeoutMs) {
+    std::optional<ScreenRect> rect = display_.windowRect(window);
+    if (!rect)
+        waitFor(
+            "window " + std::to_string(window) + " shown", [&] { return (rect = display_.windowRect(window)).has_value(); },
+            timeoutMs);
+    return rect;
+}
+
 bool ProgramHarness::waitForChange(unsigned long window, const Picture& before, int timeoutMs) {
     return waitFor(
         window ? "a change in window " + std::to_string(window) : std::string("a change on the screen"),
@@ -201,7 +210,7 @@ bool ProgramHarness::keyUp(const std::string& chord) { return xdotool({"keyup", 
 bool ProgramHarness::type(const std::string& text) { return xdotool({"type", "--delay", "50", text}).has_value(); }
 
 bool ProgramHarness::moveTo(unsigned long window, int x, int y) {
-    const std::optional<ScreenRect> rect = display_.windowRect(window);
+    const std::optional<ScreenRect> rect = shownRect(window);
     if (!rect) return false;
     return xdotool({"mousemove", "--sync", std::to_string(rect->x + x), std::to_string(rect->y + y)}).has_value();
 }

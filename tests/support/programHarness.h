@@ -113,6 +113,11 @@ public:
     unsigned long waitForNewPopUp(const std::vector<unsigned long>& before, int timeoutMs = kPatienceMs);
     // Waits until `window` is no longer shown.
     bool waitForClosed(unsigned long window, int timeoutMs = kPatienceMs);
+    // Where `window` stands once it is shown, waiting while it is not: with
+    // no window manager the program maps its bars again each time the main
+    // window turns active, and a bar between the two is briefly not on the
+    // screen. Nothing when it did not show in time.
+    std::optional<ScreenRect> shownRect(unsigned long window, int timeoutMs = kPatienceMs);
     // Waits until what shows where `window` is (the whole screen for 0)
     // differs from `before`: the program has drawn what it was asked to.
     bool waitForChange(unsigned long window, const Picture& before, int timeoutMs = kPatienceMs);

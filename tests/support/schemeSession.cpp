@@ -230,7 +230,12 @@ bool SchemeSession::typeFileName(const std::string& title, const std::string& pa
     return program_.key("Return") && waitClosed(browser);
 }
 
-bool SchemeSession::waitClosed(unsigned long dialog) { return program_.waitForClosed(dialog); }
+// The box gone, and the program's answer to its going handled too: with no
+// window manager the main window turns active again and maps its bars
+// again, and a click on a bar meanwhile could find it off the screen.
+bool SchemeSession::waitClosed(unsigned long dialog) {
+    return program_.waitForClosed(dialog) && program_.waitForTurns(2);
+}
 
 bool SchemeSession::waitGone(const std::string& title) {
     // Where the window was last seen, what showed there, and the frames the
@@ -302,13 +307,13 @@ unsigned long SchemeSession::stripBar(unsigned long other) {
 }
 
 bool SchemeSession::clickControl(unsigned long window, DialogUnits size, DialogUnits at) {
-    const auto rect = program_.display().windowRect(window);
+    const auto rect = program_.shownRect(window);
     return rect && clickScaled(program_, window, double(rect->width) / size.width,
                                double(rect->height) / size.height, at);
 }
 
 std::optional<ScreenRect> SchemeSession::stripControlRect(unsigned long bar, DialogUnits at) {
-    const auto rect = program_.display().windowRect(bar);
+    const auto rect = program_.shownRect(bar);
     if (!rect) return std::nullopt;
     const double scale = rect->height / kStripBarUnits;
     return ScreenRect{rect->x + int(at.x * scale), rect->y + int(at.y * scale), int(at.width * scale),
@@ -316,8 +321,19 @@ std::optional<ScreenRect> SchemeSession::stripControlRect(unsigned long bar, Dia
 }
 
 bool SchemeSession::clickStripControl(unsigned long bar, DialogUnits at) {
-    const auto rect = program_.display().windowRect(bar);
+    const auto rect = program_.shownRect(bar);
     return rect && clickScaled(program_, bar, rect->height / kStripBarUnits, rect->height / kStripBarUnits, at);
+}
+
+bool SchemeSession::pressStripToggle(unsigned long bar, DialogUnits at) {
+    const auto toggle = stripControlRect(bar, at);
+    const auto rect = program_.shownRect(bar);
+    if (!toggle || !rect ||
+        !program_.moveTo(bar, toggle->x - rect->x + toggle->width / 2, toggle->y - rect->y + toggle->height / 2) ||
+        !program_.waitForStill(bar))
+        return false;
+    const Picture before = program_.display().captureRect(*toggle);
+    return clickStripControl(bar, at) && program_.waitForChange(*toggle, before);
 }
 
 bool SchemeSession::clickView(int x, int y) { return program_.focus(window_) && program_.click(window_, x, y); }

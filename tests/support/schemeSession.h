@@ -100,6 +100,13 @@ public:
     // The same on a strip bar: as wide as the window allows, its controls
     // drawn at the one scale that fits its 27 units to its height.
     bool clickStripControl(unsigned long bar, DialogUnits at);
+    // A toggle of a strip bar clicked, done once it shows its new state: the
+    // program has handled the click, as a user sees before going on. Until
+    // then a click in the view could come first, and the keyboard the bar
+    // takes on the press (with no window manager) would leave the view as
+    // that click came, losing it. The pointer rests on the toggle first, so
+    // its look under the pointer is not taken for the click's.
+    bool pressStripToggle(unsigned long bar, DialogUnits at);
     // A drop-down list `list` of a strip bar (a box showing the chosen entry,
     // which takes the arrow keys once clicked): clicked, then `keys` (Up,
     // Down), each once the box shows the one before, then Return.

@@ -294,7 +294,7 @@ public:
         if (!nameBox) return false;
         const Picture before = program_.display().captureRect(*nameBox);
         // The name box shows the new position's own name once the click has made it.
-        if (!run_.clickStripControl(bar, {4, 10, 26, 14}) || !run_.clickView(x, y) ||
+        if (!run_.pressStripToggle(bar, {4, 10, 26, 14}) || !run_.clickView(x, y) ||
             !program_.waitForChange(*nameBox, before))
             return false;
         // Keys go to the window with the focus, which a click does not move
@@ -336,7 +336,7 @@ public:
         int x, y;
     };
     bool newObject(Units toggle, ViewPoint at, const std::vector<ViewPoint>& more, const std::string& shotName) {
-        if (!run_.clickStripControl(bar_, toggle)) return false;
+        if (!run_.pressStripToggle(bar_, toggle)) return false;
         std::vector<ViewPoint> clicks{at};
         clicks.insert(clicks.end(), more.begin(), more.end());
         // Each click is drawn (the object, a point, a post) before the next.

@@ -275,7 +275,7 @@ void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     BesideTheView bars(program, run);
     const auto view = bars.view(), window = program.display().windowRect(run.window());
     ASSERT_TRUE(view && window);
-    ASSERT_TRUE(run.clickStripControl(collisionBar, kPlaneToggle));
+    ASSERT_TRUE(run.pressStripToggle(collisionBar, kPlaneToggle));
     ASSERT_TRUE(run.viewChanges([&] {
         return run.clickView(view->x - window->x + view->width * 2 / 5, view->y - window->y + view->height * 4 / 5);
     }));

@@ -72,7 +72,7 @@ TEST(Program, SavingOverALinkKeepsTheLinkTheFilesModeAndTheUsersOwnCopy) {
 
     const unsigned long collisionBar = run.chooseSiteTool(kCollisionTool);
     ASSERT_NE(collisionBar, 0u) << program.log();
-    ASSERT_TRUE(run.clickStripControl(collisionBar, kCubeToggle) && run.clickView(500, 620)) << program.log();
+    ASSERT_TRUE(run.pressStripToggle(collisionBar, kCubeToggle) && run.clickView(500, 620)) << program.log();
     program.screenshot(run.window(), "4-cube");
 
     ASSERT_TRUE(run.fileMenu({"Down", "Down", "Down", "Return"}, "5-fileSaveMenu")) << program.log();

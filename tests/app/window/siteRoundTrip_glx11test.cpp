@@ -109,12 +109,12 @@ TEST(Program, SavesANewFlyingSiteAndOpensItAgain) {
     ASSERT_TRUE(run.fileMenu({"Down", "Right", "Down", "Return"}, "2-fileNewMenu")) << program.log();
     const unsigned long collisionBar = run.chooseSiteTool(kCollisionTool);
     ASSERT_NE(collisionBar, 0u) << program.log();
-    ASSERT_TRUE(run.clickStripControl(collisionBar, kCubeToggle) && run.clickView(kCubeAt.x, kCubeAt.y))
+    ASSERT_TRUE(run.pressStripToggle(collisionBar, kCubeToggle) && run.clickView(kCubeAt.x, kCubeAt.y))
         << program.log();
     program.screenshot(run.window(), "2a-cube");
     const unsigned long positionsBar = run.chooseSiteTool(kPositionsTool);
     ASSERT_NE(positionsBar, 0u) << program.log();
-    ASSERT_TRUE(run.clickStripControl(positionsBar, kNewPosition) && run.clickView(kStartAt.x, kStartAt.y))
+    ASSERT_TRUE(run.pressStripToggle(positionsBar, kNewPosition) && run.clickView(kStartAt.x, kStartAt.y))
         << program.log();
     program.screenshot(run.window(), "2b-start");
     ASSERT_TRUE(run.saveAs(saved, "3")) << "title: " << run.title() << "\n" << program.log();
