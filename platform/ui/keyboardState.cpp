@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <gdk/gdk.h>
 #include <wx/utils.h>
 
 #include "platform/ui/virtualKeys.h"
@@ -19,5 +20,10 @@ bool isKeyHeld(win::UINT key) {
     const std::vector<int> codes = wxKeyCodesOf(key);
     return std::any_of(codes.begin(), codes.end(), [](int code) { return wxGetKeyState(wxKeyCode(code)); });
 }
+
+// The server sends what it did before a query's answer ahead of that answer,
+// so by the time a query has returned, those events are in the toolkit's
+// queue or the connection's.
+bool inputWaits() { return gdk_events_pending(); }
 
 }  // namespace ui

@@ -11,4 +11,9 @@ namespace ui {
 // on the keypad (Enter, the arrows, Home...) counts on either.
 bool isKeyHeld(win::UINT key);
 
+// Whether input the display server has sent waits to be handled. Asked after
+// isKeyHeld, it covers every event sent before the server answered: a key
+// the server says is up may have its release among them.
+bool inputWaits();
+
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include <wx/textentry.h>
 #include <wx/window.h>
@@ -36,8 +37,8 @@ bool isModifierKey(const win::MSG& message) {
 
 }  // namespace
 
-ViewInputFeeder::ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held)
-    : windows_(windows), sink_(std::move(sink)), held_(std::move(held)) {
+ViewInputFeeder::ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held, WaitingQuery waiting)
+    : windows_(windows), sink_(std::move(sink)), held_(std::move(held)), waiting_(std::move(waiting)) {
     wxEvtHandler::AddFilter(this);
 }
 
@@ -114,12 +115,16 @@ void ViewInputFeeder::releaseAllKeys() {
 
 void ViewInputFeeder::releaseKeysLetGo() {
     if (!sink_ || keysDown_.none()) return;
+    std::vector<win::UINT> letGo;
     for (win::UINT key = 0; key < keysDown_.size(); ++key) {
         // A lock key's query tells whether its lock is on, not whether the
         // key is held: it is left to its own release.
         if (key == win::VK_CAPITAL || key == win::VK_NUMLOCK || key == win::VK_SCROLL) continue;
-        if (keysDown_.test(key) && !held_(key)) sendRelease(key);
+        if (keysDown_.test(key) && !held_(key)) letGo.push_back(key);
     }
+    // Their releases may still be on their way; a later frame asks again.
+    if (letGo.empty() || (waiting_ && waiting_())) return;
+    for (const win::UINT key : letGo) sendRelease(key);
 }
 
 void ViewInputFeeder::sendRelease(win::UINT key) {

@@ -64,11 +64,14 @@ public:
     using Sink = std::function<void(const win::MSG& message)>;
     // Whether the keyboard holds a key (a virtual-key code) now.
     using HeldQuery = std::function<bool(win::UINT key)>;
+    // Whether input events wait to be handled (asked after HeldQuery).
+    using WaitingQuery = std::function<bool()>;
 
     // Installs the filter; `windows` gives the windows their handles and
-    // must outlive the feeder; `held` asks the keyboard (the display
-    // server's by default).
-    ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held = isKeyHeld);
+    // must outlive the feeder; `held` asks the keyboard and `waiting` the
+    // program's input queue (the display server's by default).
+    ViewInputFeeder(WxWindowSystem& windows, Sink sink, HeldQuery held = isKeyHeld,
+                    WaitingQuery waiting = inputWaits);
     // Removes the filter.
     ~ViewInputFeeder() override;
     ViewInputFeeder(const ViewInputFeeder&) = delete;
@@ -82,8 +85,10 @@ public:
     bool translate(const wxEvent& event, win::MSG* message);
 
     // Sends a release of each key the engine was told is down that the
-    // keyboard no longer holds. Asks the keyboard nothing while no key is
-    // down.
+    // keyboard no longer holds, once no input waits to be handled: a key let
+    // go of just after a button has its release on its way behind the
+    // button's, and the engine must see the button go up with the key still
+    // held. Asks the keyboard nothing while no key is down.
     void releaseKeysLetGo();
 
 private:
@@ -109,6 +114,7 @@ private:
     WxWindowSystem& windows_;
     Sink sink_;
     HeldQuery held_;
+    WaitingQuery waiting_;
     std::bitset<256> keysDown_;
     // The last wheel turn sent: its time and the parents of the window it
     // was over.

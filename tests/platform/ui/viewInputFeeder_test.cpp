@@ -236,6 +236,44 @@ TEST(FeederKeysLetGo, AKeyTheKeyboardNoLongerHoldsIsReleasedOnce) {
     EXPECT_EQ(sent, (std::vector<Sent>{{WM_KEYDOWN, VK_RETURN}}));
 }
 
+// Ctrl let go of just after the button that ends a Ctrl drag: the keyboard
+// already says Ctrl is up while both releases wait in the queue. The engine
+// sees the button's release first, Ctrl still held, and Ctrl's own after it;
+// a release that never comes is sent once nothing waits.
+TEST(FeederKeysLetGo, AReleaseStillOnItsWayIsLeftToArrive) {
+    using namespace win;
+    ui::WxWindowSystem windows;
+    std::vector<Sent> sent;
+    bool ctrlHeld = true, inputWaits = false;
+    ui::ViewInputFeeder feeder(
+        windows, [&](const MSG& message) { sent.push_back({message.message, message.wParam}); },
+        [&](UINT key) { return key == VK_CONTROL && ctrlHeld; }, [&] { return inputWaits; });
+    wxKeyEvent ctrlDown = keyEvent(wxEVT_KEY_DOWN, WXK_CONTROL);
+    feeder.FilterEvent(ctrlDown);
+    sent.clear();
+
+    ctrlHeld = false;
+    inputWaits = true;
+    feeder.releaseKeysLetGo();
+    EXPECT_TRUE(sent.empty()) << "Ctrl released ahead of the events still waiting";
+    wxKeyEvent ctrlUp = keyEvent(wxEVT_KEY_UP, WXK_CONTROL);
+    feeder.FilterEvent(ctrlUp);
+    inputWaits = false;
+    feeder.releaseKeysLetGo();
+    EXPECT_EQ(sent, (std::vector<Sent>{{WM_KEYUP, VK_CONTROL}})) << "Ctrl released once, by its own event";
+
+    // Its release gone astray: sent once the queue is empty.
+    sent.clear();
+    ctrlHeld = true;
+    feeder.FilterEvent(ctrlDown);
+    ctrlHeld = false;
+    inputWaits = true;
+    feeder.releaseKeysLetGo();
+    inputWaits = false;
+    feeder.releaseKeysLetGo();
+    EXPECT_EQ(sent, (std::vector<Sent>{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}}));
+}
+
 TEST(VirtualKeys, EachEngineCodeNamesEveryWxKeyOfIt) {
     using namespace win;
     EXPECT_EQ(ui::wxKeyCodesOf(VK_RETURN), (std::vector<int>{WXK_RETURN, WXK_NUMPAD_ENTER}));
