@@ -477,6 +477,8 @@ std::string CtolvaneBuilderDlg::startEngine() {
     }
     // Keys go to the engine through the view.
     view_->SetFocus();
+    // A later start now hears the editor within a frame or two.
+    windows_.editorStarted();
     simLog("CtolvaneBuilderDlg::OnInitDialog]\n");
     return {};
 }

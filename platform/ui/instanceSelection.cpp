@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,8 @@ constexpr int kMostRounds = 50;
 // the editor's answer to the start's window once it came forward.
 constexpr char kRaiseRequest[] = "_TOLVANE_BRING_FORWARD";
 constexpr char kRaiseAnswer[] = "_TOLVANE_CAME_FORWARD";
+// Set on the owner's window from its claim until its event loop runs.
+constexpr char kStarting[] = "_TOLVANE_STARTING";
 // The screen the claim is made on, whichever screen the display's name
 // picks: one editor per display, not per screen.
 constexpr int kClaimScreen = 0;
@@ -147,7 +150,8 @@ public:
         : display_(display),
           onRaise_(std::move(onRaise)),
           userTime_(options.userTime),
-          answerWait_(options.answerWait) {}
+          answerWait_(options.answerWait),
+          startingWait_(options.startingWait) {}
     ~Claim() override {
         delete source_;
         // Closing the connection destroys the window and frees the selection.
@@ -162,6 +166,10 @@ public:
     Outcome claim(const std::string& name, const std::function<void()>& beforeClaiming, std::string* problem,
                   std::string* holder);
     bool owned() const { return owned_; }
+    // Takes the owner's mark of an editor still starting off.
+    void markStarted();
+    // How long a later start waited for the owner's answer.
+    std::chrono::milliseconds waited() const { return waited_; }
 
     void OnReadWaiting() override { handleEvents(); }
     void OnWriteWaiting() override {}
@@ -180,8 +188,10 @@ private:
     // forward. None when this start now owns it, the owner otherwise;
     // nothing when the round must be tried again.
     std::optional<Window> oneRound(Time now, bool ask);
-    // Waits for the answer of the owner asked.
+    // Waits for the answer of the owner asked, and longer while it says it
+    // is still starting.
     Heard awaitAnswer(Window owner);
+    bool isStarting(Window owner);
     // Claims the selection again once the client that took it is gone.
     void claimAgain();
     // Tells the screen's clients that the selection has a new owner.
@@ -195,7 +205,10 @@ private:
     RaiseHandler onRaise_;
     Time userTime_;
     std::chrono::milliseconds answerWait_;
+    std::chrono::milliseconds startingWait_;
+    std::chrono::milliseconds waited_{0};
     Window window_ = 0;
+    Atom starting_ = 0;
     Atom selection_ = 0;
     Atom raiseRequest_ = 0;
     Atom raiseAnswer_ = 0;
@@ -216,11 +229,17 @@ InstanceSelection::Claim::Outcome InstanceSelection::Claim::claim(const std::str
     selection_ = XInternAtom(display_, name.c_str(), False);
     raiseRequest_ = XInternAtom(display_, kRaiseRequest, False);
     raiseAnswer_ = XInternAtom(display_, kRaiseAnswer, False);
+    starting_ = XInternAtom(display_, kStarting, False);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = PropertyChangeMask;
     window_ = XCreateWindow(display_, root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
                             CWOverrideRedirect | CWEventMask, &attributes);
+    // Marked before it can own the selection, so that no later start sees
+    // it own it unmarked while it cannot answer yet.
+    const long one = 1;
+    XChangeProperty(display_, window_, starting_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&one), 1);
     if (beforeClaiming) beforeClaiming();
     for (int round = 0; round < kMostRounds; ++round) {
         const std::optional<Window> owner = oneRound(serverTime(), true);
@@ -297,8 +316,27 @@ std::optional<Window> InstanceSelection::Claim::oneRound(Time now, bool ask) {
     return owner;
 }
 
+void InstanceSelection::Claim::markStarted() {
+    if (!owned_) return;
+    XDeleteProperty(display_, window_, starting_);
+    XFlush(display_);
+}
+
+bool InstanceSelection::Claim::isStarting(Window owner) {
+    CaughtErrors errors(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display_, owner, starting_, 0, 1, False, AnyPropertyType, &type, &format,
+                                         &count, &after, &data) == Success;
+    if (data) XFree(data);
+    return errors.end() == 0 && read && type != None;
+}
+
 InstanceSelection::Claim::Heard InstanceSelection::Claim::awaitAnswer(Window owner) {
-    const auto deadline = std::chrono::steady_clock::now() + answerWait_;
+    const auto began = std::chrono::steady_clock::now();
+    auto deadline = began + answerWait_;
     for (;;) {
         while (XPending(display_)) {
             XEvent event;
@@ -308,8 +346,14 @@ InstanceSelection::Claim::Heard InstanceSelection::Claim::awaitAnswer(Window own
                 return Heard::answer;
             if (event.type == DestroyNotify && event.xdestroywindow.window == owner) return Heard::ownerGone;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        waited_ = std::chrono::duration_cast<std::chrono::milliseconds>(now - began);
+        if (now >= deadline && deadline < began + startingWait_ && isStarting(owner)) {
+            deadline = std::min(now + answerWait_, began + startingWait_);
+            // The look may have read the answer off the connection.
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) return Heard::nothing;
         pollfd readable{ConnectionNumber(display_), POLLIN, 0};
         poll(&readable, 1, static_cast<int>(left.count()) + 1);
@@ -405,8 +449,7 @@ void InstanceSelection::Claim::tellCameForward(Window start) {
     XSendEvent(display_, start, False, NoEventMask, &answer);
 }
 
-InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRaise, Options options)
-    : answerWait_(options.answerWait) {
+InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRaise, Options options) {
     // The display the toolkit opened, however it was named to it.
     std::string name;
     const wxDisplayInfo info = wxGetDisplayInfo();
@@ -430,6 +473,7 @@ InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRa
             break;
         case Claim::Outcome::otherSilent:
             otherIsRunning_ = true;
+            waited_ = claim_->waited();
             claim_.reset();
             break;
         case Claim::Outcome::failed:
@@ -444,12 +488,16 @@ bool InstanceSelection::owned() const { return claim_ && claim_->owned(); }
 
 void InstanceSelection::letGo() { claim_.reset(); }
 
+void InstanceSelection::started() {
+    if (claim_) claim_->markStarted();
+}
+
 std::string InstanceSelection::laterStartNotice(const std::string& program) const {
     if (!otherIsRunning_) return {};
     if (otherAnswered_) return program + " is already running on this display: asked it to come to the front.";
     return program + " did not start: its claim on this display is held by " + silentHolder_ +
            ", which was asked to come to the front and did not answer within " +
-           std::to_string((answerWait_.count() + 500) / 1000) +
+           std::to_string((waited_.count() + 500) / 1000) +
            " seconds. If that is an editor that is stopped or does not respond, end it; if it is no editor, end "
            "that client or ask its user to. Then start " +
            program + " again.";

@@ -62,6 +62,10 @@ struct InstanceSelectionOptions {
     // forward: an editor at work answers from its event loop within a frame
     // or two, one that is stopped or stuck (or no editor at all) never does.
     std::chrono::milliseconds answerWait{2000};
+    // How long it waits for an owner that says it is still starting (see
+    // InstanceSelection::started): an editor loading on a busy machine may
+    // answer nothing for many seconds, however well it is.
+    std::chrono::milliseconds startingWait{180000};
 };
 
 class InstanceSelection {
@@ -87,6 +91,10 @@ public:
     // Lets go of the selection for good, as the editor decides to end: a
     // start from then on becomes the editor.
     void letGo();
+    // Tells later starts that the editor has started: until then it marks
+    // itself starting, and a later start waits for its answer as long as
+    // Options::startingWait, not answerWait.
+    void started();
     // What kept this start from claiming the selection (it runs unguarded);
     // empty when nothing did.
     const std::string& setupProblem() const { return problem_; }
@@ -108,7 +116,8 @@ private:
     // The client that held the claim and did not answer, as the server
     // names it ("process 1234 of user ann").
     std::string silentHolder_;
-    std::chrono::milliseconds answerWait_;
+    // How long the start waited for that holder's answer.
+    std::chrono::milliseconds waited_{0};
     std::string problem_;
 };
 

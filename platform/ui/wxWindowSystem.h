@@ -62,6 +62,10 @@ public:
         return instance_ ? instance_->laterStartNotice(program) : std::string();
     }
     bool otherInstanceAnswered() const { return instance_ && instance_->otherAnswered(); }
+    // Tells later starts that the editor has started (InstanceSelection::started).
+    void editorStarted() {
+        if (instance_) instance_->started();
+    }
     // Lets go of the selection as the program decides to end, so a start
     // made while it ends becomes the editor (InstanceSelection::letGo).
     void letGoOfInstanceClaim() {

@@ -35,6 +35,8 @@ namespace {
 constexpr char kStartVariable[] = "TOLVANE_TEST_SELECTION_START";
 // In a start's environment: how long it waits for an owner's answer (ms).
 constexpr char kAnswerWaitVariable[] = "TOLVANE_TEST_ANSWER_WAIT_MS";
+// In a start's environment: an editor says at once that it has started.
+constexpr char kStartedVariable[] = "TOLVANE_TEST_STARTED";
 constexpr char kTitle[] = "TolvaneSelectionTest v1";
 // What begins each line a start says.
 constexpr char kSaid[] = "start: ";
@@ -73,9 +75,9 @@ public:
     Start& operator=(const Start&) = delete;
 
     // The start's next word, once it has written it whole; empty when it
-    // ended first or said nothing within the patience.
-    std::string line() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kPatienceMs);
+    // ended first or said nothing within `timeoutMs`.
+    std::string line(int timeoutMs = testsupport::kPatienceMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (started_ && pending_.find('\n') == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   deadline - std::chrono::steady_clock::now())
@@ -93,7 +95,7 @@ public:
         const std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
         // The test framework's own lines are passed over.
-        return line.rfind(kSaid, 0) == 0 ? line.substr(sizeof kSaid - 1) : this->line();
+        return line.rfind(kSaid, 0) == 0 ? line.substr(sizeof kSaid - 1) : this->line(timeoutMs);
     }
     void go() { [[maybe_unused]] const ssize_t written = write(toChild_, "g", 1); }
     // Lets the start end (an editor lets go of the selection as it ends).
@@ -143,7 +145,8 @@ TEST(InstanceSelectionStart, OneStart) {
         char go = 0;
         [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &go, 1);
     };
-    const ui::InstanceSelection start(kTitle, {}, options);
+    ui::InstanceSelection start(kTitle, {}, options);
+    if (start.owned() && std::getenv(kStartedVariable)) start.started();
     if (start.owned())
         say("editor");
     else if (start.otherAnswered())
@@ -320,6 +323,42 @@ TEST(InstanceSelection, AStartNamesTheSilentHolderOfTheSelection) {
     EXPECT_NE(said.find("process " + std::to_string(holder.pid()) + " of user nobody"), std::string::npos) << said;
     later.end();
     EXPECT_EQ(later.ended(), 0);
+}
+
+// An editor still starting answers nothing until its event loop runs, which
+// on a busy machine may take many seconds: a later start waits for it as
+// long as it says it is starting, and is answered once it goes on. An
+// editor that has started and does not answer is told after the short
+// wait. Before the mend a later start gave up on a starting editor after
+// that short wait and told the user to end it.
+TEST(InstanceSelection, ALaterStartWaitsForAnEditorStillStarting) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    constexpr int kShortWaitMs = 300;
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "started" : "starting");
+        Start editor(started ? Variables{{kStartedVariable, "1"}} : Variables{});
+        ASSERT_EQ(editor.line(), "ready");
+        editor.go();
+        ASSERT_EQ(editor.line(), "editor");
+        // Held, as an editor busy loading is: it hears nothing meanwhile.
+        kill(editor.pid(), SIGSTOP);
+        Start later(Variables{{kAnswerWaitVariable, std::to_string(kShortWaitMs)}});
+        ASSERT_EQ(later.line(), "ready");
+        later.go();
+        if (started) {
+            const std::string said = later.line();
+            EXPECT_EQ(said.rfind("unanswered: ", 0), 0u) << said;
+        } else {
+            EXPECT_EQ(later.line(4 * kShortWaitMs), "") << "gave up on an editor still starting";
+            kill(editor.pid(), SIGCONT);
+            EXPECT_EQ(later.line(), "later");
+        }
+        kill(editor.pid(), SIGCONT);
+        later.end();
+        editor.end();
+        EXPECT_EQ(later.ended(), 0);
+        EXPECT_EQ(editor.ended(), 0);
+    }
 }
 
 // An owner that goes without answering (an editor that ends as it is
