@@ -149,7 +149,9 @@ TEST_F(StoppedSave, ANewFileOnARemovedFilesInodeIsNotTheStampedFile) {
         folder.write(name, "a new site");
         if (statusOf(folder.file(name)).st_ino == inode) reused = folder.file(name);
     }
-    ASSERT_FALSE(reused.empty()) << "no new file took the inode";
+    // Files other programs made meanwhile in the same part of the disk may
+    // have taken it first (a busy machine): then there is nothing to try.
+    if (reused.empty()) GTEST_SKIP() << "another program's file took the removed file's inode first";
     EXPECT_EQ(tbInterruptedSaveCopy(reused), "");
     ui::ScriptedAnswers answers;
     EXPECT_TRUE(tbOfferInterruptedSave(reused, "Open Flying Site"));
