@@ -36,7 +36,7 @@ constexpr int kMostRounds = 50;
 // the editor's answer to the start's window once it came forward.
 constexpr char kRaiseRequest[] = "_TOLVANE_BRING_FORWARD";
 constexpr char kRaiseAnswer[] = "_TOLVANE_CAME_FORWARD";
-// Set on the owner's window from its claim until its event loop runs.
+// Set on an editor's window from its claim until its engine has started.
 constexpr char kStarting[] = "_TOLVANE_STARTING";
 // The screen the claim is made on, whichever screen the display's name
 // picks: one editor per display, not per screen.
@@ -317,7 +317,6 @@ std::optional<Window> InstanceSelection::Claim::oneRound(Time now, bool ask) {
 }
 
 void InstanceSelection::Claim::markStarted() {
-    if (!owned_) return;
     XDeleteProperty(display_, window_, starting_);
     XFlush(display_);
 }
