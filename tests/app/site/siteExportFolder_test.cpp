@@ -53,94 +53,101 @@ using SiteExportFolderTest = sitetest::SiteFolderExportTest;
 // bit: 02700 for the export's own), on a file system that exchanges and on
 // one that cannot (two renames), in a site folder of the user's own and in
 // one of another user's, as root's `tar x` of that user's archive leaves.
-TEST_F(SiteExportFolderTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
+// Each case forks an export for every step, so the cases run as tests of
+// their own, side by side.
+struct KilledExportCase {
+    const char* name;
+    mode_t parentMode;
+    bool anotherUsers;  // the site folder and all in it are nobody's
+    bool exchange;      // the file system takes rename flags (else two renames)
+};
+
+void PrintTo(const KilledExportCase& c, std::ostream* out) { *out << c.name; }
+
+class SiteExportKillTest : public sitetest::SiteFolderExportTest,
+                           public ::testing::WithParamInterface<KilledExportCase> {};
+
+TEST_P(SiteExportKillTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothingBeside) {
     // Before the mend the export gave its folders the site folder's owner
     // before they took their place, and recovery left such folders alone:
     // a crash between the two renames left no site at all, and one after
     // the exchange a whole second copy of the site hidden beside it.
-    const struct {
-        const char* what;
-        mode_t parentMode;
-        bool anotherUsers;  // the site folder and all in it are nobody's
-        bool exchange;      // the file system takes rename flags (else two renames)
-    } cases[] = {
-        {"plain", 0755, false, true},
-        {"setgid", 02755, false, true},
-        {"plain, two renames", 0755, false, false},
-        {"another user's", 0755, true, true},
-        {"another user's, two renames", 0755, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::optional<testsupport::RefusedRenameFlags> noExchange;
-        if (!c.exchange) noExchange.emplace();
-        fs::remove_all(sites());
-        fs::create_directories(sites());
-        ::chmod(sites().c_str(), c.parentMode);
-        input.faces[0] = face(0xFF204080);
-        input.cubemap = cube(0xFF112233);
-        input.site.siteName = "Meadow";
-        const Tree before = earlierExport();
-        const auto plant = [&] {
-            plantExport(input.folder, before);
-            if (!c.anotherUsers) return;
-            for (const auto& [name, bytes] : before) {
-                ASSERT_EQ(::lchown(site(name).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
-            }
-            ASSERT_EQ(::chown(input.folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
-        };
-        struct stat planted {};
-        const auto sameFolderAttributes = [&](const std::string& when) {
-            struct stat now {};
-            ASSERT_EQ(::stat(input.folder.c_str(), &now), 0) << when;
-            EXPECT_EQ(now.st_uid, planted.st_uid) << when;
-            EXPECT_EQ(now.st_mode, planted.st_mode) << when;
-        };
-        int earlierKept = 0;
-        std::map<int, Tree> otherwise;  // the step stopped at -> what the site then held
-        Tree after;
-        for (int stop = 1;; ++stop) {
-            ASSERT_LT(stop, 500) << "the export never ends";
-            plant();
-            ASSERT_EQ(::stat(input.folder.c_str(), &planted), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                int step = 0;
-                const auto count = [&] {
-                    if (++step == stop) ::kill(::getpid(), SIGKILL);
-                };
-                tbSetExportStepWatch(count);
-                testsupport::CountedSaveCalls calls([&](int, int) { count(); });
-                ::_exit(run().siteFileWritten ? 0 : 1);
-            }
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            if (WIFEXITED(status)) {
-                ASSERT_EQ(WEXITSTATUS(status), 0) << "the export failed";
-                after = folderTree(input.folder);
-                EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "after a whole export";
-                sameFolderAttributes("after a whole export");
-                break;
-            }
-            ASSERT_TRUE(WIFSIGNALED(status));
-            const tbExportRecovery recovered = tbRecoverSiteFolders(sites());
-            EXPECT_EQ(recovered.leftAlone, std::vector<std::string>()) << "stopped at step " << stop;
-            EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
-            sameFolderAttributes("stopped at step " + std::to_string(stop));
-            const Tree found = folderTree(input.folder);
-            if (withoutRecord(found) == withoutRecord(before)) ++earlierKept;
-            else otherwise[stop] = found;
+    const KilledExportCase& c = GetParam();
+    std::optional<testsupport::RefusedRenameFlags> noExchange;
+    if (!c.exchange) noExchange.emplace();
+    fs::create_directories(sites());
+    ::chmod(sites().c_str(), c.parentMode);
+    input.faces[0] = face(0xFF204080);
+    input.cubemap = cube(0xFF112233);
+    input.site.siteName = "Meadow";
+    const Tree before = earlierExport();
+    const auto plant = [&] {
+        plantExport(input.folder, before);
+        if (!c.anotherUsers) return;
+        for (const auto& [name, bytes] : before) {
+            ASSERT_EQ(::lchown(site(name).c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
         }
-        EXPECT_NE(after, before);
-        EXPECT_EQ(after.at("notes.txt"), "the user's notes");
-        EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
-        EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
-        for (const auto& [stop, found] : otherwise)
-            EXPECT_EQ(withoutRecord(found), withoutRecord(after)) << "stopped at step " << stop;
-        EXPECT_GT(earlierKept, 10);
-        EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
+        ASSERT_EQ(::chown(input.folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    };
+    struct stat planted {};
+    const auto sameFolderAttributes = [&](const std::string& when) {
+        struct stat now {};
+        ASSERT_EQ(::stat(input.folder.c_str(), &now), 0) << when;
+        EXPECT_EQ(now.st_uid, planted.st_uid) << when;
+        EXPECT_EQ(now.st_mode, planted.st_mode) << when;
+    };
+    int earlierKept = 0;
+    std::map<int, Tree> otherwise;  // the step stopped at -> what the site then held
+    Tree after;
+    for (int stop = 1;; ++stop) {
+        ASSERT_LT(stop, 500) << "the export never ends";
+        plant();
+        ASSERT_EQ(::stat(input.folder.c_str(), &planted), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int step = 0;
+            const auto count = [&] {
+                if (++step == stop) ::kill(::getpid(), SIGKILL);
+            };
+            tbSetExportStepWatch(count);
+            testsupport::CountedSaveCalls calls([&](int, int) { count(); });
+            ::_exit(run().siteFileWritten ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the export failed";
+            after = folderTree(input.folder);
+            EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "after a whole export";
+            sameFolderAttributes("after a whole export");
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const tbExportRecovery recovered = tbRecoverSiteFolders(sites());
+        EXPECT_EQ(recovered.leftAlone, std::vector<std::string>()) << "stopped at step " << stop;
+        EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
+        sameFolderAttributes("stopped at step " + std::to_string(stop));
+        const Tree found = folderTree(input.folder);
+        if (withoutRecord(found) == withoutRecord(before)) ++earlierKept;
+        else otherwise[stop] = found;
     }
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.at("notes.txt"), "the user's notes");
+    EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
+    EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
+    for (const auto& [stop, found] : otherwise)
+        EXPECT_EQ(withoutRecord(found), withoutRecord(after)) << "stopped at step " << stop;
+    EXPECT_GT(earlierKept, 10);
+    EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
 }
+
+INSTANTIATE_TEST_SUITE_P(SiteFolders, SiteExportKillTest,
+                         ::testing::Values(KilledExportCase{"Plain", 0755, false, true},
+                                           KilledExportCase{"Setgid", 02755, false, true},
+                                           KilledExportCase{"PlainTwoRenames", 0755, false, false},
+                                           KilledExportCase{"AnotherUsers", 0755, true, true},
+                                           KilledExportCase{"AnotherUsersTwoRenames", 0755, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A link planted at an earlier file's name (as an unpacked archive leaves
 // one, leading to a file the exporting user may read): the export reads
