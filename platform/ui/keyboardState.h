@@ -11,9 +11,11 @@ namespace ui {
 // on the keypad (Enter, the arrows, Home...) counts on either.
 bool isKeyHeld(win::UINT key);
 
-// Whether input the display server has sent waits to be handled. Asked after
-// isKeyHeld, it covers every event sent before the server answered: a key
-// the server says is up may have its release among them.
+// Whether events the display server has sent wait to be handled: any event,
+// not only input, so it may say yes where no key's release waits, which only
+// puts a release off to a later frame. Asked after isKeyHeld, it covers
+// every event sent before the server answered: a key the server says is up
+// may have its release among them.
 bool inputWaits();
 
 }  // namespace ui
