@@ -28,6 +28,12 @@ const std::array<ButtonMessages, 3> kButtonMessages = {{
     {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK, wxEVT_RIGHT_UP, win::WM_RBUTTONDOWN, win::WM_RBUTTONUP},
 }};
 
+bool isButtonMessage(win::UINT message) {
+    for (const ButtonMessages& button : kButtonMessages)
+        if (message == button.downMessage || message == button.upMessage) return true;
+    return false;
+}
+
 // A press or release of Shift, Ctrl or Alt (a character's code may have
 // the same number).
 bool isModifierKey(const win::MSG& message) {
@@ -65,6 +71,12 @@ int ViewInputFeeder::FilterEvent(wxEvent& event) {
 }
 
 void ViewInputFeeder::send(const win::MSG& message) {
+    if (isButtonMessage(message.message) && (message.hwnd != movedIn_ || message.lParam != movedTo_))
+        send(win::MSG{message.hwnd, win::WM_MOUSEMOVE, 0, message.lParam});
+    if (message.message == win::WM_MOUSEMOVE) {
+        movedIn_ = message.hwnd;
+        movedTo_ = message.lParam;
+    }
     trackKey(message);
     sink_(message);
 }

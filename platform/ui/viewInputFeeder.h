@@ -12,6 +12,10 @@
 //    scaled), with that window's handle, so the engine can place them in its
 //    view; a wx double click is a press, since the engine makes double clicks
 //    from press times itself;
+//  - a button's press or release at a place other than the last move's
+//    after a move there: GTK may hand over a press with no move before it
+//    (a move just after a release, when the program comes to them late),
+//    and the engine reads a press where its mouse last moved to;
 //  - the pointer leaving a window as WM_MOUSELEAVE, at the position where it
 //    left, so what the engine drew under the pointer can go;
 //  - wheel turns as WM_MOUSEWHEEL with the signed delta in the high word,
@@ -97,7 +101,8 @@ private:
     // Tells the engine of each Shift, Ctrl and Alt the event reports held
     // or let go of other than it was told.
     void catchUpModifiers(const wxMouseEvent& event);
-    // Hands a message to the sink, noting the keys it presses or releases.
+    // Hands a message to the sink, noting the keys it presses or releases,
+    // after a move to a button message's place when the last move was not there.
     void send(const win::MSG& message);
     // A key event of a text-entry control that the engine must not see.
     bool isTypedIntoText(const wxEvent& event, const win::MSG& message) const;
@@ -116,6 +121,9 @@ private:
     HeldQuery held_;
     WaitingQuery waiting_;
     std::bitset<256> keysDown_;
+    // The window and place of the last move sent.
+    win::HWND movedIn_ = nullptr;
+    win::LPARAM movedTo_ = 0;
     // The last wheel turn sent: its time and the parents of the window it
     // was over.
     long lastWheelTime_ = -1;

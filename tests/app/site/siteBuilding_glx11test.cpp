@@ -6,8 +6,9 @@
 // fixed-wing models, two starting positions made with the positions bar
 // ("default 1", fixed wing, so the export is allowed, and a helicopter's),
 // water with a dry patch painted through the water editor, then, with the
-// editor still showing, a plane, an area with points (one dragged out of
-// the view and let go of there), a skyline of posts
+// editor still showing, a plane, an area with points (the first two clicked
+// while the program is held up, one dragged out of the view and let go of
+// there), a skyline of posts
 // and a height map raised by the brush, put down from the collision bar in
 // the view; Save, quit; start again, Open, the panorama on screen, Save
 // again, Open once more from the collision tool and then a file that is no
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,19 +337,32 @@ public:
     struct ViewPoint {
         int x, y;
     };
-    bool newObject(Units toggle, ViewPoint at, const std::vector<ViewPoint>& more, const std::string& shotName) {
+    // The first `heldUp` clicks are made while the program is held up, as a
+    // busy machine holds it, so it comes to them all at once.
+    bool newObject(Units toggle, ViewPoint at, const std::vector<ViewPoint>& more, const std::string& shotName,
+                   size_t heldUp = 0) {
         if (!run_.pressStripToggle(bar_, toggle)) return false;
         std::vector<ViewPoint> clicks{at};
         clicks.insert(clicks.end(), more.begin(), more.end());
-        // Each click is drawn (the object, a point, a post) before the next.
-        for (const ViewPoint& point : clicks)
-            if (!run_.viewChanges([&] { return run_.clickView(point.x, point.y); })) return false;
+        heldUp = std::min(heldUp, clicks.size());
+        if (heldUp > 0 && !run_.viewChanges([&] { return clicksWhileHeldUp({clicks.begin(), clicks.begin() + heldUp}); }))
+            return false;
+        // Each other click is drawn (the object, a point, a post) before the next.
+        for (size_t i = heldUp; i < clicks.size(); ++i)
+            if (!run_.viewChanges([&] { return run_.clickView(clicks[i].x, clicks[i].y); })) return false;
         program_.screenshot(run_.window(), shotName);
         return true;
     }
 
 private:
     static constexpr Units kPositionName{164, 10, 70, 14};
+
+    bool clicksWhileHeldUp(const std::vector<ViewPoint>& clicks) {
+        if (::kill(program_.pid(), SIGSTOP) != 0) return false;
+        bool made = true;
+        for (const ViewPoint& point : clicks) made = made && run_.clickView(point.x, point.y);
+        return ::kill(program_.pid(), SIGCONT) == 0 && made;
+    }
 
     ProgramHarness& program_;
     SchemeSession& run_;
@@ -401,7 +416,9 @@ TEST(Program, BuildsAFlyingSiteSavesOpensAndExportsIt) {
     ASSERT_TRUE(builder.chooseTool(SiteBuilder::collision)) << program.log();
     ASSERT_TRUE(builder.paintDryPatch(250, 450, 640, "04c")) << program.log();
     ASSERT_TRUE(builder.newObject(kPlaneToggle, {800, 660}, {}, "04d-plane")) << program.log();
-    ASSERT_TRUE(builder.newObject(kAreaToggle, {250, 500}, {{350, 500}, {350, 560}, {250, 560}}, "04e-area"))
+    // The area's first two points are clicked while the program is held up:
+    // the second is taken where it was clicked, not where the first was.
+    ASSERT_TRUE(builder.newObject(kAreaToggle, {250, 500}, {{350, 500}, {350, 560}, {250, 560}}, "04e-area", 2))
         << program.log();
     // A point dragged out of the view and let go of above the window: back
     // in the view it follows the cursor no more and no click adds a point

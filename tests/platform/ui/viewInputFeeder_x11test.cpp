@@ -175,6 +175,44 @@ TEST(ViewInputFeeder, ThePointerLeavingTheViewAsksTheEngineForAFrame) {
               live.viewMessages.end());
 }
 
+// On a busy machine the program comes to the events late, and GTK then
+// hands over a press with no move to its place before it when a click came
+// just before. The engine's mouse is where each press was made all the same:
+// the second of two quick clicks put an area's point down, or took one up,
+// where the first had been.
+TEST(ViewInputFeeder, EachOfTwoClicksComesWhereItWasMadeThoughTheProgramCameLate) {
+    ASSERT_TRUE(test::startWx());
+    LiveView live;
+    ASSERT_TRUE(live.shown);
+    const int scale = live.scale();
+    ASSERT_TRUE(test::movePointerTo(live.view->ClientToScreen(wxPoint(60, 45))));
+    ASSERT_TRUE(test::pumpUntilSettled());
+    live.recorder->events.clear();
+
+    // Both clicks are made before the program handles any of them.
+    const wxPoint first = live.view->ClientToScreen(wxPoint(100, 45));
+    const wxPoint second = live.view->ClientToScreen(wxPoint(160, 95));
+    const auto clickAt = [](const wxPoint& at) {
+        return " mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+    };
+    ASSERT_EQ(std::system(("xdotool" + clickAt(first) + clickAt(second)).c_str()), 0);
+
+    std::vector<simInputEvent> buttons;
+    EXPECT_TRUE(test::pumpEventsUntil([&] {
+        buttons.clear();
+        for (const simInputEvent& event : live.recorder->events)
+            if (event.type == simInputEvent_mouseButton && event.buttonState != simButtonState_doubleClick)
+                buttons.push_back(event);
+        return buttons.size() >= 4;
+    }));
+    ASSERT_EQ(buttons.size(), 4u);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const wxPoint made = i < 2 ? wxPoint(100, 45) : wxPoint(160, 95);
+        EXPECT_EQ(buttons[i].buttonState, i % 2 ? simButtonState_released : simButtonState_pressed) << i;
+        EXPECT_EQ(wxPoint(buttons[i].x, buttons[i].y), made * scale) << i;
+    }
+}
+
 // wx hands a wheel turn nobody handled over the view on to the view's
 // parent, and the hand-on passes the filter again: the engine still sees
 // one turn. A turn at another time is a turn of its own.
