@@ -33,11 +33,7 @@ struct ShownBox {
 ShownBox showAndAnswer(const std::string& text, const std::string& title) {
     ShownBox shown;
     wxTheApp->CallAfter([&shown] {
-        ui::MessageDialog* box = nullptr;
-        test::pumpEventsUntil([&] {
-            box = test::findShownWindow<ui::MessageDialog>();
-            return box && box->IsShownOnScreen();
-        });
+        ui::MessageDialog* box = test::waitForWindowOnScreen<ui::MessageDialog>();
         if (!box) return;
         // The window manager frames the box after it is mapped: once the
         // box has a client area of its own and a frame round it, what the
