@@ -715,8 +715,10 @@ void CtolvaneBuilderDlg::showOptions() {
 void CtolvaneBuilderDlg::quitNow() {
     // The program has decided to end: a start from now on is the editor,
     // rather than one that asks this ending editor to come forward and is
-    // left with none. The settings this one saves on its way out replace
-    // the file whole, as every save does.
+    // left with none. The settings lock is taken first and held until this
+    // editor's settings are saved, so such a start reads them once saved,
+    // never what they were before nor a save half done.
+    if (tbOptions* options = app_.options()) options->holdUntilSaved();
     windows_.letGoOfInstanceClaim();
     if (IsModal()) EndModal(wxID_CANCEL);
 }
