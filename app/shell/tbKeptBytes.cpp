@@ -21,6 +21,7 @@
 #include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
+#include "app/shell/tbStampsKeptElsewhere.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
@@ -242,6 +243,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
 
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening) {
     sys::StampBook book(kSaveStateFolder, opening);
+    // What was noted while the state home was unusable is taken in once it
+    // is usable again, into a book made for it where none is there yet.
+    if (!book.isOpen() && opening == sys::StampBookOpening::existing && tbStampsKeptElsewhere())
+        book = sys::StampBook(kSaveStateFolder);
+    tbTakeInStampsKeptElsewhere(book);
     if (!book.movedAside().to.empty()) tbNoticeBox("The editor's own folder", tbMovedStateFolderText(book.movedAside()));
     // Told once a run: every save meets the folder in the way again.
     static std::set<std::string> toldElsewhere;
