@@ -212,8 +212,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         sys::FileDescriptor other;
         // One about to be forgotten is looked for now, whatever its note says.
         const bool copy = stamp.kind == kSaveStampOldBytes;
-        FolderLook look{.search = copy && !late && (lostLongAgo || now - stamp.searched >= kSearchedFor),
-                        .until = until};
+        FolderLook look{.search = !late && (lostLongAgo || now - stamp.searched >= kSearchedFor), .until = until};
         const int folder =
             known != found.end() ? known->second.get() : folderOfCopy(stamp, -1, kept.get(), other, look);
         if (known == found.end() && (other || (folder < 0 && !look.outOfTime)) && found.size() < kFoldersKept)
@@ -223,7 +222,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         if (folder < 0 && look.search && !look.outOfTime && known == found.end()) searchedNow.insert(folderKey);
         const bool searchedFor = searchedNow.count(folderKey) > 0;
         if (folder < 0) {
-            if (lostLongAgo && (!copy || searchedFor)) {
+            // A temporary's folder searched for in full and not found is
+            // gone with it (or moved beyond a look, where nothing else
+            // will find it either): its stamp goes now, not in 90 days. A
+            // copy is the user's work, and its stamp waits.
+            if ((searchedFor && (!copy || lostLongAgo)) || (lostLongAgo && !copy)) {
                 stamps.forget(stamp);
             } else if (look.search && searchedFor) {
                 sys::Stamp searched = stamp;

@@ -120,10 +120,11 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // Forgets the stamps of the writer's files (temporaries, kept copies) that
 // are gone, so stamps left by saves that were stopped do not pile up: a
 // stamp is forgotten once it is a minute old and the folder it names holds
-// no such file. A folder that cannot be found (on a disk that is away,
-// moved beyond the look-up, removed) keeps its stamps for 90 days; a kept
-// copy's folder is looked for by its identity wherever it was moved
-// within its tree, and a copy found is kept for as long as it is there. One
+// no such file. A folder that cannot be found is looked for by its
+// identity wherever it was moved within its tree (once a day at most): a
+// temporary's stamp is forgotten once such a whole look has not found its
+// folder; a kept copy's, or one on a disk that is away, is kept for 90
+// days, and a copy found is kept for as long as it is there. One
 // call spends a twentieth of a second at most, the book's listing included
 // (only a few stamps are looked at past it), and reads only the stamps it
 // looks at, so many stale stamps go over several saves. Nothing but stamps
