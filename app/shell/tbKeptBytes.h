@@ -46,7 +46,9 @@ inline constexpr const char kSaveStateFolder[] = "tolvane-builder";
 inline constexpr const char kSaveKeptFolder[] = "kept";
 
 // The user's own stamps of the editor's files (made when missing, or only
-// looked for). An editor's folder of another user's that was moved aside
+// looked for). A book in the state home first takes in what was noted in
+// the user's home while that state home was another user's
+// (tbStampsKeptElsewhere.h), and is made for it when missing. An editor's folder of another user's that was moved aside
 // to make the book is told in a notice box (tbErrorBox.h) naming where it
 // is; so is, once a run, a state home kept elsewhere.
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make);
