@@ -43,6 +43,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -122,6 +123,10 @@ struct MovedFolder {
     uid_t owner = 0;
 };
 
+// How many times a book of this process listed its folder: what a piece of
+// work costs in listings, whatever the book holds, for tests to count.
+uint64_t stampBookListings();
+
 // The user's own stamp folder (see above).
 class StampBook {
 public:
@@ -149,6 +154,13 @@ public:
     // `to` is "" when the state home is used.
     const MovedFolder& elsewhere() const { return m_elsewhere; }
 
+    // The book the user's home kept while the state home was another
+    // user's folder (<home>/.<program>-state, as elsewhere() names it),
+    // when it is there and the user's alone; looked for only, never made.
+    // What was noted there is the user's still, and found nowhere else: a
+    // book in the state home takes it in once that home is usable again.
+    static StampBook keptElsewhere(const std::string& program);
+
     // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
     // it (stampFileName) once whole, never over another; flushed to the
     // disk with the folder when `durable`. 0 or the errno code.
@@ -168,6 +180,8 @@ public:
     std::optional<Stamp> read(const StampLabel& label) const;
     // Every stamp of `kind`.
     std::vector<Stamp> all(const std::string& kind) const;
+    // Every stamp, whatever its kind (the folder listed afresh).
+    std::vector<Stamp> everyStamp() const;
     // From now on the folder is listed once, at the next look, each stamp
     // file is read at most once, and what this book records or forgets is
     // kept in step with that reading: for one piece of work (a save) that
@@ -186,6 +200,8 @@ public:
     std::optional<Stamp> find(int folder, const std::string& name, const std::string& kind) const;
 
 private:
+    StampBook() = default;
+
     FileDescriptor m_program;
     std::string m_programPath;
     FileDescriptor m_folder;
