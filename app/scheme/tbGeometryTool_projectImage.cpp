@@ -148,10 +148,15 @@ void tbGeometryTool_projectImage::project() {
         all.growByRect(touched);
     }
     drawing.finish(all);
+    tbToolState* tools = m_owner->toolsIfAny();
+    if (!tools) return;
+    if (painted) {
+        // A word on an earlier projection that painted nothing would be false now.
+        tools->showToolStatusText();
+        return;
+    }
     // Wrapped or clamped, a picture covers every face it selects: it paints
     // nothing only without a shown picture or a face turned towards one.
-    tbToolState* tools = m_owner->toolsIfAny();
-    if (painted || !tools) return;
     tools->setStatusText(shown ? tbImageProjection::paintedNothingText(kProjectImages, tbImageProjection::Coverage::noFace)
                                : std::string(kProjectImages) + " painted nothing: no slot shows a picture. Choose one and press Show.");
 }

@@ -3,7 +3,8 @@
 // image from each of the six slots at once, each face from its own slot and
 // the right way round; the threshold, double-sided switch and the bar's
 // "-5" decide which faces a slot reaches; the step is undone whole; the
-// picture chosen is the one projected.
+// picture chosen is the one projected; the status line tells the last
+// projection's outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +20,12 @@
 #include "app/scheme/tbGeometryUndo.h"
 #include "app/scheme/tbImageProjection.h"
 #include "app/scheme/tbToolSettings.h"
+#include "app/shell/tbToolState.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "tests/app/scheme/axisCube.h"
 #include "tests/app/scheme/schemeOnGl.h"
+#include "tests/app/scheme/statusLine.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -278,6 +281,29 @@ TEST_F(ProjectionOnGl, TheChosenPictureIsTheOneProjected) {
             EXPECT_EQ(tool().image(kSlot), loaded);
         }
     }
+}
+
+// The status line tells the last projection's outcome: after one that
+// painted nothing (no slot shown), one that paints gives the tool's own text
+// back.
+TEST_F(ProjectionOnGl, AProjectionThatPaintsTakesBackTheWordOnOneThatDidNot) {
+    testsupport::StatusLine status;
+    tbToolState tools;
+    tools.setView(&status);
+    model->setToolState(&tools);
+    tools.setTool(5);
+    const std::string own = tbFindTool(5)->statusText;
+    ASSERT_EQ(status.text, own);
+    ASSERT_NO_FATAL_FAILURE(load(4, "50", false));
+    model->toolSettings.projectionSlots[4].show = 0;
+    model->projectImages();
+    ASSERT_EQ(status.text.rfind("Perform Projection painted nothing", 0), 0u) << status.text;
+    model->toolSettings.projectionSlots[4].show = 1;
+    const std::vector<uint32_t> before = paint();
+    model->projectImages();
+    ASSERT_NE(paint(), before);
+    EXPECT_EQ(status.text, own);
+    model->setToolState(nullptr);
 }
 
 }  // namespace
