@@ -54,7 +54,7 @@ if(NOT TOLVANE_FUZZ)
   tolvane_folder_library(app_shell app/shell DEPS engine_core platform_ui PkgConfig::ACL PkgConfig::ATTR
     PCH <wx/wx.h>)
   tolvane_folder_library(app_scheme app/scheme DEPS app_shell PCH <wx/wx.h>)
-  tolvane_folder_library(app_site app/site DEPS app_shell PCH <wx/wx.h>)
+  tolvane_folder_library(app_site app/site DEPS app_shell PkgConfig::XXHASH PCH <wx/wx.h>)
   tolvane_folder_library(app_window app/window DEPS app_shell app_scheme app_site
     PCH <wx/wx.h> EXCLUDE main.cpp)
 endif()

@@ -188,8 +188,8 @@ simTexture* tbProject_flyingsite::shownSiteImage(const std::string& path) {
     return nullptr;
 }
 
-void tbProject_flyingsite::finishImages() {
-    if (!m_imageLoads->finishAll()) return;
+void tbProject_flyingsite::finishImages(const std::function<void(float)>& progress) {
+    if (!m_imageLoads->finishAll(progress)) return;
     buildReflectionCubemap();
     simRequestRedraw();
 }

@@ -113,8 +113,10 @@ public:
     void buildReflectionCubemap();
     // Waits until every panorama picture is compressed on its texture: an
     // open or a choice of picture shows the decoded levels first and
-    // compresses them behind the program (tbSiteImageLoads).
-    void finishImages();
+    // compresses them behind the program (tbSiteImageLoads); what is left is
+    // compressed now, at the program's priority. `progress` (may be null)
+    // is told the part done, 0 to 1, while it waits.
+    void finishImages(const std::function<void(float)>& progress = nullptr);
     // One dab of the water brush at the brush point.
     void paintWaterMask();
 

@@ -12,10 +12,9 @@
 #include <utility>
 
 #include "app/shell/tbFileAttributes.h"
-#include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
-#include "app/shell/tbWordsHash.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportNames.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
@@ -49,19 +48,6 @@ int holderIn(const sys::FileDescriptor& top, const sys::FileDescriptor (&picture
 }
 
 bool isOutOfRoom(int code) { return code == ENOSPC || code == EDQUOT; }
-
-// The hash by `kind` of what the open file `fd` holds from its start to
-// `size`; nothing when it holds fewer bytes or cannot be read.
-template <typename Hash>
-std::optional<uint64_t> hashOfFile(int fd, off_t size) {
-    Hash hash;
-    if (!hash.addFile(fd, 0, size)) return std::nullopt;
-    return hash.value();
-}
-
-std::optional<uint64_t> hashOfFile(tbSiteRecordHash kind, int fd, off_t size) {
-    return kind == tbSiteRecordHash::Fnv1a64 ? hashOfFile<tbBytesHash>(fd, size) : hashOfFile<tbWordsHash>(fd, size);
-}
 
 }  // namespace
 
@@ -273,7 +259,7 @@ void tbSiteExportBuild::readEarlierRecord() {
             ::openat(folder, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         struct stat now;
         if (!opened || ::fstat(opened.get(), &now) != 0 || !tbSiteRecordIdentityHolds(file, now, record.st_uid) ||
-            hashOfFile(file.hashKind, opened.get(), off_t(file.size)) != file.hash)
+            tbSiteHashOfFile(file.hashKind, opened.get(), off_t(file.size)) != file.hash)
             continue;
         m_earlierExports[file.name] = file;
     }
@@ -368,7 +354,7 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
     // succeeded left them in the file, a file that was not written whole
     // is removed, and reading back all the export's pictures to hash them
     // would take about as long as writing them.
-    tbWordsHash hash;
+    tbSiteExportHash hash;
     int code = fill(calls, target, fd, hash);
     if (code == 0) {
         tbExportStep();
@@ -390,7 +376,7 @@ bool tbSiteExportBuild::write(const std::string& name, const std::vector<std::st
                               std::string& error) {
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbSiteExportHash& hash) {
             for (const std::string_view piece : pieces) {
                 if (const int code = tbWriteAll(calls, target, fd, piece.data(), piece.size())) return code;
                 hash.add(piece);
@@ -408,7 +394,7 @@ bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& 
     }
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbSiteExportHash& hash) {
             const int code = tbCopyBytes(calls, target, in, fd, [&hash](std::string_view bytes) { hash.add(bytes); });
             return code < 0 ? errno : code;
         },

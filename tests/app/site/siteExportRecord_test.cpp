@@ -19,7 +19,7 @@
 
 #include "app/shell/CDlgExportModel.h"
 #include "app/shell/tbNewBytesNote.h"
-#include "app/shell/tbWordsHash.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
 #include "platform/sys/fileDescriptor.h"
@@ -205,7 +205,7 @@ TEST_F(SiteExportRecordTest, EachFileIsCheckedWithTheHashItsRecordNames) {
         for (tbSiteRecordFile& file : files) {
             const std::string bytes = testsupport::fileText(site(file.name));
             tbBytesHash fnv;
-            tbWordsHash words;
+            tbSiteExportHash words;
             fnv.add(bytes);
             words.add(bytes);
             file.hashKind = c.named;

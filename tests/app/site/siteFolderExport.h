@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tbWordsHash.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/hiddenSiteFolders.h"
@@ -74,7 +74,7 @@ inline void recordFiles(const std::string& folder, const std::vector<std::string
     for (const std::string& name : names) {
         struct stat status {};
         ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &status), 0) << name;
-        tbWordsHash hash;
+        tbSiteExportHash hash;
         hash.add(testsupport::fileText(folder + "/" + name));
         files.push_back(tbSiteRecordFileOf(name, status, tbSiteRecordHash::Xxh64, hash.value()));
     }
