@@ -46,7 +46,7 @@ if(NOT TOLVANE_FUZZ)
     DEPS platform_gfx platform_win tolvane_wx PCH <wx/wx.h>)
   # The single-instance guard names the client holding its claim through
   # the X-Resource extension.
-  target_link_libraries(platform_ui PRIVATE X11::X11 X11::XRes PkgConfig::GTK3)
+  target_link_libraries(platform_ui PRIVATE X11::X11 X11::XRes X11::Xfixes PkgConfig::GTK3)
   # The editor's layers, each linking only those below it: the shell's base
   # knows no project kind; the model scheme and the flying site stand on it
   # and know nothing of each other; the main window, its commands and the
