@@ -126,7 +126,7 @@ bool tbSiteExportBuild::findParent(std::string& error) {
                 " is a link another user made; the export replaces nothing through it.";
         return false;
     }
-    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder, {.ownLinksOnly = true});
+    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder);
     if (walked.foreignLink) {
         error = "The flying site folder " + m_folder + " leads through " + walked.path +
                 ", a link another user made; the export replaces nothing through it.";

@@ -4,7 +4,7 @@
 // same walk).
 //
 // - The path is found by the one path walk (pathWalk.h): a link another
-//   user owns in a folder not theirs is never followed, anywhere on the
+//   user made is never followed, whatever folder it is in, anywhere on the
 //   way, so a start as root cannot be made to truncate a file of root's.
 // - Only a regular file is written: a named pipe (whose open would wait
 //   for a reader, and whose reader would then get the text), a folder, a

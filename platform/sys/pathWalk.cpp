@@ -73,9 +73,7 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
         if (entry && ::fstat(entry.get(), &status) != 0) return failed(std::move(walked), errno);
         if (!entry && !(last && errno == ENOENT)) return failed(std::move(walked), errno);
         if (entry && S_ISLNK(status.st_mode) && (!last || options.followLast)) {
-            struct stat folder {};
-            if (::fstat(current.get(), &folder) != 0) return failed(std::move(walked), errno);
-            if (!mayFollowLink(folder, status) || (options.ownLinksOnly && !isOwnLink(status))) {
+            if (!isOwnLink(status)) {
                 walked.foreignLink = true;
                 const std::string there = pathOfOpened(current.get());
                 walked.path = (there == "/" ? "" : there) + "/" + name;
@@ -112,10 +110,6 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
 }
 
 }  // namespace
-
-bool mayFollowLink(const struct stat& folder, const struct stat& link) {
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
 
 bool isOwnLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
@@ -155,7 +149,7 @@ int openBeneath(int start, const std::string& relative, int flags, mode_t mode, 
         if (fd >= 0 || (errno != ENOSYS && errno != E2BIG && errno != EPERM)) return int(fd);
     }
     // No openat2 (an old kernel, a sandbox that forbids it), or links to be
-    // followed by the protected-links rule: the walk.
+    // followed by the link-owner rule: the walk.
     WalkOptions options;
     options.beneath = true;
     const WalkedPath walked = walk(start, relative, options, !followLinks);
