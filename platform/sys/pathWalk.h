@@ -29,6 +29,7 @@
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/refusalWords.h"
 
 namespace sys {
 
@@ -54,6 +55,7 @@ struct WalkedPath {
     // the path names a folder, "." or "..", not an entry).
     int error = 0;
     bool foreignLink = false;  // the walk stopped at another user's link in a folder not theirs
+    RefusedLink refusedLink;   // with `foreignLink`: that link, its owner and where it leads, for the words
     bool throughLink = false;  // a link was followed somewhere on the way
     // The folder the last name really lives in (O_PATH|O_DIRECTORY), and
     // that name there (one component, never a followed link).
