@@ -113,6 +113,8 @@ CtolvaneBuilderApp::~CtolvaneBuilderApp() {
     // The engine half goes next (simApplication's destructor, in its order).
 }
 
+std::string CtolvaneBuilderApp::logNotKeptText() const { return console() ? console()->notKeptText() : ""; }
+
 bool CtolvaneBuilderApp::createEngine(win::HWND window, int width, int height, tbInput::Actions* actions) {
     console().reset();
     const simConsole::HostInfo host{getTitle(), getVersion().text(), getProgramFolder(), getSettingsFolder()};

@@ -77,6 +77,9 @@ public:
     // in its own), and one that cannot be written (read-only home or
     // documents folder); empty when there is nothing to tell.
     const std::string& unwritableFolderText() const { return m_unwritableFolderText; }
+    // What to tell once, in the status line, when the log could not be
+    // kept (simConsole::notKeptText); empty while it is kept.
+    std::string logNotKeptText() const;
 
     tbToolState& tools() { return m_tools; }
     tbProgress& progress() { return m_progress; }

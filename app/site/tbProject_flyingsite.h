@@ -203,6 +203,12 @@ public:
     // The open flying site, or null.
     static tbProject_flyingsite* current() { return s_current; }
 
+    // Tells the user which named pictures could not be read, each with why
+    // (what stands at its name, or that it holds no picture the editor
+    // reads). Their paths stay: the file keeps them and the export reports
+    // them missing.
+    static void tellUnreadableImages(const std::vector<std::string>& paths);
+
 private:
     // ---- The frame's drawing, pass by pass (tbProject_flyingsite_render.cpp).
     void renderPanorama();
@@ -231,9 +237,6 @@ private:
     simTexture* shownSiteImage(const std::string& path);
     // Whether a slot's path names a picture ("[No image]" and "" name none).
     static bool namesImage(const std::string& path);
-    // Tells the user which named pictures could not be read. Their paths
-    // stay: the file keeps them and the export reports them missing.
-    static void tellUnreadableImages(const std::vector<std::string>& paths);
     // Tells the user, by name, which areas have an outline that crosses
     // itself: the fill covers only part of such an area.
     void tellCrossingAreas() const;

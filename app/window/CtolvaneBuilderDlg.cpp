@@ -460,7 +460,10 @@ std::string CtolvaneBuilderDlg::startEngine() {
     app_.tools().setTool(app_.tools().tool());
     app_.tools().setMode(tbToolState::kModeNone);
     simLog("done...");
-    setStatusText("Ready");
+    // A log that cannot be kept is told once, where the eye goes first; its
+    // stand-in (the standard error stream) says it too.
+    const std::string logNotKept = app_.logNotKeptText();
+    setStatusText(logNotKept.empty() ? std::string("Ready") : logNotKept);
     setTitle(applicationTitle());
     // The bars go to their places beside the view as a project first shows
     // them, when the window has its real size (maximised, it gets that

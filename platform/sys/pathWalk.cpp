@@ -77,6 +77,7 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
                 walked.foreignLink = true;
                 const std::string there = pathOfOpened(current.get());
                 walked.path = (there == "/" ? "" : there) + "/" + name;
+                walked.refusedLink = {walked.path, status.st_uid, readLink(entry.get())};
                 return failed(std::move(walked), EACCES);
             }
             if (noLinks || ++links > kMaxLinksFollowed) return failed(std::move(walked), ELOOP);

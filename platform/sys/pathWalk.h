@@ -32,6 +32,7 @@
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/refusalWords.h"
 
 namespace sys {
 
@@ -53,6 +54,7 @@ struct WalkedPath {
     // the path names a folder, "." or "..", not an entry).
     int error = 0;
     bool foreignLink = false;  // the walk stopped at a link another user made
+    RefusedLink refusedLink;   // with `foreignLink`: that link, its owner and where it leads, for the words
     bool throughLink = false;  // a link was followed somewhere on the way
     // The folder the last name really lives in (O_PATH|O_DIRECTORY), and
     // that name there (one component, never a followed link).

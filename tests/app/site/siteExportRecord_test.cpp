@@ -236,9 +236,11 @@ TEST_F(SiteExportRecordTest, ALinkAnotherUserOwnsBeyondTheSitesNameIsRefused) {
     fs::create_directory_symlink(temp.file("hop"), input.folder);
     const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_EQ(report.failure, "The flying site folder " + input.folder + " leads through " +
+    EXPECT_EQ(report.failure, "The flying site folder " + input.folder + " is reached through the link " +
                                   fs::canonical(temp.path()).string() +
-                                  "/hop, a link another user made; the export replaces nothing through it.");
+                                  "/hop, which user \"nobody\" made and which leads to " + temp.file("target") +
+                                  "; a link another user made is not followed; the export replaces nothing "
+                                  "through it.");
     EXPECT_EQ(folderTree(temp.file("target")), (sitetest::Tree{{"private.txt", "kept"}}));
     for (const std::string& name : besideSite(temp.path(), "target"))
         EXPECT_NE(name.rfind(".tolvane", 0), 0u) << name;
