@@ -182,6 +182,14 @@ private:
     SchemeSession& run_;
 };
 
+// A model scheme's toolbox at the view's top-left corner and its Objects bar
+// at the top-right, once both show; none where either never shows.
+std::vector<Expected> schemeBars(ProgramHarness& program) {
+    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
+    if (!toolbox || !objectBar) return {};
+    return {{"the toolbox", toolbox, Place::topLeft}, {"the Objects bar", objectBar, Place::topRight}};
+}
+
 // The toolbox and the Objects bar of a model scheme along the window's
 // moves, sizes and maximising; a toolbox the user moved goes along the same
 // way; Reset puts it back; the text editor leaves the second view at the
@@ -194,10 +202,9 @@ void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     testsupport::startOnNewKestrelScheme(program, run, windowManager ? ", maximised = 1" : "");
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
-    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
-    ASSERT_TRUE(toolbox && objectBar) << program.log();
-    const std::vector<Expected> expected{{"the toolbox", toolbox, Place::topLeft},
-                                         {"the Objects bar", objectBar, Place::topRight}};
+    const std::vector<Expected> expected = schemeBars(program);
+    ASSERT_EQ(expected.size(), 2u) << program.log();
+    const unsigned long toolbox = expected[0].window;
     ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-started"));
 
     ASSERT_TRUE(bars.alongRestoredAndMovedWindow(expected, windowManager));
@@ -311,8 +318,8 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
 
 // A window of 800 x 600 at 500,300, its bars put back by Reset toolbars,
 // then maximised and restored under the window manager: the Objects bar
-// stands at the view's top-right corner again each time. Before the mend it
-// stood in the middle of the view, over the model, until the next Reset.
+// stands at the view's top-right corner again each time, never over the
+// model in the middle of the view.
 TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindow) {
     ProgramHarness program("schemeBarsSmallWindowMaximised");
     SchemeSession run(program);
@@ -320,10 +327,8 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindow) 
         program, run, ", windowPos_x = 500, windowPos_y = 300, windowSize_x = 800, windowSize_y = 600", true);
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
-    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
-    ASSERT_TRUE(toolbox && objectBar) << program.log();
-    const std::vector<Expected> expected{{"the toolbox", toolbox, Place::topLeft},
-                                         {"the Objects bar", objectBar, Place::topRight}};
+    const std::vector<Expected> expected = schemeBars(program);
+    ASSERT_EQ(expected.size(), 2u) << program.log();
     ASSERT_TRUE(bars.resetToolbars("3-resetMenu"));
     ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-reset"));
     for (const char* shot : {"4-maximised", "5-restored", "6-maximised", "7-restored"}) {
