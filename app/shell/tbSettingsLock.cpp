@@ -13,8 +13,9 @@
 
 bool tbSettingsLock::take(std::chrono::milliseconds patience, const std::function<void()>& onWait) {
     if (held()) return true;
-    const sys::StampBook state = tbSaveStamps();
-    if (!state.isOpen()) {
+    // Beside the stamp book, which it does not make: a start stamps nothing.
+    const sys::StampBook state = tbSaveStamps(sys::StampBookOpening::folderOnly);
+    if (state.programFolder() < 0) {
         simLog("the settings are not locked: the editor's state folder is not open (" + state.whyNotOpen() + ")\n");
         return false;
     }

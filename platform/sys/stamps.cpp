@@ -376,7 +376,7 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
 }
 
 StampBook::StampBook(const std::string& program, StampBookOpening opening) {
-    const bool make = opening == StampBookOpening::make;
+    const bool make = opening != StampBookOpening::existing;
     std::string state = stateHomeFolder();
     std::optional<MovedFolder> foreign;
     FileDescriptor home(openStateHome(state, make, m_whyNotOpen, foreign));
@@ -415,6 +415,10 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     m_programPath = state + "/" + programName;
     m_program = FileDescriptor(openPrivateChild(home.get(), state, programName, make, m_whyNotOpen, m_movedAside));
     if (!m_program) return;
+    if (opening == StampBookOpening::folderOnly) {
+        m_whyNotOpen.clear();
+        return;
+    }
     m_folder =
         FileDescriptor(openPrivateChild(m_program.get(), m_programPath, "stamps", make, m_whyNotOpen, m_movedAside));
     if (!m_folder) {

@@ -113,8 +113,10 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
                              int fd, const struct stat* target, const std::string& targetPath);
 
 // Whether a stamp book is made when missing: a writer about to stamp makes
-// it; a look for stamps needs only what is there (none, when it is not).
-enum class StampBookOpening { make, existing };
+// it; a look for stamps needs only what is there (none, when it is not); a
+// file of the program's own beside the book (a lock) needs the program's
+// state folder alone, made when missing, and no book in it.
+enum class StampBookOpening { make, existing, folderOnly };
 
 // A folder moved aside: where it was, where it is, whose it is.
 struct MovedFolder {
@@ -132,7 +134,9 @@ class StampBook {
 public:
     // Opens (makes when missing, by `opening`) <state home>/`program`/stamps;
     // isOpen() is false when it is not the user's own folder, cannot be
-    // made, or (`existing`) is not there.
+    // made, or (`existing`) is not there. With `folderOnly` only
+    // <state home>/`program` is opened (programFolder()), and isOpen() is
+    // false.
     explicit StampBook(const std::string& program, StampBookOpening opening = StampBookOpening::make);
 
     bool isOpen() const { return m_folder.isOpen(); }
