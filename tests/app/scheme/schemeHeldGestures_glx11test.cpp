@@ -49,8 +49,11 @@ TEST(Program, AStrokeMadeWhileTheProgramIsHeldPaintsItsWholePath) {
     ASSERT_TRUE(painter.chooseTool(Painter::brush));
 
     // Each count with the pointer off the view, where no brush disc shows.
+    const auto stillAway = [&] { return painter.pointerAway() && program.waitForStill(run.window()); };
+    ASSERT_TRUE(stillAway());
+    const int unpainted = painter.count(Paint::red);
     const auto paintedBy = [&](const std::function<bool()>& stroke, const std::string& shot) {
-        if (!painter.pointerAway() || !program.waitForStill(run.window())) return -1;
+        if (!stillAway()) return -1;
         const int before = painter.count(Paint::red);
         if (!stroke() || !program.waitForStill(run.window()) || !painter.pointerAway() ||
             !program.waitForStill(run.window()))
@@ -63,7 +66,7 @@ TEST(Program, AStrokeMadeWhileTheProgramIsHeldPaintsItsWholePath) {
     // Taken back, then the same stroke while the program is held.
     ASSERT_TRUE(program.moveTo(run.window(), fromX, y) && painter.ctrlKey("z"));
     ASSERT_TRUE(ProgramHarness::waitUntil([&] {
-        return painter.pointerAway() && painter.count(Paint::red) < live / 10;
+        return painter.pointerAway() && painter.count(Paint::red) < unpainted + live / 10;
     })) << "Ctrl+Z left the live stroke";
     const int held = paintedBy([&] { return strokeWhileHeld(program, run, fromX, toX, y); }, "05-held");
     EXPECT_GE(held, live * 6 / 10) << "live " << live << " pixels, held " << held;
