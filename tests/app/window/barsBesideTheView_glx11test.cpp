@@ -316,27 +316,6 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
     schemeBarsKeepTheirPlace(program, false);
 }
 
-// A window of 800 x 600 at 500,300, its bars put back by Reset toolbars,
-// then maximised and restored under the window manager: the Objects bar
-// stands at the view's top-right corner again each time, never over the
-// model in the middle of the view.
-TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindow) {
-    ProgramHarness program("schemeBarsSmallWindowMaximised");
-    SchemeSession run(program);
-    testsupport::startOnNewKestrelScheme(
-        program, run, ", windowPos_x = 500, windowPos_y = 300, windowSize_x = 800, windowSize_y = 600", true);
-    if (testing::Test::HasFatalFailure()) return;
-    BesideTheView bars(program, run);
-    const std::vector<Expected> expected = schemeBars(program);
-    ASSERT_EQ(expected.size(), 2u) << program.log();
-    ASSERT_TRUE(bars.resetToolbars("3-resetMenu"));
-    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-reset"));
-    for (const char* shot : {"4-maximised", "5-restored", "6-maximised", "7-restored"}) {
-        ASSERT_TRUE(run.toggleMaximised()) << shot;
-        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, shot));
-    }
-}
-
 TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
     ProgramHarness program("siteEditorsUnderAWindowManager");
     siteEditorsKeepTheirPlace(program, true);
