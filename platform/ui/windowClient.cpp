@@ -37,10 +37,12 @@ WindowClient whoMadeWindow(Display* display, unsigned long window) {
     if (XResQueryClientIds(display, 1, &asked, &count, &ids) != Success) return made;
     for (long i = 0; i < count; ++i) {
         switch (XResGetClientIdType(&ids[i])) {
-            case XRES_CLIENT_ID_XID:
+            case XRES_CLIENT_ID_XID: {
                 // The server's own resources carry the client base 0.
-                made.maker = ids[i].spec.client == 0 ? WindowClient::Maker::server : WindowClient::Maker::client;
+                const auto& [resource, length, value] = ids[i];
+                made.maker = resource.client == 0 ? WindowClient::Maker::server : WindowClient::Maker::client;
                 break;
+            }
             case XRES_CLIENT_ID_PID:
                 if (const pid_t pid = XResGetClientPid(&ids[i]); pid > 0) made.pid = pid;
                 break;
