@@ -62,17 +62,22 @@ private:
 
 }  // namespace
 
-tbOptions::tbOptions(tbToolState& toolState)
-    : lockWaitNotice([] {
-          std::fprintf(stderr, "TolvaneBuilder: waiting for the editor that is ending to save its settings...\n");
-      }),
-      m_toolState(toolState) {
+tbOptions::tbOptions(tbToolState& toolState) : m_toolState(toolState) {
     swatches.fill(greySwatch());
     m_toolState.setMainColour(opaqueWhite());
     m_toolState.setSecondColour(opaqueWhite());
     m_toolState.setBrushSize(5.0f, 0.0f, 100.0f);
     m_toolState.setBrushHardness(50.0f);
     m_toolState.setBrushAngle(0.0f);
+}
+
+std::string tbOptions::settingsWaitNotice(const tbSettingsWait& wait) {
+    const std::string pid = std::to_string(wait.holder);
+    const std::string text = "TolvaneBuilder: waiting for the editor that is ending" +
+                             (wait.holder ? " (process " + pid + ")" : std::string()) + " to save its settings";
+    if (wait.stopped)
+        return text + "; it is stopped and saves nothing until it is continued (kill -CONT " + pid + ").";
+    return text + "...";
 }
 
 std::string tbOptions::settingsFilePath(const std::string& fileName) {

@@ -76,9 +76,14 @@ public:
     // editor calls it as it decides to end, before a start can become the
     // editor, so that start reads the settings this one saves.
     void holdUntilSaved() { m_lock.take(tbSettingsLock::kExitPatience); }
-    // Runs when load() must wait for another editor's save: says so on
-    // standard error (a start shows nothing else meanwhile).
-    std::function<void()> lockWaitNotice;
+    // Told while load() waits for another editor's save
+    // (tbSettingsLock::take); false ends the wait. Empty, the default: the
+    // wait is told on standard error at once and in a box after a few
+    // seconds (a start shows nothing else meanwhile), which the user may
+    // close to stop waiting.
+    tbSettingsLock::WaitNotice lockWaitNotice;
+    // What that default says of `wait`.
+    static std::string settingsWaitNotice(const tbSettingsWait& wait);
 
     // The file's text for the current values.
     std::string toText() const;

@@ -26,6 +26,7 @@
 #include "engine/graphics/simRendererState.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/wholeFile.h"
+#include "platform/ui/laterStartWaitNotice.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -199,7 +200,13 @@ void tbOptions::load(const std::string& fileName) {
     if (g_application) {
         // Held while the file is read, so an editor ending meanwhile has
         // saved it whole first.
-        m_lock.take(tbSettingsLock::kStartPatience, lockWaitNotice);
+        {
+            ui::LaterStartWaitNotice shown("TolvaneBuilder");
+            m_lock.take(tbSettingsLock::kStartPatience,
+                        lockWaitNotice ? lockWaitNotice : [&](const tbSettingsWait& wait) {
+                            return shown.tell(settingsWaitNotice(wait), wait.waited);
+                        });
+        }
         // As the user would write it in a box: no doubled '/'.
         const std::string path = std::filesystem::path(settingsFilePath(fileName)).lexically_normal().string();
         std::string text, reason;

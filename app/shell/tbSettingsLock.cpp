@@ -4,14 +4,58 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/shell/tbKeptBytes.h"
 #include "engine/core/simApplicationLog.h"
 #include "platform/sys/fileLock.h"
 #include "platform/sys/stamps.h"
+#include "platform/ui/localProcess.h"
 
-bool tbSettingsLock::take(std::chrono::milliseconds patience, const std::function<void()>& onWait) {
+namespace {
+
+// How often a waiting take asks for the lock again and looks at its holder.
+constexpr std::chrono::milliseconds kLookEvery{100};
+// How long an editor holding the lock must be seen stopped, with no run
+// between looks, to be told as stopped: one a busy machine holds back
+// runs now and then.
+constexpr std::chrono::milliseconds kStoppedFor{2000};
+
+// Waits for the lock on `fd`, which another holds now (see the header): 0,
+// EWOULDBLOCK when the patience ran out, ECANCELED when the user gave up,
+// or the errno code of another failure.
+int waitForLock(int fd, std::chrono::milliseconds patience, const tbSettingsLock::WaitNotice& whileWaiting) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    pid_t holder = 0;
+    std::optional<ui::StoppedWatch> watch;
+    for (;;) {
+        const int code = sys::lockFileWithPatience(fd, std::chrono::milliseconds(0));
+        if (code != EWOULDBLOCK) return code;
+        const Clock::time_point now = Clock::now();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - began);
+        if (whileWaiting) {
+            // Looked up again once the editor seen last is gone: another
+            // may have taken the lock from it.
+            if (holder == 0 || !ui::lookAtProcess(holder).exists) {
+                holder = ui::editorHoldingLockOn(fd);
+                watch.emplace(holder);
+            }
+            watch->look(now);
+            if (holder == 0 && waited >= patience) return EWOULDBLOCK;
+            if (!whileWaiting({holder, holder != 0 && watch->stoppedFor(kStoppedFor), waited})) return ECANCELED;
+        } else if (waited >= patience) {
+            return EWOULDBLOCK;
+        }
+        std::this_thread::sleep_for(kLookEvery);
+    }
+}
+
+}  // namespace
+
+bool tbSettingsLock::take(std::chrono::milliseconds patience, const WaitNotice& whileWaiting) {
     if (held()) return true;
     // Beside the stamp book, which it does not make: a start stamps nothing.
     const sys::StampBook state = tbSaveStamps(sys::StampBookOpening::folderOnly);
@@ -29,12 +73,13 @@ bool tbSettingsLock::take(std::chrono::milliseconds patience, const std::functio
     int code = sys::lockFileWithPatience(lock.get(), std::chrono::milliseconds(0));
     if (code == EWOULDBLOCK) {
         simLog("another editor holds the settings: waiting for it...\n");
-        if (onWait) onWait();
-        code = sys::lockFileWithPatience(lock.get(), patience);
+        code = waitForLock(lock.get(), patience, whileWaiting);
     }
     if (code != 0) {
-        simLog(std::string("the settings are not locked: ") +
-               (code == EWOULDBLOCK ? "another editor held them all the time allowed" : std::strerror(code)) + "\n");
+        const char* why = code == EWOULDBLOCK  ? "another editor held them all the time allowed"
+                          : code == ECANCELED ? "the user stopped waiting for the editor that held them"
+                                              : std::strerror(code);
+        simLog(std::string("the settings are not locked: ") + why + "\n");
         return false;
     }
     m_lock = std::move(lock);

@@ -13,33 +13,57 @@
 // The lock is the kernel's (an open file description's write lock on
 // "settings.lock" in the editor's own state folder, sys::lockFileWithPatience),
 // so it goes with its holder however that ends, kill -9 included: no
-// process id or name stands for it. The settings file itself is not locked
+// process id or name stands for it, and none is written anywhere. The settings file itself is not locked
 // here: a save puts a new file in its place, and the state folder is the
 // user's alone.
 //
-// Waiting is bounded: a holder that keeps the lock all the patience long
-// (stopped, or showing a box) is no reason never to start or never to end;
-// the caller then goes on without the lock, and the log says so.
+// A start waits for the lock as long as the editor that holds it lives:
+// the kernel lists which process holds it (ui::editorHoldingLockOn), and a
+// save may wait on a box the user answers in that editor. It tells the
+// user at once that it waits, and what the holder does (a stopped editor
+// saves nothing until it is continued); the user may give up. A holder
+// that is no editor of the user's on this machine (one of another machine
+// on a shared home) is waited for a bounded time, as is any holder where
+// the caller can tell no one (the ending editor, whose window is gone,
+// waiting for a start that reads): the caller then goes on without the
+// lock, and the log says so.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 
 #include "platform/sys/fileDescriptor.h"
 
+// What a wait for the settings lock is told of.
+struct tbSettingsWait {
+    // The editor that holds the lock; 0 when it is not known.
+    pid_t holder = 0;
+    // That editor has been stopped (by a signal or a debugger) for a while.
+    bool stopped = false;
+    std::chrono::milliseconds waited{0};
+};
+
 class tbSettingsLock {
 public:
-    // How long a start waits for an ending editor to save its settings: a
-    // save takes well under a second, longer on a busy machine.
+    // How long a start waits for a holder that is no editor of the user's
+    // on this machine: a save takes well under a second, longer on a busy
+    // machine.
     static constexpr std::chrono::milliseconds kStartPatience{60000};
     // How long an ending editor waits for a start that is reading them.
     static constexpr std::chrono::milliseconds kExitPatience{10000};
     static constexpr const char* kFileName = "settings.lock";
 
-    // Takes the lock unless held already, waiting up to `patience` while
-    // another editor holds it; `onWait` runs once, before the wait, when it
-    // must wait. True when held.
-    bool take(std::chrono::milliseconds patience, const std::function<void()>& onWait = {});
+    // Told as soon as a take must wait and then about every tenth of a
+    // second while it waits; false ends the wait (the user gave up).
+    using WaitNotice = std::function<bool(const tbSettingsWait&)>;
+
+    // Takes the lock unless held already. While another holds it: with
+    // `whileWaiting`, waits for as long as that holder is a live editor of
+    // the user's, else up to `patience`; without, up to `patience`. True
+    // when held.
+    bool take(std::chrono::milliseconds patience, const WaitNotice& whileWaiting = {});
     // Lets go of it (nothing when not held).
     void release() { m_lock = sys::FileDescriptor(); }
     bool held() const { return m_lock.isOpen(); }

@@ -17,13 +17,16 @@ LaterStartWaitNotice::~LaterStartWaitNotice() {
 }
 
 bool LaterStartWaitNotice::tell(const LaterStartWait& wait) {
-    const std::string notice = InstanceSelection::waitingNotice(program_, wait);
+    return tell(InstanceSelection::waitingNotice(program_, wait), wait.waited);
+}
+
+bool LaterStartWaitNotice::tell(const std::string& notice, std::chrono::milliseconds waited) {
     if (notice != told_) {
         std::fprintf(stderr, "%s\n", notice.c_str());
         std::fflush(stderr);
         told_ = notice;
     }
-    if (!boxShown_ && wait.waited >= boxAfter_) {
+    if (!boxShown_ && waited >= boxAfter_) {
         // Modeless: the start goes on listening for the editor's answer.
         box_ = new MessageDialog(nullptr, {notice + "\n\nClose this box to stop waiting.", program_,
                                            MessageBoxKind::information});

@@ -1,8 +1,9 @@
-// What a later start shows while it waits for the editor already running
-// on the display to answer (InstanceSelectionOptions::whileWaiting): each
-// new notice at once on standard error, for a start from a terminal or
-// `make run`, and once the wait passes a few seconds a box, for a start from
-// the desktop, which has no terminal. The user may close the box to stop
+// What a start shows while it waits for another editor: for the one
+// already running on the display to answer (InstanceSelectionOptions::
+// whileWaiting), or for one that is ending to save its settings. Each new
+// notice at once on standard error, for a start from a terminal or `make
+// run`, and once the wait passes a few seconds a box, for a start from the
+// desktop, which has no terminal. The user may close the box to stop
 // waiting. The box goes with the object, so it is gone once the wait ends.
 #pragma once
 
@@ -28,6 +29,9 @@ public:
     // Tells the user of `wait` and runs the box's events; false once the
     // user has closed the box.
     bool tell(const LaterStartWait& wait);
+    // The same for any wait: `notice` says what it waits for, `waited` how
+    // long it has so far.
+    bool tell(const std::string& notice, std::chrono::milliseconds waited);
 
 private:
     std::string program_;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
@@ -13,18 +14,6 @@
 namespace ui {
 
 namespace {
-
-// The kernel's status text of the process (/proc/<pid>/status), read whole:
-// the files of /proc tell no size, so it is read to its end.
-std::string statusText(pid_t pid) {
-    const sys::FileDescriptor file(
-        ::open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    std::string text;
-    if (file.get() < 0) return text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(file.get(), buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    return text;
-}
 
 // The value after "<key>:" at the start of a line of `text`, else empty.
 std::string field(const std::string& text, const char* key) {
@@ -46,6 +35,38 @@ bool sameFile(const char* a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
+// The whole text of a file of /proc, which tells no size.
+std::string procText(const std::string& path) {
+    const sys::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::string text;
+    if (file.get() < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(file.get(), buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    return text;
+}
+
+// The kernel's status text of the process (/proc/<pid>/status).
+std::string statusText(pid_t pid) { return procText("/proc/" + std::to_string(pid) + "/status"); }
+
+// Whether process `pid` holds a lock through a descriptor of its own on
+// the file `locked` (its device and inode).
+bool holdsLockOn(pid_t pid, const struct stat& locked) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    // A process or descriptor gone meanwhile ends the look, not the program.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(process + "/fd", error), end; !error && entry != end;
+         entry.increment(error)) {
+        struct stat opened{};
+        if (::stat(entry->path().c_str(), &opened) != 0 || opened.st_dev != locked.st_dev ||
+            opened.st_ino != locked.st_ino)
+            continue;
+        if (("\n" + procText(process + "/fdinfo/" + entry->path().filename().string())).find("\nlock:") !=
+            std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 LocalProcess lookAtProcess(pid_t pid) {
@@ -64,6 +85,23 @@ LocalProcess lookAtProcess(pid_t pid) {
                        number(field(status, "nonvoluntary_ctxt_switches"));
     process.isThisProgram = sameFile("/proc/self/exe", "/proc/" + std::to_string(pid) + "/exe");
     return process;
+}
+
+pid_t editorHoldingLockOn(int fd) {
+    struct stat locked{};
+    if (::fstat(fd, &locked) != 0) return 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), last; !error && entry != last;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str(), &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        const LocalProcess process = lookAtProcess(static_cast<pid_t>(pid));
+        if (process.isThisProgram && process.user == ::geteuid() && holdsLockOn(static_cast<pid_t>(pid), locked))
+            return static_cast<pid_t>(pid);
+    }
+    return 0;
 }
 
 void StoppedWatch::look(Clock::time_point now) {

@@ -3,7 +3,8 @@
 // it is stopped. A later start asks it of the process the X server names
 // as the holder of the editor's claim, to tell an editor that is at work
 // but slow from one that is stopped, and an editor of the user's from any
-// other client.
+// other client; a start waiting for the settings lock asks which editor
+// holds it.
 //
 // A process id the server tells is one of the server's machine (and
 // namespace); the look trusts it only as far as this system confirms it:
@@ -34,6 +35,15 @@ struct LocalProcess {
 
 // One look at the process `pid` (nothing exists for an id of 0 or less).
 LocalProcess lookAtProcess(pid_t pid);
+
+// The process of this program and this user that holds a lock on the file
+// `fd` is open on, as the kernel lists the locks a process holds through
+// each of its descriptors (/proc/<pid>/fdinfo): a lock held by an open file
+// description carries no process of its own, so its holder is found by
+// the descriptor it was taken through. 0 when none of them holds one (the
+// file is not locked, or by another program, another user's process or
+// one of another machine).
+pid_t editorHoldingLockOn(int fd);
 
 // Whether a process stays stopped, from looks made at times the caller
 // gives: it counts as stopped for as long as it was stopped at every look
