@@ -82,16 +82,21 @@ std::string ProgramHarness::log() const { return fileText(artefacts_ + "/program
 
 ProgramHarness::SecondStart ProgramHarness::startAgain(const std::vector<std::string>& arguments, int timeoutMs) {
     SecondStart result;
-    if (!display_.ready()) return result;
+    ChildProcess second;
+    if (!startBeside(second, "secondStart", arguments)) return result;
+    result.status = second.wait(timeoutMs);
+    result.output = fileText(artefacts_ + "/secondStart.log");
+    return result;
+}
+
+bool ProgramHarness::startBeside(ChildProcess& process, const std::string& name,
+                                 const std::vector<std::string>& arguments) {
+    if (!display_.ready()) return false;
     ChildOptions options = environment_;
-    options.outputFile = artefacts_ + "/secondStart.log";
+    options.outputFile = artefacts_ + "/" + name + ".log";
     std::vector<std::string> argv{programPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ChildProcess second;
-    if (!second.start(argv, options)) return result;
-    result.status = second.wait(timeoutMs);
-    result.output = fileText(options.outputFile);
-    return result;
+    return process.start(argv, options);
 }
 
 std::optional<std::string> ProgramHarness::xdotool(const std::vector<std::string>& arguments) {

@@ -92,6 +92,10 @@ public:
         std::string output;
     };
     SecondStart startAgain(const std::vector<std::string>& arguments = {}, int timeoutMs = kPatienceMs);
+    // The same start without waiting for it, into `process`: what it
+    // writes goes to <name>.log among the artefacts. False when the display
+    // did not come up or it could not be started.
+    bool startBeside(ChildProcess& process, const std::string& name, const std::vector<std::string>& arguments = {});
 
     // A shown top-level window of the program whose title begins with
     // `title` (any of its windows for an empty title: the main window at

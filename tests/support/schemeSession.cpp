@@ -420,11 +420,16 @@ bool SchemeSession::toggleMaximised() {
            });
 }
 
+bool SchemeSession::pressQuitChord(unsigned long window) {
+    if (!program_.focus(window ? window : window_)) return false;
+    // Shift is let go of whatever became of Esc.
+    const bool held = program_.keyDown("shift");
+    const bool pressed = held && program_.key("Escape");
+    return program_.keyUp("shift") && pressed;
+}
+
 std::optional<int> SchemeSession::quit(const std::string& saveAnswer) {
-    if (!program_.focus(window_)) return std::nullopt;
-    program_.keyDown("shift");
-    program_.key("Escape");
-    program_.keyUp("shift");
+    if (!pressQuitChord()) return std::nullopt;
     for (int waited = 0; waited < kPatienceMs; waited += 500) {
         if (const std::optional<int> status = program_.waitForExit(500)) return status;
         const auto prompt = program_.xdotool({"search", "--onlyvisible", "--name", "^Save current project$"});

@@ -156,6 +156,9 @@ public:
     // the file came from), or "alt+n" (No) for a project never saved, where
     // Yes would ask for a file name.
     std::optional<int> quit(const std::string& saveAnswer = "Return");
+    // The same chord on `window` (the main window when 0), without waiting
+    // for anything: the program may ask, or end, as the test then watches.
+    bool pressQuitChord(unsigned long window = 0);
 
     unsigned long window() const { return window_; }
 

@@ -7,7 +7,9 @@
 // next editor; a start that finds the claim held by a client that does not
 // answer says who holds it and ends as a failure; a start does not wait
 // for the mark of a client that is no editor of the user's; the editor
-// takes its claim back from a client that left it to no one.
+// takes its claim back from a client that left it to no one; a start waits
+// for an editor held back as a busy machine holds it, and names one that
+// is stopped.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,12 +19,15 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/editorClaim.h"
 #include "tests/support/programEnvironment.h"
 #include "tests/support/programHarness.h"
 #include "tests/support/schemeSession.h"
@@ -37,14 +42,12 @@ namespace {
 
 using testsupport::ChildOptions;
 using testsupport::ChildProcess;
+using testsupport::editorClaimName;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
 using testsupport::TempFolder;
 
 constexpr char kAskedNotice[] = "TolvaneBuilder is already running on this display: asked it to come to the front.";
-
-// The editor's claim, as the program names it for the test's user.
-std::string claimName() { return "_TOLVANE_TolvaneBuilder_v2_5_a_U" + std::to_string(geteuid()); }
 
 // Another program's window, mapped over everything on `display`, until the
 // object goes.
@@ -117,6 +120,49 @@ struct LaterStart {
     TempFolder home;
     ChildProcess process;
     bool started = false;
+};
+
+// Holds a process back with the kernel's freezer while the object lives (a
+// freezer group of its own, as root): it makes no headway at all, as on a
+// machine far busier than it can serve, yet it is not stopped (the kernel
+// shows it sleeping, not stopped). SIGSTOP and SIGCONT in turns cannot
+// hold an editor back so: in each moment it is let go on it handles what
+// came, and it answered a start within a second of turns of 50 ms.
+class Frozen {
+public:
+    explicit Frozen(pid_t pid) : pid_(pid) {
+        std::error_code error;
+        if (!std::filesystem::create_directory(group_, error) || error) return;
+        made_ = true;
+        held_ = put(group_ + "/cgroup.procs", std::to_string(pid_)) && put(group_ + "/freezer.state", "FROZEN") &&
+                ProgramHarness::waitUntil(
+                    [&] { return testsupport::fileText(group_ + "/freezer.state") == "FROZEN\n"; });
+    }
+    ~Frozen() {
+        if (!made_) return;
+        put(group_ + "/freezer.state", "THAWED");
+        put(std::string(kFreezer) + "/cgroup.procs", std::to_string(pid_));
+        rmdir(group_.c_str());
+    }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    static constexpr char kFreezer[] = "/sys/fs/cgroup/freezer";
+    static bool put(const std::string& path, const std::string& text) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(fd);
+        return written;
+    }
+
+    pid_t pid_;
+    std::string group_ = std::string(kFreezer) + "/tolvaneTest" + std::to_string(getpid());
+    bool made_ = false;
+    bool held_ = false;
 };
 
 // A shown window of the process `pid` on the program's display, else 0.
@@ -203,10 +249,7 @@ TEST(SingleEditor, AStartWhileTheEditorEndsBecomesTheEditor) {
     const int settings = open(program.settingsFile().c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(settings, 0);
     ASSERT_EQ(flock(settings, LOCK_EX), 0);
-    ASSERT_TRUE(program.focus(run.window()));
-    program.keyDown("shift");
-    program.key("Escape");
-    program.keyUp("shift");
+    ASSERT_TRUE(run.pressQuitChord());
     const unsigned long box = program.waitForWindow("Save settings");
     ASSERT_NE(box, 0ul) << program.log();
 
@@ -239,7 +282,7 @@ TEST(SingleEditor, AStartNamesTheSilentHolderOfTheClaimAndFails) {
     if (geteuid() != 0) GTEST_SKIP() << "a client of another user is started from root";
     ProgramHarness program("silentHolder");
     ASSERT_TRUE(program.display().ready());
-    const testsupport::SelectionHolder holder(program.display().name(), claimName());
+    const testsupport::SelectionHolder holder(program.display().name(), editorClaimName());
     ASSERT_TRUE(holder.held());
     ASSERT_TRUE(program.start());
     const unsigned long box = program.waitForWindow("TolvaneBuilder");
@@ -293,7 +336,7 @@ TEST(SingleEditor, TheEditorTakesBackAClaimLeftToNoClient) {
     ASSERT_TRUE(run.start("started")) << program.log();
     Display* display = XOpenDisplay(program.display().name().c_str());
     ASSERT_NE(display, nullptr);
-    const Atom claim = XInternAtom(display, claimName().c_str(), False);
+    const Atom claim = XInternAtom(display, editorClaimName().c_str(), False);
     const struct {
         const char* name;
         void (testsupport::SelectionTaker::*act)();
@@ -305,7 +348,7 @@ TEST(SingleEditor, TheEditorTakesBackAClaimLeftToNoClient) {
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), claimName());
+        auto taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), editorClaimName());
         ASSERT_TRUE(taker->owns());
         ((*taker).*c.act)();
         if (c.disconnects) taker.reset();
@@ -340,11 +383,11 @@ TEST(SingleEditor, AStartingMarkCountsOnlyFromAnEditorOfTheUser) {
         std::unique_ptr<testsupport::SelectionHolder> holder;
         pid_t holderPid = getpid();
         if (otherUser) {
-            holder = std::make_unique<testsupport::SelectionHolder>(program.display().name(), claimName(), true);
+            holder = std::make_unique<testsupport::SelectionHolder>(program.display().name(), editorClaimName(), true);
             ASSERT_TRUE(holder->held());
             holderPid = holder->pid();
         } else {
-            taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), claimName(), true);
+            taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), editorClaimName(), true);
             ASSERT_TRUE(taker->owns());
         }
         const std::string output =
@@ -367,6 +410,77 @@ TEST(SingleEditor, AStartingMarkCountsOnlyFromAnEditorOfTheUser) {
         EXPECT_NE(said.find("held by process " + std::to_string(holderPid)), std::string::npos) << said;
         EXPECT_EQ(said.find("still starting"), std::string::npos) << said;
     }
+}
+
+// An editor held back by a busy machine answers a later start late, and
+// one that is stopped never does. The start waits for the first for as
+// long as it runs, saying so at once on its standard error and in a box
+// after a few seconds, and ends as a success once it is answered; it names
+// the second, says how to continue it, and ends as a failure. Before the
+// mend a start gave up on any editor silent for two seconds and told the
+// user to end it, which on a busy machine was an editor at work.
+TEST(SingleEditor, AStartWaitsForAnEditorHeldBackAndNamesAStoppedOne) {
+    ProgramHarness program("heldBackEditor");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    const std::string editor = std::to_string(program.pid());
+
+    {
+        SCOPED_TRACE("held back");
+        const std::string output = program.artefacts() + "/startWhileHeldBack.log";
+        std::optional<LaterStart> later;
+        {
+            const Frozen held(program.pid());
+            if (!held.held()) GTEST_SKIP() << "no freezer group can be made here (it needs root and the freezer)";
+            later.emplace(program.display().name(), output);
+            ASSERT_TRUE(later->started);
+            // Its box shows once it has waited past its short wait and a
+            // few seconds more.
+            ASSERT_TRUE(program.waitFor("the start's box while it waits", [&] {
+                return shownWindowOf(program, later->process.pid()) != 0 || !later->process.running();
+            }));
+            const std::string said = testsupport::fileText(output);
+            EXPECT_NE(said.find("is already running on this display (process " + editor +
+                                ") and has not answered yet: waiting for it to come to the front."),
+                      std::string::npos)
+                << said;
+            EXPECT_TRUE(later->process.running()) << said;
+        }
+        // Let go on, the editor answers, and the start ends well.
+        EXPECT_EQ(later->process.wait(testsupport::kPatienceMs), 0) << testsupport::fileText(output);
+        const std::string said = testsupport::fileText(output);
+        EXPECT_NE(said.find(kAskedNotice), std::string::npos) << said;
+        EXPECT_EQ(said.find("did not start"), std::string::npos) << said;
+    }
+    {
+        SCOPED_TRACE("stopped");
+        ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+        const std::string output = program.artefacts() + "/startWhileStopped.log";
+        LaterStart later(program.display().name(), output);
+        ASSERT_TRUE(later.started);
+        // Named on its standard error before its box shows.
+        ASSERT_TRUE(program.waitFor("the start naming the stopped editor", [&] {
+            return testsupport::fileText(output).find("did not start") != std::string::npos ||
+                   !later.process.running();
+        }));
+        const std::string said = testsupport::fileText(output);
+        EXPECT_NE(said.find("held by process " + editor + " of user "), std::string::npos) << said;
+        EXPECT_NE(said.find("that is stopped and cannot answer. Continue it (kill -CONT " + editor + ")"),
+                  std::string::npos)
+            << said;
+        unsigned long box = 0;
+        ASSERT_TRUE(program.waitFor("the start's box naming the editor", [&] {
+            box = shownWindowOf(program, later.process.pid());
+            return box != 0 || !later.process.running();
+        }));
+        ASSERT_NE(box, 0ul) << said;
+        ASSERT_TRUE(program.focus(box));
+        program.key("Return");
+        EXPECT_EQ(later.process.wait(testsupport::kPatienceMs), 1) << testsupport::fileText(output);
+        kill(program.pid(), SIGCONT);
+    }
+    EXPECT_TRUE(program.running()) << program.log();
 }
 
 }  // namespace
