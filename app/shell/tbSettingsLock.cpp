@@ -37,9 +37,11 @@ int waitForLock(int fd, std::chrono::milliseconds patience, const tbSettingsLock
         const Clock::time_point now = Clock::now();
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - began);
         if (whileWaiting) {
-            // Looked up again once the editor seen last is gone: another
-            // may have taken the lock from it.
-            if (holder == 0 || !ui::lookAtProcess(holder).exists) {
+            // Looked up again once the editor seen last is gone (its id
+            // may be another process's by now): another editor may have
+            // taken the lock from it.
+            const ui::LocalProcess seen = ui::lookAtProcess(holder);
+            if (!seen.exists || !seen.isThisProgram) {
                 holder = ui::editorHoldingLockOn(fd);
                 watch.emplace(holder);
             }
