@@ -294,14 +294,7 @@ TEST(SingleEditor, TheEditorTakesBackAClaimLeftToNoClient) {
     Display* display = XOpenDisplay(program.display().name().c_str());
     ASSERT_NE(display, nullptr);
     const Atom claim = XInternAtom(display, claimName().c_str(), False);
-    const struct {
-        const char* name;
-        void (testsupport::SelectionTaker::*act)();
-        bool disconnects;
-    } cases[] = {
-        {"let go", &testsupport::SelectionTaker::letGo, false},
-        {"given to the root, then disconnected", &testsupport::SelectionTaker::giveToRoot, true},
-    };
+    const testsupport::GivingUp cases[] = {testsupport::kLetGo, testsupport::kGivenToRootThenGone};
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
