@@ -60,6 +60,17 @@ protected:
         engine.settings.write("Settings/" + std::string(tbOptions::kFileName), text);
     }
     std::string settingsPath() const { return engine.settings.file("Settings/" + std::string(tbOptions::kFileName)); }
+    // A start that reads the settings and an exit that saves them: the brush
+    // size in use, then each box shown, its title first, "--" after it.
+    std::string startAndExit() {
+        tbOptions options(tools);
+        const ui::ScriptedAnswers answers;
+        options.load(tbOptions::kFileName);
+        options.saveAtExit(tbOptions::kFileName);
+        std::string boxes;
+        for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
+        return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
+    }
 
     // The editor's stamps of its files go to a state folder of the test's.
     testsupport::TempFolder state;
@@ -435,15 +446,7 @@ TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
         SCOPED_TRACE(c.name);
         c.make(settingsPath());
         const std::vector<std::string> before = settingsNames();
-        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
-            tbOptions options(tools);
-            const ui::ScriptedAnswers answers;
-            options.load(tbOptions::kFileName);
-            options.saveAtExit(tbOptions::kFileName);
-            std::string boxes;
-            for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
-            return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
-        });
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] { return startAndExit(); });
         ASSERT_TRUE(said) << "the start did not end";
         EXPECT_EQ(said->rfind("brush 5\nSettings: The settings file\n" + settingsPath() + c.words +
                                   ", so the settings can neither be read from it nor saved to it.",
@@ -524,15 +527,7 @@ TEST_F(SettingsFileTest, EachRefusalIsToldInTheWordsEveryReaderGivesForItsCause)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.make());
         const std::vector<std::string> before = settingsNames();
-        const auto start = [&] {
-            tbOptions options(tools);
-            const ui::ScriptedAnswers answers;
-            options.load(tbOptions::kFileName);
-            options.saveAtExit(tbOptions::kFileName);
-            std::string boxes;
-            for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
-            return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
-        };
+        const auto start = [&] { return startAndExit(); };
         const std::string said =
             c.asNobody ? testsupport::asNobody(start) : testsupport::inBoundedChild(start).value_or("no end");
         EXPECT_EQ(said.rfind("brush 5\nSettings: The settings file\n" + path + c.words, 0), 0u) << said;
