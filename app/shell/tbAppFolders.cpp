@@ -130,16 +130,21 @@ std::string foreignFolderText(const std::string& folder, const std::string& whos
            "\" instead.\n\nTo use that folder, run TolvaneBuilder as " + whose + ".";
 }
 
-}  // namespace
-
-namespace {
-
 // The first folder that is not the user's own, from the folder named down
 // through the simulator folder `simulator` and the folders inside it.
 std::optional<sys::ForeignFolder> foreignFolderOnTheWay(const std::filesystem::path& simulator) {
     std::vector<std::string> folders{simulator.parent_path().string(), simulator.string()};
     for (const char* name : kAppDataFolders) folders.push_back((simulator / name).string());
     return sys::firstForeignFolder(folders);
+}
+
+// How `foreign` is another user's, after its name: " belongs to <her>", or
+// the words every refusal gives for a link she made on the way to it.
+std::string howForeign(const sys::ForeignFolder& foreign) {
+    if (foreign.link.path.empty()) return " belongs to " + sys::userName(foreign.owner);
+    sys::Refusal refusal;
+    refusal.link = foreign.link;
+    return sys::refusalWords(refusal, sys::RefusedUse::writing);
 }
 
 }  // namespace
@@ -162,16 +167,15 @@ std::string tbOwnSimulatorFolder(const std::string& wanted, std::string& notice)
     }
     if (own.empty()) return wanted;
     const std::string whose = sys::userName(foreign->owner);
-    notice = foreignFolderText("The folder \"" + foreign->folder + "\" " +
-                                   (foreign->throughLink ? "leads through a link " + whose + " made"
-                                                         : "belongs to " + whose),
-                               whose, own);
+    notice = foreignFolderText("The folder \"" + foreign->folder + "\"" + howForeign(*foreign), whose, own);
     return own;
 }
 
 std::string tbRefusedSettingsPathText(const std::string& given, const std::string& used) {
     const std::optional<uid_t> owner = sys::foreignTreeOwner(given);
     const std::string whose = owner ? sys::userName(*owner) : std::string("another user");
-    return foreignFolderText("The folder given with -SETTINGSPATH, \"" + given + "\", belongs to " + whose, whose,
-                             used);
+    // Her link at the name given is told as the link it is, not as her folder.
+    const std::optional<sys::ForeignFolder> link = sys::firstForeignFolder({given});
+    const std::string how = link && !link->link.path.empty() ? howForeign(*link) : " belongs to " + whose;
+    return foreignFolderText("The folder given with -SETTINGSPATH, \"" + given + "\"," + how, whose, used);
 }

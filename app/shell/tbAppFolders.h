@@ -65,5 +65,7 @@ std::string tbOwnSimulatorFolder(const std::string& wanted, std::string& notice)
 
 // What the editor tells at start when the "-SETTINGSPATH" folder `given`
 // belongs to another user and the user's own simulator folder `used` is
-// used instead.
+// used instead. A link she made at `given` is named in the words every
+// refusal gives for another user's link (refusalWords.h), as is one on the
+// way to any folder tbOwnSimulatorFolder tells.
 std::string tbRefusedSettingsPathText(const std::string& given, const std::string& used);

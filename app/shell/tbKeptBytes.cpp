@@ -182,15 +182,14 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
     const std::set<dev_t> mounted = mountedDevices();
     const time_t now = ::time(nullptr);
     // Chosen by their names: only those the time allows are read.
-    std::vector<sys::StampLabel> labels = stamps.labels(kSaveStampTemporary);
-    for (sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) labels.push_back(std::move(label));
-    std::shuffle(labels.begin(), labels.end(), std::mt19937(std::random_device{}()));
+    sys::StampLabels labels = stamps.labels({kSaveStampTemporary, kSaveStampOldBytes});
+    std::shuffle(labels.chosen.begin(), labels.chosen.end(), std::mt19937(std::random_device{}()));
     std::map<std::pair<dev_t, ino_t>, sys::FileDescriptor> found;
     std::set<std::pair<dev_t, ino_t>> searchedNow;
-    for (size_t looked = 0; looked < labels.size(); ++looked) {
+    for (size_t looked = 0; looked < labels.chosen.size(); ++looked) {
         const bool late = sys::clockTicks() > until;
         if (looked >= kLeastStamps && late) return;
-        const sys::StampLabel& label = labels[looked];
+        const sys::StampLabel& label = labels.chosen[looked];
         const std::optional<sys::Stamp> read = stamps.read(label);
         if (!read) continue;
         const sys::Stamp& stamp = *read;

@@ -46,18 +46,21 @@ public:
     // (the file the save writes, never one of that name further down).
     // A missing or broken file leaves every key absent; the main colour then
     // is white, the second colour black, and the backdrop goes to the view.
-    // A file that is there but cannot be read (not opened, or its script
-    // fails) is told in an error box titled kSettingsTitle: its full path,
-    // the reason (Lua's message for a script) and that the defaults apply.
+    // A file that is there but cannot be read (too large, not opened, or
+    // its script fails) is told in an error box titled kSettingsTitle: its
+    // full path and why (the words every refusal gives for its cause,
+    // refusalWords.h, or Lua's message for a script), and that the defaults
+    // apply.
     // So that no typo costs the user's settings, the file is first moved
     // aside, beside it as "<name>.unreadable-<date>-<time>" (never over an
     // earlier one), and the box names it; one that cannot be moved is left
     // alone at exit, and the box says so. Before it is read, a copy of
     // earlier bytes that an exit killed in its rewrite left is offered back
     // (tbInterruptedSave.h), as a project's is at Open. Anything else at the
-    // path (a folder, a named pipe, a device, a link to one) is never opened:
-    // the box names it and what to do, the defaults apply and it is left as
-    // it is, at exit too.
+    // path (a folder, a named pipe, a device, a link to one, a link leading
+    // nowhere, another user's link) is never opened nor followed: the box
+    // names it, why, in the same words, and what to do, the defaults apply
+    // and it is left as it is, at exit too.
     void load(const std::string& fileName);
     // Writes the file through a temporary beside it; false (and a log line,
     // and the system's reason in `reason`) when any step fails, in which
@@ -112,9 +115,10 @@ public:
     }
 
 private:
-    void keepUnreadableFileAside(const std::string& path, const std::string& reason);
-    // `what` is there instead of a file: "a named pipe", "a link that leads nowhere".
-    void leaveOtherThingAlone(const std::string& path, const std::string& what);
+    // Each tells `path` in a box; `why` ends the sentence that names it
+    // (" is a named pipe, not a file").
+    void keepUnreadableFileAside(const std::string& path, const std::string& why);
+    void leaveOtherThingAlone(const std::string& path, const std::string& why);
 
     tbToolState& m_toolState;
     // The settings lock, while a read or the save at exit needs it; not part

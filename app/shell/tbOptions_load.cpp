@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -104,14 +103,17 @@ private:
 };
 
 // What became of the settings file's read.
-enum class SettingsRead { ran, missing, notAFile, danglingLink, unreadable };
+enum class SettingsRead { ran, missing, leftAlone, unreadable };
 
 // Reads the settings file at `path` whole and runs it on `host`: ran, with
-// the file's text in `text`; missing; something else than a file there
-// (its kind in `kind`); a link leading nowhere; or unreadable, with the
-// reason (the system's, or Lua's message naming the file) in `reason`.
+// the file's text in `text`; missing; something there that is no file of
+// the user's to read or write (a folder, a named pipe, a device, a link
+// leading nowhere, another user's link), to be left as it is; or
+// unreadable. Other than ran and missing, `why` ends the sentence that
+// names the path: the words every refusal gives for its cause
+// (refusalWords.h), or Lua's message naming the file.
 SettingsRead runSettingsFile(simScriptManager& host, const std::string& path, const std::string& fileName,
-                             std::string& text, mode_t& kind, std::string& reason) {
+                             std::string& text, std::string& why) {
     std::vector<uint8_t> bytes;
     sys::WholeFileRead reading = sys::readWholeFile(path, bytes, kMostSettingsBytes);
     // An exit killed while it rewrote the file in place left the earlier
@@ -122,24 +124,23 @@ SettingsRead runSettingsFile(simScriptManager& host, const std::string& path, co
         tbOfferInterruptedSave(path, tbOptions::kSettingsTitle);
         reading = sys::readWholeFile(path, bytes, kMostSettingsBytes);
     }
-    switch (reading.outcome) {
-        case sys::WholeFileRead::Outcome::read: break;
-        case sys::WholeFileRead::Outcome::failed:
-            // A link leading nowhere is no "first start": the exit would make
-            // a file wherever its owner pointed it.
-            if (reading.danglingLink) return SettingsRead::danglingLink;
-            if (reading.error == ENOENT) return SettingsRead::missing;
-            reason = std::strerror(reading.error);
-            return SettingsRead::unreadable;
-        case sys::WholeFileRead::Outcome::notAFile: kind = reading.kind; return SettingsRead::notAFile;
-        case sys::WholeFileRead::Outcome::tooLarge: reason = "it is larger than 256 KiB"; return SettingsRead::unreadable;
+    if (reading.outcome != sys::WholeFileRead::Outcome::read) {
+        const sys::Refusal refusal = sys::refusalOf(reading, kMostSettingsBytes);
+        why = sys::refusalWords(refusal, sys::RefusedUse::reading);
+        // A link leading nowhere is no "first start": the exit would make
+        // a file wherever its owner pointed it; nor is another user's link,
+        // which would lead the exit's writes wherever she pointed it.
+        if (refusal.kind || refusal.danglingLink || !refusal.link.path.empty()) return SettingsRead::leftAlone;
+        if (reading.outcome == sys::WholeFileRead::Outcome::failed && reading.error == ENOENT)
+            return SettingsRead::missing;
+        return SettingsRead::unreadable;
     }
     const HostReportsLogged logged;
     text.assign(bytes.begin(), bytes.end());
     // Lua's message names the file ("<name>:<line>: ..."), under the path
     // the box gives.
     if (host.runBuffer(bytes, fileName, "=" + fileName)) return SettingsRead::ran;
-    reason = host.lastError();
+    why = "\ncould not be read: " + host.lastError();
     return SettingsRead::unreadable;
 }
 
@@ -168,7 +169,7 @@ std::string moveAside(const std::string& path, std::string& error) {
 
 }  // namespace
 
-void tbOptions::keepUnreadableFileAside(const std::string& path, const std::string& reason) {
+void tbOptions::keepUnreadableFileAside(const std::string& path, const std::string& why) {
     simLog("the settings file could not be read, the defaults apply...");
     std::string error;
     const std::string aside = moveAside(path, error);
@@ -176,18 +177,16 @@ void tbOptions::keepUnreadableFileAside(const std::string& path, const std::stri
     const std::string fate = aside.empty() ? "It could not be moved aside (" + error +
                                                  "), so it is left as it is and the settings are not saved at exit."
                                            : "The file is kept as\n" + aside + "\nand the settings are saved anew at exit.";
-    ui::showError("The settings file\n" + path + "\ncould not be read: " + reason + "\n\nThe default settings apply. " +
-                      fate,
-                  kSettingsTitle);
+    ui::showError("The settings file\n" + path + why + "\n\nThe default settings apply. " + fate, kSettingsTitle);
 }
 
-void tbOptions::leaveOtherThingAlone(const std::string& path, const std::string& what) {
-    simLog("the settings path holds " + what + ", not a file: the defaults apply...");
+void tbOptions::leaveOtherThingAlone(const std::string& path, const std::string& why) {
+    simLog("the settings file " + path + why + ": the defaults apply...");
     m_leaveFileAlone = true;
-    ui::showError("The settings file\n" + path + "\nis " + what +
-                      ", not a file, so the settings can neither be read from it nor saved to it. It is left as "
-                      "it is.\n\nThe default settings apply. To keep your settings again, move it away or remove "
-                      "it; the settings are then saved there at exit.",
+    ui::showError("The settings file\n" + path + why +
+                      ", so the settings can neither be read from it nor saved to it. It is left as it is.\n\n"
+                      "The default settings apply. To keep your settings again, move it away or remove it; the "
+                      "settings are then saved there at exit.",
                   kSettingsTitle);
 }
 
@@ -209,9 +208,8 @@ void tbOptions::load(const std::string& fileName) {
         }
         // As the user would write it in a box: no doubled '/'.
         const std::string path = std::filesystem::path(settingsFilePath(fileName)).lexically_normal().string();
-        std::string text, reason;
-        mode_t kind = 0;
-        switch (runSettingsFile(host, path, fileName, text, kind, reason)) {
+        std::string text, why;
+        switch (runSettingsFile(host, path, fileName, text, why)) {
             case SettingsRead::ran:
                 m_textRead = std::move(text);
                 present = host.getGlobalTable("options");
@@ -219,11 +217,10 @@ void tbOptions::load(const std::string& fileName) {
             // Before the first exit there is no settings file: that is the
             // defaults, not a fault to report in the log the user may send.
             case SettingsRead::missing: simLog("no settings file yet, the defaults apply..."); break;
-            case SettingsRead::notAFile: leaveOtherThingAlone(path, sys::fileKindName(kind)); break;
-            case SettingsRead::danglingLink: leaveOtherThingAlone(path, "a link that leads nowhere"); break;
+            case SettingsRead::leftAlone: leaveOtherThingAlone(path, why); break;
             // A file that fails part way (a fault, or a script past its
             // work budget) may have set some keys: none of them counts.
-            case SettingsRead::unreadable: keepUnreadableFileAside(path, reason); break;
+            case SettingsRead::unreadable: keepUnreadableFileAside(path, why); break;
         }
         m_lock.release();
     }

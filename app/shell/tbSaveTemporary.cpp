@@ -161,7 +161,7 @@ namespace {
 bool isNamedAsKeptCopy(int folder, const struct stat& file, const sys::StampBook& stamps) {
     struct stat where {};
     if (::fstat(folder, &where) != 0) return false;
-    for (const sys::StampLabel& label : stamps.labels(kSaveStampOldBytes)) {
+    for (const sys::StampLabel& label : stamps.labels({kSaveStampOldBytes})) {
         if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
         const std::optional<sys::Stamp> stamp = stamps.read(label);
         struct stat named {};
@@ -177,7 +177,7 @@ bool isNamedAsKeptCopy(int folder, const struct stat& file, const sys::StampBook
 void tbRemoveAbandonedSaveTemporaries(int folder, const sys::StampBook& stamps) {
     struct stat where {};
     if (::fstat(folder, &where) != 0) return;
-    for (const sys::StampLabel& label : stamps.labels(kSaveStampTemporary)) {
+    for (const sys::StampLabel& label : stamps.labels({kSaveStampTemporary})) {
         // Only those of this folder are read.
         if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
         const std::optional<sys::Stamp> read = stamps.read(label);

@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/refusalWords.h"
+
 namespace sys {
 
 struct ForeignFolder {
-    std::string folder;        // as it was given
-    uid_t owner = 0;           // the folder's owner, or the link's
-    bool throughLink = false;  // reached only through a link `owner` made
+    std::string folder;  // as it was given
+    uid_t owner = 0;     // the folder's owner, or the link's
+    // Where the folder is reached only through a link `owner` made: that
+    // link, for the words that name it (`link.path` "" otherwise).
+    RefusedLink link;
 };
 
 // The first of `folders` (given outermost first, each inside the one

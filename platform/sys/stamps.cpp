@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -547,9 +548,9 @@ std::optional<Stamp> StampBook::readFile(const std::string& file) const {
 
 uint64_t stampBookListings() { return listings.load(); }
 
-std::vector<StampLabel> StampBook::list() const {
+std::deque<StampLabel> StampBook::list() const {
     ++listings;
-    std::vector<StampLabel> labels;
+    std::deque<StampLabel> labels;
     const int folder = m_folder.get();
     for (const std::string& name : folderEntries(folder)) {
         if (std::optional<StampLabel> label = stampLabelFromFileName(name)) {
@@ -572,13 +573,15 @@ std::vector<StampLabel> StampBook::list() const {
     return labels;
 }
 
-std::vector<StampLabel> StampBook::labels(const std::string& kind) const {
-    if (!isOpen()) return {};
-    if (m_readOnce && !m_listed) m_listed = list();
-    const std::vector<StampLabel> fresh = m_listed ? std::vector<StampLabel>() : list();
-    std::vector<StampLabel> labels;
-    for (const StampLabel& label : m_listed ? *m_listed : fresh)
-        if (label.kind == kind && !m_forgotten.count(label.file)) labels.push_back(label);
+StampLabels StampBook::labels(std::initializer_list<std::string_view> kinds) const {
+    StampLabels labels;
+    if (!isOpen()) return labels;
+    if (m_readOnce && !m_listed) m_listed = std::make_shared<std::deque<StampLabel>>(list());
+    labels.listing = m_listed ? m_listed : std::make_shared<const std::deque<StampLabel>>(list());
+    for (const StampLabel& label : *labels.listing) {
+        const bool wanted = std::find(kinds.begin(), kinds.end(), label.kind) != kinds.end();
+        if (wanted && !m_forgotten.count(label.file)) labels.chosen.emplace_back(label);
+    }
     return labels;
 }
 
@@ -592,7 +595,7 @@ std::optional<Stamp> StampBook::read(const StampLabel& label) const {
 
 std::vector<Stamp> StampBook::all(const std::string& kind) const {
     std::vector<Stamp> stamps;
-    for (const StampLabel& label : labels(kind))
+    for (const StampLabel& label : labels({kind}))
         if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
     return stamps;
 }
@@ -610,7 +613,7 @@ std::vector<Stamp> StampBook::of(const std::string& kind, int target) const {
     struct stat status {};
     if (::fstat(target, &status) != 0) return stamps;
     std::optional<FileBirth> birth;  // read once, when a stamp is of its identity
-    for (const StampLabel& label : labels(kind)) {
+    for (const StampLabel& label : labels({kind})) {
         if (label.targetDevice != status.st_dev || label.targetInode != status.st_ino) continue;
         std::optional<Stamp> stamp = read(label);
         if (!stamp) continue;
@@ -625,7 +628,7 @@ std::optional<Stamp> StampBook::find(int folder, const std::string& name, const 
     struct stat where {}, entry {};
     if (::fstat(folder, &where) != 0 || ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    for (const StampLabel& label : labels(kind)) {
+    for (const StampLabel& label : labels({kind})) {
         if (label.folderDevice != where.st_dev || label.folderInode != where.st_ino) continue;
         std::optional<Stamp> stamp = read(label);
         if (stamp && stamp->name == name && stamp->device == entry.st_dev && stamp->inode == entry.st_ino)

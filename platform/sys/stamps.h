@@ -45,8 +45,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -91,6 +96,18 @@ struct StampLabel {
     ino_t targetInode = 0;
 
     std::string id() const { return file.substr(0, 32); }
+};
+
+// The labels one look at the book chose, each referring into the listing it
+// was chosen from (no label copied): the book's one listing with readOnce,
+// else one made for the look, kept alive with them. A record meanwhile only
+// adds to that listing, which leaves them where they are.
+struct StampLabels {
+    std::shared_ptr<const std::deque<StampLabel>> listing;
+    std::vector<std::reference_wrapper<const StampLabel>> chosen;
+
+    auto begin() const { return chosen.begin(); }
+    auto end() const { return chosen.end(); }
 };
 
 // A new random id: 32 hex digits.
@@ -174,10 +191,11 @@ public:
     int rewrite(const Stamp& stamp) const;
     // Removes the stamp, if it is there.
     void forget(const Stamp& stamp) const;
-    // The labels of the stamps of `kind`, from the folder's names alone.
-    // What a killed writer left goes: a ".partial" no writer holds, a file
-    // named by a bare id that holds no stamp.
-    std::vector<StampLabel> labels(const std::string& kind) const;
+    // The labels of the stamps of each of `kinds`, from the folder's names
+    // alone, in the listing's order. What a killed writer left goes: a
+    // ".partial" no writer holds, a file named by a bare id that holds no
+    // stamp.
+    StampLabels labels(std::initializer_list<std::string_view> kinds) const;
     // The stamp a label names (a stamp file is read only as far as a stamp
     // can reach); one whose file holds no stamp, or another stamp than its
     // name says, goes.
@@ -215,14 +233,14 @@ private:
     bool m_readOnce = false;
     // With readOnce: the one listing, the stamps read since (by file name;
     // nothing for a file that held none), and the files forgotten since.
-    mutable std::optional<std::vector<StampLabel>> m_listed;
+    mutable std::shared_ptr<std::deque<StampLabel>> m_listed;
     mutable std::unordered_map<std::string, std::optional<Stamp>> m_read;
     mutable std::unordered_set<std::string> m_forgotten;
 
     // The labels of every stamp in the folder (what a killed writer left
     // swept, and a stamp named by its id alone renamed by its label, its
     // stamp then kept in `m_read`).
-    std::vector<StampLabel> list() const;
+    std::deque<StampLabel> list() const;
     // The stamp file `file` read (a broken one removed).
     std::optional<Stamp> readFile(const std::string& file) const;
 };

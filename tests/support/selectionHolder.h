@@ -37,6 +37,17 @@ private:
     unsigned long selection_ = 0;
 };
 
+// The ways a client that took a selection may leave it with no client's
+// window behind it, each of which the editor must notice.
+struct GivingUp {
+    const char* name;
+    void (SelectionTaker::*act)();
+    bool disconnects;  // the taker's connection goes after the act
+};
+inline constexpr GivingUp kLetGo{"let go", &SelectionTaker::letGo, false};
+inline constexpr GivingUp kGivenToRoot{"given to the root", &SelectionTaker::giveToRoot, false};
+inline constexpr GivingUp kGivenToRootThenGone{"given to the root, then disconnected", &SelectionTaker::giveToRoot, true};
+
 // Another user's client: a forked child that drops to nobody
 // (otherUser.h), takes the selection through a connection of its own and
 // holds it until the object goes (`markStarting` as SelectionTaker's).

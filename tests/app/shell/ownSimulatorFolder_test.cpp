@@ -72,13 +72,47 @@ TEST(OwnSimulatorFolder, AnotherUsersFolderOnTheWayGivesTheUsersOwn) {
         const std::string own = temp.file("root/Documents/TolvaneSim");
         EXPECT_EQ(used, own);
         const std::string folder = "\"" + shared + "/" + c.told + "\"";
-        EXPECT_NE(notice.find(c.link ? folder + " leads through a link nobody made" : folder + " belongs to nobody"),
-                  std::string::npos)
-            << notice;
+        // Her link told in the words every refusal gives for another user's link.
+        const std::string how = c.link ? " is reached through the link " + shared + "/" + c.hers +
+                                             ", which user \"nobody\" made and which leads to " + temp.file("roots") +
+                                             "; a link another user made is not followed"
+                                       : " belongs to nobody";
+        EXPECT_NE(notice.find(folder + how), std::string::npos) << notice;
         EXPECT_NE(notice.find("it keeps its settings, log and work in \"" + own + "\" instead"), std::string::npos)
             << notice;
         // Told once.
         EXPECT_EQ(notice.find(folder), notice.rfind(folder)) << notice;
+    }
+}
+
+// The folder given with -SETTINGSPATH is told as hers, or as her link.
+// Before the mend her link to her folder was told as her folder.
+TEST(OwnSimulatorFolder, AnotherUsersSettingsPathIsToldAsHerFolderOrHerLink) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give folders to another user";
+    testsupport::TempFolder temp;
+    ::chmod(temp.path().c_str(), 0755);
+    const std::string shared = temp.file("shared");
+    fs::create_directories(shared + "/hers");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown((shared + "/hers").c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+    const std::string link = shared + "/her link";
+    const auto linked = [&] { return ::symlink((shared + "/hers").c_str(), link.c_str()) == 0 ? "" : "no link"; };
+    ASSERT_EQ(testsupport::asNobody(linked), "");
+    const struct {
+        std::string given;
+        std::string how;
+    } cases[] = {
+        {shared + "/hers", " belongs to nobody."},
+        {link, " is reached through the link " + link + ", which user \"nobody\" made and which leads to " + shared +
+                   "/hers; a link another user made is not followed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string text = tbRefusedSettingsPathText(c.given, "/root/Documents/TolvaneSim");
+        EXPECT_EQ(text.rfind("The folder given with -SETTINGSPATH, \"" + c.given + "\"," + c.how, 0), 0u) << text;
+        EXPECT_NE(text.find("it keeps its settings, log and work in \"/root/Documents/TolvaneSim\" instead"),
+                  std::string::npos)
+            << text;
     }
 }
 

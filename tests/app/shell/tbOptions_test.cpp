@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/wholeFile.h"
+// Last: its major() and minor() macros would rename the engine's fields.
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -57,6 +60,17 @@ protected:
         engine.settings.write("Settings/" + std::string(tbOptions::kFileName), text);
     }
     std::string settingsPath() const { return engine.settings.file("Settings/" + std::string(tbOptions::kFileName)); }
+    // A start that reads the settings and an exit that saves them: the brush
+    // size in use, then each box shown, its title first, "--" after it.
+    std::string startAndExit() {
+        tbOptions options(tools);
+        const ui::ScriptedAnswers answers;
+        options.load(tbOptions::kFileName);
+        options.saveAtExit(tbOptions::kFileName);
+        std::string boxes;
+        for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
+        return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
+    }
 
     // The editor's stamps of its files go to a state folder of the test's.
     testsupport::TempFolder state;
@@ -409,37 +423,33 @@ TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
     const struct {
         const char* name;
         std::function<void(const std::string&)> make;
-        const char* kind;
+        const char* words;  // after the path
     } cases[] = {
-        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a named pipe"},
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "a folder"},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         " is a named pipe, not a file"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         " is a folder, not a file"},
         {"a link to a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
-         "a character device"},
+         " is a character device, not a file"},
         {"a link to a folder",
-         [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("folder"), path); }, "a folder"},
+         [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("folder"), path); },
+         " is a folder, not a file"},
         {"a link to a pipe the kernel names",
-         [&](const std::string& path) { std::filesystem::create_symlink(throughKernel, path); }, "a named pipe"},
+         [&](const std::string& path) { std::filesystem::create_symlink(throughKernel, path); },
+         " is a named pipe, not a file"},
         // The exit made a file where it pointed.
         {"a link that leads nowhere",
          [&](const std::string& path) { std::filesystem::create_symlink(elsewhere.file("gone.sim"), path); },
-         "a link that leads nowhere"},
+         " is a link that leads nowhere"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(settingsPath());
         const std::vector<std::string> before = settingsNames();
-        const std::optional<std::string> said = testsupport::inBoundedChild([&] {
-            tbOptions options(tools);
-            const ui::ScriptedAnswers answers;
-            options.load(tbOptions::kFileName);
-            options.saveAtExit(tbOptions::kFileName);
-            std::string boxes;
-            for (const auto& box : answers.asked()) boxes += box.title + ": " + box.text + "\n--\n";
-            return "brush " + std::to_string(int(tools.brushSize())) + "\n" + boxes;
-        });
+        const std::optional<std::string> said = testsupport::inBoundedChild([&] { return startAndExit(); });
         ASSERT_TRUE(said) << "the start did not end";
-        EXPECT_EQ(said->rfind("brush 5\nSettings: The settings file\n" + settingsPath() + "\nis " + c.kind +
-                                  ", not a file, so the settings can neither be read from it nor saved to it.",
+        EXPECT_EQ(said->rfind("brush 5\nSettings: The settings file\n" + settingsPath() + c.words +
+                                  ", so the settings can neither be read from it nor saved to it.",
                               0),
                   0u)
             << *said;
@@ -451,6 +461,88 @@ TEST_F(SettingsFileTest, AnythingElseThanAFileAtThePathIsToldAndLeftAlone) {
     }
     ::close(held[0]);
     ::close(held[1]);
+}
+
+// Every refusal names the file and why in the words each reader of a file
+// gives for its cause, and what becomes of it. Before the mend another
+// user's link was told only as "could not be read: Permission denied",
+// moved aside and a file made in its place at exit; a file too large said
+// "it is larger than 256 KiB" and one the user may not read only the
+// system's reason.
+TEST_F(SettingsFileTest, EachRefusalIsToldInTheWordsEveryReaderGivesForItsCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to play another user and make a device";
+    namespace fs = std::filesystem;
+    const std::string settings = engine.settings.file("Settings");
+    ::chmod(engine.settings.path().c_str(), 0755);
+    testsupport::TempFolder elsewhere;
+    ::chmod(elsewhere.path().c_str(), 0755);
+    elsewhere.write("secret.txt", "root's own");
+    const std::string secret = elsewhere.file("secret.txt");
+    const std::string path = settingsPath();
+    const auto madeAsNobody = [](const std::function<bool()>& make) {
+        return testsupport::asNobody([&] { return make() ? "" : "not made"; }).empty();
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;  // makes it at the settings path
+        std::string words;           // after the path
+        bool leftAlone;              // else moved aside and the settings saved anew
+        bool asNobody = false;       // read as nobody
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(path.c_str(), 0644) == 0; }, " is a named pipe, not a file", true},
+        // A device of the test's own (as /dev/zero) where the kernel lets
+        // root make one; a link to /dev/null otherwise.
+        {"a device",
+         [&] {
+             return ::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0 ||
+                    ::symlink("/dev/null", path.c_str()) == 0;
+         },
+         " is a character device, not a file", true},
+        {"a folder", [&] { return fs::create_directory(path); }, " is a folder, not a file", true},
+        {"another user's link",
+         [&] {
+             ::chmod(settings.c_str(), 01777);
+             return madeAsNobody([&] { return ::symlink(secret.c_str(), path.c_str()) == 0; });
+         },
+         " is reached through the link " + path + ", which user \"nobody\" made and which leads to " + secret +
+             "; a link another user made is not followed",
+         true},
+        // Sparse: larger than a settings file may be, costing no disk.
+        {"a file too large",
+         [&] {
+             const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const bool made = file >= 0 && ::ftruncate(file, off_t(1) << 20) == 0;
+             if (file >= 0) ::close(file);
+             return made;
+         },
+         " is larger than 256 KiB, the most such a file may hold", false},
+        {"no permission",
+         [&] {
+             writeSettings("options = {brushSize = 50}\n");
+             return ::chmod(path.c_str(), 0600) == 0;
+         },
+         ": Permission denied (you may not read it)", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const std::vector<std::string> before = settingsNames();
+        const auto start = [&] { return startAndExit(); };
+        const std::string said =
+            c.asNobody ? testsupport::asNobody(start) : testsupport::inBoundedChild(start).value_or("no end");
+        EXPECT_EQ(said.rfind("brush 5\nSettings: The settings file\n" + path + c.words, 0), 0u) << said;
+        EXPECT_NE(said.find("The default settings apply."), std::string::npos) << said;
+        EXPECT_EQ(said.find("--", said.find("--") + 2), std::string::npos) << "one box, the exit's none: " << said;
+        if (c.leftAlone) {
+            EXPECT_NE(said.find(c.words + ", so the settings can neither be read from it nor saved to it."),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(settingsNames(), before) << "left as it is";
+        }
+        EXPECT_EQ(testsupport::fileText(secret), "root's own");
+        ::chmod(settings.c_str(), 0755);
+        for (const std::string& name : settingsNames()) fs::remove_all(settings + "/" + name);
+    }
 }
 
 // Where the file cannot be moved aside (a folder the user may not write),

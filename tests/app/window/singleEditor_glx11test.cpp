@@ -17,9 +17,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -337,14 +337,7 @@ TEST(SingleEditor, TheEditorTakesBackAClaimLeftToNoClient) {
     Display* display = XOpenDisplay(program.display().name().c_str());
     ASSERT_NE(display, nullptr);
     const Atom claim = XInternAtom(display, editorClaimName().c_str(), False);
-    const struct {
-        const char* name;
-        void (testsupport::SelectionTaker::*act)();
-        bool disconnects;
-    } cases[] = {
-        {"let go", &testsupport::SelectionTaker::letGo, false},
-        {"given to the root, then disconnected", &testsupport::SelectionTaker::giveToRoot, true},
-    };
+    const testsupport::GivingUp cases[] = {testsupport::kLetGo, testsupport::kGivenToRootThenGone};
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

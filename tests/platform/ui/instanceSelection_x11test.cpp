@@ -490,15 +490,8 @@ TEST(InstanceSelection, TheEditorClaimsAgainWhatAnotherClientLetGoOfOrGaveToTheR
         const Window owner = XGetSelectionOwner(display, selection);
         return owner != None && owner != DefaultRootWindow(display);
     };
-    const struct {
-        const char* name;
-        void (testsupport::SelectionTaker::*act)();
-        bool disconnects;
-    } cases[] = {
-        {"let go", &testsupport::SelectionTaker::letGo, false},
-        {"given to the root", &testsupport::SelectionTaker::giveToRoot, false},
-        {"given to the root, then disconnected", &testsupport::SelectionTaker::giveToRoot, true},
-    };
+    const testsupport::GivingUp cases[] = {testsupport::kLetGo, testsupport::kGivenToRoot,
+                                           testsupport::kGivenToRootThenGone};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto taker = std::make_unique<testsupport::SelectionTaker>(std::getenv("DISPLAY"), selectionName());
