@@ -142,7 +142,7 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
 
     const tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    Tree expected = sitetest::withoutRecord(fresh);
+    Tree expected = fresh;
     expected["notes.txt"] = "the user's notes";
     expected["meadow notes.txt"] = "the user's, named like the site";
     expected["photos"] = "<folder>";
@@ -151,7 +151,7 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
     // through it.
     EXPECT_EQ(fs::read_symlink(site("meadowcubemap_copy.dds")), temp.file("secret"));
     fs::remove(site("meadowcubemap_copy.dds"));
-    EXPECT_EQ(sitetest::withoutRecord(folderTree(input.folder)), expected);
+    EXPECT_EQ(folderTree(input.folder), expected);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     EXPECT_EQ(temp.read("secret"), "the user's secret");
 }
@@ -175,7 +175,7 @@ TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
         {"the same sound again", "wind.wav", Earlier::asExported, true},
         {"the sound's bytes changed, its size and time kept", "", Earlier::soundBytesChanged, true},
         {"the sound written over by the builder since", "", Earlier::soundWrittenSince, true},
-        {"the sound given to another user", "", Earlier::soundOfAnotherUser, true},
+        {"the sound given to another user", "", Earlier::soundOfAnotherUser, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
