@@ -9,10 +9,13 @@
 // save after 50 stale stamps of copies in 50 distinct removed folders, each
 // of which a search looks for at most once a day. Each round writes the
 // stamps afresh (not timed).
-// The book is in a state folder of the benchmark's own.
+// The book is in a state folder of the benchmark's own. A save with the
+// 20,000 stale stamps is to take within a tenth of a second of one with
+// none (range 1 against range 0), listing the book once ("listings").
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -101,6 +104,7 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
     const std::string path = (scratch() / "projects" / "plane.tvq").string();
     const std::string bytes(64 << 10, 'p');
     size_t left = 0;
+    uint64_t listings = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(scratch() / "state" / kSaveStateFolder);
@@ -114,13 +118,16 @@ void BM_SaveAfterStaleStamps(benchmark::State& state) {
         const int earlierSaves = which == 2 || which == 6 ? 1 : which == 7 ? 9 : 0;
         for (int save = 0; save < earlierSaves; ++save)
             if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("an earlier save failed");
+        const uint64_t listedBefore = sys::stampBookListings();
         state.ResumeTiming();
         if (!tbSaveFileAtomically(path, bytes)) state.SkipWithError("the save failed");
         state.PauseTiming();
+        listings = sys::stampBookListings() - listedBefore;
         left = stampsLeft();
         state.ResumeTiming();
     }
     state.counters["stampsLeft"] = double(left);
+    state.counters["listings"] = double(listings);
 }
 BENCHMARK(BM_SaveAfterStaleStamps)
     ->DenseRange(0, 7)

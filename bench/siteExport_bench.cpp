@@ -6,11 +6,13 @@
 // faces one after the other (the whole commands: PNG read, compression, DDS
 // write). The faces are the DXT benchmarks' test picture. Both report the
 // PSNR (dB, colour channels) of a medium face against its point-sampled
-// source.
+// source. Beside them, the hash the export's record keeps of every file it
+// writes, over the bytes of the six high faces (48 MiB) in memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExporter.h"
 #include "bench/dxtBenchPicture.h"
 
@@ -97,6 +99,20 @@ void BM_SiteExportSixFacesHighAndMedium(benchmark::State& state) {
     std::filesystem::remove_all(input.folder);
 }
 BENCHMARK(BM_SiteExportSixFacesHighAndMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SiteExportHashOfSixHighFaces(benchmark::State& state) {
+    const std::vector<uint8_t>& face = face4096().surfaces[0].bytes;
+    const std::string_view bytes(reinterpret_cast<const char*>(face.data()), face.size());
+    uint64_t value = 0;
+    for (auto _ : state) {
+        tbSiteExportHash hash;
+        for (int slot = 0; slot < 6; ++slot) hash.add(bytes);
+        value ^= hash.value();
+    }
+    benchmark::DoNotOptimize(value);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 6 * int64_t(bytes.size()));
+}
+BENCHMARK(BM_SiteExportHashOfSixHighFaces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The six medium faces as PNG files.
 const std::vector<std::string>& mediumFacePngs() {

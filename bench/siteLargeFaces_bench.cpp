@@ -12,8 +12,13 @@
 //  - the open until every face is compressed on its texture at its full
 //    size, as an export started at once after the open waits for;
 //  - the export of the opened site (faces read back from the device, the
-//    medium set compressed, the site folder written).
-// The goal: the open until shown takes no longer than the export.
+//    medium set compressed, the site folder written);
+//  - the same export started at once after the open, while the faces are
+//    still compressed behind the program: it compresses them itself.
+// The goals: the open until shown takes no longer than the export; the
+// export at once after the open takes no longer than the export of the
+// compressed faces plus the six faces' compression (decode_compress_ms),
+// however busy the machine is with other work.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -167,5 +172,22 @@ void BM_ExportSiteSixLargeFaces(benchmark::State& state) {
         if (!site.exportScenery(target)) state.SkipWithError("the site was not exported");
 }
 BENCHMARK(BM_ExportSiteSixLargeFaces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportSiteSixLargeFacesAtOnceAfterTheOpen(benchmark::State& state) {
+    Engine& e = engine();
+    if (!e.ready()) return state.SkipWithError("no OpenGL 3.3 context");
+    const std::string target = (folder() / "export").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto site = std::make_unique<tbProject_flyingsite>();
+        if (!opened(*site, e.path)) return state.SkipWithError("the site did not open");
+        state.ResumeTiming();
+        if (!site->exportScenery(target)) state.SkipWithError("the site was not exported");
+        state.PauseTiming();
+        site.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportSiteSixLargeFacesAtOnceAfterTheOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

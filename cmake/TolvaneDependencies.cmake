@@ -13,6 +13,8 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 # The file writer keeps a file's ACL and extended attributes over a save.
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 pkg_check_modules(ATTR REQUIRED IMPORTED_TARGET libattr)
+# The export's record hashes each file it wrote with XXH64.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 # Debian's libsquish.pc has an empty prefix, so find it directly.
 find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
 find_library(SQUISH_LIBRARY squish REQUIRED)

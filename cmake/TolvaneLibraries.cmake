@@ -46,7 +46,7 @@ if(NOT TOLVANE_FUZZ)
     DEPS platform_gfx platform_win tolvane_wx PCH <wx/wx.h>)
   # The single-instance guard names the client holding its claim through
   # the X-Resource extension.
-  target_link_libraries(platform_ui PRIVATE X11::X11 X11::XRes PkgConfig::GTK3)
+  target_link_libraries(platform_ui PRIVATE X11::X11 X11::XRes X11::Xfixes PkgConfig::GTK3)
   # The editor's layers, each linking only those below it: the shell's base
   # knows no project kind; the model scheme and the flying site stand on it
   # and know nothing of each other; the main window, its commands and the
@@ -54,7 +54,7 @@ if(NOT TOLVANE_FUZZ)
   tolvane_folder_library(app_shell app/shell DEPS engine_core platform_ui PkgConfig::ACL PkgConfig::ATTR
     PCH <wx/wx.h>)
   tolvane_folder_library(app_scheme app/scheme DEPS app_shell PCH <wx/wx.h>)
-  tolvane_folder_library(app_site app/site DEPS app_shell PCH <wx/wx.h>)
+  tolvane_folder_library(app_site app/site DEPS app_shell PkgConfig::XXHASH PCH <wx/wx.h>)
   tolvane_folder_library(app_window app/window DEPS app_shell app_scheme app_site
     PCH <wx/wx.h> EXCLUDE main.cpp)
 endif()

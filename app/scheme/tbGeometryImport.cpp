@@ -91,8 +91,13 @@ bool tbGeometry::import(std::string path) {
     simLog("[tbGeometry::import: " + path + " - ");
     std::vector<uint8_t> bytes;
     geoFileData geo;
-    std::string reason = "cannot be read";
-    if (!tbReadWholeFile(path, bytes, kMaxGeoBytes) || !readGeoFile(bytes.data(), bytes.size(), geo, reason, geoVertexReading::everyVertex)) {
+    std::string refusal;
+    if (!tbReadWholeFile(path, bytes, kMaxGeoBytes, &refusal)) {
+        tbErrorBox(kImportTitle, std::string(kUnreadable) + "\n\n" + refusal);
+        return false;
+    }
+    std::string reason;
+    if (!readGeoFile(bytes.data(), bytes.size(), geo, reason, geoVertexReading::everyVertex)) {
         simLog(path + ": " + reason + "\n");
         tbErrorBox(kImportTitle, kUnreadable);
         return false;

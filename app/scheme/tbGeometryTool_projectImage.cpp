@@ -12,10 +12,8 @@
 #include "app/scheme/tbToolSettings.h"
 #include "app/shell/tbDevice.h"
 #include "app/shell/tbToolState.h"
-#include "engine/core/simGlobals.h"
-#include "engine/core/simResources.h"
-#include "engine/core/utilsStrings.h"
 #include "engine/graphics/manipulator.h"
+#include "engine/graphics/simChosenTexture.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simRendererState.h"
 #include "engine/graphics/simTexture.h"
@@ -102,10 +100,9 @@ void tbGeometryTool_projectImage::resetSlot(int slot) {
 
 void tbGeometryTool_projectImage::loadImage(int slot, const std::string& path) {
     if (slot < 0 || slot >= kSlots) return;
-    m_images[slot] = nullptr;
-    if (!path.empty() && g_resources &&
-        g_resources->findResource(nullptr, "", path, kImageOptions, false, true, simRootKind_ownFolder))
-        m_images[slot] = dynamic_cast<simTexture*>(simResources::getResource(utils::getFileName(path), false));
+    // Known by its path and what the file holds now: not the program's own
+    // picture of that name, nor another folder's, nor the file as it was.
+    m_images[slot] = path.empty() ? nullptr : simLoadChosenTexture(nullptr, path, kImageOptions);
     resetSlot(slot);
     m_gizmos[slot]->setPosition(direction(slot));
 }
@@ -151,10 +148,15 @@ void tbGeometryTool_projectImage::project() {
         all.growByRect(touched);
     }
     drawing.finish(all);
+    tbToolState* tools = m_owner->toolsIfAny();
+    if (!tools) return;
+    if (painted) {
+        // A word on an earlier projection that painted nothing would be false now.
+        tools->showToolStatusText();
+        return;
+    }
     // Wrapped or clamped, a picture covers every face it selects: it paints
     // nothing only without a shown picture or a face turned towards one.
-    tbToolState* tools = m_owner->toolsIfAny();
-    if (painted || !tools) return;
     tools->setStatusText(shown ? tbImageProjection::paintedNothingText(kProjectImages, tbImageProjection::Coverage::noFace)
                                : std::string(kProjectImages) + " painted nothing: no slot shows a picture. Choose one and press Show.");
 }

@@ -50,8 +50,10 @@ public:
     static void planeCorners(int slot, const d3dx::Vector3& position, const d3dx::Vector3& size,
                              const d3dx::Vector3& rotation, d3dx::Vector3 out[4]);
 
-    // Loads the image file at `path` into the slot (an empty path only
-    // clears it) and puts the slot back to its start: size 10 each way, no
+    // Loads the image file at `path` into the slot as the file holds it now
+    // (simLoadChosenTexture: an image of the same name elsewhere, or this
+    // file before it changed, is not taken for it; an empty path only
+    // clears the slot) and puts the slot back to its start: size 10 each way, no
     // turn, the centre one unit out along the slot's axis. A slot outside
     // 0..5 is ignored; an image that cannot be loaded leaves the slot
     // without one.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/scheme/tbGeometry.h"
+#include "app/scheme/tbGeometryObject.h"
 #include "app/scheme/tbGeometryUndo.h"
 #include "app/scheme/tbPaintSpace.h"
 #include "app/scheme/tbTextureMap.h"
@@ -103,13 +104,12 @@ struct TextDrawingStates {
 tbGeometryTool_text::tbGeometryTool_text(tbGeometry* owner) : m_owner(owner) {
     for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
         Placement& p = m_planes[axis];
-        p.position = tbImageProjection::startOnSurface(owner->roots, int(axis));
         p.scale = kPlaneScale;
         p.gizmo = std::make_unique<manipulator>(true, &p.position, true, &p.rotation, true, &p.scale,
                                                 owner->gizmoHolder());
         restrictTo(*p.gizmo, int(axis / 2));
-        placeGizmo(p);
     }
+    startPlanes(false);
     m_placement.position = kCentreOfTexture;
     m_placement.scale = kTextureViewScale;
     m_placement.gizmo = std::make_unique<manipulator>(true, &m_placement.position, true, &m_placement.rotation, true,
@@ -200,15 +200,11 @@ void tbGeometryTool_text::setThumbnailSink(std::function<void(const std::vector<
 }
 
 void tbGeometryTool_text::reset() {
-    for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
-        Placement& p = m_planes[axis];
-        // On the model, not at its origin: a model's origin often lies at
-        // wheel level, below the fuselage, where the text would paint nothing.
-        p.position = tbImageProjection::startOnSurface(m_owner->roots, int(axis));
+    for (Placement& p : m_planes) {
         p.scale = kPlaneScale;
         p.rotation = {};
-        placeGizmo(p);
     }
+    startPlanes(false);
     m_placement.position = kCentreOfTexture;
     m_placement.scale = kTextureViewScale;
     m_placement.rotation = {};
@@ -297,6 +293,33 @@ void tbGeometryTool_text::sendThumbnail(int32_t width, int32_t height) {
 
 // ---- Placement ----
 
+namespace {
+
+// The paintable parts the modeller sees now, in the walks' order.
+std::vector<const tbMeshPart*> shownParts(const tbGeometry& model) {
+    std::vector<const tbMeshPart*> out;
+    tbForEachPaintablePart(model.roots, [&out](const tbMeshPart& part) { out.push_back(&part); });
+    return out;
+}
+
+}  // namespace
+
+void tbGeometryTool_text::startPlanes(bool unmovedOnly) {
+    m_startedOn = shownParts(*m_owner);
+    for (uint32_t axis = 0; axis < m_planes.size(); ++axis) {
+        Placement& p = m_planes[axis];
+        if (unmovedOnly && p.position != p.start) continue;
+        // On the model, not at its origin: a model's origin often lies at
+        // wheel level, below the fuselage, where the text would paint nothing.
+        p.start = p.position = tbImageProjection::startOnSurface(m_owner->roots, int(axis));
+        placeGizmo(p);
+    }
+}
+
+void tbGeometryTool_text::followShownParts() {
+    if (shownParts(*m_owner) != m_startedOn) startPlanes(true);
+}
+
 tbProjection tbGeometryTool_text::projectionFor(uint32_t axis) const {
     axis %= 6;
     const Placement& p = m_planes[axis];
@@ -378,15 +401,18 @@ void tbGeometryTool_text::project() {
     simRenderer* r = tbRenderer();
     simTexture* texture = getTextTexture();
     if (!map || !r || !texture) return;
+    followShownParts();
     const tbProjection projection = projectionFor(m_owner->toolSettings.textListSelection);
     // The letters are clear beyond the text's rectangle: faces outside it
     // take nothing, and the user is told why rather than left guessing.
     const tbImageProjection::Coverage covered = tbImageProjection::coverage(m_owner->roots, projection);
+    tbToolState* tools = m_owner->toolsIfAny();
     if (covered != tbImageProjection::Coverage::withinImage) {
-        if (tbToolState* tools = m_owner->toolsIfAny())
-            tools->setStatusText(tbImageProjection::paintedNothingText("Project text", covered));
+        if (tools) tools->setStatusText(tbImageProjection::paintedNothingText("Project text", covered));
         return;
     }
+    // A word on an earlier projection that painted nothing would be false now.
+    if (tools) tools->showToolStatusText();
     std::vector<simScreenTriangle> triangles;
     simBoundingRect touched;
     for (const auto& root : m_owner->roots)
@@ -431,6 +457,7 @@ void tbGeometryTool_text::renderPreview3D() {
     simRenderer* r = tbRenderer();
     simTexture* texture = getTextTexture();
     if (!r || !texture) return;
+    followShownParts();
     simRendererState* cache = r->getState();
     const tbProjection projection = projectionFor(m_owner->toolSettings.textListSelection);
     const simStateValue blending = cache->getState(simRenderState_alphaBlend);

@@ -38,6 +38,7 @@ class manipulator;
 class simFont;
 class simTexture;
 class tbGeometry;
+class tbMeshPart;
 struct tbToolSettings;
 
 class tbGeometryTool_text : public simDeviceDependantObject {
@@ -50,6 +51,9 @@ public:
     // A manipulator's placement: it writes its drags into these.
     struct Placement {
         d3dx::Vector3 position, scale, rotation;
+        // Where the tool last put a plane on the model: a plane still there
+        // has not been moved by the modeller.
+        d3dx::Vector3 start;
         std::unique_ptr<manipulator> gizmo;
     };
 
@@ -73,6 +77,15 @@ public:
     // Called with the 128 x 32 picture of the text (ARGB, rows top first,
     // white on black) whenever the text is rendered: the text bar's button.
     void setThumbnailSink(std::function<void(const std::vector<uint32_t>&)> sink);
+
+    // ---- Where the planes start: where each axis through the middle of the
+    // shown paintable parts' box meets a shown face (startOnSurface), so
+    // that a new text paints on what the modeller sees. Once the shown parts
+    // differ from those the planes were started on (a part hidden or shown
+    // in the object bar), the planes the modeller has not moved start again
+    // on what is shown now; a moved plane stays where it was put. The
+    // projection and the preview ask first.
+    void followShownParts();
 
     // ---- Applying into the paint texture; the caller pushes the undo state.
     // 3-D view: along the text bar's axis through that axis's plane.
@@ -133,6 +146,9 @@ private:
     void drawOntoWork(simFont* font, const std::string& line, uint32_t background);
     void sendThumbnail(int32_t width, int32_t height);
     void placeGizmo(Placement& p);
+    // Starts the planes on the shown parts: every plane, or (`unmovedOnly`)
+    // those still at their start.
+    void startPlanes(bool unmovedOnly);
     // The colours of the text texture's corners (0, 0), (1, 0), (1, 1),
     // (0, 1): the main colour, or the gradient along the bar's direction.
     void quadColours(uint32_t out[4]) const;
@@ -148,6 +164,7 @@ private:
     std::unique_ptr<simFont> m_font;
     std::unique_ptr<simFont> m_fitted;  // the face made smaller for a line wider than the work surface
     std::array<Placement, 6> m_planes;
+    std::vector<const tbMeshPart*> m_startedOn;  // the shown parts the planes were started on
     Placement m_placement;
     std::function<void(const std::vector<uint32_t>&)> m_thumbnailSink;
 };

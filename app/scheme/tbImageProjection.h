@@ -93,8 +93,9 @@ Coverage coverage(const std::vector<std::unique_ptr<tbGeometryObject>>& objects,
 std::string paintedNothingText(const std::string& what, Coverage why);
 
 // Where slot `slot`'s projector starts on the model: where its axis through
-// the middle of the paintable parts' box first meets a face turned towards
-// it, coming from the projector's side. Where that line meets none, the
+// the middle of the shown paintable parts' box (those that take part: a part
+// hidden in the object bar is not seen) first meets a face of theirs turned
+// towards it, coming from the projector's side. Where that line meets none, the
 // middle of the face turned towards it nearest to the line; the origin for
 // a model without such faces.
 d3dx::Vector3 startOnSurface(const std::vector<std::unique_ptr<tbGeometryObject>>& objects, int slot);

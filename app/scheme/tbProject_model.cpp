@@ -1,6 +1,7 @@
 #include "app/scheme/tbProject_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/graphics/simCamera.h"
 #include "engine/graphics/simLight.h"
 #include "engine/graphics/simScene.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
@@ -41,12 +43,20 @@ std::optional<std::string> modelFolder(const std::string& model) {
                                                                     : std::string(kAircraftFolder) + "/" + folder;
 }
 // The ".geo" of an installed model as onNew names it (see modelFolder), or
-// "NULL" when the simulator has no such model.
+// "NULL" when the simulator has no such model. Something that is no file
+// at the model's own name (a folder, say) is that model's path all the
+// same, so the import tells the user what stands there.
 std::string installedModelPath(const std::string& model) {
     const std::optional<std::string> folder = modelFolder(model);
     const std::string name = utils::stripExtension(utils::getFileName(model));
-    return g_resources && folder && !name.empty() ? g_resources->findFile(*folder, name + ".geo", simRootKind_resources)
-                                                  : "NULL";
+    if (!g_resources || !folder || name.empty()) return "NULL";
+    const std::string found = g_resources->findFile(*folder, name + ".geo", simRootKind_resources);
+    if (found != "NULL") return found;
+    const std::string own = simResources::getRootFolder(simRootKind_resources) + "/" + *folder + "/" + name + ".geo";
+    const sys::WholeFileRead looked = sys::lookAtWholeFile(own, 0);
+    const bool nothingThere = looked.outcome == sys::WholeFileRead::Outcome::failed && looked.error == ENOENT &&
+                              !looked.danglingLink;
+    return nothingThere ? "NULL" : own;
 }
 
 constexpr const char* kOpenTitle = "Error opening project";
@@ -67,9 +77,9 @@ size_t cameraCount() { return std::min<size_t>(tbGetSceneCameras().count(), 2); 
 // and where.
 bool readCheckedFile(const std::string& path, size_t cameras, tbProjectFileData& data) {
     std::vector<uint8_t> bytes;
-    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes)) {
-        simLog(path + ": it cannot be read\n");
-        tbErrorBox(kOpenTitle, kUnreadable);
+    std::string refusal;
+    if (!tbReadWholeFile(path, bytes, kMaxProjectBytes, &refusal)) {
+        tbErrorBox(kOpenTitle, std::string(kUnreadable) + "\n\n" + refusal);
         return false;
     }
     std::string reason;

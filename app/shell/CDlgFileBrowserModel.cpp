@@ -1,6 +1,7 @@
 #include "app/shell/CDlgFileBrowserModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 #include "engine/core/simGlobals.h"
 #include "platform/sys/files.h"
 #include "platform/sys/folders.h"
+#include "platform/sys/wholeFile.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/uiText.h"
 
@@ -280,7 +282,13 @@ bool FileBrowserModel::ok() {
     if (result.empty()) return false;
     if (!saveMode_) {
         result = entryShownAs(result);
-        return sys::isRegularFile(result);
+        // Only a regular file is opened; anything else is told by name and
+        // by what it is, not looked at by a reader (nor a preview) at all.
+        constexpr uint64_t kAnySize = UINT64_MAX;
+        const sys::WholeFileRead looked = sys::lookAtWholeFile(result, kAnySize);
+        if (looked.outcome == sys::WholeFileRead::Outcome::read) return true;
+        ui::showError(result + sys::wholeFileFailure(looked, kAnySize) + ".", "Open");
+        return false;
     }
     // A name ending in '/', ".", ".." or any other start with '.' would give a
     // hidden file that no browser of the program lists.

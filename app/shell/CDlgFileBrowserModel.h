@@ -90,7 +90,10 @@ public:
     // bytes, and what the user edits is UTF-8.
     void typed(const std::string& text);
 
-    // ---- Ending. True when the dialog ends. In save mode a name that is
+    // ---- Ending. True when the dialog ends. In open mode only a regular
+    // file ends it: anything else (nothing, a named pipe, a device, a
+    // folder, another user's link) is refused with a message naming it and
+    // why, in the one set of words of refusals. In save mode a name that is
     // empty or begins with '.' is refused with a message (the file would be
     // hidden); a name with the extension of any offered type keeps it, which
     // chooses that type, and any other gets the selected type's. A name

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/folderOwners.h"
 #include "platform/sys/folders.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
@@ -116,11 +118,60 @@ std::string tbUnwritableFolderText(const tbUnwritableFolder& problem) {
            "work to another folder.";
 }
 
+namespace {
+
+// The notice about another user's folder: `folder` names it ("The folder
+// \"...\"", and how it was given) and says how it is hers ("belongs to
+// her"), `whose` is her name.
+std::string foreignFolderText(const std::string& folder, const std::string& whose, const std::string& used) {
+    return folder + ". TolvaneBuilder, run as " + sys::userName(::geteuid()) +
+           ", makes nothing there, so as not to make " + whose + "'s files another user's or write where " + whose +
+           "'s links lead; it keeps its settings, log and work in \"" + used +
+           "\" instead.\n\nTo use that folder, run TolvaneBuilder as " + whose + ".";
+}
+
+}  // namespace
+
+namespace {
+
+// The first folder that is not the user's own, from the folder named down
+// through the simulator folder `simulator` and the folders inside it.
+std::optional<sys::ForeignFolder> foreignFolderOnTheWay(const std::filesystem::path& simulator) {
+    std::vector<std::string> folders{simulator.parent_path().string(), simulator.string()};
+    for (const char* name : kAppDataFolders) folders.push_back((simulator / name).string());
+    return sys::firstForeignFolder(folders);
+}
+
+}  // namespace
+
+std::string tbOwnSimulatorFolder(const std::string& wanted, std::string& notice) {
+    notice.clear();
+    const std::filesystem::path simulator(shown(wanted));
+    const std::optional<sys::ForeignFolder> foreign = foreignFolderOnTheWay(simulator);
+    if (!foreign) return wanted;
+    // The documents folder the variables name where it is another place
+    // (root's own HOME with a user's folder given), else the password
+    // database's; the first whose folders are all the user's own.
+    std::string own;
+    for (const std::string& documents : {sys::documentsFolder(), sys::passwordDocumentsFolder()}) {
+        if (documents.empty()) continue;
+        const std::filesystem::path candidate = shown(documents) / simulator.filename();
+        if (candidate == simulator) continue;
+        own = candidate.string();
+        if (!foreignFolderOnTheWay(candidate)) break;
+    }
+    if (own.empty()) return wanted;
+    const std::string whose = sys::userName(foreign->owner);
+    notice = foreignFolderText("The folder \"" + foreign->folder + "\" " +
+                                   (foreign->throughLink ? "leads through a link " + whose + " made"
+                                                         : "belongs to " + whose),
+                               whose, own);
+    return own;
+}
+
 std::string tbRefusedSettingsPathText(const std::string& given, const std::string& used) {
     const std::optional<uid_t> owner = sys::foreignTreeOwner(given);
     const std::string whose = owner ? sys::userName(*owner) : std::string("another user");
-    return "The folder given with -SETTINGSPATH, \"" + given + "\", belongs to " + whose + ". TolvaneBuilder, run as " +
-           sys::userName(::geteuid()) + ", makes nothing there, so as not to make " + whose +
-           "'s files another user's or write where " + whose + "'s links lead; it keeps its settings, log and work in \"" +
-           used + "\" instead.\n\nTo use that folder, run TolvaneBuilder as " + whose + ".";
+    return foreignFolderText("The folder given with -SETTINGSPATH, \"" + given + "\", belongs to " + whose, whose,
+                             used);
 }

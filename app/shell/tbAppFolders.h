@@ -47,6 +47,22 @@ std::optional<tbUnwritableFolder> tbFindUnwritableAppDataFolder(const std::strin
 // What the editor tells at start about such a folder.
 std::string tbUnwritableFolderText(const tbUnwritableFolder& problem);
 
+// The simulator folder the editor works in, given the one it would use
+// (`wanted`: "<documents or -SETTINGSPATH folder>/TolvaneSim"). Every folder
+// from the one named down to the files must be the editor's user's own
+// (root's, for root): the named folder, the simulator folder and each of
+// the folders above inside it (the log's folder is the simulator folder).
+// Where any of them is another user's, or reached through a link another
+// user made, the simulator folder in the user's own documents folder is
+// used instead: the one the variables name (root's own HOME when a folder of
+// hers was given on the command line), else the one under the password
+// database's home (a start under `sudo -E` keeps her variables), the first
+// whose folders are all the user's. `notice` then gets what to tell once:
+// which folder, whose, and where the work goes. `wanted` stays, with
+// nothing to tell, where its folders are all the user's own, or where the
+// user has no other folder to work in.
+std::string tbOwnSimulatorFolder(const std::string& wanted, std::string& notice);
+
 // What the editor tells at start when the "-SETTINGSPATH" folder `given`
 // belongs to another user and the user's own simulator folder `used` is
 // used instead.

@@ -75,17 +75,25 @@ CtolvaneBuilderApp* tbApp() { return g_app; }
 CtolvaneBuilderApp::CtolvaneBuilderApp(tbProgress::BoxFactory progressBoxes)
     : simApplication(simVersion(2, 5, 'a'), "TolvaneBuilder", nullptr, false),
       m_progress(std::move(progressBoxes)) {
-    setSettingsFolder(utils::joinPath(getSettingsFolder(), "TolvaneSim"));
+    // Its own folder where any folder on the way to its files is another
+    // user's: told once, with the folders it cannot write to.
+    std::string foreignFolder;
+    setSettingsFolder(tbOwnSimulatorFolder(utils::joinPath(getSettingsFolder(), "TolvaneSim"), foreignFolder));
     // A first run on a fresh account: make the folders the editor writes to.
     std::string error;
     if (getStatusSuccess() && !tbCreateAppDataFolders(getSettingsFolder(), &error)) simLog("ERROR: " + error + "\n");
     if (getStatusSuccess()) {
         if (const auto problem = tbFindUnwritableAppDataFolder(getSettingsFolder(), tbCanSaveIn))
             m_unwritableFolderText = tbUnwritableFolderText(*problem);
+        // Each told once, the folder named on the command line first.
+        const auto joined = [](const std::string& first, const std::string& then) {
+            return first.empty() ? then : then.empty() ? first : first + "\n\n" + then;
+        };
         if (!getRefusedSettingsPath().empty()) {
-            const std::string refused = tbRefusedSettingsPathText(getRefusedSettingsPath(), getSettingsFolder());
-            m_unwritableFolderText = m_unwritableFolderText.empty() ? refused : refused + "\n\n" + m_unwritableFolderText;
+            const std::string given = tbRefusedSettingsPathText(getRefusedSettingsPath(), getSettingsFolder());
+            foreignFolder = joined(given, foreignFolder);
         }
+        m_unwritableFolderText = joined(foreignFolder, m_unwritableFolderText);
     }
     g_app = this;
 }
@@ -104,6 +112,8 @@ CtolvaneBuilderApp::~CtolvaneBuilderApp() {
     if (g_app == this) g_app = nullptr;
     // The engine half goes next (simApplication's destructor, in its order).
 }
+
+std::string CtolvaneBuilderApp::logNotKeptText() const { return console() ? console()->notKeptText() : ""; }
 
 bool CtolvaneBuilderApp::createEngine(win::HWND window, int width, int height, tbInput::Actions* actions) {
     console().reset();

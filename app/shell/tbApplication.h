@@ -73,9 +73,13 @@ public:
 
     // What to tell the user once the window shows, about the folders the
     // editor writes to: a "-SETTINGSPATH" folder of another user's that is
-    // not used, and one that cannot be written (read-only home or documents
-    // folder); empty when there is nothing to tell.
+    // not used, another user's folder on the way to its files (so it works
+    // in its own), and one that cannot be written (read-only home or
+    // documents folder); empty when there is nothing to tell.
     const std::string& unwritableFolderText() const { return m_unwritableFolderText; }
+    // What to tell once, in the status line, when the log could not be
+    // kept (simConsole::notKeptText); empty while it is kept.
+    std::string logNotKeptText() const;
 
     tbToolState& tools() { return m_tools; }
     tbProgress& progress() { return m_progress; }

@@ -78,8 +78,7 @@ bool refuse(const std::string& path, const tbSaveTarget& target, std::string* er
         }
         case tbSaveRefusal::foreignLink:
             return fail(tbSaveStep::open, 0,
-                        "it is reached through a link that another user made in a folder not theirs, which is "
-                        "not followed",
+                        "it is reached through a link that another user made, which is not followed",
                         error);
         case tbSaveRefusal::notAFile:
             return fail(tbSaveStep::open, 0, "what is there is a folder, a pipe or a device, not a file", error);

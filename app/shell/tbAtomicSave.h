@@ -6,7 +6,7 @@
 //
 // - The file a path leads to is found by the editor's one path walk
 //   (tbSaveTarget.h, platform/sys/pathWalk.h): every link on the way is
-//   judged, and never another user's link in a folder not theirs; a folder, pipe or device at the name is refused; a file the user
+//   judged, and never another user's link followed; a folder, pipe or device at the name is refused; a file the user
 //   may not open for writing is refused ("it is read-only"), never
 //   replaced. A missing folder is never made: a mistyped path fails and
 //   grows nothing.

@@ -6,8 +6,10 @@
 
 #include "platform/sys/wholeFile.h"
 
-bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes, std::string* refusal) {
     const sys::WholeFileRead reading = sys::readWholeFile(path, bytes, maxBytes);
+    if (refusal && reading.outcome != sys::WholeFileRead::Outcome::read)
+        *refusal = path + sys::wholeFileFailure(reading, maxBytes);
     switch (reading.outcome) {
         case sys::WholeFileRead::Outcome::read: return true;
         case sys::WholeFileRead::Outcome::failed: errno = reading.error; break;

@@ -15,4 +15,7 @@
 // is no regular file or is larger than `maxBytes`, with errno the system's
 // reason (EISDIR for a folder, EINVAL for anything else that is no regular
 // file, 0 for one too large).
-bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes);
+// With `refusal`, that is given the path and why it was not read, in the
+// one set of words of refusals ("<path> is a named pipe, not a file").
+bool tbReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes,
+                     std::string* refusal = nullptr);

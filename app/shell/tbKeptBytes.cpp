@@ -21,6 +21,7 @@
 #include "app/shell/tbNewBytesNote.h"
 #include "app/shell/tbSaveCalls.h"
 #include "app/shell/tbSaveTemporary.h"
+#include "app/shell/tbStampsKeptElsewhere.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
@@ -211,8 +212,7 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         sys::FileDescriptor other;
         // One about to be forgotten is looked for now, whatever its note says.
         const bool copy = stamp.kind == kSaveStampOldBytes;
-        FolderLook look{.search = copy && !late && (lostLongAgo || now - stamp.searched >= kSearchedFor),
-                        .until = until};
+        FolderLook look{.search = !late && (lostLongAgo || now - stamp.searched >= kSearchedFor), .until = until};
         const int folder =
             known != found.end() ? known->second.get() : folderOfCopy(stamp, -1, kept.get(), other, look);
         if (known == found.end() && (other || (folder < 0 && !look.outOfTime)) && found.size() < kFoldersKept)
@@ -222,7 +222,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
         if (folder < 0 && look.search && !look.outOfTime && known == found.end()) searchedNow.insert(folderKey);
         const bool searchedFor = searchedNow.count(folderKey) > 0;
         if (folder < 0) {
-            if (lostLongAgo && (!copy || searchedFor)) {
+            // A temporary's folder searched for in full and not found is
+            // gone with it (or moved beyond a look, where nothing else
+            // will find it either): its stamp goes now, not in 90 days. A
+            // copy is the user's work, and its stamp waits.
+            if ((searchedFor && (!copy || lostLongAgo)) || (lostLongAgo && !copy)) {
                 stamps.forget(stamp);
             } else if (look.search && searchedFor) {
                 sys::Stamp searched = stamp;
@@ -242,6 +246,11 @@ void tbPruneSaveStamps(const sys::StampBook& stamps) {
 
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening) {
     sys::StampBook book(kSaveStateFolder, opening);
+    // What was noted while the state home was unusable is taken in once it
+    // is usable again, into a book made for it where none is there yet.
+    if (!book.isOpen() && opening == sys::StampBookOpening::existing && tbStampsKeptElsewhere())
+        book = sys::StampBook(kSaveStateFolder);
+    tbTakeInStampsKeptElsewhere(book);
     if (!book.movedAside().to.empty()) tbNoticeBox("The editor's own folder", tbMovedStateFolderText(book.movedAside()));
     // Told once a run: every save meets the folder in the way again.
     static std::set<std::string> toldElsewhere;

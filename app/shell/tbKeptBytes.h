@@ -46,7 +46,9 @@ inline constexpr const char kSaveStateFolder[] = "tolvane-builder";
 inline constexpr const char kSaveKeptFolder[] = "kept";
 
 // The user's own stamps of the editor's files (made when missing, or only
-// looked for). An editor's folder of another user's that was moved aside
+// looked for). A book in the state home first takes in what was noted in
+// the user's home while that state home was another user's
+// (tbStampsKeptElsewhere.h), and is made for it when missing. An editor's folder of another user's that was moved aside
 // to make the book is told in a notice box (tbErrorBox.h) naming where it
 // is; so is, once a run, a state home kept elsewhere.
 sys::StampBook tbSaveStamps(sys::StampBookOpening opening = sys::StampBookOpening::make);
@@ -120,10 +122,11 @@ int tbKeepBytesAside(const std::string& target, const sys::StampBook& stamps, in
 // Forgets the stamps of the writer's files (temporaries, kept copies) that
 // are gone, so stamps left by saves that were stopped do not pile up: a
 // stamp is forgotten once it is a minute old and the folder it names holds
-// no such file. A folder that cannot be found (on a disk that is away,
-// moved beyond the look-up, removed) keeps its stamps for 90 days; a kept
-// copy's folder is looked for by its identity wherever it was moved
-// within its tree, and a copy found is kept for as long as it is there. One
+// no such file. A folder that cannot be found is looked for by its
+// identity wherever it was moved within its tree (once a day at most): a
+// temporary's stamp is forgotten once such a whole look has not found its
+// folder; a kept copy's, or one on a disk that is away, is kept for 90
+// days, and a copy found is kept for as long as it is there. One
 // call spends a twentieth of a second at most, the book's listing included
 // (only a few stamps are looked at past it), and reads only the stamps it
 // looks at, so many stale stamps go over several saves. Nothing but stamps

@@ -18,12 +18,10 @@ constexpr char kSeparator = ',';
 // The kernel copies a write into the file a page at a time (or a larger
 // folio of whole pages), and a kill stops it only between them: a stopped
 // rewrite holds new pages, then old ones, never a page of neither.
-constexpr off_t kPage = 4 << 10;
-// Blocks of at least this (one page: a small file has no block a stopped
-// rewrite could leave in neither form, so another program's edit of it is
-// told); twice as large, and again, until the bytes take no more than
-// kMostBlocks of them.
-constexpr off_t kSmallestBlock = kPage;
+// Blocks of at least one page, so that every point a kill can stop a
+// rewrite of up to kMostBlocks pages at is one the note can prove; twice
+// as large, and again, until the bytes take no more than kMostBlocks.
+constexpr off_t kSmallestBlock = 4 << 10;
 constexpr size_t kMostBlocks = 128;
 // The smallest block of the editor's earlier notes, still read.
 constexpr off_t kEarlierSmallestBlock = 64 << 10;
@@ -139,28 +137,23 @@ bool tbNewBytesNote::heldWhole(int fd) const {
 bool tbNewBytesNote::leftByStoppedRewrite(int fd, int old) const {
     struct stat file {}, kept {};
     if (m_size < 0 || ::fstat(fd, &file) != 0 || ::fstat(old, &kept) != 0) return false;
-    // The new bytes from the start, block by block, as far as they go.
-    size_t block = 0;
-    off_t newEnd = 0;
-    for (; block < m_blocks.size(); ++block) {
+    // How far the file holds the new bytes from the start, as their hashes
+    // prove it: a whole number of blocks, or all of them. A stopped rewrite
+    // stops at one of these points where its blocks are of one page (a kill
+    // stops a write only between pages); where a block is larger, or the
+    // cut is elsewhere, nothing proves the bytes before it are the new
+    // ones, and the file is told as changed, so that both byte sets stay.
+    off_t proven = 0;
+    for (size_t block = 0; block < m_blocks.size(); ++block) {
         const off_t end = std::min(m_size, off_t(block + 1) * m_block);
         tbBytesHash held;
-        if (file.st_size < end || !held.addFile(fd, newEnd, end) || held.value() != m_blocks[block]) break;
-        newEnd = end;
+        if (file.st_size < end || !held.addFile(fd, proven, end) || held.value() != m_blocks[block]) break;
+        proven = end;
     }
-    // Then the block being written when it stopped (when the new bytes
-    // stopped short): new pages, which its hash cannot check alone, then
-    // old ones; all of it new would have matched its hash.
-    off_t oldFrom = newEnd;
-    if (block < m_blocks.size()) {
-        const off_t blockEnd = std::min(m_size, newEnd + m_block);
-        for (off_t page = newEnd; page < std::min(blockEnd, file.st_size); page += kPage) {
-            const off_t pageEnd = std::min({page + kPage, blockEnd, file.st_size});
-            if (!sameBytes(fd, old, page, pageEnd)) oldFrom = pageEnd;
-        }
-        if (oldFrom >= blockEnd) return false;
-    }
-    if (file.st_size == kept.st_size) return sameBytes(fd, old, oldFrom, file.st_size);
-    // Longer than the old bytes: only new bytes were written past their end.
-    return file.st_size > kept.st_size && file.st_size <= m_size && oldFrom >= file.st_size;
+    // A proven point that is no cut of the writer's (new bytes and old
+    // agreeing there) is as good as the cut itself: the file holds the same
+    // either way. The old bytes follow from it to their end...
+    if (file.st_size == kept.st_size) return sameBytes(fd, old, proven, file.st_size);
+    // ...or, past their end, the file ends where the new bytes written end.
+    return file.st_size > kept.st_size && file.st_size == proven;
 }

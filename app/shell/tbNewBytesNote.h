@@ -7,13 +7,17 @@
 // - the new bytes whole: it ended, and its copy may go unasked;
 // - what a stopped rewrite leaves: the new bytes from the start up to
 //   where it stopped, then the old bytes from there on (the file as long
-//   as the longer of the two, as the bytes are written from the start
-//   and cut to size only once whole). A kill stops a write between two
-//   pages (4 KiB), so the block being written when it stopped holds new
-//   pages, then old ones;
-// - anything else whole: the file was changed after that save (perhaps by
-//   another program). A file of one block (4 KiB or less) holds the new
-//   bytes whole, the old ones, or is told as changed.
+//   as the old bytes; past their end, as long as the new bytes written,
+//   as the bytes are written from the start and cut to size only once
+//   whole). That it holds the new bytes up to there is proven by their
+//   hashes alone, so only where it stopped at a block's end: a kill stops
+//   a write only between pages (4 KiB), and blocks are of one page up to
+//   128 pages of new bytes;
+// - anything else: the file was changed after that save (perhaps by
+//   another program), whatever its size. So is a rewrite stopped inside a
+//   block of several pages (new bytes of more than 512 KiB), which nothing
+//   proves to hold the new bytes there: told as changed, both byte sets
+//   are kept, and none is lost.
 //
 // A file that holds the new bytes' blocks where they agree with the old
 // ones cannot tell which it holds; that is no loss, as both are the same.

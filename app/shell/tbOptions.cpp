@@ -62,7 +62,11 @@ private:
 
 }  // namespace
 
-tbOptions::tbOptions(tbToolState& toolState) : m_toolState(toolState) {
+tbOptions::tbOptions(tbToolState& toolState)
+    : lockWaitNotice([] {
+          std::fprintf(stderr, "TolvaneBuilder: waiting for the editor that is ending to save its settings...\n");
+      }),
+      m_toolState(toolState) {
     swatches.fill(greySwatch());
     m_toolState.setMainColour(opaqueWhite());
     m_toolState.setSecondColour(opaqueWhite());
@@ -133,6 +137,13 @@ bool tbOptions::save(const std::string& fileName, std::string* reason) const {
 }
 
 void tbOptions::saveAtExit(const std::string& fileName) const {
+    // Let go of once saved (or failed): a start waiting for it reads what
+    // is in the file now.
+    struct Release {
+        tbSettingsLock& lock;
+        ~Release() { lock.release(); }
+    } release{m_lock};
+    m_lock.take(tbSettingsLock::kExitPatience);
     if (m_leaveFileAlone) {
         simLog("tbOptions::saveAtExit: what is at the settings path is left as it is\n");
         return;

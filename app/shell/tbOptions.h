@@ -21,9 +21,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/shell/tbSettingsLock.h"
 #include "engine/core/simColour.h"
 
 class tbToolState;
@@ -67,7 +69,16 @@ public:
     // what was read at start. A copy an interrupted save left that was not
     // dealt with at start is offered first; a file load() could neither read
     // nor move aside, or anything else than a file at the path, is left alone.
+    // It runs under the settings lock, held from holdUntilSaved() on when
+    // that was called, and lets go of it once done.
     void saveAtExit(const std::string& fileName) const;
+    // Takes the settings lock and holds it until saveAtExit() has run: the
+    // editor calls it as it decides to end, before a start can become the
+    // editor, so that start reads the settings this one saves.
+    void holdUntilSaved() { m_lock.take(tbSettingsLock::kExitPatience); }
+    // Runs when load() must wait for another editor's save: says so on
+    // standard error (a start shows nothing else meanwhile).
+    std::function<void()> lockWaitNotice;
 
     // The file's text for the current values.
     std::string toText() const;
@@ -101,6 +112,9 @@ private:
     void leaveOtherThingAlone(const std::string& path, const std::string& what);
 
     tbToolState& m_toolState;
+    // The settings lock, while a read or the save at exit needs it; not part
+    // of the settings' value.
+    mutable tbSettingsLock m_lock;
     // The file's text as it was read whole at start: the settings saved
     // before, which a failed save at exit may say are kept only while the
     // file still holds them.

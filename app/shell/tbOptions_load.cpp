@@ -197,6 +197,9 @@ void tbOptions::load(const std::string& fileName) {
     simScriptManager host(kSettingsHost);
     bool present = false;
     if (g_application) {
+        // Held while the file is read, so an editor ending meanwhile has
+        // saved it whole first.
+        m_lock.take(tbSettingsLock::kStartPatience, lockWaitNotice);
         // As the user would write it in a box: no doubled '/'.
         const std::string path = std::filesystem::path(settingsFilePath(fileName)).lexically_normal().string();
         std::string text, reason;
@@ -215,6 +218,7 @@ void tbOptions::load(const std::string& fileName) {
             // work budget) may have set some keys: none of them counts.
             case SettingsRead::unreadable: keepUnreadableFileAside(path, reason); break;
         }
+        m_lock.release();
     }
     const SettingsTable table(&host, present);
 

@@ -21,7 +21,7 @@ std::string tbFolderAReplaceChanges(const std::string& path) {
 }
 
 sys::FileDescriptor tbOpenFolderAReplaceChanges(const std::string& path) {
-    const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, path, {.ownLinksOnly = true});
+    const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, path);
     if (walked.error != 0 || walked.foreignLink || !walked.exists || !S_ISDIR(walked.status.st_mode))
         return sys::FileDescriptor();
     return sys::FileDescriptor(

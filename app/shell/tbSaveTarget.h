@@ -4,11 +4,11 @@
 // folder the file really lives in, by its name there, never through a link.
 //
 // - Every symbolic link on the way, in the folder part, at the last name
-//   and along a chain, is judged by the protected-links rule whatever the
-//   machine's fs.protected_symlinks says, in every folder: another user's
-//   link in a folder not theirs (/tmp, a shared drop or project folder) is
-//   never followed, as that user could otherwise make the saver overwrite,
-//   or create, any file of the saver's.
+//   and along a chain, is followed only when the saver or root made it,
+//   whatever the machine's fs.protected_symlinks says, in every folder:
+//   another user's link (in /tmp, a shared drop or project folder, or her
+//   own folder) is never followed, as that user could otherwise make the
+//   saver overwrite, or create, any file of the saver's.
 // - A name that leads nowhere (a dangling link) names the file to make: in
 //   the folder the walk reached, under the name it reached.
 // - Only a regular file is written: a folder, a pipe or a device at the name
@@ -32,7 +32,7 @@
 enum class tbSaveRefusal {
     none,
     folder,       // the folder the path names cannot be reached
-    foreignLink,  // another user's link in a folder not theirs, on the way
+    foreignLink,  // a link another user made, on the way
     notAFile,     // a folder, pipe, device or socket is at the name
     notWritable,  // the file there does not open for writing
     busy,         // another program holds the file's lock (or keeps replacing it)

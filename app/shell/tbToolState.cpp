@@ -30,7 +30,7 @@ void tbToolState::setTool(int32_t tool) {
     if (!info) return;
     m_view->pressToolButton(info->button);
     if (info->bar) m_view->showToolBar(*info->bar);
-    m_view->setStatusText(info->statusText);
+    showToolStatusText();
     m_view->setToolIcon(info->bitmapId);
 }
 
@@ -69,6 +69,11 @@ simTexture* tbToolState::getBrushTexture() const {
 
 void tbToolState::setStatusText(const std::string& text) {
     if (m_view) m_view->setStatusText(text);
+}
+
+void tbToolState::showToolStatusText() {
+    const std::optional<tbToolInfo> info = tbFindTool(m_tool);
+    if (m_view && info) m_view->setStatusText(info->statusText);
 }
 
 std::string tbBrushTextureName(float hardness) {

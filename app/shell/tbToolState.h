@@ -64,6 +64,10 @@ public:
 
     // The status line's text (nothing without a view).
     void setStatusText(const std::string& text);
+    // The status line back to the current tool's own text, once what it
+    // said of a step's outcome (a projection that painted nothing) is no
+    // longer true.
+    void showToolStatusText();
 
     int32_t mode() const { return m_mode; }
     int32_t tool() const { return m_tool; }

@@ -63,7 +63,7 @@ void tbToolbarHost::place(tbBar bar, const tbRect& rect) {
 }
 
 void tbToolbarHost::placeAtResetPlace(tbBar bar, bool always) {
-    const std::optional<tbRect> rect = tbResetPlace(bar, m_view, placedRectOf(bar), objectEditorWidth());
+    const std::optional<tbRect> rect = tbResetPlace(bar, m_view, placedRectOf(bar), resetNeighbours());
     if (!rect) return;
     BesideView& beside = m_besideView[index(bar)];
     beside.atResetPlace = true;
@@ -100,11 +100,18 @@ void tbToolbarHost::noteMove(tbBar bar) {
         beside.atResetPlace = false;
 }
 
-int tbToolbarHost::objectEditorWidth() const {
-    int widest = 0;
-    for (const tbBar editor : kObjectEditors)
-        if (m_bars[index(editor)]) widest = std::max(widest, placedRectOf(editor).width);
-    return widest;
+tbResetNeighbours tbToolbarHost::resetNeighbours() const {
+    tbResetNeighbours neighbours;
+    for (const tbBar editor : kObjectEditors) {
+        if (!m_bars[index(editor)]) continue;
+        const tbRect rect = placedRectOf(editor);
+        neighbours.objectEditorWidth = std::max(neighbours.objectEditorWidth, rect.width);
+        neighbours.objectEditorHeight = std::max(neighbours.objectEditorHeight, rect.height);
+    }
+    if (m_bars[index(tbBar::flyingSiteToolbox)])
+        neighbours.siteToolbox =
+            tbResetPlace(tbBar::flyingSiteToolbox, m_view, placedRectOf(tbBar::flyingSiteToolbox), {}).value();
+    return neighbours;
 }
 
 void tbToolbarHost::initToolbars(const tbStoredPlacement& stored, const tbRect& strip) {

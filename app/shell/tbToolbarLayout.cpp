@@ -1,6 +1,7 @@
 #include "app/shell/tbToolbarLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/shell/tbSecondView.h"
 
@@ -61,7 +62,16 @@ bool tbStandsBesideView(tbBar bar) {
     return false;
 }
 
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth) {
+namespace {
+
+bool overlap(const tbRect& a, const tbRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+}  // namespace
+
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
+                                   const tbResetNeighbours& neighbours) {
     switch (tbBarInfoOf(bar).place) {
         // A flying site draws its other camera in the view's top-left corner
         // (the second view), which its toolbox would hide.
@@ -72,10 +82,14 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
                                : view.y);
         case tbBarPlace::rightEdge: return movedTo(barRect, view.right() - barRect.width, view.y);
         // Along the top, over the site's sky: the ground below is where the
-        // builder clicks and paints. Never past the view's left edge,
-        // however narrow the view.
-        case tbBarPlace::rightEdgeLow:
-            return movedTo(barRect, std::max(view.x, view.right() - objectEditorWidth - barRect.width), view.y);
+        // builder clicks and paints. Where the view is too narrow for that,
+        // below the object editors rather than over them or the toolbox.
+        case tbBarPlace::rightEdgeLow: {
+            const tbRect beside =
+                movedTo(barRect, view.right() - neighbours.objectEditorWidth - barRect.width, view.y);
+            if (beside.x >= view.x && !overlap(beside, neighbours.siteToolbox)) return beside;
+            return movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
+        }
         case tbBarPlace::strip:
         case tbBarPlace::popup: break;
     }
@@ -83,21 +97,16 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
 }
 
 tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect) {
-    // Twice the centres, so odd sizes compare exactly.
-    const bool right = 2 * barRect.x + barRect.width > 2 * oldView.x + oldView.width;
-    const bool low = 2 * barRect.y + barRect.height > 2 * oldView.y + oldView.height;
-    const int dx = right ? newView.right() - oldView.right() : newView.x - oldView.x;
-    const int dy = low ? newView.bottom() - oldView.bottom() : newView.y - oldView.y;
-    return movedTo(barRect, barRect.x + dx, barRect.y + dy);
+    // By the nearer edge, not the centre: a bar taller than the view at its
+    // top has its centre below the view's, yet stands on its top edge.
+    const bool right = std::abs(barRect.right() - oldView.right()) < std::abs(barRect.x - oldView.x);
+    const bool low = std::abs(barRect.bottom() - oldView.bottom()) < std::abs(barRect.y - oldView.y);
+    int x = barRect.x + (right ? newView.right() - oldView.right() : newView.x - oldView.x);
+    int y = barRect.y + (low ? newView.bottom() - oldView.bottom() : newView.y - oldView.y);
+    if (barRect.x >= oldView.x) x = std::max(x, newView.x);
+    if (barRect.y >= oldView.y) y = std::max(y, newView.y);
+    return movedTo(barRect, x, y);
 }
-
-namespace {
-
-bool overlap(const tbRect& a, const tbRect& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
-}
-
-}  // namespace
 
 tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRect>& shownBars) {
     const int width = static_cast<int>(view.width / kSecondViewDivisor);

@@ -44,23 +44,39 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
 // the strip does not place).
 bool tbStandsBesideView(tbBar bar);
 
+// What the water editor keeps clear of at Reset toolbars: the object
+// editors beside it (only one shows at a time, so the widest and the
+// tallest, frame included) and the flying-site toolbox where Reset puts it.
+struct tbResetNeighbours {
+    int objectEditorWidth = 0, objectEditorHeight = 0;
+    tbRect siteToolbox;
+};
+
 // Reset toolbars (and the first placement beside the view): the painting
 // toolbox at the view's top-left corner, the flying-site toolbox at its left
 // edge just below the second view (tbSecondView.h), the object bar, the
 // shape manager and the collision-object editors with their right edge on
 // the view's, at its top, the water editor (shown beside an object editor)
-// at the top too, its right edge on the left edge of the object editors
-// (`objectEditorWidth` wide, frame included), all keeping their size;
-// nothing for the bars the strip places. A flying site's editors thus stand
-// over its sky, and the ground where the builder works stays clear.
-std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect, int objectEditorWidth);
+// at the top too, its right edge on the left edge of the object editors,
+// all keeping their size; nothing for the bars the strip places. A flying
+// site's editors thus stand over its sky, and the ground where the builder
+// works stays clear. In a view too narrow for the water editor beside the
+// object editors and clear of the site's toolbox, it stands below the
+// object editors on the view's right edge: editors never cover each other
+// or the toolbox.
+std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
+                                   const tbResetNeighbours& neighbours);
 
 // Where a bar beside the view that the user moved goes when the view moves
 // or changes size from `oldView` to `newView` (the main window moved,
 // resized, maximised or restored): it keeps its distance from the view's
-// corner nearest to it, so it goes along with the view and stays on the
-// edges it stood on, even off the window. (A bar still where Reset toolbars
-// put it goes where Reset puts it beside the new view: tbToolbarHost.)
+// edges nearest to its own (so a bar taller or wider than the view goes
+// with the edge it starts at), goes along with the view and stays on the
+// edges it stood on, even off the window; but a bar that stood at or below
+// the view's top (or right of its left edge) never ends above (or left of)
+// the new view's, over the window's title, menu bar and strip. (A bar still
+// where Reset toolbars put it goes where Reset puts it beside the new view:
+// tbToolbarHost.)
 tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect);
 
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the

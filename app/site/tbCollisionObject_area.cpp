@@ -63,6 +63,7 @@ tbCollisionObject_area::tbCollisionObject_area(const tbCollisionObject_area& oth
       m_thermals(other.m_thermals),
       m_triangles(other.m_triangles),
       m_geometryDue(other.m_geometryDue),
+      m_builtChosen(other.m_builtChosen),
       m_points(other.m_points),
       m_outline(other.m_outline),
       m_cut(other.m_cut),
@@ -168,8 +169,9 @@ void tbCollisionObject_area::recentre() {
 
 void tbCollisionObject_area::buildGeometry() const {
     m_geometryDue = false;
+    m_builtChosen = isSelected();
     if (m_points.size() < 3) return;
-    makeTriangles(m_triangles, isSelected() ? kAlphaSelected : kAlphaPlain);
+    makeTriangles(m_triangles, m_builtChosen ? kAlphaSelected : kAlphaPlain);
 }
 
 const std::vector<simTriangle3D>& tbCollisionObject_area::getTriangles() const {

@@ -135,6 +135,9 @@ private:
     // read outline.
     mutable std::vector<simTriangle3D> m_triangles;
     mutable bool m_geometryDue = false;
+    // Whether the area was chosen when its triangles were made: a chosen
+    // area's fill is more solid, so a change of choice remakes them.
+    mutable bool m_builtChosen = false;
     std::vector<d3dx::Vector3> m_points;
     int32_t m_hovered = -1, m_dragged = -1, m_selected = -1;
     d3dx::Vector3 m_cachedPosition, m_cachedScale;

@@ -45,7 +45,8 @@ constexpr char kCrossingWarning[] = "Outline crosses itself: only part is filled
 void tbCollisionObject_area::refreshGeometry() {
     const manipulator& m = *getManipulator();
     if (m_points.empty()) return;
-    if (m_geometryDue || isEditing() || m.getPosition() != m_cachedPosition || m.getScale() != m_cachedScale) {
+    if (m_geometryDue || isEditing() || m_builtChosen != isSelected() || m.getPosition() != m_cachedPosition ||
+        m.getScale() != m_cachedScale) {
         m_cachedPosition = m.getPosition();
         m_cachedScale = m.getScale();
         buildGeometry();

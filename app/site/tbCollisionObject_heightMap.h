@@ -139,6 +139,7 @@ private:
     utils::Timer m_brushWatch;
     uint8_t m_rebuild = 1;
     uint8_t m_uploadDue = 1;
+    bool m_builtChosen = false;  // whether the map was chosen when its surface was made
     simBoundingBox m_box;
     d3dx::Vector3 m_surfaceMin, m_surfaceMax;  // the cells' world positions' box
     std::vector<simVertex> m_gridVertices;

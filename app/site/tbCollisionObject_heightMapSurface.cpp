@@ -59,7 +59,8 @@ void tbCollisionObject_heightMap::buildSurface() {
     if (m_box.max.y < kMinBoxReach) m_box.max.y = kMinBoxReach;
     m_box.update();
 
-    const uint32_t alpha = isSelected() ? kAlphaSelected : kAlphaPlain;
+    m_builtChosen = isSelected();
+    const uint32_t alpha = m_builtChosen ? kAlphaSelected : kAlphaPlain;
     const float range = std::fabs(m_box.max.y - m_box.min.y);
     // A square's colour, from the height of its first corner: the colour of
     // the vertex of the square's own cell.
@@ -148,6 +149,8 @@ void tbCollisionObject_heightMap::refreshSurface() {
     if (m.getPosition() != m_cachedPosition || m.getScale() != m_cachedScale ||
         m.getRotation() != m_cachedAngles)
         m_rebuild = 1;
+    // A chosen map's squares are more solid: a change of choice remakes them.
+    if (m_builtChosen != isSelected()) m_rebuild = 1;
     if (isEditing() || m_rebuild) {
         buildSurface();
         m_cachedPosition = m.getPosition();

@@ -27,17 +27,27 @@ void tbCollisionObject_skyline::transferTail(A& a, Self& self) {
 
 tbCollisionObject_skyline::tbCollisionObject_skyline(const std::string& name)
     : tbCollisionObject(type_skyline, name, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}) {
-    // The posts are world points: a new skyline is never moved as a whole.
-    m_manipulatorShown = 0;
-    tbEnableGizmo(getManipulator(), false);
+    hideGizmo();
 }
 
 tbCollisionObject_skyline::tbCollisionObject_skyline(tbReadArchive& in) : tbCollisionObject(in) {
     transferTail(in, *this);
+    hideGizmo();
 }
 
 tbCollisionObject_skyline::tbCollisionObject_skyline(const tbCollisionObject_skyline& other)
-    : tbCollisionObject(other), m_points(other.m_points) {}
+    : tbCollisionObject(other), m_points(other.m_points) {
+    hideGizmo();
+}
+
+void tbCollisionObject_skyline::hideGizmo() {
+    // The posts are world points, so a gizmo would move nothing the user
+    // sees: a skyline is never moved as a whole, however it came to be (a
+    // new one, a reopened one, a copy), and looks the same before a save
+    // and after its reopen.
+    m_manipulatorShown = 0;
+    tbEnableGizmo(getManipulator(), false);
+}
 
 std::unique_ptr<tbCollisionObject> tbCollisionObject_skyline::clone(const d3dx::Vector3& position) const {
     auto copy = std::make_unique<tbCollisionObject_skyline>(*this);

@@ -53,6 +53,7 @@ public:
 private:
     template <class A, class Self>
     static void transferTail(A& a, Self& self);
+    void hideGizmo();
 
     // Post editing (tbCollisionObject_skylineEditing.cpp).
     bool takesPostEdits() const;

@@ -27,6 +27,7 @@
 #include "engine/graphics/simGraphics.h"
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simTexture.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
@@ -161,7 +162,15 @@ void tbProject_flyingsite::tellUnreadableImages(const std::vector<std::string>& 
     if (paths.empty()) return;
     std::string text = paths.size() == 1 ? "This panorama picture could not be read:"
                                          : "These panorama pictures could not be read:";
-    for (const std::string& path : paths) text += "\n" + path;
+    // Each with why: what stands at its name, or, where a file does, that
+    // its bytes are no picture the editor reads (the log tells what was wrong).
+    for (const std::string& path : paths) {
+        const sys::WholeFileRead looked = sys::lookAtWholeFile(path, simTexture::kMaxFileBytes);
+        text += "\n" + path +
+                (looked.outcome == sys::WholeFileRead::Outcome::read
+                     ? std::string(" holds no picture the editor can read")
+                     : sys::wholeFileFailure(looked, simTexture::kMaxFileBytes));
+    }
     text += "\nThe site keeps the path, and the export reports the picture missing.";
     tbErrorBox("Error loading image", text);
 }
@@ -188,8 +197,8 @@ simTexture* tbProject_flyingsite::shownSiteImage(const std::string& path) {
     return nullptr;
 }
 
-void tbProject_flyingsite::finishImages() {
-    if (!m_imageLoads->finishAll()) return;
+void tbProject_flyingsite::finishImages(const std::function<void(float)>& progress) {
+    if (!m_imageLoads->finishAll(progress)) return;
     buildReflectionCubemap();
     simRequestRedraw();
 }

@@ -113,8 +113,10 @@ public:
     void buildReflectionCubemap();
     // Waits until every panorama picture is compressed on its texture: an
     // open or a choice of picture shows the decoded levels first and
-    // compresses them behind the program (tbSiteImageLoads).
-    void finishImages();
+    // compresses them behind the program (tbSiteImageLoads); what is left is
+    // compressed now, at the program's priority. `progress` (may be null)
+    // is told the part done, 0 to 1, while it waits.
+    void finishImages(const std::function<void(float)>& progress = nullptr);
     // One dab of the water brush at the brush point.
     void paintWaterMask();
 
@@ -201,6 +203,12 @@ public:
     // The open flying site, or null.
     static tbProject_flyingsite* current() { return s_current; }
 
+    // Tells the user which named pictures could not be read, each with why
+    // (what stands at its name, or that it holds no picture the editor
+    // reads). Their paths stay: the file keeps them and the export reports
+    // them missing.
+    static void tellUnreadableImages(const std::vector<std::string>& paths);
+
 private:
     // ---- The frame's drawing, pass by pass (tbProject_flyingsite_render.cpp).
     void renderPanorama();
@@ -229,9 +237,6 @@ private:
     simTexture* shownSiteImage(const std::string& path);
     // Whether a slot's path names a picture ("[No image]" and "" name none).
     static bool namesImage(const std::string& path);
-    // Tells the user which named pictures could not be read. Their paths
-    // stay: the file keeps them and the export reports them missing.
-    static void tellUnreadableImages(const std::vector<std::string>& paths);
     // Tells the user, by name, which areas have an outline that crosses
     // itself: the fill covers only part of such an area.
     void tellCrossingAreas() const;

@@ -9,6 +9,7 @@
 #include "app/site/tbFlyingSiteFile.h"
 #include "app/site/tbProject_flyingsite.h"
 #include "app/site/tbSiteExporter.h"
+#include "app/site/tbSiteImageLoads.h"
 #include "engine/core/simApplicationLog.h"
 #include "engine/graphics/simRenderer.h"
 #include "engine/graphics/simSurfaceFile.h"
@@ -40,8 +41,11 @@ void readFace(int slot, const std::string& path, const simTexture* texture, d3dx
 }  // namespace
 
 bool tbProject_flyingsite::exportScenery(std::string folder, int askedFolder) {
-    // The faces are read back as their compressed blocks.
-    finishImages();
+    // The faces are read back as their compressed blocks. Any still to be
+    // compressed are finished first, at the program's priority, with the
+    // first half of the bar.
+    const float finishing = m_imageLoads->busy() ? 50.0f : 0.0f;
+    finishImages([this, finishing](float done) { progress(finishing * done); });
     tbFlyingSiteFileData file;
     std::string reason;
     if (!collectFile(file, reason)) {
@@ -76,7 +80,8 @@ bool tbProject_flyingsite::exportScenery(std::string folder, int askedFolder) {
         if (!mask.ok()) input.missing.push_back("the water mask: " + mask.reason);
     }
 
-    const tbSiteExportReport report = tbExportSite(input, [this](float percent) { progress(percent); });
+    const tbSiteExportReport report = tbExportSite(
+        input, [this, finishing](float percent) { progress(finishing + percent * (100.0f - finishing) / 100.0f); });
     const std::string message = tbSiteExportMessage(report);
     // What was put right or kept beside the site is told as news, not as a
     // failure.

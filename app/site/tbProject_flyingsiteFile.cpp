@@ -62,9 +62,9 @@ std::shared_ptr<tbCheckedSiteFile> tbProject_flyingsite::readFile(const std::str
         return false;
     };
     std::vector<uint8_t> bytes;
-    std::string reason = "it cannot be read";
-    bool sound = tbReadWholeFile(path, bytes, kMaxProjectBytes) &&
-                 readFlyingSiteFile(bytes.data(), bytes.size(), keepObject, checked->file, reason);
+    std::string reason;
+    const bool read = tbReadWholeFile(path, bytes, kMaxProjectBytes, &reason);
+    bool sound = read && readFlyingSiteFile(bytes.data(), bytes.size(), keepObject, checked->file, reason);
     for (size_t i = 0; sound && i < checked->file.positions.size(); ++i) {
         tbReadArchive in(checked->file.positions[i].data(), checked->file.positions[i].size());
         positions.push_back(tbFlyingSitePosition::read(in));
@@ -74,7 +74,8 @@ std::shared_ptr<tbCheckedSiteFile> tbProject_flyingsite::readFile(const std::str
         }
     }
     if (!sound) {
-        simLog("ERROR: Invalid or corrupt file\n" + path + ": " + reason + "\n");
+        // A refused read's reason names the file already.
+        simLog("ERROR: Invalid or corrupt file\n" + (read ? path + ": " : std::string()) + reason + "\n");
         tbErrorBox(kOpenTitle, std::string(kUnreadable) + "\n\n" + reason);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -13,8 +14,8 @@
 
 #include "app/shell/tbFileAttributes.h"
 #include "app/shell/tbSaveCalls.h"
-#include "app/shell/tbWordsHash.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportNames.h"
 #include "app/site/tbSiteRecordStore.h"
 #include "platform/sys/fileIdentity.h"
@@ -23,12 +24,21 @@
 #include "platform/sys/pathWalk.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/subfolders.h"
+#include "platform/sys/wholeFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string systemReason(int code) { return sys::renameReason(code); }
+
+// Another user's link met on the way, as the end of a sentence naming the
+// folder: the link, its owner and where it leads.
+std::string foreignLinkWords(const sys::RefusedLink& link) {
+    sys::Refusal refusal;
+    refusal.link = link;
+    return sys::refusalWords(refusal, sys::RefusedUse::writing);
+}
 
 int pictureIndex(const std::string& folder) {
     for (int i = 0; i < 2; ++i)
@@ -122,8 +132,11 @@ bool tbSiteExportBuild::parentFailed(int code, std::string& error) const {
 bool tbSiteExportBuild::findParent(std::string& error) {
     std::string failedAt;
     if (const int code = m_madeAbove.make(fs::path(m_folder).parent_path().string(), failedAt)) {
-        error = "The folder " + failedAt + " could not be made: " +
-                (code == ENOTDIR ? std::string("a file of that name is in the way") : systemReason(code));
+        if (!m_madeAbove.refusedLink().path.empty())
+            error = "The folder " + failedAt + " could not be made: it" + foreignLinkWords(m_madeAbove.refusedLink());
+        else
+            error = "The folder " + failedAt + " could not be made: " +
+                    (code == ENOTDIR ? std::string("a file of that name is in the way") : systemReason(code));
         return false;
     }
     // A link at the site's name, on the way to it or along a chain is the
@@ -132,15 +145,10 @@ bool tbSiteExportBuild::findParent(std::string& error) {
     // onto any folder, or change where it leads after it was asked about.
     const sys::WalkedPath named = sys::walkPath(AT_FDCWD, m_folder, {.followLast = false});
     m_nameIsLink = named.error == 0 && named.exists && S_ISLNK(named.status.st_mode);
-    if (m_nameIsLink && !sys::isOwnLink(named.status)) {
-        error = "The flying site folder " + m_folder +
-                " is a link another user made; the export replaces nothing through it.";
-        return false;
-    }
-    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder, {.ownLinksOnly = true});
+    sys::WalkedPath walked = sys::walkPath(AT_FDCWD, m_folder);
     if (walked.foreignLink) {
-        error = "The flying site folder " + m_folder + " leads through " + walked.path +
-                ", a link another user made; the export replaces nothing through it.";
+        error = "The flying site folder " + m_folder + foreignLinkWords(walked.refusedLink) +
+                "; the export replaces nothing through it.";
         return false;
     }
     if (walked.error != 0) {
@@ -364,7 +372,7 @@ bool tbSiteExportBuild::makeWhole(const std::string& name, const Fill& fill, std
     // succeeded left them in the file, a file that was not written whole
     // is removed, and reading back all the export's pictures to hash them
     // would take about as long as writing them.
-    tbWordsHash hash;
+    tbSiteExportHash hash;
     int code = fill(calls, target, fd, hash);
     if (code == 0) {
         tbExportStep();
@@ -386,7 +394,7 @@ bool tbSiteExportBuild::write(const std::string& name, const std::vector<std::st
                               std::string& error) {
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbSiteExportHash& hash) {
             for (const std::string_view piece : pieces) {
                 if (const int code = tbWriteAll(calls, target, fd, piece.data(), piece.size())) return code;
                 hash.add(piece);
@@ -404,7 +412,7 @@ bool tbSiteExportBuild::writeFrom(int in, const std::string& name, std::string& 
     }
     return makeWhole(
         name,
-        [&](tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash) {
+        [&](tbSaveCalls& calls, const std::string& target, int fd, tbSiteExportHash& hash) {
             const int code = tbCopyBytes(calls, target, in, fd, [&hash](std::string_view bytes) { hash.add(bytes); });
             return code < 0 ? errno : code;
         },
@@ -432,6 +440,15 @@ bool tbSiteExportBuild::copyIn(const std::string& source, const std::string& nam
         if (*earlier != name || !holdsEarlierInstead(name)) return copyEarlier(*earlier, name, error);
         m_chosenEarlier.insert(name);
         return true;
+    }
+    // Nothing is opened before it is known to be a regular file (a device's
+    // open may act, /dev/tty's refuses with a reason that tells nothing),
+    // and a refusal names the chosen file and why.
+    constexpr uint64_t kAnySize = UINT64_MAX;
+    if (const sys::WholeFileRead looked = sys::lookAtWholeFile(source, kAnySize);
+        looked.outcome != sys::WholeFileRead::Outcome::read) {
+        error = source + sys::wholeFileFailure(looked, kAnySize);
+        return false;
     }
     const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, source);
     const sys::FileDescriptor in(walked.error ? -1

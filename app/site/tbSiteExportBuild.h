@@ -68,7 +68,7 @@
 #include "platform/sys/stamps.h"
 
 class tbSaveCalls;
-class tbWordsHash;
+class tbSiteExportHash;
 
 class tbSiteExportBuild {
 public:
@@ -157,7 +157,7 @@ private:
     // Makes the file `name`, fills it by `fill` (0 or the errno code; it
     // adds each piece it wrote to `hash`) and flushes it; a file not made
     // whole is removed.
-    using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd, tbWordsHash& hash)>;
+    using Fill = std::function<int(tbSaveCalls& calls, const std::string& target, int fd, tbSiteExportHash& hash)>;
     bool makeWhole(const std::string& name, const Fill& fill, std::string& error);
     bool writeFrom(int in, const std::string& name, std::string& error);
     bool makeFile(const std::string& name, int& fd, std::string& error);

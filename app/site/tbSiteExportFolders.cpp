@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/shell/tbFileAttributes.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteProofFolder.h"
 #include "app/site/tbSiteRecordStore.h"
@@ -26,10 +27,9 @@ std::function<void()>& stepWatch() {
 }
 
 // The lock file's name for one site: the folder it lies in by identity and
-// a 64-bit FNV-1a of its name, so any name fits in a file name.
+// the hash of its name, so any name fits in a file name.
 std::string lockName(const struct stat& parent, const std::string& site) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : site) hash = (hash ^ c) * 1099511628211ull;
+    const uint64_t hash = tbSiteNameHash(site);
     char name[96];
     std::snprintf(name, sizeof name, "export-%llx-%llx-%016llx.lock", static_cast<unsigned long long>(parent.st_dev),
                   static_cast<unsigned long long>(parent.st_ino), static_cast<unsigned long long>(hash));

@@ -34,7 +34,7 @@ inline constexpr uint64_t kSiteRecordMostBytes = 64 * 1024;
 // with the one its record names.
 enum class tbSiteRecordHash {
     Fnv1a64,  // tbBytesHash (tbNewBytesNote.h), a byte at a time
-    Xxh64,    // tbWordsHash.h, words in four lanes: what an export makes
+    Xxh64,    // tbSiteExportHash.h, words in four lanes: what an export makes
 };
 
 struct tbSiteRecordFile {

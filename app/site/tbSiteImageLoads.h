@@ -14,11 +14,20 @@
 // and the user's other work leave; a compressed picture takes the place of
 // its preview at a later frame (`takeReady`), or at once where the
 // compressed levels are needed (`finishAll`: the export reads level 0 back
-// from the device as the high set). What `finishAll` finds not yet started
-// it compresses itself, at the program's own priority: the user waits for
-// that. The full-size levels never go on the device uncompressed: on a
-// software device, their fresh memory alone cost the main thread half a
-// second a face.
+// from the device as the high set).
+//
+// Whatever the user waits for runs at the program's own priority: a lowered
+// thread cannot be raised again, and on a busy machine it may make next to
+// no headway, so `finishAll` never waits for one. It takes every picture
+// not yet compressed, one under way behind the program included (that
+// compression is stopped and its work dropped), and compresses them all at
+// once, each on threads of its own at the program's priority, telling its
+// progress box how many blocks are made. An owner that goes (a site closed
+// by New, Open or Exit) stops the compressions under way and waits for no
+// worker: each ends on its own, holding its own share of what it works on.
+// The full-size levels never go on the device uncompressed: on a software
+// device, their fresh memory alone cost the main thread half a second a
+// face.
 //
 // At most `workers` decodes run at a time (one core is left for the
 // window), and beside them one compression on `workers` threads at the
@@ -36,6 +45,7 @@
 #include <memory>
 
 #include "engine/graphics/simTextureDecode.h"
+#include "platform/sys/threadPriority.h"
 
 class simTexture;
 
@@ -44,13 +54,20 @@ public:
     // One worker per core but one, and at least one.
     static unsigned defaultWorkers();
 
+    // What a worker does as it begins a compression nobody waits for yet:
+    // steps out of the program's way (by default, lowers its thread's
+    // priority for good).
+    using Behind = std::function<void()>;
+
     // `compressedLaterAbove`: the pixels above which a picture is shown
     // before it is compressed (simDecodeTextureLevels).
     explicit tbSiteImageLoads(unsigned workers = defaultWorkers(),
-                              uint64_t compressedLaterAbove = kTextureCompressedLaterAbove);
+                              uint64_t compressedLaterAbove = kTextureCompressedLaterAbove,
+                              Behind behind = sys::lowerThisThreadsPriority);
     tbSiteImageLoads(const tbSiteImageLoads&) = delete;
     tbSiteImageLoads& operator=(const tbSiteImageLoads&) = delete;
-    // Drops the work not started and waits for the work running.
+    // Drops the work not started, stops the compressions under way and
+    // waits for none of it.
     ~tbSiteImageLoads();
 
     // Starts decoding the file of `texture` (made with simTextureDecoding::later).
@@ -64,19 +81,23 @@ public:
     // Puts the pictures compressed by now on their textures; true when one
     // was put on.
     bool takeReady();
-    // Waits for every picture and puts it on its texture; true when one was
-    // put on.
-    bool finishAll();
+    // Waits for every picture and puts it on its texture, compressing what
+    // is not compressed yet at the program's priority, every picture at
+    // once; true when one was put on. `progress` (may be null) is told the
+    // part done, 0 to 1, while it waits.
+    bool finishAll(const std::function<void(float)>& progress = nullptr);
     // Whether any picture is still decoded or compressed.
     bool busy() const { return !m_loads.empty(); }
 
 private:
     struct Load;
     struct Shared;
-    // Takes the compressed levels of every load that has them, waiting for
-    // them when `wait`.
-    bool take(bool wait);
+    // Compresses here every picture still waiting for its compression;
+    // false when none was.
+    bool compressWaiting(const std::function<void(float)>& progress);
 
-    std::unique_ptr<Shared> m_shared;
-    std::list<std::unique_ptr<Load>> m_loads;
+    // Shared with the workers, which outlive this object where it goes
+    // while they run.
+    std::shared_ptr<Shared> m_shared;
+    std::list<std::shared_ptr<Load>> m_loads;
 };

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/shell/tbNewBytesNote.h"
-#include "app/shell/tbWordsHash.h"
+#include "app/site/tbSiteExportHash.h"
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
@@ -28,7 +27,7 @@ sys::FileDescriptor recordsFolder(const sys::StampBook& book) {
 }
 
 std::string recordName(const std::string& sitePath) {
-    tbWordsHash hash;
+    tbSiteExportHash hash;
     hash.add(sitePath);
     char name[24];
     std::snprintf(name, sizeof name, "%016" PRIx64, hash.value());
@@ -62,13 +61,6 @@ std::optional<tbSiteRecord> readRecord(int folder, const std::string& name) {
         text.append(buffer, size_t(n));
     }
     return tbSiteRecordFromText(text);
-}
-
-template <typename Hash>
-std::optional<uint64_t> hashOfFile(int fd, off_t size) {
-    Hash hash;
-    if (!hash.addFile(fd, 0, size)) return std::nullopt;
-    return hash.value();
 }
 
 }  // namespace
@@ -125,8 +117,5 @@ void tbDropPendingSiteRecord(const sys::StampBook& book, const std::string& id, 
 bool tbHoldsRecordedBytes(int fd, const tbSiteRecordFile& file) {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || uint64_t(status.st_size) != file.size) return false;
-    const std::optional<uint64_t> hash = file.hashKind == tbSiteRecordHash::Fnv1a64
-                                             ? hashOfFile<tbBytesHash>(fd, off_t(file.size))
-                                             : hashOfFile<tbWordsHash>(fd, off_t(file.size));
-    return hash == file.hash;
+    return tbSiteHashOfFile(file.hashKind, fd, off_t(file.size)) == file.hash;
 }

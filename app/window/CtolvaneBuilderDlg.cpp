@@ -1,6 +1,7 @@
 #include "app/window/CtolvaneBuilderDlg.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -45,6 +46,7 @@
 #include "engine/graphics/simScene.h"
 #include "engine/graphics/simWindow.h"
 #include "platform/gfx/glDevice.h"
+#include "platform/ui/everyMove.h"
 #include "platform/ui/glViewCanvas.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/toolWindow.h"
@@ -378,8 +380,13 @@ void CtolvaneBuilderDlg::onFrameTimer(wxTimerEvent&) {
     if (!engineStarted_) {
         viewStart_->tick();
     } else if (app_.frameDrive().due() && view_->makeCurrent()) {
-        // A key whose release went astray would be read as held in this frame.
-        if (inputFeeder_) inputFeeder_->releaseKeysLetGo();
+        if (inputFeeder_) {
+            // The input due in this frame: a step of a gesture the program
+            // came to late.
+            inputFeeder_->nextFrame();
+            // A key whose release went astray would be read as held in this frame.
+            inputFeeder_->releaseKeysLetGo();
+        }
         app_.frameDrive().tick();
     } else if (app_.frameDrive().inFrame()) {
         // A box shown from inside a frame step runs this timer in its own
@@ -420,6 +427,8 @@ std::string CtolvaneBuilderDlg::startEngine() {
         placeStatusText();
     });
     view_->setExposeHandler([this] { app_.requestRedraw(); });
+    // A stroke the program comes to late still reaches it move by move.
+    ui::keepEveryMove(*view_);
     app_.initialise();
     inputFeeder_ = std::make_unique<ui::ViewInputFeeder>(windows_, [this](const win::MSG& message) {
         app_.windowProc(message.hwnd, message.message, message.wParam, message.lParam, false);
@@ -460,7 +469,10 @@ std::string CtolvaneBuilderDlg::startEngine() {
     app_.tools().setTool(app_.tools().tool());
     app_.tools().setMode(tbToolState::kModeNone);
     simLog("done...");
-    setStatusText("Ready");
+    // A log that cannot be kept is told once, where the eye goes first; its
+    // stand-in (the standard error stream) says it too.
+    const std::string logNotKept = app_.logNotKeptText();
+    setStatusText(logNotKept.empty() ? std::string("Ready") : logNotKept);
     setTitle(applicationTitle());
     // The bars go to their places beside the view as a project first shows
     // them, when the window has its real size (maximised, it gets that
@@ -586,15 +598,23 @@ float CtolvaneBuilderDlg::freeViewShare() const { return toolbars_.freeViewShare
 void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* window) {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) toolbars_.closePopups(window);
+    // The gate tells the engine where the pointer was when the event that
+    // it reads was made: a gesture the program came late to reaches the
+    // engine a step a frame, and the pointer's whereabouts go with it.
+    const auto track = [&](std::function<void()> whereabouts) {
+        if (inputFeeder_) inputFeeder_->inOrder(std::move(whereabouts), event.GetTimestamp());
+        else whereabouts();
+    };
     if (window == view_) {
         if (type == wxEVT_LEAVE_WINDOW) {
-            pointer_.pointerInView(false);
+            track([this] { pointer_.pointerInView(false); });
             return;
         }
         // A drag holds the mouse: its events come here from outside the view too.
         const wxSize size = view_->GetClientSize();
         const wxPoint at = event.GetPosition();
-        pointer_.pointerInView(at.x >= 0 && at.y >= 0 && at.x <= size.x && at.y <= size.y);
+        const bool inside = at.x >= 0 && at.y >= 0 && at.x <= size.x && at.y <= size.y;
+        track([this, inside] { pointer_.pointerInView(inside); });
         return;
     }
     // Leaving any other window says nothing about where the pointer went, and
@@ -602,9 +622,9 @@ void CtolvaneBuilderDlg::onPointerEvent(const wxMouseEvent& event, wxWindow* win
     // view's parents.
     if (type == wxEVT_LEAVE_WINDOW || type == wxEVT_MOUSEWHEEL) return;
     if (const std::optional<tbBar> bar = toolbars_.barOf(window)) {
-        pointer_.pointerOverBar(tbGatedWindowOf(*bar));
+        track([this, gated = tbGatedWindowOf(*bar)] { pointer_.pointerOverBar(gated); });
     } else {
-        pointer_.pointerElsewhere();
+        track([this] { pointer_.pointerElsewhere(); });
     }
 }
 
@@ -715,8 +735,10 @@ void CtolvaneBuilderDlg::showOptions() {
 void CtolvaneBuilderDlg::quitNow() {
     // The program has decided to end: a start from now on is the editor,
     // rather than one that asks this ending editor to come forward and is
-    // left with none. The settings this one saves on its way out replace
-    // the file whole, as every save does.
+    // left with none. The settings lock is taken first and held until this
+    // editor's settings are saved, so such a start reads them once saved,
+    // never what they were before nor a save half done.
+    if (tbOptions* options = app_.options()) options->holdUntilSaved();
     windows_.letGoOfInstanceClaim();
     if (IsModal()) EndModal(wxID_CANCEL);
 }

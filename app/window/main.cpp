@@ -44,7 +44,8 @@ constexpr const char* kMultipleInstances = "simApplication_multipleProgramInstan
 // without a word) and ends as a success: the user has their editor. Where
 // the claim's holder did not answer, the user has no editor to show: the
 // start says who holds the claim on standard error and in a box (a start
-// from the desktop has no terminal) and ends as a failure.
+// from the desktop has no terminal; none for a user who closed the box of
+// the wait to stop waiting) and ends as a failure.
 void tellOfTheRunningEditor(const ui::WxWindowSystem& windows) {
     const std::string notice = windows.laterStartNotice("TolvaneBuilder");
     std::fprintf(stderr, "%s\n", notice.c_str());
@@ -52,7 +53,8 @@ void tellOfTheRunningEditor(const ui::WxWindowSystem& windows) {
         exitStatus = 0;
         return;
     }
-    ui::showError(notice, "TolvaneBuilder");
+    // A user who closed the box of the wait needs no second box.
+    if (!windows.gaveUpOnOtherInstance()) ui::showError(notice, "TolvaneBuilder");
 }
 
 class TolvaneBuilderWxApp : public wxApp {
@@ -69,6 +71,7 @@ public:
         });
         ui::WxWindowSystem windows;
         windows.setStartupUserTime(startupUserTime);
+        windows.setProgramName("TolvaneBuilder");
         // The engine's in-view edit boxes cut, copy and paste through the desktop's clipboard.
         tbDesktopClipboard clipboard;
         simLinkEngineSystems(systemLinks());

@@ -5,7 +5,9 @@
 // "-SETTINGSPATH" as it is. After the program path, an argument starting
 // with '-' opens a key and any other becomes the value of the last key
 // (replacing an earlier one; a value before any key is dropped); empty
-// arguments are skipped. A test may give the arguments, or one command-line
+// arguments are skipped. A key that takes a value ("-SETTINGSPATH") takes
+// the argument after it whatever it starts with, so a folder named "-dash"
+// is its value, not another key. A test may give the arguments, or one command-line
 // text split as a shell would split what was typed (a double quote toggles
 // quoting and is dropped, a blank outside quotes ends an argument).
 #include <fstream>
@@ -49,6 +51,10 @@ std::vector<std::string> readOwnArguments() {
     return arguments;
 }
 
+// Whether a key is always followed by its value: the argument after it is
+// that value even when it starts with '-' (a folder named "-dash").
+bool takesValue(const std::string& key) { return key == "-SETTINGSPATH"; }
+
 std::vector<std::string> splitCommandLine(const std::string& text) {
     std::vector<std::string> tokens;
     std::string token;
@@ -87,12 +93,15 @@ std::vector<std::string> simApplication::processArguments() {
 void simApplication::parseCommandLine() {
     const std::vector<std::string> arguments = processArguments();
     m_commandLine.clear();
+    bool valueDue = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i].empty()) continue;
-        if (arguments[i][0] == '-') {
+        if (arguments[i][0] == '-' && !valueDue) {
             m_commandLine.emplace_back(arguments[i], std::string());
+            valueDue = takesValue(arguments[i]);
         } else if (!m_commandLine.empty()) {
             m_commandLine.back().second = arguments[i];
+            valueDue = false;
         }
     }
     m_programFolder = utils::getDirectory(arguments.empty() ? std::string() : arguments[0]);

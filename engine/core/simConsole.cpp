@@ -20,6 +20,12 @@ void writeToWindow(const std::string& text) {
     std::fflush(stdout);
 }
 
+// Where the log goes when its file cannot be kept.
+void writeToStandIn(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 simConsole::HostInfo simConsole::applicationInfo() {
@@ -54,10 +60,15 @@ simConsole::simConsole(std::string fileName, bool consoleWindow, const HostInfo&
         g_diagnosticFile = ::fdopen(opened.file.get(), "w");
         if (g_diagnosticFile) opened.file.release();
     }
-    if (!g_diagnosticFile)
-        printString("ERROR:simConsole:error opening diagnostic file: " + m_filePath +
-                    (opened.file ? std::string(": ") + std::strerror(errno) : sys::fileForWritingFailure(opened)) +
-                    "\n");
+    if (!g_diagnosticFile) {
+        const std::string why =
+            opened.file ? std::string(": ") + std::strerror(errno) : sys::fileForWritingFailure(opened);
+        // The standard error stream stands in for the file, from its first
+        // line on, so what the program's words send the user to is there.
+        m_notKept = "The log is not kept: " + m_filePath + why + ". Its lines go to the standard error stream instead.";
+        for (const std::string& text : m_history) writeToStandIn(text);
+        printString("ERROR:simConsole:error opening diagnostic file: " + m_filePath + why + "\n");
+    }
 
     print("Application information:\n");
     printString("version: " + host.version + "\n");
@@ -85,6 +96,8 @@ void simConsole::write(const std::string& text) {
     if (g_diagnosticFile) {
         std::fwrite(text.data(), 1, text.size(), g_diagnosticFile);
         std::fflush(g_diagnosticFile);
+    } else if (!m_notKept.empty()) {
+        writeToStandIn(text);
     }
     addHistoryLine(text);
 }

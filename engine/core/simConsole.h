@@ -4,7 +4,8 @@
 // lines through the console in the engine's console pointer (g_console).
 // Each text goes, unchanged and at once, to up to three places: the console
 // window (standard output here) when it was asked for, the diagnostic file in
-// the settings folder (written and flushed per call), and an in-memory
+// the settings folder (written and flushed per call; the standard error
+// stream stands in for it when it cannot be kept), and an in-memory
 // history of recent texts. The console adds nothing: no newline, time stamp
 // or level; callers end their lines with "\n" and may build one line from
 // several calls.
@@ -62,6 +63,13 @@ public:
     // The diagnostic file's path, and whether it is open.
     const std::string& getFilePath() const { return m_filePath; }
     bool hasFile() const;
+    // When the file could not be kept (a named pipe, another user's link,
+    // no permission at its name), the log goes to the standard error stream
+    // instead, its banner and the "ERROR:" line saying why included; this is
+    // the sentence for the user that says so, naming the file and why ("The
+    // log is not kept: <path> is a named pipe, not a file. ..."); "" while
+    // the file is kept.
+    const std::string& notKeptText() const { return m_notKept; }
 
 private:
     static HostInfo applicationInfo();
@@ -71,4 +79,5 @@ private:
     bool m_historyBusy = false;
     std::deque<std::string> m_history;
     std::string m_filePath;
+    std::string m_notKept;
 };

@@ -12,10 +12,16 @@ void log(const std::string& text) {
     if (g_console) g_console->printString(text);
 }
 
+std::string nameOf(const std::string& path, simResourceNaming naming) {
+    if (naming == simResourceNaming::fileName) return utils::getFileName(path);
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
 }  // namespace
 
-simResource::simResource(simCollectionItem* collection, std::string path, std::string optionWords)
-    : simCollectionItem(collection, utils::getFileName(path), false, true) {
+simResource::simResource(simCollectionItem* collection, std::string path, std::string optionWords,
+                         simResourceNaming naming)
+    : simCollectionItem(collection, nameOf(path, naming), false, true), m_naming(naming) {
     log("Loading: " + getName() + "...");
     m_folder = utils::getDirectory(path);
     m_path = std::move(path);

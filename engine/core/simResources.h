@@ -115,6 +115,11 @@ public:
     // is off by choice); false when the loader failed or the kind is unknown.
     bool loadUnknownResource(simCollectionItem* collection, std::string path, std::string optionWords);
 
+    // A resource whose file failed to load: the index passes over it from
+    // now on and every collection lets go of it, so that it is deleted
+    // instead of lingering, and the next request tries the file again.
+    static void releaseFailed(simResource* resource);
+
     // Registers the loader of one lower-case extension, replacing an earlier
     // one. The graphics system registers the texture, effect, model and
     // particle loaders when it is made.

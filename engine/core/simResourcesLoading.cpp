@@ -23,17 +23,14 @@ bool hasLoaderKind(const std::string& extension) {
            std::end(kLoaderExtensions);
 }
 
-// A resource whose file failed to load: the index passes over it from now on
-// and every collection lets go of it, so that it is deleted instead of
-// lingering, and the next request tries the file again.
-void releaseFailed(simResource* resource) {
+}  // namespace
+
+void simResources::releaseFailed(simResource* resource) {
     resource->setValid(false);
     while (!resource->isMarkedForDeletion() && !resource->getHolders().empty())
         resource->removeFromCollection(resource->getHolders().front(), false);
     if (!resource->isMarkedForDeletion()) resource->safeDelete();
 }
-
-}  // namespace
 
 bool loadCustomResource(std::string, std::string) {
     return false;

@@ -241,15 +241,18 @@ bool simScriptChargeAllocation(size_t bytes) {
 // Lua 5.1 compares two strings (`<`, `<=`, table.sort) by running strcoll
 // over both, once for every NUL byte in them, and reads a text as a number
 // (arithmetic on a string, `tonumber`, a library function's number
-// argument) by running strtod over it and walking the spaces after it: one
-// instruction whose work grows with the text, which the count never sees
-// (two 1 MB texts compared in a loop took the toolkit's host a minute under
-// a UTF-8 locale before its budget was spent). Lua calls both from its
-// shared library, where the dynamic linker finds a program's own definition
-// before the C library's: the two below stand in for them, charge the
-// text's length (an instruction for every `kScriptBytesPerInstruction`
-// bytes) to the host call in progress on this thread, and then do the work
-// with the C library's own. Outside every host call they charge nothing.
+// argument) by running strtod over it and walking the spaces after it, or
+// strtoul where it reads with a base (`tonumber(s, 16)`, and a "0x" text):
+// one instruction whose work grows with the text, which the count never
+// sees (two 1 MB texts compared in a loop took the toolkit's host a minute
+// under a UTF-8 locale before its budget was spent). Lua calls them from
+// its shared library, where the dynamic linker finds a program's own
+// definition before the C library's: the three below stand in for them,
+// charge the text's length to the host call in progress on this thread (an
+// instruction for every `kScriptBytesPerInstruction` bytes begun, and one
+// more for the call itself, so a text of NUL bytes, compared as a million
+// empty pieces, costs a million), and then do the work with the C
+// library's own. Outside every host call they charge nothing.
 // No Lua state is at hand to raise the spent budget's error here (the
 // running one may be a coroutine's), so once it is spent the work is left
 // undone (strcoll finds the texts equal, strtod reads no number), the host
@@ -262,7 +265,7 @@ namespace {
 // False when the budget of the host call in progress is spent, this charge
 // included: the work is then not to be done.
 bool chargeTextWork(size_t bytes) {
-    t_instructionsLeft -= static_cast<long long>(bytes / kScriptBytesPerInstruction);
+    t_instructionsLeft -= static_cast<long long>(bytes / kScriptBytesPerInstruction + 1);
     if (t_instructionsLeft > 0) return true;
     t_textWorkUndone = true;
     // Only fields of the state change: Lua allows it in the middle of an
@@ -292,6 +295,15 @@ extern "C" double strtod(const char* text, char** end) noexcept {
         return 0.0;
     }
     return library(text, end);
+}
+
+extern "C" unsigned long strtoul(const char* text, char** end, int base) noexcept {
+    static const auto library = cLibraryFunction<unsigned long (*)(const char*, char**, int)>("strtoul");
+    if (t_recovery && !chargeTextWork(std::strlen(text))) {
+        if (end) *end = const_cast<char*>(text);
+        return 0;
+    }
+    return library(text, end, base);
 }
 
 std::string simScriptValueText(lua_State* state, int index) {

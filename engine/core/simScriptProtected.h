@@ -55,7 +55,8 @@
 // before it runs (simScriptStrings, simScriptTables). The C library's work
 // Lua does inside one instruction, comparing two strings and reading a
 // number from a text, is charged by the texts' length where Lua calls it
-// (strcoll and strtod, simScriptProtected.cpp); writing a number makes at
+// (strcoll, strtod and strtoul, simScriptProtected.cpp), and each call at
+// least one instruction however short its texts; writing a number makes at
 // most 32 bytes. Once the budget is spent the allocator refuses every
 // request to grow but a small one (the budget's own error text needs one)
 // and that text work is left undone, so the few instructions run before the

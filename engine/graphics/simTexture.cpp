@@ -31,8 +31,8 @@ constexpr uint32_t kSlotState[] = {simRenderState_texture0, simRenderState_textu
 // ---- Loading from a file ----
 
 simTexture::simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords,
-                       simTextureDecoding decoding)
-    : simResource(collection, path, optionWords),
+                       simTextureDecoding decoding, simResourceNaming naming)
+    : simResource(collection, path, optionWords, naming),
       simDeviceDependantObject(optionWords.find("managedResourcePool") != std::string::npos) {
     m_managed = isUnregistered();
     m_loadedFromFile = 1;

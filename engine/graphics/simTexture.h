@@ -59,9 +59,11 @@ public:
 
     // Loads the file at `path` as the option words ask. Decoded later, a 2-D
     // texture reads and checks its file and chooses its layout, and has no
-    // device texture until its owner gives it levels.
+    // device texture until its owner gives it levels. Named as `naming`
+    // says in the registry's index (simResource).
     simTexture(simCollectionItem* collection, const std::string& path, const std::string& optionWords,
-               simTextureDecoding decoding = simTextureDecoding::now);
+               simTextureDecoding decoding = simTextureDecoding::now,
+               simResourceNaming naming = simResourceNaming::fileName);
     // An empty texture of one level: render-target usage when asked, else
     // dynamic (default pool) or none (managed).
     simTexture(simCollectionItem* collection, const std::string& name, int32_t width, int32_t height,

@@ -82,9 +82,11 @@ simDecodedLevels simDecodeTextureLevels(const uint8_t* data, size_t size, const 
 }
 
 simDecodedLevels simCompressTextureLevels(const simDecodedLevels& first, const uint8_t* data, size_t size,
-                                          const simTextureRequest& request, unsigned threads) {
+                                          const simTextureRequest& request, unsigned threads,
+                                          d3dx::ImageWork* work) {
     d3dx::ImageLoadDesc desc = simTextureLoadDesc(request);
     desc.threads = threads;
+    desc.work = work;
     simDecodedLevels out;
     d3dx::ImageResult result;
     if (first.image.surfaces.empty()) {

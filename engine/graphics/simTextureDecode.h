@@ -54,6 +54,8 @@ simDecodedLevels simDecodeTextureLevels(const uint8_t* data, size_t size, const 
 // The second step: the levels of a first step that was not final,
 // compressed to the request's format on up to `threads` threads (0: one per
 // core): its uncompressed levels, or the file (`data`, `size`) where the
-// first step decoded only the preview.
+// first step decoded only the preview. `work` (may be null) counts the
+// blocks made, and once stopped ends the step early with a failure.
 simDecodedLevels simCompressTextureLevels(const simDecodedLevels& first, const uint8_t* data, size_t size,
-                                          const simTextureRequest& request, unsigned threads);
+                                          const simTextureRequest& request, unsigned threads,
+                                          d3dx::ImageWork* work = nullptr);

@@ -122,8 +122,13 @@ std::uint32_t sizeOrDefault(std::uint32_t asked, std::uint32_t fallback) {
     return asked == 0 || asked == kDefault ? fallback : asked;
 }
 
+// Whether the caller stopped the work (ImageWork).
+bool stopped(const ImageLoadDesc& desc) { return desc.work && desc.work->stopped(); }
+ImageResult stoppedResult() { return ImageResult::failure(kResultFail, "the work was stopped"); }
+
 // The bitmaps of one face in the target size: the source's own levels where
-// the size is unchanged, then levels made with the mip filter.
+// the size is unchanged, then levels made with the mip filter; fewer once the
+// work is stopped.
 std::vector<Bitmap> targetLevels(const Image& source, std::uint32_t face, std::uint32_t width, std::uint32_t height,
                                  std::uint32_t levels, std::uint32_t firstToMake, const ImageLoadDesc& desc) {
     std::vector<Bitmap> bitmaps;
@@ -141,7 +146,7 @@ std::vector<Bitmap> targetLevels(const Image& source, std::uint32_t face, std::u
             bitmaps.push_back(surfaceToBitmap(source.surface(face, level), source.format));
         }
     }
-    while (bitmaps.size() < levels) {
+    while (bitmaps.size() < levels && !stopped(desc)) {
         bitmaps.push_back(nextMipLevel(bitmaps.back(), desc.mipFilter));
     }
     return bitmaps;
@@ -212,6 +217,9 @@ namespace {
 // source itself, or null to copy them), which saves a copy of every pixel of
 // a load that asks for the file's own size and format.
 ImageResult convertImage(const Image& source, Image* takeFrom, const ImageLoadDesc& desc, Image* out) {
+    if (stopped(desc)) {
+        return stoppedResult();
+    }
     ImageResult result = checkImage(source);
     if (!result.ok()) {
         return result;
@@ -262,6 +270,9 @@ ImageResult convertImage(const Image& source, Image* takeFrom, const ImageLoadDe
         }
         std::vector<Bitmap> bitmaps = targetLevels(source, face, width, height, levels,
                                                    copyKept ? firstToMake : kept, desc);
+        if (stopped(desc)) {
+            return stoppedResult();
+        }
         for (std::uint32_t level = copyKept ? firstToMake : 0; level < levels; ++level) {
             ImageSurface& surface = image.surface(face, level);
             if (formatIsCompressed(format)) {
@@ -274,7 +285,10 @@ ImageResult convertImage(const Image& source, Image* takeFrom, const ImageLoadDe
             }
         }
     }
-    std::vector<std::vector<std::uint8_t>> blocks = compressDxt(toCompress, format, desc.threads);
+    std::vector<std::vector<std::uint8_t>> blocks = compressDxt(toCompress, format, desc.threads, desc.work);
+    if (stopped(desc)) {
+        return stoppedResult();
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         compressedTargets[i]->bytes = std::move(blocks[i]);
     }

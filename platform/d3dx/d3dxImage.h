@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/d3dx/d3dxImageFilter.h"
+#include "platform/d3dx/d3dxImageThreads.h"
 #include "platform/d3dx/d3dxImageTypes.h"
 
 #include <cstddef>
@@ -69,6 +70,8 @@ struct ImageLoadDesc {
     std::uint32_t mipFilter = kFilterLinear;  // filter that makes missing mip levels
     bool cube = false;                   // the file must be a cube map; all six faces are loaded
     unsigned threads = 0;                // most threads a compression runs on (0: one per core)
+    ImageWork* work = nullptr;           // may stop the load (it fails, kResultFail) and counts its
+                                         // blocks compressed; null: runs to its end untold
 };
 
 // True when the data begins with the 8-byte scramble marker.

@@ -122,7 +122,7 @@ constexpr std::size_t kRowsPerClaim = 4;
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bitmaps, Format format,
-                                                   unsigned threads) {
+                                                   unsigned threads, ImageWork* work) {
     const std::size_t blockBytes = format == Format::DXT1 ? 8 : 16;
     std::vector<std::vector<std::uint8_t>> out(bitmaps.size());
     std::vector<BlockRow> rows;
@@ -140,6 +140,8 @@ std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bi
     const std::size_t averageRowBlocks = rows.empty() ? 1 : std::max<std::size_t>(1, blocks / rows.size());
     parallelFor(rows.size(), kRowsPerClaim, kBlocksPerThreadMinimum / averageRowBlocks + 1,
                 [&](std::size_t first, std::size_t last) {
+                    if (work && work->stopped()) return;
+                    std::uint64_t made = 0;
                     for (std::size_t r = first; r < last; ++r) {
                         const Bitmap& bitmap = bitmaps[rows[r].bitmap];
                         const std::uint32_t blocksAcross = (bitmap.width + 3) / 4;
@@ -150,7 +152,9 @@ std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bi
                             const int mask = gatherBlock(bitmap, bx, rows[r].row, rgba);
                             compressBlock(rgba, mask, format, target + bx * blockBytes);
                         }
+                        made += blocksAcross;
                     }
+                    if (work) work->blocksDone.fetch_add(made, std::memory_order_relaxed);
                 },
                 threads);
     return out;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/d3dx/d3dxImageFilter.h"
+#include "platform/d3dx/d3dxImageThreads.h"
 #include "platform/d3dx/d3dxImageTypes.h"
 
 #include <cstdint>
@@ -19,9 +20,11 @@ namespace d3dx {
 // parallel pass over all of them; the result has one byte vector per bitmap,
 // surfaceByteSize(format, w, h) long. Edge blocks of sizes that are not a
 // multiple of 4 compress only the pixels that exist. DXT1 keeps pixels with
-// alpha below 128 as transparent. `threads` 0 means one per core.
+// alpha below 128 as transparent. `threads` 0 means one per core. `work`
+// (may be null) counts the blocks made; once it is stopped, the rows not yet
+// begun are left as zeros.
 std::vector<std::vector<std::uint8_t>> compressDxt(const std::vector<Bitmap>& bitmaps, Format format,
-                                                   unsigned threads = 0);
+                                                   unsigned threads = 0, ImageWork* work = nullptr);
 
 // Decodes a surface of `format` blocks. `blocks` must hold at least
 // surfaceByteSize(format, width, height) bytes.

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/sys/pathWalk.h"
-#include "platform/sys/wholeFile.h"
 
 namespace sys {
 namespace {
@@ -32,6 +30,7 @@ FileForWriting openFileForWriting(const std::string& path, mode_t mode) {
     if (walked.error) {
         FileForWriting opened = refused(walked.error);
         opened.foreignLink = walked.foreignLink;
+        opened.refusedLink = walked.refusedLink;
         return opened;
     }
     if (walked.exists && !S_ISREG(walked.status.st_mode)) return notAFile(walked.status.st_mode);
@@ -57,10 +56,12 @@ FileForWriting openFileForWriting(const std::string& path, mode_t mode) {
 }
 
 std::string fileForWritingFailure(const FileForWriting& opened) {
-    if (opened.kind) return " is " + fileKindName(opened.kind) + ", not a file";
-    if (opened.danglingLink) return " is a link that leads nowhere";
-    if (opened.foreignLink) return " is reached through a link another user made, which is not followed";
-    return std::string(": ") + std::strerror(opened.error);
+    Refusal refusal;
+    refusal.kind = opened.kind;
+    refusal.danglingLink = opened.danglingLink;
+    refusal.link = opened.refusedLink;
+    refusal.error = opened.error;
+    return refusalWords(refusal, RefusedUse::writing);
 }
 
 }  // namespace sys

@@ -4,7 +4,7 @@
 // same walk).
 //
 // - The path is found by the one path walk (pathWalk.h): a link another
-//   user owns in a folder not theirs is never followed, anywhere on the
+//   user made is never followed, whatever folder it is in, anywhere on the
 //   way, so a start as root cannot be made to truncate a file of root's.
 // - Only a regular file is written: a named pipe (whose open would wait
 //   for a reader, and whose reader would then get the text), a folder, a
@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/refusalWords.h"
 
 namespace sys {
 
@@ -30,6 +31,7 @@ struct FileForWriting {
     int error = 0;        // the system's reason when not opened
     mode_t kind = 0;      // S_IFMT of what is there when it is no regular file
     bool foreignLink = false;   // refused: another user's link on the way (error EACCES)
+    RefusedLink refusedLink;    // with `foreignLink`: that link, its owner and where it leads
     bool danglingLink = false;  // refused: a link at the name leads nowhere (error ENOENT)
 };
 
@@ -37,8 +39,9 @@ struct FileForWriting {
 // file at `path` for writing, emptied.
 FileForWriting openFileForWriting(const std::string& path, mode_t mode = 0666);
 
-// Why `opened` is not open, as a sentence's end after the path (" is a
-// named pipe, not a file", ": Permission denied").
+// Why `opened` is not open, in the one set of words of refusals
+// (refusalWords.h), as a sentence's end after the path (" is a named pipe,
+// not a file", ": Permission denied (you may not write it)").
 std::string fileForWritingFailure(const FileForWriting& opened);
 
 }  // namespace sys

@@ -136,9 +136,14 @@ std::string userFolder(const std::string& variable, const std::string& defaultNa
 std::string documentsFolder() {
     // Another user's documents folder named by the variables: the
     // effective user's own, as the folder is the one the editor writes in.
-    return ownOr(userFolder("XDG_DOCUMENTS_DIR", "Documents"), [](const std::string& own) {
-        return isDirectory(own + "/Documents") ? own + "/Documents" : own;
-    });
+    return ownOr(userFolder("XDG_DOCUMENTS_DIR", "Documents"),
+                 [](const std::string&) { return passwordDocumentsFolder(); });
+}
+
+std::string passwordDocumentsFolder() {
+    const std::string own = passwordHomeFolder();
+    if (own.empty() || !isDirectory(own)) return {};
+    return isDirectory(own + "/Documents") ? own + "/Documents" : own;
 }
 std::string desktopFolder() { return userFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string picturesFolder() { return userFolder("XDG_PICTURES_DIR", "Pictures"); }

@@ -43,6 +43,12 @@ std::string userName(uid_t uid);
 // that folder does not exist either. Another user's such folder gives the
 // effective user's own home's Documents (or that home).
 std::string documentsFolder();
+// The documents folder under the password database's home of the
+// effective user, whatever the variables say: its Documents when that is a
+// folder, else the home itself; "" when the database names no home that is
+// a folder. Where the editor works when the folders the variables lead to
+// are another user's.
+std::string passwordDocumentsFolder();
 // The desktop and pictures folders, found the same way (XDG_DESKTOP_DIR,
 // $HOME/Desktop; XDG_PICTURES_DIR, $HOME/Pictures; else $HOME).
 std::string desktopFolder();

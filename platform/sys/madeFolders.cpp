@@ -17,6 +17,7 @@ int MadeFolders::make(const std::string& path, std::string& failedAt) {
         if (end != std::string::npos) end = path.find_first_not_of('/', end);
         WalkedPath walked = walkPath(AT_FDCWD, at);
         failedAt = at;
+        m_refusedLink = walked.refusedLink;
         if (walked.error != 0) return walked.error;
         if (walked.exists) {
             if (!S_ISDIR(walked.status.st_mode)) return ENOTDIR;

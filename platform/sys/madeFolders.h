@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/refusalWords.h"
 
 namespace sys {
 
@@ -22,6 +23,9 @@ public:
     // that could not be found or made (ENOTDIR: something not a folder is
     // at its name).
     int make(const std::string& path, std::string& failedAt);
+    // After a `make` that failed at another user's link (EACCES): that link,
+    // its owner and where it leads, for the user to be told; else empty.
+    const RefusedLink& refusedLink() const { return m_refusedLink; }
 
     // Removes the folders made, innermost first, each only while it is the
     // very folder made and empty.
@@ -35,6 +39,7 @@ private:
         ino_t inode;
     };
     std::vector<Made> m_made;
+    RefusedLink m_refusedLink;
 };
 
 }  // namespace sys

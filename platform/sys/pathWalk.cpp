@@ -73,12 +73,11 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
         if (entry && ::fstat(entry.get(), &status) != 0) return failed(std::move(walked), errno);
         if (!entry && !(last && errno == ENOENT)) return failed(std::move(walked), errno);
         if (entry && S_ISLNK(status.st_mode) && (!last || options.followLast)) {
-            struct stat folder {};
-            if (::fstat(current.get(), &folder) != 0) return failed(std::move(walked), errno);
-            if (!mayFollowLink(folder, status) || (options.ownLinksOnly && !isOwnLink(status))) {
+            if (!isOwnLink(status)) {
                 walked.foreignLink = true;
                 const std::string there = pathOfOpened(current.get());
                 walked.path = (there == "/" ? "" : there) + "/" + name;
+                walked.refusedLink = {walked.path, status.st_uid, readLink(entry.get())};
                 return failed(std::move(walked), EACCES);
             }
             if (noLinks || ++links > kMaxLinksFollowed) return failed(std::move(walked), ELOOP);
@@ -112,10 +111,6 @@ WalkedPath walk(int start, const std::string& path, const WalkOptions& options, 
 }
 
 }  // namespace
-
-bool mayFollowLink(const struct stat& folder, const struct stat& link) {
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
 
 bool isOwnLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
@@ -155,7 +150,7 @@ int openBeneath(int start, const std::string& relative, int flags, mode_t mode, 
         if (fd >= 0 || (errno != ENOSYS && errno != E2BIG && errno != EPERM)) return int(fd);
     }
     // No openat2 (an old kernel, a sandbox that forbids it), or links to be
-    // followed by the protected-links rule: the walk.
+    // followed by the link-owner rule: the walk.
     WalkOptions options;
     options.beneath = true;
     const WalkedPath walked = walk(start, relative, options, !followLinks);

@@ -6,14 +6,17 @@
 // - Each component is opened with openat(O_PATH|O_NOFOLLOW); a link is read
 //   with readlinkat and its text walked in turn. At most 40 links are
 //   followed in one walk (the kernel's own limit); beyond that: ELOOP.
-// - The protected-links rule holds for every link met, in the folder part,
-//   at the last name and along a chain, in every folder (not only the
-//   sticky ones the kernel guards, whatever the machine's
-//   fs.protected_symlinks says): a link is followed only when the follower
-//   or the folder's owner owns it. A teammate's link in a shared project
-//   folder, or one left in a folder that changed hands, could otherwise
-//   make the follower read a pipe of theirs or write any file of the
-//   follower's (root's, under sudo).
+// - Every link met, in the folder part, at the last name and along a chain,
+//   is followed only when the follower (the effective user) or root made
+//   it, whatever folder it stands in: a sticky shared one, one anyone may
+//   write, the follower's own, or another user's own. The kernel's
+//   protected-links rule (fs.protected_symlinks) also trusts a link its
+//   folder's owner made, and only in sticky folders; but a user's link in
+//   her own folder steers the follower just as well: a teammate's link in a
+//   shared project folder, one left in a folder that changed hands, or hers
+//   in her `TolvaneSim` inside a shared folder could otherwise make the
+//   follower read a pipe of theirs or write any file of the follower's
+//   (root's, under sudo).
 // - "Beneath" mode keeps a relative name under the folder it starts from:
 //   an absolute path, ".." above the start, or a link leading out fails
 //   with EXDEV (no name can lead out of it, as openat2's RESOLVE_BENEATH).
@@ -29,6 +32,7 @@
 #include <string>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/sys/refusalWords.h"
 
 namespace sys {
 
@@ -40,20 +44,17 @@ struct WalkOptions {
     bool beneath = false;
     // Follow a link at the last name (else it is reported as the entry).
     bool followLast = true;
-    // Follow only links of the follower's own or root's, wherever they
-    // stand (as `foreignLink` otherwise): for a walk to a folder about to
-    // be replaced, which no other user may steer, shared folder or not.
-    bool ownLinksOnly = false;
 };
 
 struct WalkedPath {
     // 0 when the folder of the last name was reached; else the errno code
     // (ENOENT: a folder on the way is missing; ENOTDIR; ELOOP: too many
     // links; EXDEV: out of the start in beneath mode; EACCES with
-    // `foreignLink`: a link another user owns in a folder not theirs; EISDIR:
+    // `foreignLink`: a link neither the follower nor root made; EISDIR:
     // the path names a folder, "." or "..", not an entry).
     int error = 0;
-    bool foreignLink = false;  // the walk stopped at another user's link in a folder not theirs
+    bool foreignLink = false;  // the walk stopped at a link another user made
+    RefusedLink refusedLink;   // with `foreignLink`: that link, its owner and where it leads, for the words
     bool throughLink = false;  // a link was followed somewhere on the way
     // The folder the last name really lives in (O_PATH|O_DIRECTORY), and
     // that name there (one component, never a followed link).
@@ -88,16 +89,12 @@ MissingTarget lookAtMissing(int start, const std::string& path);
 // last name unless `followLinks`). With `followLinks` false no link is
 // followed anywhere (ELOOP); the kernel's openat2 RESOLVE_BENEATH |
 // RESOLVE_NO_SYMLINKS does it where it has them. With links followed, the
-// walk above (its protected-links rule) finds the folder, then the name is
+// walk above (its link-owner rule) finds the folder, then the name is
 // opened there. The new descriptor, or -1 with errno set.
 int openBeneath(int start, const std::string& relative, int flags, mode_t mode, bool followLinks);
 
-// Whether a link (its lstat) in a folder (its stat) may be followed: only
-// when the follower (the effective user) or the folder's owner owns it.
-bool mayFollowLink(const struct stat& folder, const struct stat& link);
-
 // Whether a link (its lstat) is the follower's (the effective user's) or
-// root's.
+// root's: the only links the walk follows.
 bool isOwnLink(const struct stat& link);
 
 // The path the kernel gives for an open descriptor (/proc/self/fd): ""

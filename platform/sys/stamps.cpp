@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -220,6 +221,12 @@ std::string notYours(const std::string& path, uid_t owner, bool editorsOwn = fal
 // itself must be the effective user's. -1 with `why` for the user ("" when
 // it is not there and not to be made), and `foreign` set to that folder
 // and its owner when another user's folder was in the way.
+// The program's folder in the user's home that holds its state where the
+// state home is another user's.
+std::string elsewhereName(const std::string& program) { return "." + program + "-state"; }
+
+std::atomic<uint64_t> listings{0};
+
 int openStateHome(const std::string& path, bool make, std::string& why, std::optional<MovedFolder>& foreign) {
     foreign.reset();
     if (path.empty() || path[0] != '/') {
@@ -369,7 +376,7 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
 }
 
 StampBook::StampBook(const std::string& program, StampBookOpening opening) {
-    const bool make = opening == StampBookOpening::make;
+    const bool make = opening != StampBookOpening::existing;
     std::string state = stateHomeFolder();
     std::optional<MovedFolder> foreign;
     FileDescriptor home(openStateHome(state, make, m_whyNotOpen, foreign));
@@ -399,7 +406,7 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
             home = FileDescriptor(openStateHome(candidate, false, why, foreignToo));
             if (!home) continue;
             state = candidate;
-            programName = "." + program + "-state";
+            programName = elsewhereName(program);
             elsewhere = MovedFolder{foreign->from, state + "/" + programName, foreign->owner};
             break;
         }
@@ -408,6 +415,10 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     m_programPath = state + "/" + programName;
     m_program = FileDescriptor(openPrivateChild(home.get(), state, programName, make, m_whyNotOpen, m_movedAside));
     if (!m_program) return;
+    if (opening == StampBookOpening::folderOnly) {
+        m_whyNotOpen.clear();
+        return;
+    }
     m_folder =
         FileDescriptor(openPrivateChild(m_program.get(), m_programPath, "stamps", make, m_whyNotOpen, m_movedAside));
     if (!m_folder) {
@@ -416,6 +427,28 @@ StampBook::StampBook(const std::string& program, StampBookOpening opening) {
     }
     m_whyNotOpen.clear();
     m_elsewhere = std::move(elsewhere);
+}
+
+StampBook StampBook::keptElsewhere(const std::string& program) {
+    StampBook book;
+    const std::string name = elsewhereName(program);
+    for (const std::string& candidate : {homeFolder(), passwordHomeFolder()}) {
+        std::string why;
+        std::optional<MovedFolder> foreign;
+        MovedFolder none;
+        const FileDescriptor home(openStateHome(candidate, false, why, foreign));
+        if (!home) continue;
+        const std::string path = candidate + "/" + name;
+        FileDescriptor folder(openPrivateChild(home.get(), candidate, name, false, why, none));
+        if (!folder) continue;
+        FileDescriptor stamps(openPrivateChild(folder.get(), path, "stamps", false, why, none));
+        if (!stamps) continue;
+        book.m_program = std::move(folder);
+        book.m_programPath = path;
+        book.m_folder = std::move(stamps);
+        break;
+    }
+    return book;
 }
 
 namespace {
@@ -512,7 +545,10 @@ std::optional<Stamp> StampBook::readFile(const std::string& file) const {
     return stamp;
 }
 
+uint64_t stampBookListings() { return listings.load(); }
+
 std::vector<StampLabel> StampBook::list() const {
+    ++listings;
     std::vector<StampLabel> labels;
     const int folder = m_folder.get();
     for (const std::string& name : folderEntries(folder)) {
@@ -557,6 +593,14 @@ std::optional<Stamp> StampBook::read(const StampLabel& label) const {
 std::vector<Stamp> StampBook::all(const std::string& kind) const {
     std::vector<Stamp> stamps;
     for (const StampLabel& label : labels(kind))
+        if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
+    return stamps;
+}
+
+std::vector<Stamp> StampBook::everyStamp() const {
+    std::vector<Stamp> stamps;
+    if (!isOpen()) return stamps;
+    for (const StampLabel& label : list())
         if (std::optional<Stamp> stamp = read(label)) stamps.push_back(std::move(*stamp));
     return stamps;
 }

@@ -43,6 +43,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -112,8 +113,10 @@ std::optional<Stamp> stampOf(const std::string& kind, const std::string& id, int
                              int fd, const struct stat* target, const std::string& targetPath);
 
 // Whether a stamp book is made when missing: a writer about to stamp makes
-// it; a look for stamps needs only what is there (none, when it is not).
-enum class StampBookOpening { make, existing };
+// it; a look for stamps needs only what is there (none, when it is not); a
+// file of the program's own beside the book (a lock) needs the program's
+// state folder alone, made when missing, and no book in it.
+enum class StampBookOpening { make, existing, folderOnly };
 
 // A folder moved aside: where it was, where it is, whose it is.
 struct MovedFolder {
@@ -122,12 +125,18 @@ struct MovedFolder {
     uid_t owner = 0;
 };
 
+// How many times a book of this process listed its folder: what a piece of
+// work costs in listings, whatever the book holds, for tests to count.
+uint64_t stampBookListings();
+
 // The user's own stamp folder (see above).
 class StampBook {
 public:
     // Opens (makes when missing, by `opening`) <state home>/`program`/stamps;
     // isOpen() is false when it is not the user's own folder, cannot be
-    // made, or (`existing`) is not there.
+    // made, or (`existing`) is not there. With `folderOnly` only
+    // <state home>/`program` is opened (programFolder()), and isOpen() is
+    // false.
     explicit StampBook(const std::string& program, StampBookOpening opening = StampBookOpening::make);
 
     bool isOpen() const { return m_folder.isOpen(); }
@@ -149,6 +158,13 @@ public:
     // `to` is "" when the state home is used.
     const MovedFolder& elsewhere() const { return m_elsewhere; }
 
+    // The book the user's home kept while the state home was another
+    // user's folder (<home>/.<program>-state, as elsewhere() names it),
+    // when it is there and the user's alone; looked for only, never made.
+    // What was noted there is the user's still, and found nowhere else: a
+    // book in the state home takes it in once that home is usable again.
+    static StampBook keptElsewhere(const std::string& program);
+
     // Writes `stamp` under its id and ".partial" (O_EXCL, locked) and names
     // it (stampFileName) once whole, never over another; flushed to the
     // disk with the folder when `durable`. 0 or the errno code.
@@ -168,6 +184,8 @@ public:
     std::optional<Stamp> read(const StampLabel& label) const;
     // Every stamp of `kind`.
     std::vector<Stamp> all(const std::string& kind) const;
+    // Every stamp, whatever its kind (the folder listed afresh).
+    std::vector<Stamp> everyStamp() const;
     // From now on the folder is listed once, at the next look, each stamp
     // file is read at most once, and what this book records or forgets is
     // kept in step with that reading: for one piece of work (a save) that
@@ -186,6 +204,8 @@ public:
     std::optional<Stamp> find(int folder, const std::string& name, const std::string& kind) const;
 
 private:
+    StampBook() = default;
+
     FileDescriptor m_program;
     std::string m_programPath;
     FileDescriptor m_folder;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/pathWalk.h"
@@ -58,10 +57,18 @@ WholeFileRead readSeen(int folder, const std::string& name, const struct stat& s
 
 }  // namespace
 
-WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
-    bytes.clear();
-    const WalkedPath walked = walkPath(AT_FDCWD, path);
-    if (walked.error) return failure(walked.error);
+namespace {
+
+// Walks to `path` and looks at what is there without opening it: `read`
+// with the folder and name in `walked` when a regular file is there (its
+// size unchecked), else the read's outcome.
+WholeFileRead look(const std::string& path, WalkedPath& walked) {
+    walked = walkPath(AT_FDCWD, path);
+    if (walked.error) {
+        WholeFileRead reading = failure(walked.error);
+        if (walked.foreignLink) reading.refusedLink = walked.refusedLink;
+        return reading;
+    }
     if (!walked.exists) {
         // A link at the name: told as what it leads to, never as "no file".
         const MissingTarget missing = lookAtMissing(AT_FDCWD, path);
@@ -71,7 +78,28 @@ WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes
         reading.danglingLink = missing.dangling;
         return reading;
     }
+    if (!S_ISREG(walked.status.st_mode)) return outcome(WholeFileRead::Outcome::notAFile, walked.status.st_mode);
+    return outcome(WholeFileRead::Outcome::read);
+}
+
+}  // namespace
+
+WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    WalkedPath walked;
+    const WholeFileRead looked = look(path, walked);
+    if (looked.outcome != WholeFileRead::Outcome::read) return looked;
     return readSeen(walked.folder.get(), walked.name, walked.status, bytes, maxBytes);
+}
+
+WholeFileRead lookAtWholeFile(const std::string& path, uint64_t maxBytes) {
+    WalkedPath walked;
+    const WholeFileRead looked = look(path, walked);
+    if (looked.outcome != WholeFileRead::Outcome::read) return looked;
+    if (uint64_t(walked.status.st_size) > maxBytes) return outcome(WholeFileRead::Outcome::tooLarge);
+    // What the open would be refused for, asked without opening.
+    if (::faccessat(walked.folder.get(), walked.name.c_str(), R_OK, AT_EACCESS) != 0) return failure(errno);
+    return looked;
 }
 
 WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
@@ -81,29 +109,27 @@ WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<u
     return readSeen(folder, name, seen, bytes, maxBytes);
 }
 
-std::string fileKindName(mode_t kind) {
-    switch (kind & S_IFMT) {
-        case S_IFREG: return "a file";
-        case S_IFDIR: return "a folder";
-        case S_IFIFO: return "a named pipe";
-        case S_IFCHR: return "a character device";
-        case S_IFBLK: return "a block device";
-        case S_IFSOCK: return "a socket";
-        default: return "something that is no file";
+Refusal refusalOf(const WholeFileRead& reading, uint64_t maxBytes) {
+    Refusal refusal;
+    switch (reading.outcome) {
+        case WholeFileRead::Outcome::read: break;
+        case WholeFileRead::Outcome::notAFile: refusal.kind = reading.kind; break;
+        case WholeFileRead::Outcome::tooLarge:
+            refusal.tooLarge = true;
+            refusal.cap = maxBytes;
+            break;
+        case WholeFileRead::Outcome::failed:
+            refusal.error = reading.error;
+            refusal.danglingLink = reading.danglingLink;
+            refusal.link = reading.refusedLink;
+            break;
     }
+    return refusal;
 }
 
 std::string wholeFileFailure(const WholeFileRead& reading, uint64_t maxBytes) {
-    switch (reading.outcome) {
-        case WholeFileRead::Outcome::read: return "";
-        case WholeFileRead::Outcome::notAFile: return " is " + fileKindName(reading.kind) + ", not a file";
-        case WholeFileRead::Outcome::tooLarge:
-            return maxBytes >= (uint64_t(1) << 20) ? " is larger than " + std::to_string(maxBytes >> 20) + " MiB"
-                                                   : " is larger than " + std::to_string(maxBytes >> 10) + " KiB";
-        case WholeFileRead::Outcome::failed: break;
-    }
-    if (reading.danglingLink) return " is a link that leads nowhere";
-    return std::string(": ") + std::strerror(reading.error);
+    if (reading.outcome == WholeFileRead::Outcome::read) return "";
+    return refusalWords(refusalOf(reading, maxBytes), RefusedUse::reading);
 }
 
 }  // namespace sys

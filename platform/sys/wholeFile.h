@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/refusalWords.h"
+
 namespace sys {
 
 struct WholeFileRead {
@@ -33,6 +35,9 @@ struct WholeFileRead {
     // Failed with ENOENT because a link stands at the name and leads
     // nowhere: something is there, which a write must not make a file of.
     bool danglingLink = false;
+    // Failed with EACCES because the walk met another user's link, which it
+    // does not follow: the link, its owner and where it leads.
+    RefusedLink refusedLink;
 };
 
 // Reads the regular file at `path` whole into `bytes` (empty unless read).
@@ -41,14 +46,20 @@ WholeFileRead readWholeFile(const std::string& path, std::vector<uint8_t>& bytes
 // is not followed but told as what it is.
 WholeFileRead readWholeFileAt(int folder, const std::string& name, std::vector<uint8_t>& bytes, uint64_t maxBytes);
 
-// What a file's kind (S_IFMT) is called in a sentence: "a folder", "a named
-// pipe", ...
-std::string fileKindName(mode_t kind);
+// What would be read at `path`, looked at and never opened: `read` when a
+// regular file of at most `maxBytes` is there (nothing is read), else what
+// the read would give. For a choice to be refused before anything else is
+// done with it (the file browser's OK, a sound about to be copied).
+WholeFileRead lookAtWholeFile(const std::string& path, uint64_t maxBytes);
 
-// Why a read that was not `read` gave nothing, as a sentence's end after the
-// path: "is a named pipe, not a file", "is larger than 64 MiB", "is a link
-// that leads nowhere", or the system's reason (": No such file or
-// directory"), for the one box or log line a reader gives.
+// Why a read that was not `read` gave nothing, in the one set of words of
+// refusals (refusalWords.h), as a sentence's end after the path: "is a named
+// pipe, not a file", "is larger than 64 MiB, ...", "is reached through the
+// link ...", or the system's reason (": No such file or directory"), for the
+// one box or log line a reader gives.
 std::string wholeFileFailure(const WholeFileRead& reading, uint64_t maxBytes);
+
+// The same as the refusal it is, for words of a caller's own.
+Refusal refusalOf(const WholeFileRead& reading, uint64_t maxBytes);
 
 }  // namespace sys

@@ -22,7 +22,10 @@
 // After wx: Xlib's macros (None, Status, Bool) would clash with its names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
+#include <X11/extensions/Xfixes.h>
+
+#include "platform/ui/localProcess.h"
+#include "platform/ui/windowClient.h"
 
 namespace ui {
 
@@ -38,6 +41,9 @@ constexpr char kRaiseRequest[] = "_TOLVANE_BRING_FORWARD";
 constexpr char kRaiseAnswer[] = "_TOLVANE_CAME_FORWARD";
 // Set on an editor's window from its claim until its engine has started.
 constexpr char kStarting[] = "_TOLVANE_STARTING";
+// How often a later start that waits looks at the editor's process and
+// tells its caller that it still waits.
+constexpr std::chrono::milliseconds kLookEvery{100};
 // The screen the claim is made on, whichever screen the display's name
 // picks: one editor per display, not per screen.
 constexpr int kClaimScreen = 0;
@@ -95,34 +101,13 @@ std::string userName(uid_t uid) {
     return "with id " + std::to_string(uid);
 }
 
-// The client that made `window`, as the server's X-Resource extension
-// tells its process; the process's user is what this system says of it.
-std::string describeClient(Display* display, Window window) {
-    pid_t pid = 0;
-    int eventBase = 0, errorBase = 0;
-    if (XResQueryExtension(display, &eventBase, &errorBase)) {
-        XResClientIdSpec asked{window, XRES_CLIENT_ID_PID_MASK};
-        long count = 0;
-        XResClientIdValue* ids = nullptr;
-        // A server too old for client ids answers with an error.
-        CaughtErrors errors(display);
-        if (XResQueryClientIds(display, 1, &asked, &count, &ids) == Success) {
-            for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
-            XResClientIdsDestroy(count, ids);
-        }
-    }
-    char windowText[32];
-    std::snprintf(windowText, sizeof windowText, "0x%lx", window);
-    if (pid <= 0)
-        return "a client whose process the X server does not tell (its window " + std::string(windowText) + ")";
+// The process `pid` as a notice names it: its id and, where this system
+// shows it, its user.
+std::string describeProcess(pid_t pid, const LocalProcess& process) {
     std::string text = "process " + std::to_string(pid);
-    struct stat process{};
     // A client on another machine or out of this one's sight has no entry.
-    if (stat(("/proc/" + std::to_string(pid)).c_str(), &process) == 0)
-        text += " of user " + userName(process.st_uid);
-    else
-        text += " (not one this system shows: another machine's, or another container's)";
-    return text;
+    if (process.exists) return text + " of user " + userName(process.user);
+    return text + " (not one this system shows: another machine's, or another container's)";
 }
 
 }  // namespace
@@ -144,14 +129,12 @@ unsigned long startupUserTime(const char* startupId) {
 // event loop's watch on the connection while this start owns the selection.
 class InstanceSelection::Claim : public wxEventLoopSourceHandler {
 public:
-    enum class Outcome { owned, otherAnswered, otherSilent, failed };
+    enum class Outcome { owned, otherAnswered, otherSilent, gaveUp, failed };
 
     Claim(Display* display, RaiseHandler onRaise, const Options& options)
         : display_(display),
           onRaise_(std::move(onRaise)),
-          userTime_(options.userTime),
-          answerWait_(options.answerWait),
-          startingWait_(options.startingWait) {}
+          options_(options) {}
     ~Claim() override {
         delete source_;
         // Closing the connection destroys the window and frees the selection.
@@ -163,8 +146,7 @@ public:
     // Makes the window and claims the selection `name`, or asks its owner
     // to come forward and waits for its answer; `*problem` says what
     // failed, `*holder` who held the claim and did not answer.
-    Outcome claim(const std::string& name, const std::function<void()>& beforeClaiming, std::string* problem,
-                  std::string* holder);
+    Outcome claim(const std::string& name, std::string* problem, ClaimHolder* holder);
     bool owned() const { return owned_; }
     // Takes the owner's mark of an editor still starting off.
     void markStarted();
@@ -176,24 +158,32 @@ public:
     void OnExceptionWaiting() override { handleEvents(); }
 
 private:
+    using Clock = std::chrono::steady_clock;
     // What a later start heard from the owner it asked.
-    enum class Heard { answer, ownerGone, nothing };
+    enum class Heard { answer, ownerChanged, nothing, gaveUp };
 
     Window root() const { return RootWindow(display_, kClaimScreen); }
     // The server's time now, from the change it reports for an empty
     // append to a property of the window (ICCCM's way to a timestamp).
     Time serverTime();
-    // One look at the selection under a grab: claims it when free, else
-    // watches its owner for its end and, when `ask`, asks it to come
-    // forward. None when this start now owns it, the owner otherwise;
-    // nothing when the round must be tried again.
-    std::optional<Window> oneRound(Time now, bool ask);
-    // Waits for the answer of the owner asked, and longer while it says it
-    // is still starting.
-    Heard awaitAnswer(Window owner);
+    // Has the server tell this connection of every change of the
+    // selection's owner; false when it cannot (no XFixes).
+    bool watchOwner();
+    // Whether `event` tells of the selection changing hands away from
+    // `owner` (None: any change at all).
+    bool ownerChanged(const XEvent& event, Window owner) const;
+    // One look at the selection under a grab. Claims it when it is free,
+    // and, when `keeping` (the editor holding on to its claim), also when
+    // a window no client made owns it; else, when not `keeping`, asks its
+    // owner to come forward. None when this start owns it, the owner
+    // otherwise; nothing when the round must be tried again.
+    std::optional<Window> oneRound(Time now, bool keeping);
+    // Waits for the answer of the owner asked: a short while, and as long
+    // as it is an editor of the user's at work (see the header).
+    Heard awaitAnswer(Window owner, ClaimHolder* holder);
     bool isStarting(Window owner);
-    // Claims the selection again once the client that took it is gone.
-    void claimAgain();
+    // Claims the selection again where another client left it free.
+    void keepClaim();
     // Tells the screen's clients that the selection has a new owner.
     void announce(Time time);
     void handleEvents();
@@ -203,26 +193,22 @@ private:
 
     Display* display_;
     RaiseHandler onRaise_;
-    Time userTime_;
-    std::chrono::milliseconds answerWait_;
-    std::chrono::milliseconds startingWait_;
+    Options options_;
     std::chrono::milliseconds waited_{0};
     Window window_ = 0;
     Atom starting_ = 0;
     Atom selection_ = 0;
     Atom raiseRequest_ = 0;
     Atom raiseAnswer_ = 0;
+    // The first event number of the XFixes extension; -1 without it.
+    int fixesEvents_ = -1;
     Time claimed_ = 0;
     bool owned_ = false;
-    // The client's window that took the selection from the editor, watched
-    // for its end.
-    Window taker_ = 0;
     wxEventLoopSource* source_ = nullptr;
 };
 
-InstanceSelection::Claim::Outcome InstanceSelection::Claim::claim(const std::string& name,
-                                                                  const std::function<void()>& beforeClaiming,
-                                                                  std::string* problem, std::string* holder) {
+InstanceSelection::Claim::Outcome InstanceSelection::Claim::claim(const std::string& name, std::string* problem,
+                                                                  ClaimHolder* holder) {
     // A child the editor starts must not keep its connection, and with it
     // the selection, alive after the editor has ended.
     fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
@@ -240,27 +226,33 @@ InstanceSelection::Claim::Outcome InstanceSelection::Claim::claim(const std::str
     const long one = 1;
     XChangeProperty(display_, window_, starting_, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&one), 1);
-    if (beforeClaiming) beforeClaiming();
+    // Watched before the first look, so no change after it goes unseen.
+    const bool watching = watchOwner();
+    if (options_.beforeClaiming) options_.beforeClaiming();
     for (int round = 0; round < kMostRounds; ++round) {
-        const std::optional<Window> owner = oneRound(serverTime(), true);
+        const std::optional<Window> owner = oneRound(serverTime(), false);
         if (!owner) continue;
         if (*owner == None) {
             source_ = wxEventLoopBase::AddSourceForFD(ConnectionNumber(display_), this, wxEVENT_SOURCE_INPUT);
             if (!source_) *problem = "the event loop cannot watch the display for later starts";
+            if (!watching)
+                *problem = "the X server has no XFixes extension, so the editor cannot take its claim back "
+                           "from another client";
             // Requests that came with the claim's answers are queued already.
             handleEvents();
             return Outcome::owned;
         }
-        switch (awaitAnswer(*owner)) {
+        switch (awaitAnswer(*owner, holder)) {
             case Heard::answer:
                 return Outcome::otherAnswered;
-            case Heard::ownerGone:
+            case Heard::ownerChanged:
                 continue;
+            case Heard::gaveUp:
+                return Outcome::gaveUp;
             case Heard::nothing:
                 // An owner that gave the selection to another client
                 // meanwhile is not the one to name: that one is asked.
                 if (XGetSelectionOwner(display_, selection_) != *owner) continue;
-                *holder = describeClient(display_, *owner);
                 return Outcome::otherSilent;
         }
     }
@@ -275,44 +267,68 @@ Time InstanceSelection::Claim::serverTime() {
     return event.xproperty.time;
 }
 
-std::optional<Window> InstanceSelection::Claim::oneRound(Time now, bool ask) {
+bool InstanceSelection::Claim::watchOwner() {
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(display_, &eventBase, &errorBase)) return false;
+    // Selection events came with the extension's first version, which a
+    // client must ask for before it uses any.
+    int major = 1, minor = 0;
+    XFixesQueryVersion(display_, &major, &minor);
+    fixesEvents_ = eventBase;
+    XFixesSelectSelectionInput(display_, window_, selection_,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    return true;
+}
+
+bool InstanceSelection::Claim::ownerChanged(const XEvent& event, Window owner) const {
+    if (fixesEvents_ < 0 || event.type != fixesEvents_ + XFixesSelectionNotify) return false;
+    const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (notice.selection != selection_) return false;
+    // A window destroyed or a client gone leaves the selection free.
+    return notice.subtype != XFixesSetSelectionOwnerNotify || notice.owner != owner;
+}
+
+std::optional<Window> InstanceSelection::Claim::oneRound(Time now, bool keeping) {
     CaughtErrors errors(display_);
     XGrabServer(display_);
     Window owner = XGetSelectionOwner(display_, selection_);
-    if (owner == None) {
+    bool claimedNow = false;
+    // A root window owns it only where a client put it, and answers no
+    // one: the editor takes its claim back from it as from no owner. A
+    // start leaves it, to name it.
+    if (owner != window_ &&
+        (owner == None || (keeping && whoMadeWindow(display_, owner).maker != WindowClient::Maker::client))) {
         XSetSelectionOwner(display_, selection_, window_, now);
         owner = XGetSelectionOwner(display_, selection_);
-        if (owner == window_) {
-            XUngrabServer(display_);
-            errors.end();
-            claimed_ = now;
-            owned_ = true;
-            taker_ = 0;
-            announce(now);
-            return None;
-        }
+        claimedNow = owner == window_;
     }
-    if (owner != None) {
-        // Its end is heard as the destruction of its window, which the
-        // server reports however its client ends.
-        XSelectInput(display_, owner, StructureNotifyMask);
-        if (ask) {
-            XEvent request{};
-            request.xclient.type = ClientMessage;
-            request.xclient.window = owner;
-            request.xclient.message_type = raiseRequest_;
-            request.xclient.format = 32;
-            request.xclient.data.l[0] = static_cast<long>(userTime_ ? userTime_ : now);
-            request.xclient.data.l[1] = static_cast<long>(selection_);
-            request.xclient.data.l[2] = static_cast<long>(window_);
-            XSendEvent(display_, owner, False, NoEventMask, &request);
-        }
+    if (!keeping && owner != None && owner != window_) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = owner;
+        request.xclient.message_type = raiseRequest_;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(options_.userTime ? options_.userTime : now);
+        request.xclient.data.l[1] = static_cast<long>(selection_);
+        request.xclient.data.l[2] = static_cast<long>(window_);
+        XSendEvent(display_, owner, False, NoEventMask, &request);
     }
     XUngrabServer(display_);
+    const int error = errors.end();
+    if (owner == window_) {
+        owned_ = true;
+        if (claimedNow) {
+            claimed_ = now;
+            announce(now);
+        }
+        return Window{None};
+    }
+    owned_ = false;
     // A claim the server turned down (its time before the selection's last
     // change: an editor that ended after this start took its time), or an
     // owner gone before the request reached it: look again.
-    if (owner == None || errors.end() != 0) return std::nullopt;
+    if (owner == None || error != 0) return std::nullopt;
     return owner;
 }
 
@@ -333,9 +349,16 @@ bool InstanceSelection::Claim::isStarting(Window owner) {
     return errors.end() == 0 && read && type != None;
 }
 
-InstanceSelection::Claim::Heard InstanceSelection::Claim::awaitAnswer(Window owner) {
-    const auto began = std::chrono::steady_clock::now();
-    auto deadline = began + answerWait_;
+InstanceSelection::Claim::Heard InstanceSelection::Claim::awaitAnswer(Window owner, ClaimHolder* holder) {
+    const auto began = Clock::now();
+    const WindowClient client = whoMadeWindow(display_, owner);
+    const pid_t pid = client.maker == WindowClient::Maker::client ? client.pid : 0;
+    const LocalProcess process = lookAtProcess(pid);
+    // Only an editor of this user's on this machine is waited for past the
+    // short wait: its mark and its silence mean it is at work. Any other
+    // client can set the mark, and its silence means nothing.
+    const bool editor = process.exists && process.isThisProgram && process.user == geteuid();
+    StoppedWatch watch(pid);
     for (;;) {
         while (XPending(display_)) {
             XEvent event;
@@ -343,30 +366,43 @@ InstanceSelection::Claim::Heard InstanceSelection::Claim::awaitAnswer(Window own
             if (event.type == ClientMessage && event.xclient.message_type == raiseAnswer_ &&
                 event.xclient.window == window_ && static_cast<Atom>(event.xclient.data.l[1]) == selection_)
                 return Heard::answer;
-            if (event.type == DestroyNotify && event.xdestroywindow.window == owner) return Heard::ownerGone;
+            if (ownerChanged(event, owner)) return Heard::ownerChanged;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         waited_ = std::chrono::duration_cast<std::chrono::milliseconds>(now - began);
-        if (now >= deadline && deadline < began + startingWait_ && isStarting(owner)) {
-            deadline = std::min(now + answerWait_, began + startingWait_);
-            // The look may have read the answer off the connection.
-            continue;
+        if (editor) watch.look(now);
+        const bool stopped = editor && watch.stoppedFor(options_.answerWait);
+        const bool starting = editor && !stopped && waited_ < options_.startingWait && isStarting(owner);
+        const bool late = editor && !stopped && !starting && waited_ < options_.livePatience;
+        if (starting || (late && waited_ >= options_.answerWait)) {
+            if (options_.whileWaiting && !options_.whileWaiting(LaterStartWait{starting, pid, waited_})) {
+                *holder = {ClaimHolder::Kind::waitedFor, describeProcess(pid, process), pid};
+                return Heard::gaveUp;
+            }
+        } else if (waited_ >= options_.answerWait) {
+            if (editor)
+                *holder = {stopped ? ClaimHolder::Kind::stoppedEditor : ClaimHolder::Kind::silentEditor,
+                           describeProcess(pid, process), pid};
+            else if (client.maker == WindowClient::Maker::server)
+                *holder = {ClaimHolder::Kind::rootWindow, {}, 0};
+            else if (pid <= 0)
+                *holder = {ClaimHolder::Kind::unnamedClient, {}, 0};
+            else
+                *holder = {ClaimHolder::Kind::client, describeProcess(pid, process), pid};
+            return Heard::nothing;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        if (left.count() <= 0) return Heard::nothing;
+        // The look at the mark may have read events off the connection.
+        if (XQLength(display_) > 0) continue;
         pollfd readable{ConnectionNumber(display_), POLLIN, 0};
-        poll(&readable, 1, static_cast<int>(left.count()) + 1);
+        poll(&readable, 1, static_cast<int>(kLookEvery.count()));
     }
 }
 
-void InstanceSelection::Claim::claimAgain() {
-    for (int round = 0; round < kMostRounds; ++round) {
-        const std::optional<Window> owner = oneRound(serverTime(), false);
-        if (!owner) continue;
-        // Owned again, or the new owner watched until it goes.
-        taker_ = *owner;
-        return;
-    }
+void InstanceSelection::Claim::keepClaim() {
+    for (int round = 0; round < kMostRounds; ++round)
+        // Owned again, or left to a client that took it with a window of
+        // its own, until the server says that it went.
+        if (oneRound(serverTime(), true)) return;
 }
 
 void InstanceSelection::Claim::announce(Time time) {
@@ -393,12 +429,12 @@ void InstanceSelection::Claim::handleEvents() {
         } else if (event.type == SelectionRequest) {
             answer(event.xselectionrequest);
         } else if (event.type == SelectionClear && event.xselectionclear.selection == selection_) {
-            // Another client took the selection: later starts now ask it,
-            // and the editor takes the selection back once it is gone.
+            // Another client took the selection: later starts now ask it.
+            // The owner's change that comes with it says whether the
+            // editor takes it back.
             owned_ = false;
-            claimAgain();
-        } else if (event.type == DestroyNotify && taker_ && event.xdestroywindow.window == taker_) {
-            claimAgain();
+        } else if (ownerChanged(event, window_)) {
+            keepClaim();
         }
     }
 }
@@ -462,7 +498,7 @@ InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRa
     }
     claim_ = std::make_unique<Claim>(display, std::move(onRaise), options);
     const std::string selection = "_TOLVANE_" + namePart(title) + "_U" + std::to_string(geteuid());
-    switch (claim_->claim(selection, options.beforeClaiming, &problem_, &silentHolder_)) {
+    switch (claim_->claim(selection, &problem_, &holder_)) {
         case Claim::Outcome::owned:
             break;
         case Claim::Outcome::otherAnswered:
@@ -471,6 +507,7 @@ InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRa
             claim_.reset();
             break;
         case Claim::Outcome::otherSilent:
+        case Claim::Outcome::gaveUp:
             otherIsRunning_ = true;
             waited_ = claim_->waited();
             claim_.reset();
@@ -494,12 +531,43 @@ void InstanceSelection::started() {
 std::string InstanceSelection::laterStartNotice(const std::string& program) const {
     if (!otherIsRunning_) return {};
     if (otherAnswered_) return program + " is already running on this display: asked it to come to the front.";
-    return program + " did not start: its claim on this display is held by " + silentHolder_ +
-           ", which was asked to come to the front and did not answer within " +
-           std::to_string((waited_.count() + 500) / 1000) +
-           " seconds. If that is an editor that is stopped or does not respond, end it; if it is no editor, end "
-           "that client or ask its user to. Then start " +
-           program + " again.";
+    const std::string seconds = std::to_string((waited_.count() + 500) / 1000) + " seconds";
+    const std::string didNotStart = program + " did not start: ";
+    const std::string again = " Then start " + program + " again.";
+    switch (holder_.kind) {
+        case ClaimHolder::Kind::waitedFor:
+            return didNotStart + "stopped waiting for the " + program + " already running on this display (" +
+                   holder_.who + "), which had not answered within " + seconds + ".";
+        case ClaimHolder::Kind::stoppedEditor:
+            return didNotStart + "its claim on this display is held by " + holder_.who + ", a " + program +
+                   " that is stopped and cannot answer. Continue it (kill -CONT " + std::to_string(holder_.pid) +
+                   ") or end it." + again;
+        case ClaimHolder::Kind::silentEditor:
+            return didNotStart + "its claim on this display is held by " + holder_.who + ", a " + program +
+                   " that runs but did not answer within " + seconds + ". If it does not respond, end it." +
+                   again;
+        case ClaimHolder::Kind::rootWindow:
+            return didNotStart + "another client of this display took its claim on the display and gave it to "
+                                 "the display's root window, which cannot answer. End the program that took it "
+                                 "(or the session it runs in)." +
+                   again;
+        case ClaimHolder::Kind::unnamedClient:
+            return didNotStart + "another client of this display took its claim on the display (the X server "
+                                 "does not tell its process) and did not answer within " +
+                   seconds + ". End the program that took it (or the session it runs in)." + again;
+        case ClaimHolder::Kind::client:
+            break;
+    }
+    return didNotStart + "its claim on this display is held by " + holder_.who +
+           ", which was asked to come to the front and did not answer within " + seconds +
+           ". If that is an editor that is stopped or does not respond, end it; if it is no editor, end "
+           "that client or ask its user to." +
+           again;
+}
+
+std::string InstanceSelection::waitingNotice(const std::string& program, const LaterStartWait& wait) {
+    return program + " is already running on this display (process " + std::to_string(wait.pid) + ") and " +
+           (wait.starting ? "is still starting" : "has not answered yet") + ": waiting for it to come to the front.";
 }
 
 std::string InstanceSelection::setupNotice(const std::string& program) const {

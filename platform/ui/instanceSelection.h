@@ -24,15 +24,30 @@
 // to which the editor answers once it came forward. The toolkit takes the
 // startup notification out of the environment as it opens the display, so
 // the program reads its time before (startupUserTime). The owner is looked
-// up, watched and sent to in that same grab, so it cannot vanish unseen. The
-// start waits a short while for the answer; when the owner goes meanwhile
-// (an editor ending, which lets go of its claim as it decides to end) it
-// looks again and may become the editor; when no answer comes it names the
-// client that holds the claim (its process and user, as the server's
-// X-Resource extension tells) and runs no editor.
+// up and sent to in that same grab, and the selection's changes of hands
+// are watched from before it (the XFixes selection events), so no change
+// goes unseen. The start waits a short while for the answer; when the
+// owner changes meanwhile (an editor ending, which lets go of its claim as
+// it decides to end) it looks again and may become the editor.
 //
-// The editor claims again once a client that took its selection is gone,
-// so a later start never finds the name free while the editor runs.
+// Past that short while the start trusts only what this system confirms:
+// an owner whose client is a process of this machine that runs this very
+// program under this user is an editor of the user's. For as long as that
+// editor runs (its process is not left stopped) the start waits, telling
+// its caller that it does (whileWaiting), up to a long patience; while the
+// editor marks itself starting it waits up to a longer one. It names the
+// holder and what to do only when the editor is stopped, silent past that
+// patience, or the owner is no editor of the user's on this machine; and
+// it names only what it knows: an owner that is a root window, or whose
+// client the server's X-Resource extension does not name, is "another
+// client of the display".
+//
+// The editor watches the selection (the XFixes selection events, as
+// clipboard managers do) and claims again whenever it is free or owned by
+// a window no client made: let go of, given to the root window (which any
+// client may do), or its taker gone. A client that took it with a window
+// of its own keeps it while it lives. A later start thus finds the editor
+// whatever another client did with its claim.
 //
 // The connection is its own rather than the toolkit's: the claim lasts
 // exactly as long as the process (or until it is let go of), whatever the
@@ -42,12 +57,25 @@
 // display itself; a later start says only what it heard from the owner.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace ui {
+
+// What a later start waits for past its short wait for an answer.
+struct LaterStartWait {
+    // The editor says it is still starting (else it has started and is
+    // late to answer).
+    bool starting = false;
+    // The editor's process.
+    pid_t pid = 0;
+    // How long the start has waited since it asked.
+    std::chrono::milliseconds waited{0};
+};
 
 // How a start claims the selection.
 struct InstanceSelectionOptions {
@@ -66,6 +94,33 @@ struct InstanceSelectionOptions {
     // InstanceSelection::started): an editor loading on a busy machine may
     // answer nothing for many seconds, however well it is.
     std::chrono::milliseconds startingWait{180000};
+    // How long it waits for an editor of the user's that runs (its process
+    // is not left stopped) and has not answered: one at work on a busy
+    // machine may take many seconds, and only one silent this long is
+    // named as not answering.
+    std::chrono::milliseconds livePatience{120000};
+    // Told as soon as the start waits for an editor past the short wait
+    // (at once for one still starting), then again about every tenth of a
+    // second while it waits, so the caller can say that it waits and keep
+    // its own windows alive; giving false ends the wait (the user gave up).
+    std::function<bool(const LaterStartWait&)> whileWaiting;
+};
+
+// Who held the claim when a later start ran no editor, as far as the start
+// knows it.
+struct ClaimHolder {
+    enum class Kind {
+        client,          // a client the server names: `who`
+        unnamedClient,   // a client whose process the server does not tell
+        rootWindow,      // a client gave the selection to a root window
+        stoppedEditor,   // an editor of the user's that is stopped: `who`
+        silentEditor,    // an editor of the user's, running and silent: `who`
+        waitedFor,       // an editor the user stopped waiting for: `who`
+    };
+    Kind kind = Kind::client;
+    // "process 1234 of user ann".
+    std::string who;
+    pid_t pid = 0;
 };
 
 class InstanceSelection {
@@ -86,6 +141,8 @@ public:
     bool otherIsRunning() const { return otherIsRunning_; }
     // True when that owner answered that it came forward.
     bool otherAnswered() const { return otherAnswered_; }
+    // True when the user ended the wait for that owner's answer.
+    bool gaveUp() const { return holder_.kind == ClaimHolder::Kind::waitedFor && otherIsRunning_; }
     // Whether this start owns the selection (and takes requests).
     bool owned() const;
     // Lets go of the selection for good, as the editor decides to end: a
@@ -107,15 +164,16 @@ public:
     // What a start that could not claim the selection tells the user before
     // it runs; empty when it could.
     std::string setupNotice(const std::string& program) const;
+    // What a later start tells the user while it waits for the editor.
+    static std::string waitingNotice(const std::string& program, const LaterStartWait& wait);
 
 private:
     class Claim;
     std::unique_ptr<Claim> claim_;
     bool otherIsRunning_ = false;
     bool otherAnswered_ = false;
-    // The client that held the claim and did not answer, as the server
-    // names it ("process 1234 of user ann").
-    std::string silentHolder_;
+    // Who held the claim and did not answer.
+    ClaimHolder holder_;
     // How long the start waited for that holder's answer.
     std::chrono::milliseconds waited_{0};
     std::string problem_;

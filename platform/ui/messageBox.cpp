@@ -52,6 +52,61 @@ std::string breakLongRuns(const std::string& text, size_t longest) {
     return out;
 }
 
+namespace {
+
+// One line of the text (no line break in it) into `out`, broken as
+// wrapToWidth says.
+void wrapLine(std::string_view line, int width, const TextWidth& measure, std::string& out) {
+    std::string shown;  // the line being filled
+    auto endLine = [&] {
+        out += shown;
+        out += '\n';
+        shown.clear();
+    };
+    size_t at = 0;
+    for (;;) {
+        const size_t space = line.find(' ', at);
+        const std::string_view word = line.substr(at, space == std::string_view::npos ? line.size() - at : space - at);
+        const std::string joined = shown.empty() ? std::string(word) : shown + " " + std::string(word);
+        if (measure(joined) <= width) {
+            shown = joined;
+        } else {
+            if (!shown.empty()) endLine();
+            if (measure(std::string(word)) <= width) {
+                shown = word;
+            } else {
+                // Wider alone than the box: broken between characters.
+                for (size_t c = 0; c < word.size();) {
+                    const size_t length = utf8::decode(word, c).length;
+                    const std::string longer = shown + std::string(word.substr(c, length));
+                    if (!shown.empty() && measure(longer) > width) endLine();
+                    shown.append(word, c, length);
+                    c += length;
+                }
+            }
+        }
+        if (space == std::string_view::npos) break;
+        at = space + 1;
+    }
+    out += shown;
+}
+
+}  // namespace
+
+std::string wrapToWidth(const std::string& text, int width, const TextWidth& measure) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t at = 0;;) {
+        const size_t end = text.find('\n', at);
+        wrapLine(std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at), width,
+                 measure, out);
+        if (end == std::string::npos) break;
+        out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
 ScriptedAnswers::ScriptedAnswers(std::deque<MessageAnswer> answers)
     : answers_(std::move(answers)), previous_(g_script) {
     g_script = this;

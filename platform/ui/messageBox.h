@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ inline void showError(const std::string& text, const std::string& title, wxWindo
 // it. Characters are counted whole in UTF-8.
 inline constexpr size_t kLongestUnbrokenRun = 72;
 std::string breakLongRuns(const std::string& text, size_t longest = kLongestUnbrokenRun);
+
+// The width of a line of text in pixels, as the box's font draws it.
+using TextWidth = std::function<int(const std::string& line)>;
+// The text with its lines broken so that none is wider than `width` as
+// `measure` gives it: at the last space that lets a line fit (the space
+// goes), else between two characters of a word that is wider than `width`
+// alone (a word of 70 letters in a box of 500 pixels); the text's own line
+// breaks stay. A character wider than `width` stands on a line of its own.
+// Whatever the text, the box is then never wider than `width` and its text.
+std::string wrapToWidth(const std::string& text, int width, const TextWidth& measure);
 
 // Replaces the boxes with scripted answers for one scope (a test).
 class ScriptedAnswers {

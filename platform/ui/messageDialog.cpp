@@ -56,8 +56,12 @@ MessageDialog::MessageDialog(wxWindow* parent, const MessageBoxRequest& request)
     // windows show an overlay bar only while the pointer is over them, and a
     // box whose end is out of sight must say so from the start.
     auto* view = new wxPanel(this, wxID_ANY);
-    auto* text = new wxStaticText(view, wxID_ANY, wxText(breakLongRuns(request.text)));
-    text->Wrap(std::min(FromDIP(520), area.width * 3 / 4));
+    // Wrapped here rather than by the toolkit, which leaves a word wider
+    // than the box on a line of its own as wide as the word.
+    auto* text = new wxStaticText(view, wxID_ANY, wxString());
+    const auto measure = [text](const std::string& line) { return text->GetTextExtent(wxText(line)).x; };
+    const int width = std::min(FromDIP(520), area.width * 3 / 4);
+    text->SetLabel(wxText(wrapToWidth(breakLongRuns(request.text), width, measure)));
     const wxSize textSize = text->GetBestSize();
     text->SetSize(textSize);
     const int room = area.height * 2 / 3;
@@ -92,7 +96,32 @@ MessageDialog::MessageDialog(wxWindow* parent, const MessageBoxRequest& request)
     SetSizer(whole);
     addButtons(request.kind);
     Fit();
+    place(area);
 
+    // The frame a window manager puts round the box is known only once the
+    // box is shown: before that the toolkit guesses it, and for the
+    // process's first window the guess left the client area 25 px shorter
+    // than the text. So while it is shown the box is fitted again to its
+    // frame whenever its client area is short of what it needs (once for
+    // each size it is given, so a manager that will not grant it is not
+    // asked again and again).
+    Bind(wxEVT_IDLE, [this, area](wxIdleEvent& event) {
+        event.Skip();
+        const wxSize client = GetClientSize();
+        const wxSize need = GetSizer()->GetMinSize();
+        if (!IsShown() || client == refittedFrom_ || (client.x >= need.x && client.y >= need.y)) return;
+        refittedFrom_ = client;
+        const wxSize frame = GetSize() - client;
+        SetClientSize(std::min(need.x, area.width - frame.x), std::min(need.y, area.height - frame.y));
+        place(area);
+    });
+}
+
+void MessageDialog::place(const wxRect& area) {
+    // Never larger than the screen's work area, frame included.
+    const wxSize size = GetSize();
+    if (size.x > area.width || size.y > area.height)
+        SetSize(std::min(size.x, area.width), std::min(size.y, area.height));
     const wxRect overRect = over_ ? over_->GetScreenRect() : wxRect();
     Move(messageBoxPosition(GetSize(), over_ ? &overRect : nullptr, area));
 }

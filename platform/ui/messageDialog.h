@@ -3,11 +3,14 @@
 // over the window it belongs to.
 //
 // The text wraps at words (a long path or name is broken first, see
-// breakLongRuns) to a width the screen has room for; a text taller than two
+// breakLongRuns, and a word wider than the box between its characters, see
+// wrapToWidth) to a width the screen has room for; a text taller than two
 // thirds of the screen scrolls inside the box, so the buttons stay in view,
 // and a scroll bar beside it shows from the start that there is more.
 // The box is centred over its main window when one is shown, else on the
-// screen, and moved inside the screen's work area wherever that puts it.
+// screen, and moved inside the screen's work area wherever that puts it; it
+// is never wider or taller than that area, and once shown it is fitted
+// again to the frame the window manager gave it.
 #pragma once
 
 #include <wx/dialog.h>
@@ -31,8 +34,12 @@ public:
 
 private:
     void addButtons(MessageBoxKind kind);
+    // Keeps the box within `area` (the work area) and puts it in its place there.
+    void place(const wxRect& area);
 
     wxWindow* over_ = nullptr;
+    // The client size the box was last fitted again from.
+    wxSize refittedFrom_;
 };
 
 // Where a box of `size` goes: centred over `over` (null: over `area`), then

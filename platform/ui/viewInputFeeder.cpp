@@ -34,6 +34,9 @@ bool isButtonMessage(win::UINT message) {
     return false;
 }
 
+// The display server's time of an event, as the pacing reads it.
+uint32_t madeTime(long madeMs) { return static_cast<uint32_t>(madeMs); }
+
 // A press or release of Shift, Ctrl or Alt (a character's code may have
 // the same number).
 bool isModifierKey(const win::MSG& message) {
@@ -60,25 +63,47 @@ int ViewInputFeeder::FilterEvent(wxEvent& event) {
         releaseAllKeys();
         return Event_Skip;
     }
+    if (event.GetEventType() == wxEVT_SET_FOCUS) {
+        if (const auto* box = dynamic_cast<const wxTextEntry*>(wxDynamicCast(event.GetEventObject(), wxWindow)))
+            textUndo_.tookKeyboard(*box);
+        return Event_Skip;
+    }
     if (const auto* mouse = dynamic_cast<const wxMouseEvent*>(&event)) catchUpModifiers(*mouse);
     win::MSG message;
     if (translate(event, &message)) {
+        // Ctrl+Z in a text box undoes its typing, or else goes to the view
+        // for Edit > Undo; the box itself keeps no undo to act on it.
+        if (wxTextEntry* box = undoKeyInTextBox(event)) {
+            if (!textUndo_.undoTyping(*box)) send(message, event.GetTimestamp());
+            return Event_Processed;
+        }
         // Typed into a text box, a key (Space too) belongs to the text alone.
         if (isTypedIntoText(event, message)) return Event_Skip;
-        send(message);
+        send(message, event.GetTimestamp());
     }
     return isSwallowed(event) ? Event_Processed : Event_Skip;
 }
 
-void ViewInputFeeder::send(const win::MSG& message) {
+void ViewInputFeeder::inOrder(std::function<void()> action, long madeMs) {
+    paced_.add(std::move(action), PacedInput::Step::none, madeTime(madeMs));
+}
+
+void ViewInputFeeder::send(const win::MSG& message, long madeMs) {
     if (isButtonMessage(message.message) && (message.hwnd != movedIn_ || message.lParam != movedTo_))
-        send(win::MSG{message.hwnd, win::WM_MOUSEMOVE, 0, message.lParam});
+        send(win::MSG{message.hwnd, win::WM_MOUSEMOVE, 0, message.lParam}, madeMs);
+    PacedInput::Step step = PacedInput::Step::none;
     if (message.message == win::WM_MOUSEMOVE) {
         movedIn_ = message.hwnd;
         movedTo_ = message.lParam;
+        if (buttonsDown_.any()) step = PacedInput::Step::move;
     }
+    for (size_t i = 0; i < kButtonMessages.size(); ++i) {
+        if (message.message == kButtonMessages[i].downMessage) buttonsDown_.set(i);
+        if (message.message == kButtonMessages[i].upMessage) buttonsDown_.reset(i);
+    }
+    if (isButtonMessage(message.message)) step = PacedInput::Step::button;
     trackKey(message);
-    sink_(message);
+    paced_.add([this, message] { sink_(message); }, step, madeTime(madeMs));
 }
 
 void ViewInputFeeder::catchUpModifiers(const wxMouseEvent& event) {
@@ -96,7 +121,7 @@ void ViewInputFeeder::catchUpModifiers(const wxMouseEvent& event) {
         const bool system = key == win::VK_MENU;
         const win::UINT message =
             system ? (held ? win::WM_SYSKEYDOWN : win::WM_SYSKEYUP) : (held ? win::WM_KEYDOWN : win::WM_KEYUP);
-        send(win::MSG{window, message, key, 0});
+        send(win::MSG{window, message, key, 0}, event.GetTimestamp());
     }
 }
 
@@ -110,6 +135,14 @@ bool ViewInputFeeder::isTypedIntoText(const wxEvent& event, const win::MSG& mess
     // A key the engine was told is down still goes up there.
     const bool release = message.message == win::WM_KEYUP || message.message == win::WM_SYSKEYUP;
     return !(release && message.wParam < keysDown_.size() && keysDown_.test(message.wParam));
+}
+
+wxTextEntry* ViewInputFeeder::undoKeyInTextBox(const wxEvent& event) {
+    const auto* key = dynamic_cast<const wxKeyEvent*>(&event);
+    if (!key || key->GetEventType() != wxEVT_KEY_DOWN || key->GetKeyCode() != 'Z' ||
+        key->GetModifiers() != wxMOD_CONTROL)
+        return nullptr;
+    return dynamic_cast<wxTextEntry*>(wxDynamicCast(event.GetEventObject(), wxWindow));
 }
 
 void ViewInputFeeder::trackKey(const win::MSG& message) {
@@ -134,14 +167,14 @@ void ViewInputFeeder::releaseKeysLetGo() {
         if (key == win::VK_CAPITAL || key == win::VK_NUMLOCK || key == win::VK_SCROLL) continue;
         if (keysDown_.test(key) && !held_(key)) letGo.push_back(key);
     }
-    // Their releases may still be on their way; a later frame asks again.
-    if (letGo.empty() || (waiting_ && waiting_())) return;
+    // Their releases may still be on their way, or wait in the pacing
+    // behind input made while the key was held; a later frame asks again.
+    if (letGo.empty() || paced_.waiting() || (waiting_ && waiting_())) return;
     for (const win::UINT key : letGo) sendRelease(key);
 }
 
 void ViewInputFeeder::sendRelease(win::UINT key) {
-    keysDown_.reset(key);
-    sink_(win::MSG{nullptr, key == win::VK_MENU ? win::WM_SYSKEYUP : win::WM_KEYUP, key, 0});
+    send(win::MSG{nullptr, key == win::VK_MENU ? win::WM_SYSKEYUP : win::WM_KEYUP, key, 0}, 0);
 }
 
 bool ViewInputFeeder::translate(const wxEvent& event, win::MSG* message) {

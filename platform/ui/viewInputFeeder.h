@@ -27,7 +27,9 @@
 //  - keys typed into a text-entry control (a name box of a tool bar) stay
 //    with it, Space included: Delete there edits the text, not the model;
 //    only the release of a key the engine already has down still goes to it,
-//    and Shift, Ctrl and Alt, which type nothing;
+//    and Shift, Ctrl and Alt, which type nothing; Ctrl+Z undoes the box's
+//    own typing (textBoxUndo.h), and where there is none goes to the view
+//    as Edit > Undo;
 //  - Shift, Ctrl and Alt as every mouse event reports them held: before the
 //    event's own message, a press or release of each the engine was told
 //    otherwise of. Whichever control holds the keyboard (a bar's box, under
@@ -46,6 +48,12 @@
 //    window while the focus finds its way back to the main window, and a
 //    key left down is reported held and makes the view draw every frame
 //    from then on.
+//
+// The messages go to the sink paced (pacedInput.h): a gesture the program
+// came to late reaches the engine a step a frame, as it was made, and the
+// host hands over what is due once a frame (`nextFrame`). What the host
+// must change in step with them (where the pointer is, for the mouse gate)
+// goes in their order through `inOrder`.
 #pragma once
 
 #include <bitset>
@@ -56,6 +64,8 @@
 #include <wx/eventfilter.h>
 
 #include "platform/ui/keyboardState.h"
+#include "platform/ui/pacedInput.h"
+#include "platform/ui/textBoxUndo.h"
 #include "platform/ui/virtualKeys.h"
 #include "platform/win/winTypes.h"
 
@@ -95,6 +105,13 @@ public:
     // held. Asks the keyboard nothing while no key is down.
     void releaseKeysLetGo();
 
+    // Once a frame, before the engine reads its input: hands over the
+    // input that is due (pacedInput.h).
+    void nextFrame() { paced_.nextFrame(); }
+    // Runs `action` in its place among the messages of the events that
+    // came before and after it (now, where none waits).
+    void inOrder(std::function<void()> action, long madeMs);
+
 private:
     bool translateMouse(const wxMouseEvent& event, win::MSG* message);
     bool translateKey(const wxKeyEvent& event, win::MSG* message);
@@ -102,10 +119,13 @@ private:
     // or let go of other than it was told.
     void catchUpModifiers(const wxMouseEvent& event);
     // Hands a message to the sink, noting the keys it presses or releases,
-    // after a move to a button message's place when the last move was not there.
-    void send(const win::MSG& message);
+    // after a move to a button message's place when the last move was not
+    // there. `madeMs`: the event's time (0 for one the feeder makes itself).
+    void send(const win::MSG& message, long madeMs);
     // A key event of a text-entry control that the engine must not see.
     bool isTypedIntoText(const wxEvent& event, const win::MSG& message) const;
+    // The text box a press of Ctrl+Z was typed into; null for any other event.
+    static wxTextEntry* undoKeyInTextBox(const wxEvent& event);
     // A wheel event wx handed on from a child window to its parent: the
     // same turn again.
     bool isHandedOnWheel(const wxMouseEvent& event);
@@ -120,7 +140,12 @@ private:
     Sink sink_;
     HeldQuery held_;
     WaitingQuery waiting_;
+    PacedInput paced_;
+    TextBoxUndo textUndo_;
     std::bitset<256> keysDown_;
+    // The mouse buttons the engine was told are down: a move while one is
+    // is a step of a gesture.
+    std::bitset<3> buttonsDown_;
     // The window and place of the last move sent.
     win::HWND movedIn_ = nullptr;
     win::LPARAM movedTo_ = 0;

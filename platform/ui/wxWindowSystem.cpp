@@ -6,6 +6,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "platform/ui/laterStartWaitNotice.h"
+
 namespace ui {
 
 namespace {
@@ -105,6 +107,9 @@ bool WxWindowSystem::activateOtherInstance(const std::string& title) {
     instance_.reset();
     InstanceSelection::Options options;
     options.userTime = startupUserTime_;
+    // Shown only while the start waits, gone once it has its answer.
+    LaterStartWaitNotice waiting(programName_);
+    options.whileWaiting = [&waiting](const LaterStartWait& wait) { return waiting.tell(wait); };
     instance_ = std::make_unique<InstanceSelection>(
         title, [this](unsigned long userTime) { modalDialogs_.bringForward(userTime); }, options);
     return instance_->otherIsRunning();

@@ -55,6 +55,9 @@ public:
     bool activateOtherInstance(const std::string& title) override;
     // The user time a later start passes on (see InstanceSelectionOptions).
     void setStartupUserTime(unsigned long time) { startupUserTime_ = time; }
+    // The program's name in what a later start shows while it waits for
+    // the running editor (LaterStartWaitNotice).
+    void setProgramName(const std::string& name) { programName_ = name; }
     // After activateOtherInstance found another instance: what this start
     // tells the user about it (InstanceSelection::laterStartNotice), and
     // whether that instance answered that it came forward.
@@ -62,6 +65,8 @@ public:
         return instance_ ? instance_->laterStartNotice(program) : std::string();
     }
     bool otherInstanceAnswered() const { return instance_ && instance_->otherAnswered(); }
+    // Whether the user stopped waiting for that instance's answer.
+    bool gaveUpOnOtherInstance() const { return instance_ && instance_->gaveUp(); }
     // Tells later starts that the editor has started (InstanceSelection::started).
     void editorStarted() {
         if (instance_) instance_->started();
@@ -84,6 +89,7 @@ private:
     uintptr_t nextHandle_ = 0x100;
     ModalDialogs modalDialogs_;
     unsigned long startupUserTime_ = 0;
+    std::string programName_;
     std::unique_ptr<InstanceSelection> instance_;
 };
 

@@ -13,10 +13,11 @@ namespace testsupport {
 
 // A connection of the test's own that takes the selection `selection` on
 // the display `display` names and reads no event but those asked for; it
-// lets go of the selection as it ends.
+// lets go of the selection as it ends. With `markStarting` its window
+// carries the mark an editor still starting sets on its own.
 class SelectionTaker {
 public:
-    SelectionTaker(const std::string& display, const std::string& selection);
+    SelectionTaker(const std::string& display, const std::string& selection, bool markStarting = false);
     ~SelectionTaker();
     SelectionTaker(const SelectionTaker&) = delete;
     SelectionTaker& operator=(const SelectionTaker&) = delete;
@@ -25,6 +26,10 @@ public:
     // Whether a client message (a start's request to come forward) has
     // reached its window since the last look.
     bool messaged();
+    // Sets the selection's owner to None, as any client may, and stays.
+    void letGo();
+    // Gives the selection to the display's root window, as any client may.
+    void giveToRoot();
 
 private:
     Display* display_;
@@ -34,10 +39,11 @@ private:
 
 // Another user's client: a forked child that drops to nobody
 // (otherUser.h), takes the selection through a connection of its own and
-// holds it until the object goes. Needs root.
+// holds it until the object goes (`markStarting` as SelectionTaker's).
+// Needs root.
 class SelectionHolder {
 public:
-    SelectionHolder(const std::string& display, const std::string& selection);
+    SelectionHolder(const std::string& display, const std::string& selection, bool markStarting = false);
     // Ends the child (its connection, and with it the selection, goes).
     ~SelectionHolder();
     SelectionHolder(const SelectionHolder&) = delete;

@@ -2,7 +2,9 @@
 // their own cells of a 96 x 64 paint texture (not 1024 square) takes an
 // image from each of the six slots at once, each face from its own slot and
 // the right way round; the threshold, double-sided switch and the bar's
-// "-5" decide which faces a slot reaches; the step is undone whole.
+// "-5" decide which faces a slot reaches; the step is undone whole; the
+// picture chosen is the one projected; the status line tells the last
+// projection's outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +20,12 @@
 #include "app/scheme/tbGeometryUndo.h"
 #include "app/scheme/tbImageProjection.h"
 #include "app/scheme/tbToolSettings.h"
+#include "app/shell/tbToolState.h"
 #include "engine/graphics/manipulator.h"
 #include "platform/d3dx/d3dxMath.h"
 #include "tests/app/scheme/axisCube.h"
 #include "tests/app/scheme/schemeOnGl.h"
+#include "tests/app/scheme/statusLine.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -63,9 +67,11 @@ protected:
         imagePath = res->write("projected/quadrants.bmp", imagesamples::bmp24(quadrantImage()));
     }
     tbGeometryTool_projectImage& tool() { return model->projectImageTool(); }
-    // Slot `slot` with the image, placed so that the image spans a face.
-    void load(int slot, const std::string& threshold, bool doubleSided) {
-        model->loadProjectionImage(slot, imagePath);
+    // Slot `slot` with the picture at `path` (the quadrants when not given),
+    // placed so that the picture spans a face.
+    void load(int slot, const std::string& threshold, bool doubleSided) { load(slot, imagePath, threshold, doubleSided); }
+    void load(int slot, const std::string& path, const std::string& threshold, bool doubleSided) {
+        model->loadProjectionImage(slot, path);
         ASSERT_NE(tool().image(slot), nullptr);
         tool().gizmo(slot).setScale({1, 1, 1});
         tbProjectionSlotSettings& settings = model->toolSettings.projectionSlots[slot];
@@ -227,6 +233,77 @@ TEST_F(ProjectionOnGl, TheThresholdAndSidesDecideWhichFacesASlotReaches) {
         model->getUndo().push();
         model->getUndo().undo();
     }
+}
+
+// The picture chosen is the one projected: a picture named like one of the
+// program's own (already loaded and shared by that name), one of the same
+// name as one chosen before from another folder, and one repainted since it
+// was chosen, chosen again; the same file unchanged is not loaded twice.
+TEST_F(ProjectionOnGl, TheChosenPictureIsTheOneProjected) {
+    constexpr int kSlot = 4;  // +Z
+    constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
+    struct Choice {
+        const char* path;  // under the user's own folder
+        uint32_t colour;   // what the file holds when chosen
+    };
+    const struct {
+        const char* name;
+        const char* programsOwn;  // a resource of the program's loaded first, green
+        std::vector<Choice> choices;
+    } cases[] = {
+        {"named like the program's own", "arrow.bmp", {{"mine/arrow.bmp", kBlue}}},
+        {"one name in two folders", nullptr, {{"a/logo.bmp", kRed}, {"b/logo.bmp", kBlue}, {"a/logo.bmp", kRed}}},
+        {"repainted and chosen again", nullptr, {{"pics/logo2.bmp", kRed}, {"pics/logo2.bmp", kBlue}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.programsOwn) {
+            res->writeTexture(c.programsOwn, kGreen);
+            ASSERT_TRUE(res->find("", c.programsOwn));
+        }
+        for (const Choice& choice : c.choices) {
+            SCOPED_TRACE(choice.path);
+            const std::string path =
+                res->write(std::string("../../pictures/") + choice.path, imagesamples::bmp24(imagesamples::solid(8, 8, choice.colour)));
+            ASSERT_NO_FATAL_FAILURE(load(kSlot, path, "50", false));
+            model->projectImages();
+            const std::vector<uint32_t> picture = paint();
+            size_t texels = 0;
+            forEachTexel(kSlot, [&](uint32_t x, uint32_t y, bool inside, const d3dx::Vector2&) {
+                if (!inside) return;
+                ++texels;
+                ASSERT_EQ(picture[y * kWidth + x], choice.colour) << x << ", " << y;
+            });
+            EXPECT_GT(texels, 50u);
+            // Chosen again unchanged: the texture already loaded.
+            simTexture* const loaded = tool().image(kSlot);
+            model->loadProjectionImage(kSlot, path);
+            EXPECT_EQ(tool().image(kSlot), loaded);
+        }
+    }
+}
+
+// The status line tells the last projection's outcome: after one that
+// painted nothing (no slot shown), one that paints gives the tool's own text
+// back.
+TEST_F(ProjectionOnGl, AProjectionThatPaintsTakesBackTheWordOnOneThatDidNot) {
+    testsupport::StatusLine status;
+    tbToolState tools;
+    tools.setView(&status);
+    model->setToolState(&tools);
+    tools.setTool(5);
+    const std::string own = tbFindTool(5)->statusText;
+    ASSERT_EQ(status.text, own);
+    ASSERT_NO_FATAL_FAILURE(load(4, "50", false));
+    model->toolSettings.projectionSlots[4].show = 0;
+    model->projectImages();
+    ASSERT_EQ(status.text.rfind("Perform Projection painted nothing", 0), 0u) << status.text;
+    model->toolSettings.projectionSlots[4].show = 1;
+    const std::vector<uint32_t> before = paint();
+    model->projectImages();
+    ASSERT_NE(paint(), before);
+    EXPECT_EQ(status.text, own);
+    model->setToolState(nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // the text across the paint texture's own size (not a 1024 square's); an
 // empty text paints nothing; one undo takes an application back; the text
 // survives a lost device; the texture view's rectangle keeps the project
-// file's half-extents.
+// file's half-extents; a new text's planes start on the shown parts; the
+// status line tells the last projection's outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "tests/app/scheme/editorOnGl.h"
 #include "tests/app/scheme/mapSurface.h"
 #include "tests/app/scheme/onePartModel.h"
+#include "tests/app/scheme/statusLine.h"
 #include "tests/support/goldenImage.h"
 #include "tests/support/imageSamples.h"
 
@@ -113,11 +115,7 @@ protected:
         for (const auto& t : model->triangles) ASSERT_GT(t->faceNormal.x, 0.99f);
     }
 
-    // The status line, as the tool state tells it.
-    struct StatusLine : tbToolStateView {
-        std::string text;
-        void setStatusText(const std::string& said) override { text = said; }
-    };
+    using StatusLine = testsupport::StatusLine;
 
     tbTextureMap& map() { return *model->getTextureMap(); }
     tbGeometryTool_text& text() { return model->textTool(); }
@@ -471,7 +469,8 @@ TEST_F(TextOnGl, ANewTextStartsOnTheModelAndAProjectionOffItSaysWhy) {
     const std::vector<uint32_t> grey = paint();
     model->projectText();
     EXPECT_NE(paint(), grey) << "the text where it starts painted nothing";
-    EXPECT_EQ(status.text, "");
+    // No word of painting nothing: the tool's own text.
+    EXPECT_EQ(status.text, tbFindTool(app->tools().tool())->statusText);
 
     text().plane(0).position = {};
     const std::vector<uint32_t> painted = paint();
@@ -497,6 +496,88 @@ TEST_F(TextOnGl, AProjectionAlongAnAxisNoFaceTurnsToSaysSo) {
     EXPECT_EQ(status.text.rfind("Project text painted nothing: no face of the model is turned towards its axis.", 0),
               0u)
         << status.text;
+    app->tools().setView(nullptr);
+}
+
+// A new scheme whose parts are all hidden but the fuselage, the text tool
+// made before they were hidden: from the top and the bottom the text paints
+// the fuselage, its planes started again on what is shown (not on the wing,
+// which the line through the middle of every part's box meets). A plane the
+// modeller moved stays where it was put; the wing shown again, the planes
+// not moved start on it again.
+TEST_F(TextOnGl, ANewTextsPlanesStartOnTheShownParts) {
+    const testsupport::AxisCube cube{32, 2.0f};
+    model->materials.push_back(std::make_unique<tbMaterial>(model.get(), 0));
+    model->materials[0]->paintFlag = 1;
+    // The fuselage, -1..1 every way, then a wing behind it, z 15..35: the
+    // middle of both lies above and below the wing alone.
+    for (simVertex v : cube.vertices()) model->vertices.push_back(v);
+    for (simVertex v : cube.vertices()) {
+        v.position.z = v.position.z * 10.0f + 25.0f;
+        model->vertices.push_back(v);
+    }
+    model->buildTriangles();
+    const uint32_t perPart = uint32_t(cube.vertices().size());
+    for (uint32_t k = 0; k < 2; ++k) {
+        auto object = std::make_unique<tbGeometryObject>(model.get());
+        auto part = std::make_unique<tbMeshPart>(object.get());
+        part->material = model->materials[0].get();
+        part->firstVertex = k * perPart;
+        part->endVertex = (k + 1) * perPart;
+        object->meshParts.push_back(std::move(part));
+        model->roots.push_back(std::move(object));
+    }
+    auto made = std::make_unique<tbTextureMap>(model.get());
+    ASSERT_TRUE(made->open(cube.width(), cube.height(),
+                           imagesamples::bmp24(imagesamples::solid(cube.width(), cube.height(), kGrey))));
+    model->setTextureMap(std::move(made));
+
+    const auto expectNear = [](const d3dx::Vector3& got, const d3dx::Vector3& expected) {
+        EXPECT_NEAR(got.x, expected.x, 1e-4f);
+        EXPECT_NEAR(got.y, expected.y, 1e-4f);
+        EXPECT_NEAR(got.z, expected.z, 1e-4f);
+    };
+    constexpr uint32_t kMoved = 0;  // +X, put by the modeller
+    const d3dx::Vector3 putAt{1.0f, 0.5f, 0.25f};
+    text().plane(kMoved).position = putAt;
+    tbGeometryObject& wing = *model->roots[1];
+    wing.visible = 0;
+    for (const uint32_t axis : {2u, 3u}) {  // +Y, -Y
+        SCOPED_TRACE(axis);
+        model->toolSettings.textListSelection = axis;
+        // As large as the fuselage's face, so that the text's letters land on it.
+        text().plane(axis).scale = {1, 1, 1};
+        const std::vector<uint32_t> before = paint();
+        model->projectText();
+        EXPECT_NE(paint(), before) << "the text painted nothing on the shown fuselage";
+        expectNear(text().plane(axis).position, tbImageProjection::slotDirection(int(axis)));
+    }
+    EXPECT_EQ(text().plane(kMoved).position, putAt);
+
+    wing.visible = 1;
+    model->projectText();
+    expectNear(text().plane(3).position, {0.0f, -1.0f, 17.0f});
+    EXPECT_EQ(text().plane(kMoved).position, putAt);
+}
+
+// The status line tells the last projection's outcome: after a projection
+// off the model, one that paints gives the tool's own text back.
+TEST_F(TextOnGl, AProjectionThatPaintsTakesBackTheWordOnOneThatDidNot) {
+    build(64);
+    StatusLine status;
+    app->tools().setView(&status);
+    app->tools().setTool(6);
+    const std::string own = tbFindTool(6)->statusText;
+    ASSERT_EQ(status.text, own);
+    text().plane(0).scale = {1, 1, 1};  // the text as large as the square
+    text().plane(0).position = {0.0f, 40.0f, 0.0f};
+    model->projectText();
+    ASSERT_EQ(status.text.rfind("Project text painted nothing: its plane lies off the model.", 0), 0u) << status.text;
+    text().plane(0).position = {};
+    const std::vector<uint32_t> before = paint();
+    model->projectText();
+    ASSERT_NE(paint(), before);
+    EXPECT_EQ(status.text, own);
     app->tools().setView(nullptr);
 }
 

@@ -430,7 +430,8 @@ TEST_F(ModelScheme, ABadFileIsRefusedAndChangesNothing) {
     boxes.clear();
     EXPECT_FALSE(project->open(path("missing.tvp")));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Error opening project / The project file appears to be invalid, or has been deleted.");
+    EXPECT_EQ(boxes[0], "Error opening project / The project file appears to be invalid, or has been deleted.\n\n" +
+                            path("missing.tvp") + ": No such file or directory");
 
     // A file whose picture is not an image: the texture fails, the project stays.
     tbProjectFileData data = parsed;
@@ -694,9 +695,10 @@ TEST_F(ModelScheme, TheSchemeKindReachesTheSchemesOwnProcedures) {
     EXPECT_TRUE(kind.checkFile(path("good.tvp")));
     const std::string good = fileText(path("good.tvp"));
     res->temp.write("cut.tvp", good.substr(0, good.size() - 1));
-    const std::pair<const char*, const char*> refusals[] = {
+    const std::pair<const char*, std::string> refusals[] = {
         {"cut.tvp", "The project file is damaged or incomplete, and was not opened."},
-        {"missing.tvp", "The project file appears to be invalid, or has been deleted."},
+        {"missing.tvp", "The project file appears to be invalid, or has been deleted.\n\n" + path("missing.tvp") +
+                            ": No such file or directory"},
     };
     for (const auto& [name, text] : refusals) {
         boxes.clear();

@@ -8,6 +8,7 @@
 
 #include "app/shell/CDlgFileBrowserModel.h"
 #include "platform/ui/messageBox.h"
+#include "tests/support/refusalCauses.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -123,6 +124,7 @@ TEST_F(FileBrowserFolder, TypedNamesAreRelativeUnlessAbsolute) {
 }
 
 TEST_F(FileBrowserFolder, OkInOpenModeNeedsAnExistingFile) {
+    ui::ScriptedAnswers answers;
     std::string result;
     shell::FileBrowserModel model(&result, {"*.tvp"}, folder.path(), false);
     model.open();
@@ -138,6 +140,43 @@ TEST_F(FileBrowserFolder, OkInOpenModeNeedsAnExistingFile) {
     EXPECT_EQ(result, "") << "a folder click chooses nothing";
     model.cancel();
     EXPECT_EQ(result, "");
+}
+
+// Before the mend Return on a named pipe, a device or a folder, typed or
+// picked as the project to open or the picture to import, did nothing and
+// said nothing. Each is told by name and why; the dialog stays open.
+TEST(FileBrowserRefusals, OpenModeTellsWhatStandsAtTheNameInsteadOfAFile) {
+    testsupport::RefusalCauses causes;
+    std::vector<testsupport::RefusalCause> made = causes.make("site.tvq");
+    made.push_back({"nothing", causes.temp.file("missing.tvq"), ": No such file or directory"});
+    for (const testsupport::RefusalCause& cause : made) {
+        if (cause.sized) continue;  // any size opens
+        SCOPED_TRACE(cause.what);
+        for (const bool picked : {false, true}) {
+            // A folder is listed as a folder, nothing at all not listed.
+            if (picked && (cause.what == "a folder" || cause.what == "nothing")) continue;
+            const std::string told = testsupport::toldFor(cause, [&](const std::string& path) {
+                ui::ScriptedAnswers answers;
+                std::string result;
+                const std::string folder = shell::parentFolder(path), name = path.substr(folder.size() + 1);
+                shell::FileBrowserModel model(&result, {"*.tvq"}, folder, false);
+                model.open();
+                bool listed = false;
+                for (size_t row = 0; picked && row < model.rows().size(); ++row) {
+                    if (model.rows()[row].name != name || model.rows()[row].folder) continue;
+                    model.click({int(row)});
+                    listed = true;
+                }
+                if (picked && !listed) return std::string("not listed as a file");
+                if (!picked) model.typed(path);
+                if (model.ok()) return std::string("the dialog ended");
+                if (result != path) return "another result: " + result;
+                if (answers.asked().size() != 1) return std::string("no box");
+                return answers.asked()[0].title + " / " + answers.asked()[0].text;
+            });
+            EXPECT_EQ(told, "Open / " + cause.path + cause.words + ".") << (picked ? "picked" : "typed");
+        }
+    }
 }
 
 TEST_F(FileBrowserFolder, SaveModeAddsTheTypesExtensionAndAsksBeforeReplacing) {

@@ -36,9 +36,7 @@ TEST(SaveLinks, AnotherUsersLinkInASharedFolderChangesNothingOutsideIt) {
         std::string error;
         const tbSaveFailureWatch watch;
         EXPECT_FALSE(tbSaveFileAtomically(folder.file(name), "the project", &error));
-        EXPECT_EQ(error,
-                  "it is reached through a link that another user made in a folder not theirs, which is not "
-                  "followed");
+        EXPECT_EQ(error, "it is reached through a link that another user made, which is not followed");
         ASSERT_TRUE(watch.first().has_value());
         EXPECT_EQ(watch.first()->step, tbSaveStep::open);
         EXPECT_TRUE(fs::is_symlink(folder.file(name)));
@@ -82,9 +80,11 @@ TEST(SaveLinks, AnotherUsersLinkAnywhereOnTheWayChangesNothing) {
     EXPECT_EQ(folder.read("private/secret7.tvq"), "saved");
 }
 
-// The kernel's own rule, kept whatever the machine says and in every
-// folder: a link is followed when the saver or the folder's owner made it.
-TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
+// The saver's own links are followed, and none another user made, not
+// even in her own folder. Before the mend a link was followed where its
+// folder's owner had made it (the kernel's rule), so her link in her own
+// folder led root's save onto a file of root's.
+TEST(SaveLinks, OnlyTheSaversOwnLinksAreFollowed) {
     SharedFolder folder;
     fs::create_directories(folder.file("nobodys"));
     ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
@@ -105,8 +105,8 @@ TEST(SaveLinks, OtherLinksAreFollowedByTheKernel) {
         else ASSERT_EQ(::symlink(folder.file(c.leadsTo).c_str(), folder.file(c.link).c_str()), 0);
         if (std::string(c.link).find("dangling") == std::string::npos) folder.write(c.leadsTo, "old");
         std::string error;
-        ASSERT_TRUE(tbSaveFileAtomically(folder.file(c.link), "new", &error)) << error;
-        EXPECT_EQ(folder.read(c.leadsTo), "new");
+        EXPECT_EQ(tbSaveFileAtomically(folder.file(c.link), "new", &error), !c.byNobody) << error;
+        EXPECT_EQ(folder.read(c.leadsTo), c.byNobody ? "old" : "new");
         EXPECT_TRUE(fs::is_symlink(folder.file(c.link)));
     }
 }

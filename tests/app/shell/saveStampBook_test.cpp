@@ -191,4 +191,54 @@ TEST_F(SaveStampBook, AFolderNotFoundIsNotSearchedForAgainForADay) {
     }
 }
 
+// Before the mend the stamp of a temporary whose folder was removed was
+// never looked for and kept 90 days: thousands of them, left by saves
+// stopped in folders removed since, cost every save their reading for
+// months. Its folder is now searched for, and the stamp goes once a whole
+// search has not found it; one on a disk that is away still waits.
+TEST_F(SaveStampBook, ATemporarysStampWhoseFolderIsGoneIsForgottenAtTheNextSave) {
+    const std::string removed = folder.file("removed"), renamed = folder.file("renamed");
+    ASSERT_TRUE(fs::create_directory(removed));
+    ASSERT_TRUE(fs::create_directory(renamed));
+    sys::Stamp away = stampFor(kSaveStampTemporary, folder.path(), kSaveTemporaryPrefix + std::string("away"));
+    // A device no file system of the machine's is mounted on.
+    away.folderDevice = away.device = dev_t(0xfffff);
+    const struct {
+        const char* what;
+        sys::Stamp stamp;
+        bool kept;
+    } cases[] = {
+        {"in a removed folder", stampFor(kSaveStampTemporary, removed, kSaveTemporaryPrefix + std::string("1")), false},
+        {"in a renamed folder", stampFor(kSaveStampTemporary, renamed, kSaveTemporaryPrefix + std::string("2")), false},
+        {"on a disk that is away", away, true},
+    };
+    for (const auto& c : cases) record(c.stamp, kHour);
+    fs::remove(removed);
+    fs::rename(renamed, folder.file("renamed since"));
+    {
+        // Each search in full, however long the machine takes.
+        const sys::ManualClock clock;
+        std::string error;
+        ASSERT_TRUE(tbSaveFileAtomically(path, "saved", &error)) << error;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fs::exists(stamps + "/" + sys::stampFileName(c.stamp)), c.kept);
+    }
+}
+
+// A save lists the book once, whatever it holds and whatever it meets: a
+// book of stale stamps, or a copy a stopped save left, which the save
+// stops at. Counted by the book's own count, not by time.
+TEST_F(SaveStampBook, ASaveListsTheBookOnce) {
+    const std::string other = folder.file("other");
+    ASSERT_TRUE(fs::create_directory(other));
+    for (int i = 0; i < 300; ++i)
+        record(stampFor(kSaveStampTemporary, other, kSaveTemporaryPrefix + std::to_string(i)), kHour);
+    const uint64_t before = sys::stampBookListings();
+    std::string error;
+    ASSERT_TRUE(tbSaveFileAtomically(path, "saved", &error)) << error;
+    EXPECT_EQ(sys::stampBookListings() - before, 1u);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +17,11 @@
 
 #include "app/shell/tbAtomicSave.h"
 #include "app/shell/tbErrorBox.h"
+#include "app/shell/tbInterruptedSave.h"
 #include "app/shell/tbKeptBytes.h"
+#include "platform/sys/fileIdentity.h"
+#include "platform/ui/messageBox.h"
+#include "tests/support/countedSaveCalls.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -187,6 +193,88 @@ TEST(SaveStateFolder, AStateHomeTheUserCannotUseStopsNoSave) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "saved twice");
     EXPECT_EQ(ownerOf(elsewhere + "/stamps"), testsupport::kNobody);
     EXPECT_TRUE(fs::is_empty(state));
+}
+
+// In the child run as the user nobody, whose HOME is `home`: a save of
+// `path` killed at its first write into the file, which it rewrites in
+// place, so that its old bytes stay kept and noted.
+std::string stoppedByTheUser(const std::string& home, const std::string& path) {
+    return testsupport::asNobody([&] {
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        tbSetErrorBoxSink([](const std::string&, const std::string&) {});
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0) return std::string("no file");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const testsupport::CountedSaveCalls calls([file](int, int fd) {
+                struct stat written {};
+                if (fd >= 0 && ::fstat(fd, &written) == 0 && sys::sameFile(written, file))
+                    ::kill(::getpid(), SIGKILL);
+            });
+            tbSaveFileAtomically(path, "the site as the stopped save had it");
+            ::_exit(0);
+        }
+        int status = 0;
+        return std::string(::waitpid(child, &status, 0) == child && WIFSIGNALED(status) ? "stopped" : "not stopped");
+    });
+}
+
+// Before the mend the notes kept in ~/.tolvane-builder-state while the
+// state home was root's were never read once the user had it back: the
+// file a stopped save left opened and saved with no question, its earlier
+// bytes hidden beside it (or in that folder) for good.
+TEST(SaveStateFolder, WhatWasNotedWhileTheStateHomeWasAnotherUsersIsAskedAboutOnceItIsGivenBack) {
+    const struct {
+        const char* what;
+        bool folderTheUsers;  // else root's: the copy is kept in the editor's own folder
+    } cases[] = {{"the copy beside the file", true}, {"the copy in the editor's own folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder scratch;
+        ::chmod(scratch.path().c_str(), 0755);
+        const std::string home = scratch.file("home"), state = home + "/.local/state";
+        const std::string projects = home + "/projects";
+        for (const std::string& folder : {home, home + "/.local", state, projects}) {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            if (folder != state) {
+                ASSERT_EQ(::chown(folder.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+            }
+        }
+        const std::string path = projects + "/site.tvq";
+        if (c.folderTheUsers) {
+            ASSERT_EQ(usersProjectWithTwoNames(projects), path);
+        } else {
+            ASSERT_EQ(::chown(projects.c_str(), 0, 0), 0);
+            std::ofstream(path) << "the user's site";
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            ASSERT_EQ(::link(path.c_str(), (projects + "/site-too.tvq").c_str()), 0);
+        }
+        ASSERT_EQ(stoppedByTheUser(home, path), "stopped");
+        const std::string elsewhere = home + "/.tolvane-builder-state";
+        ASSERT_FALSE(fs::is_empty(elsewhere + "/stamps"));
+        std::ofstream(path, std::ios::trunc) << "edited by another program";
+        // The user runs the command the notice gave.
+        ASSERT_EQ(::chown(state.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
+        const std::string asked = testsupport::asNobody([&] {
+            ::unsetenv("XDG_STATE_HOME");
+            ::setenv("HOME", home.c_str(), 1);
+            const std::string question = tbInterruptedSaveQuestion(path);
+            ui::ScriptedAnswers answers({ui::MessageAnswer::no});
+            const bool opens = tbOfferInterruptedSave(path, "Open Flying Site");
+            return std::string(opens ? "opens" : "not opened") + ", asked " + std::to_string(answers.asked().size()) +
+                   ", copy " + (tbInterruptedSaveCopy(path).empty() ? "gone" : "kept") + "\n" + question;
+        });
+        EXPECT_EQ(asked.substr(0, asked.find('\n')), "opens, asked 1, copy gone") << asked;
+        const std::string copyIn = c.folderTheUsers ? projects + "/" : state + "/tolvane-builder/kept/";
+        EXPECT_NE(asked.find("are kept in " + copyIn + kSaveBackupPrefix), std::string::npos) << asked;
+        // Taken in whole: the folder kept elsewhere is gone.
+        EXPECT_FALSE(fs::exists(elsewhere));
+        const std::string earlier = (c.folderTheUsers ? projects : state + "/tolvane-builder/kept") +
+                                    "/site (earlier).tvq";
+        std::ifstream kept(earlier);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's site") << earlier;
+    }
 }
 
 }  // namespace

@@ -182,6 +182,99 @@ TEST_F(StoppedSave, ASmallFileAnotherProgramRewroteIsToldAsChangedAndNoKeepsTheE
     EXPECT_EQ(tbInterruptedSaveCopy(path), "");
 }
 
+// The writer's calls with each write into a file cut to one page, as the
+// kernel may stop a write between pages.
+struct PagedSaveCalls : testsupport::CountedSaveCalls {
+    using CountedSaveCalls::CountedSaveCalls;
+    int write(const std::string& target, int fd, const void* bytes, size_t size, size_t* written) override {
+        return CountedSaveCalls::write(target, fd, bytes, std::min<size_t>(size, 4 << 10), written);
+    }
+};
+
+// As stoppedBeforeItsFirstByte, but killed at the call numbered `killAt`
+// of those into the file itself (its writes, of a page each, then its
+// flush): the file holds the new bytes up to there, then the old ones.
+void stoppedAtCallIntoFile(const testsupport::TempFolder& folder, const std::string& oldBytes,
+                           const std::string& newBytes, int killAt) {
+    folder.write("site.tvq", oldBytes);
+    fs::create_hard_link(folder.file("site.tvq"), folder.file("other.tvq"));
+    const struct stat file = statusOf(folder.file("site.tvq"));
+    ASSERT_TRUE(killedIn([&] {
+        int intoFile = 0;
+        const PagedSaveCalls calls([&](int, int fd) {
+            struct stat written {};
+            if (fd >= 0 && ::fstat(fd, &written) == 0 && sys::sameFile(written, file) && ++intoFile == killAt)
+                ::kill(::getpid(), SIGKILL);
+        });
+        tbSaveFileAtomically(folder.file("site.tvq"), newBytes);
+    }));
+}
+
+// Before the mend a small file whose stopped save was to make it longer
+// was taken for that save's torn bytes whatever it held at its old size
+// (its one page "new", unchecked): rewritten whole by another program
+// there, it was asked about as torn, and No then removed the earlier bytes.
+TEST_F(StoppedSave, EachAnswerKeepsBothByteSetsOfASmallFileChangedAfterwardsAndATornOneIsToldAsTorn) {
+    const std::string old2K = repeatedText("OLD 2 ", 2 << 10), old3K = repeatedText("OLD 3 ", 3 << 10);
+    const std::string old5K = repeatedText("OLD 5 ", 5 << 10), old9K = repeatedText("OLD 9 ", 9 << 10);
+    const std::string new6K = repeatedText("NEW 6 ", 6 << 10);
+    const std::string new2K = repeatedText("NEW 2 ", 2 << 10), new3K = repeatedText("NEW 3 ", 3 << 10);
+    const std::string new4000 = repeatedText("NEW 4000 ", 4000), new9K = repeatedText("NEW 9 ", 9 << 10);
+    const struct {
+        const char* what;
+        const std::string* old;
+        const std::string* fresh;
+        int killAt;          // of the calls into the file (1: its first write)
+        std::string theirs;  // what another program then wrote ("": nothing)
+        std::string torn;    // what the stopped save left, when it is told as torn
+    } cases[] = {
+        {"2 KiB saved as 3, rewritten at 2", &old2K, &new3K, 1, repeatedText("THEIRS ", 2 << 10), ""},
+        {"2 KiB saved as 3, rewritten at 3", &old2K, &new3K, 1, repeatedText("THEIRS ", 3 << 10), ""},
+        {"2 KiB saved as 3, cut short", &old2K, &new3K, 1, old2K.substr(0, 1500), ""},
+        {"3 KiB saved as 4,000 bytes, rewritten at 3 KiB", &old3K, &new4000, 1, repeatedText("THEIRS ", 3 << 10),
+         ""},
+        {"3 KiB saved as 4,000 bytes, rewritten at 4,000", &old3K, &new4000, 1, repeatedText("THEIRS ", 4000), ""},
+        {"3 KiB saved as 2, rewritten at 3", &old3K, &new2K, 1, repeatedText("THEIRS ", 3 << 10), ""},
+        {"3 KiB saved as 2, cut short", &old3K, &new2K, 1, old3K.substr(0, 1 << 10), ""},
+        {"9 KiB saved as 6, stopped between pages", &old9K, &new6K, 2, "",
+         new6K.substr(0, 4 << 10) + old9K.substr(4 << 10)},
+        {"5 KiB saved as 9, stopped between pages", &old5K, &new9K, 2, "",
+         new9K.substr(0, 4 << 10) + old5K.substr(4 << 10)},
+        {"5 KiB saved as 9, stopped between pages past its end", &old5K, &new9K, 3, "", new9K.substr(0, 8 << 10)},
+    };
+    for (const auto& c : cases) {
+        for (const ui::MessageAnswer answer : {ui::MessageAnswer::no, ui::MessageAnswer::yes}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == ui::MessageAnswer::no ? ", No" : ", Yes"));
+            for (const std::string& name : namesIn(folder.path())) fs::remove(folder.file(name));
+            stoppedAtCallIntoFile(folder, *c.old, *c.fresh, c.killAt);
+            const bool edited = c.torn.empty();
+            if (edited) overwrite(path, c.theirs);
+            const std::string now = edited ? c.theirs : c.torn;
+            ASSERT_TRUE(folder.read("site.tvq") == now);
+            const std::string question = tbInterruptedSaveQuestion(path);
+            EXPECT_NE(question.find(edited ? "the file was changed after that save"
+                                           : "the file may hold only part of what was saved"),
+                      std::string::npos)
+                << question;
+            ui::ScriptedAnswers answers({answer});
+            EXPECT_TRUE(tbOfferInterruptedSave(path, "Open Flying Site"));
+            EXPECT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(tbInterruptedSaveCopy(path), "");
+            if (answer == ui::MessageAnswer::yes) {
+                EXPECT_TRUE(folder.read("site.tvq") == *c.old);
+                EXPECT_TRUE(folder.read("site (replaced).tvq") == now);
+            } else {
+                EXPECT_TRUE(folder.read("site.tvq") == now);
+                // Torn bytes are the save's own: the earlier ones go then.
+                EXPECT_EQ(fs::exists(folder.file("site (earlier).tvq")), edited);
+                if (edited) {
+                    EXPECT_TRUE(folder.read("site (earlier).tvq") == *c.old);
+                }
+            }
+        }
+    }
+}
+
 // What `work` says in a child that sees `folder` read-only (a bind mount
 // of its own, in a mount namespace of its own).
 std::string onAReadOnlyDisk(const std::string& folder, const std::function<std::string()>& work) {

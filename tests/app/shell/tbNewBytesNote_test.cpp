@@ -45,6 +45,21 @@ TEST(NewBytesNote, WhatAStoppedRewriteLeavesIsToldFromAnyOtherFile) {
     std::string tornThenEdited = newThenOld(shorter, 101 * page);
     tornThenEdited[2500 << 10] = '!';
     const std::string smallOld = text("OLD ", 2 << 10), smallNew = text("NEW ", 2 << 10);
+    // Before the mend a file of one page whose new bytes were longer than
+    // its old ones was taken for a torn save whatever it held at the old
+    // size: the page was "new", unchecked, and nothing followed it.
+    const std::string twoKiB = text("OLD 2 ", 2 << 10), threeKiB = text("OLD 3 ", 3 << 10);
+    const std::string fourThousand = text("NEW 4000 ", 4000), fiveKiB = text("OLD 5 ", 5 << 10);
+    const std::string sixKiB = text("NEW 6 ", 6 << 10), nineKiB = text("NEW 9 ", 9 << 10);
+    const std::string theirs2K = text("THEIRS ", 2 << 10), theirs3K = text("THEIRS ", 3 << 10);
+    const std::string theirs4000 = text("THEIRS ", 4000);
+    // The same inside a block of several pages: the new bytes equal to the
+    // old ones but in one block, and another program's edit of the old
+    // bytes inside that block, beyond its first page.
+    std::string sameButOneBlock = oldBytes;
+    sameButOneBlock.replace(200 * page + 10, 5, "SAVED");
+    std::string editedInFirstNewBlock = oldBytes;
+    editedInFirstNewBlock.replace(200 * page + 2 * page + 10, 6, "THEIRS");
     // Blocks of one page: no part of a block is beyond the check.
     const std::string pagesOld = text("OLD SITE ", 300 << 10), pagesNew = text("NEW SITE ", 200 << 10);
     const std::string pagesTornMidPage = pagesNew.substr(0, 100000) + pagesOld.substr(100000);
@@ -56,11 +71,15 @@ TEST(NewBytesNote, WhatAStoppedRewriteLeavesIsToldFromAnyOtherFile) {
         bool left;  // what a stopped rewrite leaves
     } cases[] = {
         {"stopped at a block's end", &oldBytes, &shorter, newThenOld(shorter, 128 << 10), true},
-        {"stopped between pages inside a block", &oldBytes, &shorter, newThenOld(shorter, 101 * page), true},
+        // Nothing proves the pages before the cut new inside a block of
+        // several: told as changed, so both byte sets are kept.
+        {"stopped between pages inside a block", &oldBytes, &shorter, newThenOld(shorter, 101 * page), false},
+        {"the old bytes edited inside the block the new ones first differ in", &oldBytes, &sameButOneBlock,
+         editedInFirstNewBlock, false},
         {"stopped before the first byte", &oldBytes, &shorter, oldBytes, true},
         {"new bytes whole, not yet cut", &oldBytes, &shorter, shorter + oldBytes.substr(shorter.size()), true},
         {"new bytes whole", &oldBytes, &shorter, shorter, false},
-        {"past the old bytes' end", &oldBytes, &longer, newThenOld(longer, 751 * page), true},
+        {"past the old bytes' end, inside a block", &oldBytes, &longer, newThenOld(longer, 751 * page), false},
         {"past it, at a block's end", &oldBytes, &longer, newThenOld(longer, 48 << 16), true},
         {"inside a page, where no kill stops", &pagesOld, &pagesNew, pagesTornMidPage, false},
         {"between pages, in blocks of one", &pagesOld, &pagesNew,
@@ -76,6 +95,21 @@ TEST(NewBytesNote, WhatAStoppedRewriteLeavesIsToldFromAnyOtherFile) {
          false},
         {"a small file rewritten whole by another program", &smallOld, &smallNew, text("THEIRS ", 2 << 10), false},
         {"a small file stopped before its first byte", &smallOld, &smallNew, smallOld, true},
+        {"2 KiB rewritten whole at its size after a save of 3 KiB", &twoKiB, &threeKiB, theirs2K, false},
+        {"2 KiB rewritten whole at the new size", &twoKiB, &threeKiB, theirs3K, false},
+        {"3 KiB rewritten whole at its size after a save of 4,000 bytes", &threeKiB, &fourThousand, theirs3K, false},
+        {"3 KiB rewritten whole at the new size", &threeKiB, &fourThousand, theirs4000, false},
+        {"3 KiB rewritten whole after a save of 2 KiB", &threeKiB, &twoKiB, theirs3K, false},
+        {"3 KiB cut short after a save of 2 KiB", &threeKiB, &twoKiB, threeKiB.substr(0, 2 << 10), false},
+        {"2 KiB cut inside a page past its end, which nothing proves", &twoKiB, &threeKiB, threeKiB.substr(0, 2500),
+         false},
+        {"3 KiB torn: 2 KiB of new bytes not yet cut", &threeKiB, &twoKiB, twoKiB + threeKiB.substr(2 << 10), true},
+        {"5 KiB torn at the page between 6 KiB of new", &fiveKiB, &sixKiB, sixKiB.substr(0, page) + fiveKiB.substr(page),
+         true},
+        {"5 KiB torn past its end, at the page between", &fiveKiB, &nineKiB, nineKiB.substr(0, 2 * page), true},
+        {"5 KiB torn, then its end rewritten", &fiveKiB, &sixKiB, sixKiB.substr(0, page) + text("THEIRS ", 1 << 10),
+         false},
+        {"5 KiB torn inside a page", &fiveKiB, &sixKiB, sixKiB.substr(0, 1000) + fiveKiB.substr(1000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

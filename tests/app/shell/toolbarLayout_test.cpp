@@ -18,7 +18,7 @@ namespace {
 TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSize) {
     const tbRect view{100, 150, 800, 600};
     const tbRect bar{7, 9, 60, 300};
-    const int editors = 120;  // the object editors' width
+    const tbResetNeighbours editors{120, 300, {}};  // the object editors' size
     EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar, editors), (tbRect{100, 150, 60, 300}));
     // The site's toolbox below the second view's inset (600 / 3.5 = 171 high).
     EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar, editors), (tbRect{100, 150 + 171 + 4, 60, 300}));
@@ -32,10 +32,10 @@ TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSiz
         EXPECT_EQ(tbResetPlace(editor, view, {0, 0, 120, 300}, editors), (tbRect{780, 150, 120, 300})) << int(editor);
     EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, editors), (tbRect{660, 150, 120, 220}));
     // With no object editor it takes the corner; in a view too narrow for
-    // both, it stays on the view's left edge.
-    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, 0), (tbRect{780, 150, 120, 220}));
+    // both side by side, it stands below the object editors.
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, view, {0, 0, 120, 220}, {}), (tbRect{780, 150, 120, 220}));
     EXPECT_EQ(tbResetPlace(tbBar::waterEditor, {100, 150, 200, 600}, {0, 0, 120, 220}, editors),
-              (tbRect{100, 150, 120, 220}));
+              (tbRect{180, 450, 120, 220}));
     // Every bar the strip does not place has a place beside the view.
     for (int i = 0; i < kBarCount; ++i) {
         const auto each = static_cast<tbBar>(i);
@@ -63,6 +63,14 @@ TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
          {400, 400, 200, 100}},
         {"a bar below the window", {300, 800, 200, 100}, {300, 40, 800, 600}, {500, 690, 200, 100}},
         {"moved off the screen's left", {120, 170, 96, 380}, {-200, 150, 800, 600}, {-180, 170, 96, 380}},
+        // Taller than the view, at its top: it stands on the top edge, and
+        // a shorter window leaves it there, not over the title and menu bars.
+        {"a bar taller than the view, the window made shorter", {100, 150, 96, 700}, {100, 150, 800, 400},
+         {100, 150, 96, 700}},
+        {"a bar low on the right, the window made much shorter", {700, 500, 200, 240}, {100, 150, 800, 200},
+         {700, 150, 200, 240}},
+        {"a bar wider than the view at its left, the window made narrower", {100, 200, 900, 100},
+         {100, 150, 500, 600}, {100, 200, 900, 100}},
     };
     for (const auto& m : moved) EXPECT_EQ(tbFollowView(normal, m.to, m.bar), m.expected) << m.what;
     // Unmoved, the view leaves every bar where it is.
@@ -101,7 +109,7 @@ bool overlap(const tbRect& a, const tbRect& b) {
 // thirds under the toolbox that Reset toolbars puts there.
 TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     const tbRect view{100, 150, 1000, 700};
-    const int editors = 240;
+    const tbResetNeighbours editors{240, 400, {}};
     const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520}, editors);
     const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400}, editors);
     const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, editors);
@@ -130,6 +138,24 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     // The site's editors stand clear of each other and of its toolbox.
     for (const tbRect& editor : {heightMapEditor, waterEditor}) EXPECT_FALSE(overlap(editor, siteToolbox));
     EXPECT_FALSE(overlap(heightMapEditor, waterEditor));
+}
+
+// In a small window the water editor does not fit beside the object editor
+// and clear of the site's toolbox: it stands below the object editor, on
+// the view's right edge, over neither.
+TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
+    const tbRect view{0, 100, 450, 400};
+    const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, {});
+    const tbResetNeighbours editors{240, 330, siteToolbox};
+    const tbRect areaEditor = *tbResetPlace(tbBar::areaEditor, view, {0, 0, 240, 330}, editors);
+    const tbRect waterEditor = *tbResetPlace(tbBar::waterEditor, view, {0, 0, 200, 250}, editors);
+    EXPECT_EQ(waterEditor, (tbRect{250, 430, 200, 250}));
+    for (const tbRect& editor : {areaEditor, waterEditor}) EXPECT_FALSE(overlap(editor, siteToolbox));
+    EXPECT_FALSE(overlap(areaEditor, waterEditor));
+    // Where the two fit side by side clear of the toolbox, they stand so.
+    const tbRect wide{0, 100, 800, 400};
+    const tbResetNeighbours wideEditors{240, 330, *tbResetPlace(tbBar::flyingSiteToolbox, wide, {0, 0, 96, 300}, {})};
+    EXPECT_EQ(tbResetPlace(tbBar::waterEditor, wide, {0, 0, 200, 250}, wideEditors), (tbRect{360, 100, 200, 250}));
 }
 
 // The inset slides past the bars in its way, but never into the middle of

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "app/shell/tbWordsHash.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "tests/app/site/hiddenSiteFolders.h"
@@ -23,7 +23,7 @@ namespace {
 // The note a replaced file's stamp keeps of the bytes `bytes` its record
 // gave it.
 std::string recordedWord(const std::string& bytes) {
-    tbWordsHash hash;
+    tbSiteExportHash hash;
     hash.add(bytes);
     return tbSiteRecordWord({"meadow.tvf", bytes.size(), tbSiteRecordHash::Xxh64, hash.value()});
 }

@@ -19,9 +19,9 @@
 
 #include "app/shell/CDlgExportModel.h"
 #include "app/shell/tbNewBytesNote.h"
-#include "app/shell/tbWordsHash.h"
 #include "app/site/tbInterruptedExports.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteRecordStore.h"
 #include "app/site/tbSiteExporter.h"
@@ -187,7 +187,7 @@ std::string earlierVersionsRecord(const std::string& folder, const std::vector<s
     for (const std::string& name : names) {
         struct stat status {};
         EXPECT_EQ(::lstat((folder + "/" + name).c_str(), &status), 0) << name;
-        tbWordsHash hash;
+        tbSiteExportHash hash;
         if (hashed) hash.add(testsupport::fileText(folder + "/" + name));
         char line[256];
         std::snprintf(line, sizeof line, "%llu %llu %llu %lld %lld xxh64:%016llx ",
@@ -342,7 +342,7 @@ TEST_F(SiteExportRecordTest, EachFileIsCheckedWithTheHashItsRecordNames) {
         for (tbSiteRecordFile& file : record.files) {
             const std::string bytes = testsupport::fileText(site(file.name));
             tbBytesHash fnv;
-            tbWordsHash words;
+            tbSiteExportHash words;
             fnv.add(bytes);
             words.add(bytes);
             file.hashKind = c.named;
@@ -370,9 +370,11 @@ TEST_F(SiteExportRecordTest, ALinkAnotherUserOwnsBeyondTheSitesNameIsRefused) {
     fs::create_directory_symlink(temp.file("hop"), input.folder);
     const tbSiteExportReport report = run();
     EXPECT_FALSE(report.siteFileWritten);
-    EXPECT_EQ(report.failure, "The flying site folder " + input.folder + " leads through " +
+    EXPECT_EQ(report.failure, "The flying site folder " + input.folder + " is reached through the link " +
                                   fs::canonical(temp.path()).string() +
-                                  "/hop, a link another user made; the export replaces nothing through it.");
+                                  "/hop, which user \"nobody\" made and which leads to " + temp.file("target") +
+                                  "; a link another user made is not followed; the export replaces nothing "
+                                  "through it.");
     EXPECT_EQ(folderTree(temp.file("target")), (sitetest::Tree{{"private.txt", "kept"}}));
     for (const std::string& name : besideSite(temp.path(), "target"))
         EXPECT_NE(name.rfind(".tolvane", 0), 0u) << name;

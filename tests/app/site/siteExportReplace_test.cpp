@@ -61,9 +61,8 @@ TEST_F(SiteExportReplaceTest, OnlyAFlyingSiteIsReplaced) {
         bool somethingThere;  // the folder it names holds a file, no site
         const char* failure;  // "": the export goes on
     } cases[] = {
-        {"another user's link", true, true, false, " is a link another user made; the export replaces nothing through it."},
-        {"another user's link to a folder with something", true, true, true,
-         " is a link another user made; the export replaces nothing through it."},
+        {"another user's link", true, true, false, "the link, named below"},
+        {"another user's link to a folder with something", true, true, true, "the link, named below"},
         {"the user's link to a folder with no site", true, false, true, ""},
         {"a folder with no site", false, false, true, ""},
         {"the user's link to an empty folder", true, false, false, ""},
@@ -85,6 +84,11 @@ TEST_F(SiteExportReplaceTest, OnlyAFlyingSiteIsReplaced) {
         const Tree before = folderTree(c.link ? elsewhere() : input.folder);
         const tbSiteExportReport report = run();
         std::string failure = c.failure;
+        // The link is named, with its owner and where it leads.
+        if (c.linkOfAnother)
+            failure = " is reached through the link " + fs::canonical(sites()).string() +
+                      "/meadow, which user \"nobody\" made and which leads to " + elsewhere() +
+                      "; a link another user made is not followed; the export replaces nothing through it.";
         if (c.link && !c.linkOfAnother && c.somethingThere)
             failure = " leads to " + fs::canonical(elsewhere()).string() +
                       ", which holds no flying site: it was not replaced.";

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tbWordsHash.h"
+#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "app/site/tbSiteRecordStore.h"
 #include "app/site/tbSiteExporter.h"
@@ -74,7 +74,7 @@ inline void recordFiles(const std::string& folder, const std::vector<std::string
     tbSiteRecord record{recordedSite(folder), {}};
     for (const std::string& name : names) {
         const std::string bytes = testsupport::fileText(folder + "/" + name);
-        tbWordsHash hash;
+        tbSiteExportHash hash;
         hash.add(bytes);
         record.files.push_back({name, bytes.size(), tbSiteRecordHash::Xxh64, hash.value()});
     }

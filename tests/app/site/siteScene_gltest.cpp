@@ -1109,8 +1109,8 @@ TEST_F(SiteFrames, AWindAreasSpeedStandsClearOfItsName) {
                                     << "," << name.bottom;
 }
 
-// A new skyline's manipulator is never shown, whatever the tool; a copy's
-// behaves like any object's.
+// A skyline's manipulator is never shown, whatever the tool: its posts are
+// world points, so neither a new skyline nor its copy is moved as a whole.
 TEST_F(SiteFrames, NewSkylineKeepsItsManipulatorHidden) {
     site->addCollisionObject(std::make_unique<tbCollisionObject_skyline>("Trees"));
     tbCollisionObject* skyline = site->getCollisionObjects().back().get();
@@ -1120,7 +1120,7 @@ TEST_F(SiteFrames, NewSkylineKeepsItsManipulatorHidden) {
     frames();
     EXPECT_EQ(skyline->getManipulator()->visible, 0);
     EXPECT_EQ(skyline->getManipulator()->enabled, 0);
-    EXPECT_EQ(copy->getManipulator()->visible, 1);
+    EXPECT_EQ(copy->getManipulator()->visible, 0);
 }
 
 // The global wind is turned by its gizmo under the weather tool: Ctrl shows

@@ -66,6 +66,27 @@ TEST_F(AreaEditing, NothingWithoutTheEditToggleOrSelection) {
     EXPECT_TRUE(area->getPoints().empty());
 }
 
+// An area looks chosen (its fill more solid) only while it is chosen: the
+// fill follows the choice at the next frame, not only when the outline is
+// next rebuilt, so a site looks the same before a save and after its reopen.
+TEST_F(AreaEditing, TheFillIsSolidOnlyWhileTheAreaIsChosen) {
+    settings.areaEdit = false;  // a frame remakes an area whose points are edited anyway
+    for (const Area::SubKind kind : {Area::subKind_area, Area::subKind_material}) {
+        auto area = selectedArea(kind);
+        for (d3dx::Vector3 p : {d3dx::Vector3{-100, 0, -100}, {100, 0, -100}, {100, 0, 100}}) area->addPoint(p);
+        area->buildGeometry();
+        auto fillAlpha = [&] {
+            area->refreshGeometry();
+            return area->getTriangles().at(0).colour0 >> 24;
+        };
+        EXPECT_EQ(fillAlpha(), 200u) << kind;
+        area->deactivate();
+        EXPECT_EQ(fillAlpha(), 100u) << kind;
+        select(*area);
+        EXPECT_EQ(fillAlpha(), 200u) << kind;
+    }
+}
+
 TEST_F(AreaEditing, AClickAboveTheHorizonPutsNoPoint) {
     auto area = selectedArea();
     const testsupport::TestCamera level({0, 100, -1000}, {0, 100, 0}, {0, 1, 0}, kQuarterTurn,

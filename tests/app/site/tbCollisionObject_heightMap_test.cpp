@@ -40,6 +40,21 @@ TEST_F(HeightMapBrush, RaisesMostAtTheCentreAndNothingAtTheRim) {
     EXPECT_TRUE(map.needsRebuild());
 }
 
+// A height map looks chosen (its squares more solid) only while it is
+// chosen, whether or not its surface changed since.
+TEST_F(HeightMapBrush, TheSurfaceIsSolidOnlyWhileTheMapIsChosen) {
+    settings.surfaceEdit = false;  // a frame remakes a surface being edited anyway
+    auto surfaceAlpha = [&] {
+        map.refreshSurface();
+        return map.getGridVertices().at(0).colour >> 24;
+    };
+    EXPECT_EQ(surfaceAlpha(), 150u);
+    map.deactivate();
+    EXPECT_EQ(surfaceAlpha(), 75u);
+    select(map);
+    EXPECT_EQ(surfaceAlpha(), 150u);
+}
+
 TEST_F(HeightMapBrush, AtMostTenStrokesASecond) {
     map.applyBrush(false);
     map.applyBrush(false);  // at once: none

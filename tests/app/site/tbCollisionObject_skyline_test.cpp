@@ -1,9 +1,10 @@
 // Skylines: posts put down with clicks, raised by the mouse, dragged and
-// removed; the reach limit and the new skyline's fixed manipulator.
+// removed; the reach limit, and the gizmo no skyline shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "app/site/tbCollisionObjectRecords.h"
 #include "app/site/tbCollisionObject_skyline.h"
 #include "tests/app/site/siteObjectFixture.h"
 
@@ -148,13 +149,26 @@ TEST_F(SkylineEditing, AFullSkylineTakesNoMorePosts) {
     EXPECT_FALSE(skyline.isPlacing());
 }
 
-TEST(SkylineManipulator, ANewSkylineIsNeverMovedAsAWhole) {
-    const Skyline skyline("s");
-    EXPECT_EQ(skyline.getManipulator()->visible, 0);
-    EXPECT_EQ(skyline.getManipulator()->enabled, 0);
+// The posts are world points: no skyline shows a gizmo, chosen or not, new,
+// copied or reopened, so a site looks the same before a save and after.
+TEST(SkylineManipulator, NoSkylineIsEverMovedAsAWhole) {
+    sitetest::SiteStage stage;
+    Skyline skyline("s");
+    skyline.addPoint({{10, 0, 10}, {10, 50, 10}});
+    skyline.addPoint({{90, 0, 10}, {90, 50, 10}});
+    tbWriteArchive out;
+    tbWriteCollisionObject(out, skyline);
+    const auto record = out.take();
+    tbReadArchive in(record.data(), record.size());
+    const auto reopened = tbReadCollisionObject(in);
+    ASSERT_TRUE(reopened) << in.error();
     const auto copy = skyline.clone({100, 0, 0});
-    EXPECT_EQ(copy->getManipulator()->visible, 1);
-    EXPECT_EQ(copy->getManipulator()->enabled, 1);
+    for (tbCollisionObject* object : {static_cast<tbCollisionObject*>(&skyline), copy.get(), reopened.get()}) {
+        stage.select(*object);
+        object->enableManipulator(true);
+        EXPECT_EQ(object->getManipulator()->visible, 0);
+        EXPECT_EQ(object->getManipulator()->enabled, 0);
+    }
 }
 
 }  // namespace

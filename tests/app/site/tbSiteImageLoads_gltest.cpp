@@ -1,12 +1,15 @@
 // The site's pictures decoded on workers: each is shown uncompressed as soon
 // as it is decoded (a large one as its preview) and ends as the very blocks one decoding of its file
 // makes; a picture that cannot be decoded is done with and the others load;
-// a wait for every picture (the export's) ends with all compressed; frames
-// that take pictures while the open waits lose none; an owner that goes
-// while its workers run waits for them.
+// a wait for every picture (the export's) ends with all compressed, and
+// never waits for a compression behind the program; frames that take
+// pictures while the open waits lose none; an owner that goes while its
+// workers run waits for none of them.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,46 @@ namespace {
 // Pictures of more pixels than this are compressed behind the view here, so
 // that small pictures show it.
 constexpr uint64_t kSplitAbove = 32 * 32;
+
+// Holds every compression the workers begin behind the program, as a
+// machine busy with other work holds a thread of lowered priority, until
+// the test lets them go. Shared with the loads' workers, which may outlive
+// the loads.
+class HeldBehind {
+public:
+    static std::shared_ptr<HeldBehind> make() { return std::make_shared<HeldBehind>(); }
+    // The loads' hook.
+    static tbSiteImageLoads::Behind hook(const std::shared_ptr<HeldBehind>& held) {
+        return [held] { held->pass(); };
+    }
+    void awaitHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held > 0; });
+    }
+    int passed() {
+        std::lock_guard lock(m_mutex);
+        return m_passed;
+    }
+    void letGo() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void pass() {
+        std::unique_lock lock(m_mutex);
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        ++m_passed;
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_held = 0;
+    int m_passed = 0;
+};
 
 class SiteImageLoads : public sitetest::SiteOnGl {
 protected:
@@ -145,7 +188,42 @@ TEST_F(SiteImageLoads, FramesThatTakePicturesWhileTheOpenWaitsLoseNone) {
     }
 }
 
-TEST_F(SiteImageLoads, AnOwnerThatGoesWhileItsWorkersRunWaitsForThem) {
+// The export's wait: a compression under way behind the program may make
+// no headway at all on a busy machine; the wait takes it over, and every
+// other picture, and ends with all of them compressed while it is held.
+TEST_F(SiteImageLoads, AWaitForEveryPictureEndsWhileTheCompressionBehindTheProgramIsHeld) {
+    const auto held = HeldBehind::make();
+    tbSiteImageLoads loads(2, kSplitAbove, HeldBehind::hook(held));
+    for (int i = 0; i < 4; ++i)
+        loads.start(texture(picture("p" + std::to_string(i) + (i % 2 ? ".jpg" : ".png"), 128, uint32_t(i))));
+    loads.showAll(nullptr);
+    held->awaitHeld();
+    std::vector<float> told;
+    EXPECT_TRUE(loads.finishAll([&told](float done) { told.push_back(done); }));
+    EXPECT_EQ(held->passed(), 0) << "the wait ended before the held compression went on";
+    EXPECT_FALSE(loads.busy());
+    for (const auto& t : textures) expectAsDecodedOnce(*t);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 1.0f);
+    held->letGo();
+}
+
+// New, Open and Exit drop the site's pictures: they wait for no
+// compression behind the program, held or not.
+TEST_F(SiteImageLoads, AnOwnerThatGoesWhileACompressionIsHeldWaitsForNone) {
+    const auto held = HeldBehind::make();
+    auto loads = std::make_unique<tbSiteImageLoads>(2, kSplitAbove, HeldBehind::hook(held));
+    for (int i = 0; i < 3; ++i) loads->start(texture(picture("p" + std::to_string(i) + ".png", 128, uint32_t(i))));
+    loads->showAll(nullptr);
+    held->awaitHeld();
+    loads.reset();
+    EXPECT_EQ(held->passed(), 0);
+    for (const auto& t : textures) EXPECT_EQ(level0(*t).Format, gfx::D3DFMT_A8R8G8B8) << "the shown levels stay";
+    held->letGo();
+}
+
+TEST_F(SiteImageLoads, AnOwnerThatGoesWhileItsWorkersRunLeavesTheShownLevels) {
     auto loads = std::make_unique<tbSiteImageLoads>(2, kSplitAbove);
     for (int i = 0; i < 4; ++i) loads->start(texture(picture("p" + std::to_string(i) + ".png", 256, uint32_t(i))));
     loads.reset();  // before any picture was shown

@@ -182,6 +182,14 @@ private:
     SchemeSession& run_;
 };
 
+// A model scheme's toolbox at the view's top-left corner and its Objects bar
+// at the top-right, once both show; none where either never shows.
+std::vector<Expected> schemeBars(ProgramHarness& program) {
+    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
+    if (!toolbox || !objectBar) return {};
+    return {{"the toolbox", toolbox, Place::topLeft}, {"the Objects bar", objectBar, Place::topRight}};
+}
+
 // The toolbox and the Objects bar of a model scheme along the window's
 // moves, sizes and maximising; a toolbox the user moved goes along the same
 // way; Reset puts it back; the text editor leaves the second view at the
@@ -194,10 +202,9 @@ void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     testsupport::startOnNewKestrelScheme(program, run, windowManager ? ", maximised = 1" : "");
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
-    const unsigned long toolbox = program.waitForWindow("Toolbox"), objectBar = program.waitForWindow("Objects");
-    ASSERT_TRUE(toolbox && objectBar) << program.log();
-    const std::vector<Expected> expected{{"the toolbox", toolbox, Place::topLeft},
-                                         {"the Objects bar", objectBar, Place::topRight}};
+    const std::vector<Expected> expected = schemeBars(program);
+    ASSERT_EQ(expected.size(), 2u) << program.log();
+    const unsigned long toolbox = expected[0].window;
     ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-started"));
 
     ASSERT_TRUE(bars.alongRestoredAndMovedWindow(expected, windowManager));

@@ -2,8 +2,7 @@
 // starts it: it makes nothing in that user's home (the graphics library's
 // own shader cache aside), and the user's next start keeps its settings
 // there. Root's own home is a folder of the test's, mounted over /root for
-// the program alone (a mount namespace of its own), so the test leaves
-// nothing in the machine's.
+// the program alone (tests/support/rootWithUsersHome.h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "tests/support/otherUser.h"
 #include "tests/support/programHarness.h"
+#include "tests/support/rootWithUsersHome.h"
 
 namespace {
 
@@ -43,16 +43,12 @@ uid_t ownerOf(const fs::path& path) {
 // settings there and save no work.
 TEST(RootWithUsersHome, MakesNothingInTheUsersHomeAndTheUsersNextStartKeepsItsSettings) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root";
-    if (testsupport::runTool({"unshare", "-m", "true"}).status != 0)
-        GTEST_SKIP() << "this machine gives the test no mount namespace";
+    if (!testsupport::mountNamespaceGiven()) GTEST_SKIP() << "this machine gives the test no mount namespace";
     ProgramHarness program("rootWithUsersHome");
     const fs::path home = fs::path(program.documents()).parent_path();
-    ASSERT_EQ(::chown(home.c_str(), testsupport::kNobody, testsupport::kNoGroup), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-        ASSERT_EQ(::lchown(entry.path().c_str(), testsupport::kNobody, testsupport::kNoGroup), 0) << entry.path();
+    ASSERT_TRUE(testsupport::giveHomeToNobody(program));
     testsupport::TempFolder rootsHome;
-    program.startThrough({"unshare", "-m", "sh", "-c",
-                          "mount --make-rprivate / && mount --bind \"$0\" /root && exec \"$@\"", rootsHome.path()});
+    testsupport::startWithRootsHome(program, rootsHome.path());
     ASSERT_TRUE(startedAndLeft(program));
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
         if (entry.path().string().find("/.cache/mesa_shader_cache") != std::string::npos) continue;

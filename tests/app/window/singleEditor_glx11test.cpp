@@ -5,12 +5,15 @@
 // outright leaves nothing that holds up the next start; three starts at
 // one instant leave one editor; a start made while the editor ends is the
 // next editor; a start that finds the claim held by a client that does not
-// answer says who holds it and ends as a failure.
+// answer says who holds it and ends as a failure; a start does not wait
+// for the mark of a client that is no editor of the user's; the editor
+// takes its claim back from a client that left it to no one.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -39,6 +42,9 @@ using testsupport::SchemeSession;
 using testsupport::TempFolder;
 
 constexpr char kAskedNotice[] = "TolvaneBuilder is already running on this display: asked it to come to the front.";
+
+// The editor's claim, as the program names it for the test's user.
+std::string claimName() { return "_TOLVANE_TolvaneBuilder_v2_5_a_U" + std::to_string(geteuid()); }
 
 // Another program's window, mapped over everything on `display`, until the
 // object goes.
@@ -112,6 +118,13 @@ struct LaterStart {
     ChildProcess process;
     bool started = false;
 };
+
+// A shown window of the process `pid` on the program's display, else 0.
+unsigned long shownWindowOf(ProgramHarness& program, pid_t pid) {
+    const std::optional<std::string> found =
+        program.xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+    return found && !found->empty() ? std::stoul(*found) : 0;
+}
 
 // Before the mend the guard named a display by its text, so ":+N" and ": N"
 // (Xlib reads the number with strtoul and reaches display N) were other
@@ -226,8 +239,7 @@ TEST(SingleEditor, AStartNamesTheSilentHolderOfTheClaimAndFails) {
     if (geteuid() != 0) GTEST_SKIP() << "a client of another user is started from root";
     ProgramHarness program("silentHolder");
     ASSERT_TRUE(program.display().ready());
-    const testsupport::SelectionHolder holder(program.display().name(),
-                                              "_TOLVANE_TolvaneBuilder_v2_5_a_U" + std::to_string(geteuid()));
+    const testsupport::SelectionHolder holder(program.display().name(), claimName());
     ASSERT_TRUE(holder.held());
     ASSERT_TRUE(program.start());
     const unsigned long box = program.waitForWindow("TolvaneBuilder");
@@ -267,6 +279,94 @@ TEST(SingleEditor, ThreeStartsAtOneInstantLeaveOneEditor) {
         EXPECT_NE(output.find(kAskedNotice), std::string::npos) << output;
     }
     EXPECT_EQ(running, 1);
+}
+
+// A client of the display takes the editor's claim and leaves it to no
+// client: it lets go of it and stays, or gives it to the root window and
+// goes. The editor takes it back, and the next start is answered by it.
+// Before the mend the editor claimed again only once a taker's window was
+// destroyed, which neither does: the next start became a second editor.
+TEST(SingleEditor, TheEditorTakesBackAClaimLeftToNoClient) {
+    ProgramHarness program("claimTakenBack");
+    SchemeSession run(program);
+    run.writeSettings();
+    ASSERT_TRUE(run.start("started")) << program.log();
+    Display* display = XOpenDisplay(program.display().name().c_str());
+    ASSERT_NE(display, nullptr);
+    const Atom claim = XInternAtom(display, claimName().c_str(), False);
+    const struct {
+        const char* name;
+        void (testsupport::SelectionTaker::*act)();
+        bool disconnects;
+    } cases[] = {
+        {"let go", &testsupport::SelectionTaker::letGo, false},
+        {"given to the root, then disconnected", &testsupport::SelectionTaker::giveToRoot, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), claimName());
+        ASSERT_TRUE(taker->owns());
+        ((*taker).*c.act)();
+        if (c.disconnects) taker.reset();
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] {
+            const Window owner = XGetSelectionOwner(display, claim);
+            return owner != None && owner != DefaultRootWindow(display);
+        })) << "the claim stayed with no client";
+        const std::string output = program.artefacts() + "/laterStart" + std::to_string(++round) + ".log";
+        LaterStart later(program.display().name(), output);
+        ASSERT_TRUE(later.started);
+        EXPECT_EQ(later.process.wait(testsupport::kPatienceMs), 0) << testsupport::fileText(output);
+        EXPECT_NE(testsupport::fileText(output).find(kAskedNotice), std::string::npos)
+            << testsupport::fileText(output);
+        EXPECT_TRUE(program.running()) << program.log();
+    }
+    XCloseDisplay(display);
+}
+
+// A client that holds the claim with the mark of an editor still starting
+// on its window, but is no editor of the user's: a client of this user
+// that is another program, and (run as root) a client of another user.
+// The start does not wait for it to start: it names it after the short
+// wait. Before the mend any client's mark held every start for three
+// minutes with nothing shown.
+TEST(SingleEditor, AStartingMarkCountsOnlyFromAnEditorOfTheUser) {
+    ProgramHarness program("foreignMark");
+    ASSERT_TRUE(program.display().ready());
+    for (const bool otherUser : {false, true}) {
+        if (otherUser && geteuid() != 0) continue;
+        SCOPED_TRACE(otherUser ? "another user's client" : "another program of the user");
+        std::unique_ptr<testsupport::SelectionTaker> taker;
+        std::unique_ptr<testsupport::SelectionHolder> holder;
+        pid_t holderPid = getpid();
+        if (otherUser) {
+            holder = std::make_unique<testsupport::SelectionHolder>(program.display().name(), claimName(), true);
+            ASSERT_TRUE(holder->held());
+            holderPid = holder->pid();
+        } else {
+            taker = std::make_unique<testsupport::SelectionTaker>(program.display().name(), claimName(), true);
+            ASSERT_TRUE(taker->owns());
+        }
+        const std::string output =
+            program.artefacts() + "/markOf" + (otherUser ? "AnotherUser" : "AnotherProgram") + ".log";
+        const auto began = std::chrono::steady_clock::now();
+        LaterStart later(program.display().name(), output);
+        ASSERT_TRUE(later.started);
+        unsigned long box = 0;
+        EXPECT_TRUE(ProgramHarness::waitUntil([&] {
+            box = shownWindowOf(program, later.process.pid());
+            return box != 0 || !later.process.running();
+        }));
+        // Generous: the fault held it for 180 seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(120));
+        ASSERT_NE(box, 0ul) << testsupport::fileText(output);
+        ASSERT_TRUE(program.focus(box));
+        program.key("Return");
+        EXPECT_EQ(later.process.wait(testsupport::kPatienceMs), 1) << testsupport::fileText(output);
+        const std::string said = testsupport::fileText(output);
+        EXPECT_NE(said.find("held by process " + std::to_string(holderPid)), std::string::npos) << said;
+        EXPECT_EQ(said.find("still starting"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

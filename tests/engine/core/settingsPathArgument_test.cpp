@@ -58,6 +58,45 @@ TEST(SettingsPathArgument, AnArgumentIsTakenWhole) {
     }
 }
 
+// Before the mend a folder whose name starts with '-' given after
+// "-SETTINGSPATH" opened a key of its own, and the settings went to the
+// documents folder without a word. A key that takes a value takes the next
+// argument whatever it starts with; other keys still take none.
+TEST(SettingsPathArgument, AValueStartingWithADashIsTheValueOfTheKeyBeforeIt) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        std::vector<std::string> arguments;  // after the program path
+        Pairs pairs;
+    } cases[] = {
+        {{"-SETTINGSPATH", "-dash"}, {{"-SETTINGSPATH", "-dash"}}},
+        {{"-SETTINGSPATH", "-dash", "-x"}, {{"-SETTINGSPATH", "-dash"}, {"-x", ""}}},
+        {{"-x", "-SETTINGSPATH", "--", "-y", "v"}, {{"-x", ""}, {"-SETTINGSPATH", "--"}, {"-y", "v"}}},
+        {{"-x", "-y"}, {{"-x", ""}, {"-y", ""}}},
+        {{"-x", "-SETTINGSPATH"}, {{"-x", ""}, {"-SETTINGSPATH", ""}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"/opt/tolvane/tb"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(arguments[1] + " " + arguments[2]);
+        simApplication::setProcessArguments(arguments);
+        const simApplication app(simVersion(2, 5, 'a'), "tolvaneBuilder", nullptr, false);
+        EXPECT_EQ(app.getCommandLinePairs(), c.pairs);
+        simApplication::useOwnCommandLine();
+    }
+    // The folder "-dash" itself becomes the settings folder.
+    testsupport::TempFolder temp;
+    fs::create_directory(temp.file("-dash"));
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.path());
+    simApplication::setProcessArguments({"/opt/tolvane/tb", "-SETTINGSPATH", "-dash"});
+    {
+        const simApplication app(simVersion(2, 5, 'a'), "tolvaneBuilder", nullptr, false);
+        EXPECT_EQ(app.getSettingsFolder(), "-dash");
+    }
+    simApplication::useOwnCommandLine();
+    fs::current_path(before);
+}
+
 // Root, started with a user's variables kept, and "-SETTINGSPATH" naming a
 // folder of hers where her links stand at the log and at the settings.
 class AnotherUsersSettingsPath : public ::testing::Test {

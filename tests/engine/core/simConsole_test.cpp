@@ -2,6 +2,7 @@
 // the history and its cap, and the serious-error line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,7 @@ TEST_F(ConsoleTest, APipeOrAnotherUsersLinkAtTheFileIsToldAndNothingIsWrittenThr
     struct Case {
         const char* what;
         std::function<void(const std::string& at)> make;
-        const char* told;  // the end of the error line, after the path
+        std::string told;  // the end of the error line, after the path
     };
     const std::string secret = settings.file("secret.txt");
     const Case cases[] = {
@@ -108,22 +109,36 @@ TEST_F(ConsoleTest, APipeOrAnotherUsersLinkAtTheFileIsToldAndNothingIsWrittenThr
              ASSERT_EQ(testsupport::asNobody([&] { return ::symlink(secret.c_str(), at.c_str()) == 0 ? "" : "no"; }),
                        "");
          },
-         " is reached through a link another user made, which is not followed"},
+         " is reached through the link " + settings.file("diag.txt") + ", which user \"nobody\" made and which leads to " +
+             secret + "; a link another user made is not followed"},
     };
+    // The log's stand-in: the standard error stream, here a file.
+    const std::string standIn = settings.file("standard error.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(settings.file("diag.txt").c_str());
         c.make(settings.file("diag.txt"));
         const simConsole::HostInfo info = host();
-        const std::optional<std::string> said = testsupport::inBoundedChild([&info] {
+        const std::optional<std::string> said = testsupport::inBoundedChild([&info, &standIn] {
+            const int errors = ::open(standIn.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) return std::string("no stand-in");
             simConsole console("diag.txt", false, info);
+            console.print("a later line\n");
             std::string told = console.hasFile() ? "a file" : "";
             for (const std::string& line : console.getHistory())
                 if (line.starts_with("ERROR:")) told += line;
-            return told;
+            return told + "|" + console.notKeptText();
         });
         ASSERT_TRUE(said.has_value()) << "the console never ended";
-        EXPECT_EQ(*said, "ERROR:simConsole:error opening diagnostic file: " + settings.file("diag.txt") + c.told + "\n");
+        const std::string error =
+            "ERROR:simConsole:error opening diagnostic file: " + settings.file("diag.txt") + c.told + "\n";
+        // Before the mend the log that could not be kept was told nowhere
+        // the user looks, and its lines were lost.
+        EXPECT_EQ(*said, error + "|The log is not kept: " + settings.file("diag.txt") + c.told +
+                             ". Its lines go to the standard error stream instead.");
+        const std::string keptInstead = settings.read("standard error.txt");
+        for (const std::string& line : {std::string("Debug Console Log Started\n"), error, std::string("a later line\n")})
+            EXPECT_NE(keptInstead.find(line), std::string::npos) << keptInstead;
     }
     EXPECT_EQ(settings.read("secret.txt"), "root's own");
 }

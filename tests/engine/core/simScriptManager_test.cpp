@@ -439,8 +439,14 @@ TEST_F(ScriptManagerTest, WorkOnLongTextsInsideOneInstructionIsChargedByTheirLen
     // loop over texts of 1 MB ran for up to a minute within the toolkit
     // host's budget. Here a thousand turns over 256 KiB are a few thousand
     // instructions, well within it, unless each is charged for its text.
+    // A text of NUL bytes is compared piece by piece between its NULs, each
+    // piece a call of the C library's on texts too short to charge by their
+    // length (two 1 MiB such texts compared in a loop took eleven minutes);
+    // a number read with a base goes through another function of the C
+    // library than one read without (twenty seconds for `tonumber` of 1 MiB).
     const char* const kLongTexts =
-        "local a = string.rep('a', 2^18) local b = a .. 'b' local s = string.rep(' ', 2^18) .. '1' ";
+        "local a = string.rep('a', 2^18) local b = a .. 'b' local s = string.rep(' ', 2^18) .. '1' "
+        "local z = string.rep('\\0', 2^16) local y = z .. '\\1' local d = string.rep('7', 2^18) ";
     const struct {
         const char* name;
         const char* loop;
@@ -450,6 +456,9 @@ TEST_F(ScriptManagerTest, WorkOnLongTextsInsideOneInstructionIsChargedByTheirLen
         {"a number read from a text by arithmetic", "for i = 1, 1000 do local n = s + 1 end"},
         {"a number read from a text by tonumber", "for i = 1, 1000 do local n = tonumber(s) end"},
         {"a number read from a text by a library function", "for i = 1, 1000 do local n = math.floor(s) end"},
+        {"texts of NUL bytes compared", "for i = 1, 200 do local less = z < y end"},
+        {"a number read from a text in base 16", "for i = 1, 1000 do local n = tonumber(d, 16) end"},
+        {"a number read from a text in base 36", "for i = 1, 1000 do local n = tonumber(d, 36) end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

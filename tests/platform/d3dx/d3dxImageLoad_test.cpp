@@ -299,4 +299,31 @@ TEST(ImageLoad, AReducedDecodeRefusesAnyFileButAWholeJpeg) {
     }
 }
 
+// A caller that no longer needs a compression stops it: a stopped load
+// makes nothing and fails; one left to run counts every block it made.
+TEST(ImageLoad, AStoppedCompressionMakesNothingAndARunningOneCountsItsBlocks) {
+    const std::vector<std::uint8_t> file = pngOf(pattern(64, 32, false));
+    ImageLoadDesc desc;
+    desc.format = Format::DXT1;
+    const std::uint64_t blocks = 16 * 8 + 8 * 4 + 4 * 2 + 2 * 1 + 1 + 1 + 1;  // 64x32 down to 1x1
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        ImageWork work;
+        work.stop = stop;
+        desc.work = &work;
+        Image image = imageOf(pattern(4, 4, false));
+        const ImageResult result = LoadImageFromFileInMemory(file.data(), file.size(), desc, &image);
+        EXPECT_EQ(result.ok(), !stop) << result.reason;
+        EXPECT_EQ(image.surfaces.empty(), stop);
+        EXPECT_EQ(work.blocksDone.load(), stop ? 0 : blocks);
+        // The same for an image at hand, and for its blocks alone.
+        const Image source = imageOf(pattern(64, 32, false));
+        work.blocksDone = 0;
+        EXPECT_EQ(ConvertImage(source, desc, &image).ok(), !stop);
+        EXPECT_EQ(work.blocksDone.load(), stop ? 0 : blocks);
+        const Bitmap bitmap = pattern(64, 32, false);
+        EXPECT_EQ(compressDxt({bitmap}, Format::DXT1, 2, &work)[0] == compressDxt({bitmap}, Format::DXT1)[0], !stop);
+    }
+}
+
 }  // namespace

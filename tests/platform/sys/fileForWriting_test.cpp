@@ -50,14 +50,15 @@ TEST(FileForWriting, AnythingElseIsRefusedUnopenedAndNothingIsMade) {
               "");
     const struct {
         const char* name;
-        const char* told;
+        std::string told;
     } cases[] = {
         {"pipe", " is a named pipe, not a file"},
         {"folder", " is a folder, not a file"},
         {"pipe link", " is a named pipe, not a file"},
         {"stdout link", " is a named pipe, not a file"},
         {"dangling", " is a link that leads nowhere"},
-        {"planted", " is reached through a link another user made, which is not followed"},
+        {"planted", " is reached through the link " + planted + ", which user \"nobody\" made and which leads to " +
+                        secret + "; a link another user made is not followed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

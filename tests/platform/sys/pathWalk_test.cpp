@@ -1,6 +1,6 @@
-// The one path walk: every link on the way is judged by the protected-links
-// rule (links another user made in a shared folder, at the last name, in
-// the folder part and along a chain), a loop ends, beneath mode keeps a
+// The one path walk: every link on the way is judged by its owner (links
+// another user made, wherever they stand, at the last name, in the folder
+// part and along a chain), a loop ends, beneath mode keeps a
 // name under its folder, and the walk tells where a name really leads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -66,17 +66,62 @@ TEST(PathWalk, AnotherUsersLinkIsRefusedAtEveryHop) {
     }
 }
 
-TEST(PathWalk, OwnAndFolderOwnersLinksLeadWhereTheyPoint) {
+// Before the mend a link was followed where its folder's owner had made it
+// (the kernel's protected-links rule): her link in her own folder, even
+// one inside a folder root owns, led root wherever she pointed it.
+TEST(PathWalk, ALinkIsFollowedOnlyWhereItsOwnerIsTheFollowerOrRoot) {
+    constexpr uid_t kRoot = 0, kNobody = testsupport::kNobody, kThird = 4242;
+    struct Case {
+        const char* what;
+        uid_t follower;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root's own link", kRoot, kRoot, 0755, kRoot, true},
+        {"her link in her own folder", kRoot, kNobody, 0755, kNobody, false},
+        {"her link in her own folder anyone may write", kRoot, kNobody, 01777, kNobody, false},
+        {"her link in root's sticky folder", kRoot, kRoot, 01777, kNobody, false},
+        {"her link in root's folder anyone may write, not sticky", kRoot, kRoot, 0777, kNobody, false},
+        {"her link in root's own folder", kRoot, kRoot, 0755, kNobody, false},
+        {"a user's own link", kNobody, kNobody, 0755, kNobody, true},
+        {"a user's own link in root's sticky folder", kNobody, kRoot, 01777, kNobody, true},
+        {"root's link in the user's folder", kNobody, kNobody, 0755, kRoot, true},
+        {"root's link in root's folder", kNobody, kRoot, 0755, kRoot, true},
+        {"a third user's link in that user's own folder", kNobody, kThird, 0755, kThird, false},
+        {"a third user's link in the user's own folder", kNobody, kNobody, 0755, kThird, false},
+    };
+    testsupport::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    folder.write("target.txt", "root's");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string in = folder.file("in" + std::to_string(n++));
+        ASSERT_TRUE(fs::create_directory(in));
+        const std::string link = in + "/link.txt";
+        ASSERT_EQ(::symlink(folder.file("target.txt").c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown(in.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(in.c_str(), c.folderMode), 0);
+        const auto walk = [&] {
+            const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, link);
+            if (walked.error == 0 && walked.exists && walked.name == "target.txt") return std::string("followed");
+            if (walked.error == EACCES && walked.foreignLink && walked.path == link) return std::string("refused");
+            return "error " + std::to_string(walked.error);
+        };
+        EXPECT_EQ(c.follower == kRoot ? walk() : testsupport::asNobody(walk), c.followed ? "followed" : "refused");
+    }
+}
+
+TEST(PathWalk, OwnLinksLeadWhereTheyPoint) {
     SharedFolder folder;
-    fs::create_directories(folder.file("nobodys"));
-    ::chown(folder.file("nobodys").c_str(), testsupport::kNobody, testsupport::kNoGroup);
-    ::chmod(folder.file("nobodys").c_str(), 01777);
     folder.link(folder.file("private"), "shared/proj", false);
-    folder.link(folder.file("private"), "nobodys/proj", true);
     folder.link("../private/missing.tvq", "shared/dangling.tvq", false);
-    for (const char* path : {"shared/proj/secret.txt", "nobodys/proj/secret.txt"}) {
-        SCOPED_TRACE(path);
-        const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.file(path));
+    {
+        const sys::WalkedPath walked = sys::walkPath(AT_FDCWD, folder.file("shared/proj/secret.txt"));
         ASSERT_EQ(walked.error, 0);
         EXPECT_TRUE(walked.throughLink);
         EXPECT_TRUE(walked.exists);

@@ -40,6 +40,8 @@ constexpr char kStartedVariable[] = "TOLVANE_TEST_STARTED";
 constexpr char kTitle[] = "TolvaneSelectionTest v1";
 // What begins each line a start says.
 constexpr char kSaid[] = "start: ";
+// What begins a notice of a start's wait.
+constexpr char kWaiting[] = "waiting: ";
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
@@ -49,7 +51,10 @@ std::string selectionName() { return "_TOLVANE_TolvaneSelectionTest_v1_U" + std:
 // A start as a process of its own: it says "ready" once it has its window
 // and the server's time, claims when told to go, says what it became
 // ("editor", "later", "unanswered: " and what it tells the user, or what
-// failed) and keeps its claim until its input closes.
+// failed; "waiting: " and the notice whenever the notice of its wait
+// changes) and keeps its claim until its input closes. Told to hold, an
+// editor says "held" and answers nothing until told to go on, as one too
+// busy to answer.
 class Start {
 public:
     explicit Start(Variables environment = {}) {
@@ -75,8 +80,9 @@ public:
     Start& operator=(const Start&) = delete;
 
     // The start's next word, once it has written it whole; empty when it
-    // ended first or said nothing within `timeoutMs`.
-    std::string line(int timeoutMs = testsupport::kPatienceMs) {
+    // ended first or said nothing within `timeoutMs`. A notice of its wait
+    // ("waiting: ...") is passed over and kept in waits(), unless `waits`.
+    std::string line(int timeoutMs = testsupport::kPatienceMs, bool waits = false) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (started_ && pending_.find('\n') == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -95,9 +101,15 @@ public:
         const std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
         // The test framework's own lines are passed over.
-        return line.rfind(kSaid, 0) == 0 ? line.substr(sizeof kSaid - 1) : this->line(timeoutMs);
+        if (line.rfind(kSaid, 0) != 0) return this->line(timeoutMs, waits);
+        const std::string word = line.substr(sizeof kSaid - 1);
+        if (waits || word.rfind(kWaiting, 0) != 0) return word;
+        waits_.push_back(word);
+        return this->line(timeoutMs, waits);
     }
+    const std::vector<std::string>& waits() const { return waits_; }
     void go() { [[maybe_unused]] const ssize_t written = write(toChild_, "g", 1); }
+    void hold() { [[maybe_unused]] const ssize_t written = write(toChild_, "h", 1); }
     // Lets the start end (an editor lets go of the selection as it ends).
     void end() {
         if (toChild_ >= 0) close(toChild_);
@@ -116,6 +128,7 @@ private:
     int toChild_ = -1;
     int fromChild_ = -1;
     std::string pending_;
+    std::vector<std::string> waits_;
 };
 
 void say(const std::string& text) {
@@ -123,12 +136,13 @@ void say(const std::string& text) {
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
 }
 
-// In a start: whether the test has closed its input (the start may end).
-bool inputClosed() {
+// In a start: whether the test has sent a command, or closed its input
+// (`*command` 0: the start may end).
+bool commanded(char* command) {
     pollfd readable{STDIN_FILENO, POLLIN, 0};
     if (poll(&readable, 1, 0) <= 0) return false;
-    char rest = 0;
-    return read(STDIN_FILENO, &rest, 1) <= 0;
+    if (read(STDIN_FILENO, command, 1) <= 0) *command = 0;
+    return true;
 }
 
 // One start, run by the tests above as a process of its own.
@@ -140,6 +154,13 @@ TEST(InstanceSelectionStart, OneStart) {
     if (const char* wait = std::getenv(kAnswerWaitVariable))
         options.answerWait = std::chrono::milliseconds(std::atol(wait));
     ASSERT_TRUE(test::startWx());
+    std::string told;
+    options.whileWaiting = [&told](const ui::LaterStartWait& wait) {
+        const std::string notice = ui::InstanceSelection::waitingNotice("Test", wait);
+        if (notice != told) say(kWaiting + notice);
+        told = notice;
+        return true;
+    };
     options.beforeClaiming = [] {
         say("ready");
         char go = 0;
@@ -156,7 +177,12 @@ TEST(InstanceSelectionStart, OneStart) {
     else
         say("failed: " + start.setupProblem());
     // An editor answers later starts from its event loop.
-    test::pumpEventsUntil(inputClosed);
+    for (char command = 1; command != 0;) {
+        test::pumpEventsUntil([&] { return commanded(&command); });
+        if (command != 'h') continue;
+        say("held");
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &command, 1);
+    }
 }
 
 // Without the server grab around the look-up and the claim, two of three
@@ -325,40 +351,82 @@ TEST(InstanceSelection, AStartNamesTheSilentHolderOfTheSelection) {
     EXPECT_EQ(later.ended(), 0);
 }
 
-// An editor still starting answers nothing until its event loop runs, which
-// on a busy machine may take many seconds: a later start waits for it as
-// long as it says it is starting, and is answered once it goes on. An
-// editor that has started and does not answer is told after the short
-// wait. Before the mend a later start gave up on a starting editor after
-// that short wait and told the user to end it.
-TEST(InstanceSelection, ALaterStartWaitsForAnEditorStillStarting) {
+// An editor at work may answer nothing for many seconds: one still
+// starting until its event loop runs, one that has started while it is
+// busy, on a busy machine. A later start waits for it as long as its
+// process runs, saying at once that it waits (and for what), and is
+// answered once the editor goes on; an editor that is stopped is named
+// after the short wait, starting or not. Before the mend a later start
+// waited for a starting editor without a word (stopped or not), and gave
+// up on a busy editor that had started after the short wait and told the
+// user to end it.
+TEST(InstanceSelection, ALaterStartWaitsForAnEditorAtWorkAndNamesAStoppedOne) {
     if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
     constexpr int kShortWaitMs = 300;
-    for (const bool started : {false, true}) {
-        SCOPED_TRACE(started ? "started" : "starting");
-        Start editor(started ? Variables{{kStartedVariable, "1"}} : Variables{});
+    const struct {
+        bool started;
+        bool stopped;
+        const char* said;  // the start's first word
+    } cases[] = {
+        {false, false, "waiting: Test is already running on this display (process %) and is still starting"},
+        {true, false, "waiting: Test is already running on this display (process %) and has not answered yet"},
+        {false, true, "unanswered: Test did not start: its claim on this display is held by process %"},
+        {true, true, "unanswered: Test did not start: its claim on this display is held by process %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.started ? "started" : "starting") + (c.stopped ? ", stopped" : ", busy"));
+        Start editor(c.started ? Variables{{kStartedVariable, "1"}} : Variables{});
         ASSERT_EQ(editor.line(), "ready");
         editor.go();
         ASSERT_EQ(editor.line(), "editor");
-        // Held, as an editor busy loading is: it hears nothing meanwhile.
-        kill(editor.pid(), SIGSTOP);
+        if (c.stopped) {
+            kill(editor.pid(), SIGSTOP);
+        } else {
+            editor.hold();
+            ASSERT_EQ(editor.line(), "held");
+        }
         Start later(Variables{{kAnswerWaitVariable, std::to_string(kShortWaitMs)}});
         ASSERT_EQ(later.line(), "ready");
         later.go();
-        if (started) {
-            const std::string said = later.line();
-            EXPECT_EQ(said.rfind("unanswered: ", 0), 0u) << said;
-        } else {
-            EXPECT_EQ(later.line(4 * kShortWaitMs), "") << "gave up on an editor still starting";
+        std::string expected = c.said;
+        expected.replace(expected.find('%'), 1, std::to_string(editor.pid()));
+        // A stopped editor may be told as starting before it is named.
+        const std::string said = later.line(testsupport::kPatienceMs, !c.stopped);
+        EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+        if (c.stopped) {
+            EXPECT_NE(said.find("is stopped"), std::string::npos) << said;
             kill(editor.pid(), SIGCONT);
+        } else {
+            // Goes on: it answers the start that waited.
+            editor.go();
             EXPECT_EQ(later.line(), "later");
         }
-        kill(editor.pid(), SIGCONT);
         later.end();
         editor.end();
         EXPECT_EQ(later.ended(), 0);
         EXPECT_EQ(editor.ended(), 0);
     }
+}
+
+// A client that gave the selection to the root window (as any client may)
+// leaves no one to ask: the start says that another client of the display
+// took the claim, and names no process. Before the mend it named the X
+// server's own process, of user root, as the holder and told the user to
+// end it.
+TEST(InstanceSelection, AStartWhoseClaimIsOnTheRootWindowSaysAnotherClientTookIt) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    testsupport::SelectionTaker taker(std::getenv("DISPLAY"), selectionName());
+    ASSERT_TRUE(taker.owns());
+    taker.giveToRoot();
+    Start later(Variables{{kAnswerWaitVariable, "300"}});
+    ASSERT_EQ(later.line(), "ready");
+    later.go();
+    const std::string said = later.line();
+    EXPECT_EQ(said.rfind("unanswered: Test did not start: another client of this display took its claim", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("process"), std::string::npos) << said;
+    later.end();
+    EXPECT_EQ(later.ended(), 0);
 }
 
 // An owner that goes without answering (an editor that ends as it is
@@ -400,6 +468,52 @@ TEST(InstanceSelection, TheEditorClaimsAgainOnceTheClientThatTookItIsGone) {
     later.go();
     ASSERT_TRUE(test::pumpEventsUntil([&] { return heard > 0; }));
     EXPECT_EQ(later.line(), "later");
+}
+
+// A client that takes the editor's selection and lets go of it (owner
+// None) while it stays, or gives it to the root window and stays or goes,
+// leaves the selection to no client: the editor claims it again at once
+// and a later start meets it. Before the mend the editor claimed again
+// only once the taker's window was destroyed, which none of these does:
+// the name stayed free, and the next start became a second editor.
+TEST(InstanceSelection, TheEditorClaimsAgainWhatAnotherClientLetGoOfOrGaveToTheRoot) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    int heard = 0;
+    const ui::InstanceSelection editor(kTitle, [&](unsigned long) { ++heard; });
+    ASSERT_TRUE(editor.owned()) << editor.setupProblem();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom selection = XInternAtom(display, selectionName().c_str(), False);
+    // Owned by a client's window again: the editor's, once it claimed again.
+    auto ownedByAClient = [&] {
+        const Window owner = XGetSelectionOwner(display, selection);
+        return owner != None && owner != DefaultRootWindow(display);
+    };
+    const struct {
+        const char* name;
+        void (testsupport::SelectionTaker::*act)();
+        bool disconnects;
+    } cases[] = {
+        {"let go", &testsupport::SelectionTaker::letGo, false},
+        {"given to the root", &testsupport::SelectionTaker::giveToRoot, false},
+        {"given to the root, then disconnected", &testsupport::SelectionTaker::giveToRoot, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto taker = std::make_unique<testsupport::SelectionTaker>(std::getenv("DISPLAY"), selectionName());
+        ASSERT_TRUE(taker->owns());
+        ((*taker).*c.act)();
+        if (c.disconnects) taker.reset();
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return ownedByAClient() && editor.owned(); }));
+        heard = 0;
+        Start later;
+        ASSERT_EQ(later.line(), "ready");
+        later.go();
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return heard > 0; }));
+        EXPECT_EQ(later.line(), "later");
+    }
+    XCloseDisplay(display);
 }
 
 TEST(InstanceSelection, AStartupNotificationsTimeIsReadOnlyWhenItIsOne) {

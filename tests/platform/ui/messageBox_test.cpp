@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "platform/ui/messageBox.h"
@@ -59,6 +60,41 @@ TEST(MessageBoxPlace, CentredOverItsWindowAndKeptOnTheScreen) {
         {"taller than the screen: top kept", {400, 2000}, &window, {300, 30}},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::messageBoxPosition(c.box, c.over, area), c.placed) << c.situation;
+}
+
+// Lines are broken to the box's width in pixels, a word wider than the
+// box between its characters. Before the mend the toolkit's wrapping left
+// each word of 70 to 80 letters on a line as wide as itself, and a text of
+// such words made a box wider than the screen.
+TEST(MessageBoxText, LinesAreWrappedToTheWidthAndLongWordsBrokenInside) {
+    // Ten pixels a character (an accented letter is one).
+    const ui::TextWidth measure = [](const std::string& line) {
+        int characters = 0;
+        for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return characters * 10;
+    };
+    const std::string accented = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // five characters
+    const struct {
+        std::string text;
+        int width;
+        std::string shown;
+    } cases[] = {
+        {"A short message.", 160, "A short message."},
+        {"one two three four", 90, "one two\nthree\nfour"},
+        {"ab abcdefghij cd", 40, "ab\nabcd\nefgh\nij\ncd"},
+        {"first line\nsecond", 100, "first line\nsecond"},
+        {accented + " x", 20, "\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9\n\xC3\xA9\nx"},
+        {"abc", 5, "a\nb\nc"},
+        {"", 40, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::wrapToWidth(c.text, c.width, measure), c.shown) << c.text;
+
+    // A settings error of 75-letter words, as the box at 520 pixels shows it.
+    std::string words = "The settings file could not be read:";
+    for (char letter = 'a'; letter < 'k'; ++letter) words += " " + std::string(75, letter);
+    const std::string shown = ui::wrapToWidth(ui::breakLongRuns(words), 520, measure);
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(measure(line), 520) << line;
 }
 
 }  // namespace

@@ -30,11 +30,7 @@ struct ShownBox {
 ShownBox showAndAnswer(const std::string& text, wxWindow* parent = nullptr) {
     ShownBox shown;
     wxTheApp->CallAfter([&shown] {
-        ui::MessageDialog* box = nullptr;
-        test::pumpEventsUntil([&] {
-            box = test::findShownWindow<ui::MessageDialog>();
-            return box && box->IsShownOnScreen();
-        });
+        ui::MessageDialog* box = test::waitForWindowOnScreen<ui::MessageDialog>();
         if (!box) return;
         shown.box = box->GetScreenRect();
         auto* ok = wxDynamicCast(box->FindWindow(wxID_OK), wxButton);
@@ -102,11 +98,7 @@ TEST(MessageBoxOnScreen, ATextThatScrollsShowsItsScrollBar) {
         int thumb = 0, range = 0, textTop = 0, afterWheel = 0, afterBar = 0;
     } seen;
     wxTheApp->CallAfter([&seen] {
-        ui::MessageDialog* box = nullptr;
-        test::pumpEventsUntil([&] {
-            box = test::findShownWindow<ui::MessageDialog>();
-            return box && box->IsShownOnScreen();
-        });
+        ui::MessageDialog* box = test::waitForWindowOnScreen<ui::MessageDialog>();
         if (!box) return;
         auto* bar = wxDynamicCast(box->FindWindow(ui::MessageDialog::idTextScrollBar), wxScrollBar);
         wxStaticText* label = nullptr;

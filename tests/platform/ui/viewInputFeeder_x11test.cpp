@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -21,6 +23,7 @@
 #include "engine/core/simMouse.h"
 #include "engine/core/simSystemLinks.h"
 #include "platform/sys/clock.h"
+#include "platform/ui/everyMove.h"
 #include "platform/ui/toolWindow.h"
 #include "platform/ui/viewInputFeeder.h"
 #include "platform/ui/wxWindowSystem.h"
@@ -57,6 +60,7 @@ public:
         view = new wxWindow(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "view");
         frame_->Show();
         shown = test::pumpEventsUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 100; });
+        ui::keepEveryMove(*view);
         view->SetFocus();
 
         simLinkInputSystem(systemLinks());
@@ -70,14 +74,29 @@ public:
             if (message.hwnd == windows_.handleOf(view)) viewMessages.push_back(message.message);
             application_->windowProc(message.hwnd, message.message, message.wParam, message.lParam, false);
         });
+        // The program's frames: each hands over the input due, then the
+        // engine reads the mouse.
+        frameTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            feeder_->nextFrame();
+            frames.push_back({mouse().isButtonDown(simMouseButton_left), wxPoint(mouse().getX(), mouse().getY())});
+        });
+        frameTimer_.Start(5);
     }
     ~LiveView() {
+        frameTimer_.Stop();
         feeder_.reset();
         delete recorder;
         delete g_input;
         application_.reset();
         test::destroyAndWait(frame_);
     }
+
+    // What the engine read of the mouse in each of the program's frames.
+    struct FrameSeen {
+        bool down;
+        wxPoint at;
+    };
+    std::vector<FrameSeen> frames;
 
     simMouse& mouse() { return *g_input->getMouse(); }
     simApplication& application() { return *application_; }
@@ -94,6 +113,7 @@ private:
     wxFrame* frame_ = nullptr;
     std::unique_ptr<ViewApplication> application_;
     std::unique_ptr<ui::ViewInputFeeder> feeder_;
+    wxTimer frameTimer_;
 };
 
 // ctest runs each test in a process of its own, so each chooses its display
@@ -213,6 +233,39 @@ TEST(ViewInputFeeder, EachOfTwoClicksComesWhereItWasMadeThoughTheProgramCameLate
     }
 }
 
+// A drag made while the program stood still: its press, moves and release
+// reach the program together. The engine reads the mouse once a frame, and
+// each frame sees the button and the pointer as they were at that point of
+// the drag: down at every place the drag went through, up only after.
+TEST(ViewInputFeeder, ADragTheProgramCameToLateReachesTheEngineAsItWasMade) {
+    ASSERT_TRUE(test::startWx());
+    LiveView live;
+    ASSERT_TRUE(live.shown);
+    const int scale = live.scale();
+    const wxPoint start(60, 45);
+    ASSERT_TRUE(test::movePointerTo(live.view->ClientToScreen(start)));
+    ASSERT_TRUE(test::pumpUntilSettled());
+
+    const std::vector<wxPoint> through = {{100, 60}, {140, 80}, {180, 100}, {220, 120}};
+    std::string drag = "xdotool mousedown 1";
+    for (const wxPoint& p : through) {
+        const wxPoint screen = live.view->ClientToScreen(p);
+        drag += " sleep 0.05 mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y);
+    }
+    drag += " sleep 0.05 mouseup 1";
+    ASSERT_EQ(std::system(drag.c_str()), 0);
+
+    const auto seenDownAt = [&](const wxPoint& p) {
+        return std::any_of(live.frames.begin(), live.frames.end(),
+                           [&](const LiveView::FrameSeen& f) { return f.down && f.at == p * scale; });
+    };
+    ASSERT_TRUE(test::pumpEventsUntil([&] {
+        return seenDownAt(through.back()) && !live.frames.back().down;
+    }));
+    EXPECT_TRUE(seenDownAt(start));
+    for (const wxPoint& p : through) EXPECT_TRUE(seenDownAt(p)) << p.x << ", " << p.y;
+}
+
 // wx hands a wheel turn nobody handled over the view on to the view's
 // parent, and the hand-on passes the filter again: the engine still sees
 // one turn. A turn at another time is a turn of its own.
@@ -286,6 +339,40 @@ TEST(ViewInputFeeder, KeysTypedIntoATextBoxStayThere) {
     const std::vector<std::pair<win::UINT, win::WPARAM>> expected = {
         {win::WM_KEYDOWN, 'Q'}, {win::WM_KEYUP, 'Q'}, {win::WM_KEYDOWN, win::VK_DELETE}};
     EXPECT_EQ(sent, expected);
+    frame->Destroy();
+}
+
+// Ctrl+Z in a bar's box: the box keeps no undo of its own, so its typing
+// since it took the keyboard is undone first; with none, the key goes to
+// the view, which runs Edit > Undo, and the box is left as it is.
+TEST(ViewInputFeeder, CtrlZInABoxUndoesItsTypingAndThenReachesTheView) {
+    ASSERT_TRUE(test::startWx());
+    ui::WxWindowSystem windows;
+    std::vector<std::pair<win::UINT, win::WPARAM>> sent;
+    ui::ViewInputFeeder feeder(windows, [&](const win::MSG& m) { sent.emplace_back(m.message, m.wParam); });
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
+    auto* size = new wxTextCtrl(frame, wxID_ANY, "25");
+    int told = 0;
+    size->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++told; });
+    wxFocusEvent focus(wxEVT_SET_FOCUS);
+    focus.SetEventObject(size);
+    feeder.FilterEvent(focus);
+    size->ChangeValue("2580");  // typed
+    auto ctrlZ = [&] {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = 'Z';
+        event.SetControlDown(true);
+        event.SetEventObject(size);
+        return feeder.FilterEvent(event);
+    };
+    EXPECT_EQ(ctrlZ(), wxEventFilter::Event_Processed);
+    EXPECT_EQ(size->GetValue(), "25");
+    EXPECT_EQ(told, 1) << "the box's followers hear of the text put back";
+    EXPECT_TRUE(sent.empty()) << "the box's own undo is not the view's";
+    EXPECT_EQ(ctrlZ(), wxEventFilter::Event_Processed);
+    EXPECT_EQ(size->GetValue(), "25");
+    const std::vector<std::pair<win::UINT, win::WPARAM>> undo = {{win::WM_KEYDOWN, 'Z'}};
+    EXPECT_EQ(sent, undo) << "nothing typed: the view's Edit > Undo";
     frame->Destroy();
 }
 

@@ -49,4 +49,18 @@ T* findShownWindow() {
     return nullptr;
 }
 
+// The first top-level window of class T once one is shown on the screen
+// (events run meanwhile), or null when none came in the time.
+template <class T>
+T* waitForWindowOnScreen(int timeoutMs = testsupport::kPatienceMs) {
+    T* window = nullptr;
+    pumpEventsUntil(
+        [&] {
+            window = findShownWindow<T>();
+            return window && window->IsShownOnScreen();
+        },
+        timeoutMs);
+    return window && window->IsShownOnScreen() ? window : nullptr;
+}
+
 }  // namespace test

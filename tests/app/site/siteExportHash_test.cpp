@@ -1,7 +1,7 @@
 // The hash the export's record keeps of a file's bytes: XXH64 with seed 0,
 // the same value for the bytes however they are fed, from memory or from a
-// file.
-#include "app/shell/tbWordsHash.h"
+// file; and the hash of a site's name that names its lock.
+#include "app/site/tbSiteExportHash.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@ std::string everyByte(size_t size) {
 }
 
 uint64_t hashOf(std::string_view bytes) {
-    tbWordsHash hash;
+    tbSiteExportHash hash;
     hash.add(bytes);
     return hash.value();
 }
 
 // The values the reference XXH64 library gives: each length takes another
 // path through the last bytes (none, bytes, a half word, words, whole stripes).
-TEST(WordsHash, GivesXxh64OfTheBytes) {
+TEST(SiteExportHash, GivesXxh64OfTheBytes) {
     const struct {
         std::string bytes;
         uint64_t xxh64;
@@ -41,11 +41,11 @@ TEST(WordsHash, GivesXxh64OfTheBytes) {
     for (const auto& c : cases) EXPECT_EQ(hashOf(c.bytes), c.xxh64) << c.bytes.size() << " bytes";
 }
 
-TEST(WordsHash, PiecesOfAnySizeHashAsTheBytesInARow) {
+TEST(SiteExportHash, PiecesOfAnySizeHashAsTheBytesInARow) {
     const std::string bytes = everyByte(5000);
     const uint64_t whole = hashOf(bytes);
     for (const size_t piece : {size_t(1), size_t(3), size_t(31), size_t(32), size_t(33), size_t(4096)}) {
-        tbWordsHash hash;
+        tbSiteExportHash hash;
         for (size_t at = 0; at < bytes.size(); at += piece) hash.add(std::string_view(bytes).substr(at, piece));
         EXPECT_EQ(hash.value(), whole) << "pieces of " << piece;
     }
@@ -56,17 +56,17 @@ TEST(WordsHash, PiecesOfAnySizeHashAsTheBytesInARow) {
     EXPECT_NE(hashOf(changed), whole);
 }
 
-TEST(WordsHash, ReadsAFileUpToWhereItIsAsked) {
+TEST(SiteExportHash, ReadsAFileUpToWhereItIsAsked) {
     testsupport::TempFolder folder;
     const std::string bytes = everyByte(200000);
     folder.write("f", bytes);
     const sys::FileDescriptor file(::open(folder.file("f").c_str(), O_RDONLY | O_CLOEXEC));
-    tbWordsHash whole, part;
+    tbSiteExportHash whole, part;
     EXPECT_TRUE(whole.addFile(file.get()));
     EXPECT_EQ(whole.value(), hashOf(bytes));
     EXPECT_TRUE(part.addFile(file.get(), 100, 70000));
     EXPECT_EQ(part.value(), hashOf(std::string_view(bytes).substr(100, 69900)));
-    tbWordsHash past;
+    tbSiteExportHash past;
     EXPECT_FALSE(past.addFile(file.get(), 0, off_t(bytes.size()) + 1)) << "a file shorter than asked";
     EXPECT_FALSE(past.addFile(-1)) << "a file that cannot be read";
 }
