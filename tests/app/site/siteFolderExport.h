@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,19 +84,25 @@ inline void recordFiles(const std::string& folder, const std::vector<std::string
     ASSERT_EQ(tbCommitSiteRecord(book, "planted", record.site), 0);
 }
 
-// The names the user's record of the site folder `folder` gives.
+// The names the user's records of the site folder `folder` give, each once:
+// the site's record and a pending one an export cut short left may both
+// name a file.
 inline std::vector<std::string> recordedNames(const std::string& folder) {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const tbSiteRecordFile& file : tbReadSiteRecords(tbSaveStamps(), recordedSite(folder)))
-        names.push_back(file.name);
-    return names;
+        names.insert(file.name);
+    return {names.begin(), names.end()};
 }
 
 // Plants `tree`, an earlier export's folder as folderTree gave it, anew,
-// with a record of the planted files its record named.
+// with a record of the planted files the records named (not those only an
+// export cut short since wrote).
 inline void plantExport(const std::string& folder, const Tree& tree) {
     plantTree(folder, tree);
-    recordFiles(folder, recordedNames(folder));
+    std::vector<std::string> planted;
+    for (const std::string& name : recordedNames(folder))
+        if (tree.count(name)) planted.push_back(name);
+    recordFiles(folder, planted);
 }
 
 class SiteFolderExportTest : public ::testing::Test {
