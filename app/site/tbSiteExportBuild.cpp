@@ -745,8 +745,10 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !builtRead ||
         !sys::sameFile(now, built)) {
         m_placed = false;
-        // Removed: another export took it in as its earlier folder.
-        if (builtRead && built.st_nlink == 0 && !m_earlierName.empty()) return supersededMeanwhile(error);
+        // Another export took it in as its earlier folder: removed, or kept
+        // hidden beside the site under that export's name.
+        if (builtRead && !m_earlierName.empty() && (built.st_nlink == 0 || hiddenByAnotherExport(built)))
+            return supersededMeanwhile(error);
         tbExportStep();
         const int back = !m_earlierName.empty()
                              ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
@@ -800,6 +802,18 @@ bool tbSiteExportBuild::supersededMeanwhile(std::string& error) {
     if (site) emptyEarlier(site.get());
     error = changedMeanwhile();
     if (!m_leftBehind.empty()) error += "\n" + m_leftBehind;
+    return false;
+}
+
+bool tbSiteExportBuild::hiddenByAnotherExport(const struct stat& built) const {
+    for (const std::string& name : sys::folderEntries(m_parent.get())) {
+        if (name == m_newName || name == m_earlierName ||
+            (name.rfind(kNewSitePrefix, 0) != 0 && name.rfind(kEarlierSitePrefix, 0) != 0))
+            continue;
+        struct stat there;
+        if (::fstatat(m_parent.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sys::sameFile(there, built))
+            return true;
+    }
     return false;
 }
 

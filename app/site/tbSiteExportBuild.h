@@ -194,6 +194,12 @@ private:
     void giveFolderAttributes();
     bool flushNew(std::string& error);
     bool swap(std::string& error);
+    // Whether the new folder `built` lies beside the site under a hidden
+    // name of another export's: that export took the site after this one's
+    // exchange, with this one's new folder as its earlier one, and kept it.
+    // (One moved anywhere else was moved by someone else, before the
+    // exchange: the earlier site then takes its name back.)
+    bool hiddenByAnotherExport(const struct stat& built) const;
     // Why nothing was exported when another export took the site meanwhile.
     std::string changedMeanwhile() const;
     // Stamps the hidden folder `name` (open as `fd`) of `kind` anew with
