@@ -27,6 +27,7 @@
 #include "app/site/tbSiteExporter.h"
 #include "platform/sys/fileDescriptor.h"
 #include "platform/ui/messageBox.h"
+#include "tests/app/site/loopDisk.h"
 #include "tests/app/site/siteFolderExport.h"
 #include "tests/support/fileAcl.h"
 #include "tests/support/folderTree.h"
@@ -315,6 +316,39 @@ TEST_F(SiteExportRecordTest, ASiteRestoredFromABackupIsProvenByItsBytes) {
     EXPECT_FALSE(fs::exists(site("wind.wav"))) << "the earlier export's sound went";
     EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the builder's notes");
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+}
+
+// Before the mend the record named each file's device: the same disk
+// attached again under another device number (a USB disk plugged in
+// again) proved nothing, and the whole earlier site was kept hidden beside
+// the new one with a box. Now the bytes prove the earlier export's files.
+TEST_F(SiteExportRecordTest, ASiteOnADiskAttachedAgainUnderAnotherNumberIsProvenByItsBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "attaching a disk takes root";
+    const std::string image = temp.file("disk.img");
+    if (!sitetest::makeDiskImage(image)) GTEST_SKIP() << "no ext4 image can be made here";
+    struct stat before {}, after {};
+    {
+        sitetest::LoopDisk first(image, sites());
+        if (!first.mounted()) GTEST_SKIP() << "no loop device can be mounted here";
+        ASSERT_TRUE(run().siteFileWritten);
+        temp.write("Flying sites/meadow/notes.txt", "the builder's notes");
+        ASSERT_EQ(::stat(input.folder.c_str(), &before), 0);
+        first.unmount();
+        // Attached again while the first device is still taken: another number.
+        sitetest::LoopDisk again(image, sites());
+        ASSERT_TRUE(again.mounted());
+        ASSERT_EQ(::stat(input.folder.c_str(), &after), 0);
+        ASSERT_NE(after.st_dev, before.st_dev);
+        input.ambientSound.clear();
+        const tbSiteExportReport report = run();
+        ASSERT_TRUE(report.siteFileWritten) << report.failure;
+        EXPECT_EQ(tbSiteExportMessage(report), "");
+        EXPECT_FALSE(fs::exists(site("wind.wav"))) << "the earlier export's sound went";
+        EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the builder's notes");
+        std::vector<std::string> beside = besideSite(sites(), "meadow");
+        std::erase(beside, "lost+found");
+        EXPECT_EQ(beside, std::vector<std::string>());
+    }
 }
 
 // Each file is checked with the hash its record names; a hash under the
