@@ -51,6 +51,22 @@ protected:
         EXPECT_TRUE(report.siteFileWritten) << report.failure;
         return ::stat(site("wind.wav").c_str(), &now) == 0 && now.st_ino == sound.st_ino;
     }
+    // Exports again with no sound over a site whose files an earlier export
+    // with a sound wrote, beside the builder's notes.txt, since given other
+    // identities: its files are proven by their bytes and go, the notes stay,
+    // nothing is kept beside the site (but a file system's own lost+found)
+    // and no box comes.
+    void exportAgainProvesTheEarlierExportsFiles() {
+        input.ambientSound.clear();
+        const tbSiteExportReport report = run();
+        ASSERT_TRUE(report.siteFileWritten) << report.failure;
+        EXPECT_EQ(tbSiteExportMessage(report), "");
+        EXPECT_FALSE(fs::exists(site("wind.wav"))) << "the earlier export's sound went";
+        EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the builder's notes");
+        std::vector<std::string> beside = besideSite(sites(), "meadow");
+        std::erase(beside, "lost+found");
+        EXPECT_EQ(beside, std::vector<std::string>());
+    }
 };
 
 TEST(SiteExportRecordText, ReadsBackAsWrittenAndAnythingElseIsNoRecord) {
@@ -309,13 +325,7 @@ TEST_F(SiteExportRecordTest, ASiteRestoredFromABackupIsProvenByItsBytes) {
     fs::remove_all(input.folder);
     fs::copy(temp.file("backup"), input.folder, fs::copy_options::recursive);
     ASSERT_EQ(folderTree(input.folder), exported);
-    input.ambientSound.clear();
-    const tbSiteExportReport report = run();
-    ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    EXPECT_EQ(tbSiteExportMessage(report), "");
-    EXPECT_FALSE(fs::exists(site("wind.wav"))) << "the earlier export's sound went";
-    EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the builder's notes");
-    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+    exportAgainProvesTheEarlierExportsFiles();
 }
 
 // Before the mend the record named each file's device: the same disk
@@ -339,15 +349,7 @@ TEST_F(SiteExportRecordTest, ASiteOnADiskAttachedAgainUnderAnotherNumberIsProven
         ASSERT_TRUE(again.mounted());
         ASSERT_EQ(::stat(input.folder.c_str(), &after), 0);
         ASSERT_NE(after.st_dev, before.st_dev);
-        input.ambientSound.clear();
-        const tbSiteExportReport report = run();
-        ASSERT_TRUE(report.siteFileWritten) << report.failure;
-        EXPECT_EQ(tbSiteExportMessage(report), "");
-        EXPECT_FALSE(fs::exists(site("wind.wav"))) << "the earlier export's sound went";
-        EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the builder's notes");
-        std::vector<std::string> beside = besideSite(sites(), "meadow");
-        std::erase(beside, "lost+found");
-        EXPECT_EQ(beside, std::vector<std::string>());
+        exportAgainProvesTheEarlierExportsFiles();
     }
 }
 
