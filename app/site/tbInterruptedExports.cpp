@@ -28,7 +28,8 @@ struct Leftovers {
 
 // Forgets the stamps of `site` whose files are gone: the hidden folders'
 // and the replaced files' of its folder (an export cut short before its
-// exchange stamped files the site still holds).
+// exchange stamped files the site still holds), and those of the builder's
+// files moved into a new site that is the site now.
 void forgetStale(const sys::StampBook& book, int parent, const struct stat& parentStatus, const std::string& site) {
     for (const char* kind : {kStampNewSite, kStampEarlierSite})
         for (const sys::Stamp& stamp : book.all(kind)) {
@@ -47,11 +48,12 @@ void forgetStale(const sys::StampBook& book, int parent, const struct stat& pare
         struct stat status;
         if (inner && ::fstat(inner.get(), &status) == 0) levels.push_back(status);
     }
-    for (const sys::Stamp& stamp : book.all(kStampReplaced))
-        if (std::any_of(levels.begin(), levels.end(), [&](const struct stat& level) {
-                return stamp.folderDevice == level.st_dev && stamp.folderInode == level.st_ino;
-            }))
-            book.forget(stamp);
+    for (const char* kind : {kStampReplaced, kStampMovedIn})
+        for (const sys::Stamp& stamp : book.all(kind))
+            if (std::any_of(levels.begin(), levels.end(), [&](const struct stat& level) {
+                    return stamp.folderDevice == level.st_dev && stamp.folderInode == level.st_ino;
+                }))
+                book.forget(stamp);
 }
 
 // What a folder left alone holds, and what the user may do with it.
@@ -129,6 +131,9 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             leftAlone(name);
             continue;
         }
+        // An earlier site folder a finished export kept, and told of: the
+        // builder's to deal with, no exchange under way.
+        if (!isNew && stamp->outcome == kEarlierSiteKept) continue;
         // An earlier site folder keeps the site folder's own owner and mode
         // (another user's, one the group may write): its stamp proves it by
         // identity, and recovery only gives it its name back, takes the
@@ -179,7 +184,7 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
             sys::flushFolder(parent);
         }
         for (const sys::Stamp& built : left.newSites)
-            if (!tbRemoveNewSite(parent, built.name)) leftAlone(built.name);
+            if (!tbRemoveNewSite(book, parent, built.name, site)) leftAlone(built.name);
         const sys::FileDescriptor now = sys::openSubfolder(parent, site);
         const std::vector<sys::Stamp> replaced = book.all(kStampReplaced);
         // A site that is provably an export's new folder was cut short after

@@ -17,6 +17,7 @@
 #include "app/site/tbSiteExportFolders.h"
 #include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportNames.h"
+#include "app/site/tbSiteRecordStore.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
@@ -73,12 +74,17 @@ tbSiteExportBuild::~tbSiteExportBuild() {
         const bool ours = ::fstat(m_new.get(), &built) == 0 &&
                           ::fstatat(m_parent.get(), m_newName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                           sys::sameFile(built, there);
-        if (ours) putBackMovedIn();
         for (sys::FileDescriptor& pictures : m_pictures) pictures = sys::FileDescriptor();
         m_new = sys::FileDescriptor();
-        if (ours) tbRemoveNewSite(m_parent.get(), m_newName);
+        if (ours) tbRemoveNewSite(*m_book, m_parent.get(), m_newName, m_siteName);
         sys::flushFolder(m_parent.get());
     }
+    // The files moved into a new site that is gone are back in the site
+    // folder, or in the site folder with it; one left in a new site still
+    // hidden keeps its stamp, as the folder does.
+    struct stat newThere;
+    const bool newStays = !m_placed && !m_newName.empty() &&
+                          ::fstatat(m_parent.get(), m_newName.c_str(), &newThere, AT_SYMLINK_NOFOLLOW) == 0;
     // A stamp goes with what it stamps. A hidden folder that still lies at
     // its stamped name (a new site that could not be removed, an earlier
     // site that is kept or could not go back) keeps its stamp for the next
@@ -86,12 +92,17 @@ tbSiteExportBuild::~tbSiteExportBuild() {
     if (m_book)
         for (const sys::Stamp& stamp : m_stamps) {
             struct stat there;
+            if (stamp.kind == kStampMovedIn) {
+                if (!newStays) m_book->forget(stamp);
+                continue;
+            }
             const bool stillThere = stamp.kind != kStampReplaced &&
                                     ::fstatat(m_parent.get(), stamp.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                                     there.st_dev == stamp.device && there.st_ino == stamp.inode;
             if (!stillThere) m_book->forget(stamp);
         }
     if (!m_placed) m_madeAbove.removeAll();
+    if (!m_placed && m_recordPending) tbDropPendingSiteRecord(*m_book, buildId(), sitePath());
 }
 
 int tbSiteExportBuild::recordStamp(const char* kind, int folder, const std::string& name, int fd,
@@ -251,28 +262,21 @@ bool tbSiteExportBuild::holdsASiteOrNothing() const {
 }
 
 void tbSiteExportBuild::readEarlierRecord() {
-    struct stat record;
-    const std::optional<std::vector<tbSiteRecordFile>> files = tbReadSiteRecord(m_earlier.get(), record);
-    if (!files) return;
-    // A file is the earlier export's only as it left it: the very file
-    // the record names, its owner's, with the recorded bytes.
-    for (const tbSiteRecordFile& file : *files) {
+    // Only this user's own record of the site proves anything. A file is
+    // the earlier export's only at a name the record gives it, holding
+    // exactly the bytes recorded there; it is proven again, where nothing
+    // can change it, when it is removed (tbSiteProofFolder.h). This look
+    // only decides what is carried into the new site.
+    const std::vector<tbSiteRecordFile> files = tbReadSiteRecords(*m_book, sitePath());
+    m_earlierRecorded = !files.empty();
+    for (const tbSiteRecordFile& file : files) {
         std::string leaf;
         const int folder = earlierHolder(file.name, leaf);
-        struct stat status;
-        if (folder < 0 || ::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !tbSiteRecordIdentityHolds(file, status, record.st_uid))
-            continue;
+        if (folder < 0 || m_earlierExports.count(file.name)) continue;
         const sys::FileDescriptor opened(
             ::openat(folder, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-        struct stat now;
-        if (!opened || ::fstat(opened.get(), &now) != 0 || !tbSiteRecordIdentityHolds(file, now, record.st_uid) ||
-            tbSiteHashOfFile(file.hashKind, opened.get(), off_t(file.size)) != file.hash)
-            continue;
-        m_earlierExports[file.name] = file;
+        if (opened && tbHoldsRecordedBytes(opened.get(), file)) m_earlierExports[file.name] = file;
     }
-    // The record itself is the earlier export's: this one writes its own.
-    m_earlierExports[kSiteRecordName] = tbSiteRecordFileOf(kSiteRecordName, record, tbSiteRecordHash::Xxh64, 0);
 }
 
 bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {
@@ -280,25 +284,31 @@ bool tbSiteExportBuild::earlierExportWrote(const std::string& relative) const {
 }
 
 bool tbSiteExportBuild::writeRecord(std::string& error) {
-    std::vector<tbSiteRecordFile> files;
+    tbSiteRecord record{sitePath(), {}};
     for (const auto& [name, hash] : m_written) {
         std::string leaf;
         const int folder = holder(name, leaf);
         struct stat status;
         if (::fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            files.push_back(tbSiteRecordFileOf(name, status, tbSiteRecordHash::Xxh64, hash));
+            record.files.push_back({name, uint64_t(status.st_size), tbSiteRecordHash::Xxh64, hash});
     }
     // An earlier export's file that stays in place of one this export could
     // not write is still that export's, so the next export's too; a file
     // the builder chose from the site folder stays the builder's.
     for (const std::string& name : m_keptEarlier) {
         const auto earlier = m_earlierExports.find(name);
-        if (earlier != m_earlierExports.end() && !m_chosenEarlier.count(name)) files.push_back(earlier->second);
+        if (earlier != m_earlierExports.end() && !m_chosenEarlier.count(name)) record.files.push_back(earlier->second);
     }
-    std::string failure;
-    if (write(kSiteRecordName, tbSiteRecordText(files), failure)) return true;
-    error = "The export's record of its files " + m_folder + "/" + kSiteRecordName + ": " + failure;
-    return false;
+    tbExportStep();
+    if (const int code = tbWritePendingSiteRecord(*m_book, buildId(), record)) {
+        error = "The editor's state folder " + m_book->programFolderPath() + " could not be written: " +
+                systemReason(code) +
+                ". The export keeps its record of the files it wrote there, so that the next export takes away "
+                "only those.";
+        return false;
+    }
+    m_recordPending = true;
+    return true;
 }
 
 int tbSiteExportBuild::holder(const std::string& name, std::string& leaf) const {
@@ -507,34 +517,22 @@ void tbSiteExportBuild::carryFile(int from, const std::string& fromLeaf, int to,
         m_carried[name] = entry;
         return;
     }
-    // A teammate's file the builder may not write, the kernel's
-    // protected_hardlinks lets the builder not link (EPERM). The new folder
-    // is the builder's own and closed to all others, and nothing lies at
-    // the name there: a plain rename into it replaces nothing of anyone's,
-    // and needs no rename flag, which NFS refuses. It goes back should the
-    // new folder not take the site's place.
+    // No second name can be made: FAT and exFAT take none, and the kernel's
+    // protected_hardlinks refuses one of a teammate's file the builder may
+    // not write (EPERM). The file itself is moved in. The new folder is
+    // the builder's own and closed to all others, and nothing lies at the
+    // name there: a plain rename replaces nothing of anyone's, and needs no
+    // rename flag, which NFS refuses. The move is stamped first, so that
+    // whoever removes the new folder (this export when it fails, the next
+    // start after a kill) moves the file back into the site folder instead
+    // (tbRemoveNewSite).
     if (errno != EPERM) return;
+    const sys::FileDescriptor file(::openat(from, fromLeaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file || recordStamp(kStampMovedIn, to, toLeaf, file.get(), nullptr, sitePath() + "/" + name, true) != 0)
+        return;
     tbExportStep();
     if (::renameat(from, fromLeaf.c_str(), to, toLeaf.c_str()) != 0) return;
     m_carried[name] = entry;
-    m_movedIn.push_back(name);
-}
-
-void tbSiteExportBuild::putBackMovedIn() {
-    for (const std::string& name : m_movedIn) {
-        std::string leaf, earlierLeaf;
-        const int folder = holder(name, leaf), earlier = earlierHolder(name, earlierLeaf);
-        if (folder < 0 || earlier < 0) continue;
-        tbExportStep();
-        const int code = sys::renameNoReplace(folder, leaf, earlier, earlierLeaf);
-        // Where the file may not be linked and the system takes no rename
-        // flag, a plain rename, only while the name is free.
-        struct stat there;
-        if (code == sys::kNoPlacingRename &&
-            ::fstatat(earlier, earlierLeaf.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-            ::renameat(folder, leaf.c_str(), earlier, earlierLeaf.c_str());
-    }
-    m_movedIn.clear();
 }
 
 bool tbSiteExportBuild::holdsEarlierInstead(const std::string& name) {
@@ -554,7 +552,10 @@ int tbSiteExportBuild::stampReplaced() {
         if (folder < 0) continue;
         const sys::FileDescriptor entry(::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry) continue;
-        if (const int code = recordStamp(kStampReplaced, folder, leaf, entry.get(), nullptr, sitePath() + "/" + name, false))
+        // The stamp keeps the size and hash the record gave the file: what
+        // it must hold to go, now or at the next start.
+        if (const int code = recordStamp(kStampReplaced, folder, leaf, entry.get(), nullptr, sitePath() + "/" + name,
+                                         false, tbSiteRecordWord(file)))
             return code;
     }
     return 0;
@@ -718,7 +719,14 @@ void tbSiteExportBuild::emptyEarlier(int site) {
     m_leftBehind = "The earlier site folder is kept as " + m_parentPath + "/" + m_earlierName +
                    ", as it still holds what could not be moved into the new one:";
     for (const std::string& name : left) m_leftBehind += "\n" + name;
+    if (!m_earlierRecorded)
+        m_leftBehind += "\nNo record of yours proves any of them an export's own: the site was exported by another "
+                        "user or an earlier version of the editor, or copied from elsewhere, or the editor's state "
+                        "folder that kept your record was lost. So they stay.";
     m_leftBehind += "\n" + tbKeptEarlierAdvice();
+    // Told here, once: it is no exchange under way, and no later start
+    // touches it or tells of it again.
+    restamp(kStampEarlierSite, m_earlierName, m_earlier.get(), nullptr, kEarlierSiteKept);
 }
 
 bool tbSiteExportBuild::putInPlace(std::string& error) {
@@ -737,8 +745,10 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
     if (::fstatat(m_parent.get(), m_siteName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !builtRead ||
         !sys::sameFile(now, built)) {
         m_placed = false;
-        // Removed: another export took it in as its earlier folder.
-        if (builtRead && built.st_nlink == 0 && !m_earlierName.empty()) return supersededMeanwhile(error);
+        // Another export took it in as its earlier folder: removed, or kept
+        // hidden beside the site under that export's name.
+        if (builtRead && !m_earlierName.empty() && (built.st_nlink == 0 || hiddenByAnotherExport(built)))
+            return supersededMeanwhile(error);
         tbExportStep();
         const int back = !m_earlierName.empty()
                              ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
@@ -751,6 +761,13 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
                      ", as it could not take its name back: " + systemReason(back);
         return false;
     }
+    // The site is this export's: so is the site's record. Were it not
+    // written, the next export would prove none of this one's files and
+    // keep them all; a kill before it leaves the pending record, which
+    // proves them as well.
+    tbExportStep();
+    tbCommitSiteRecord(*m_book, buildId(), sitePath());
+    m_recordPending = false;
     if (m_earlier) {
         tbExportStep();
         tbGiveEarlierAttributes(m_earlier.get(), m_earlierStatus, m_new.get());
@@ -785,6 +802,18 @@ bool tbSiteExportBuild::supersededMeanwhile(std::string& error) {
     if (site) emptyEarlier(site.get());
     error = changedMeanwhile();
     if (!m_leftBehind.empty()) error += "\n" + m_leftBehind;
+    return false;
+}
+
+bool tbSiteExportBuild::hiddenByAnotherExport(const struct stat& built) const {
+    for (const std::string& name : sys::folderEntries(m_parent.get())) {
+        if (name == m_newName || name == m_earlierName ||
+            (name.rfind(kNewSitePrefix, 0) != 0 && name.rfind(kEarlierSitePrefix, 0) != 0))
+            continue;
+        struct stat there;
+        if (::fstatat(m_parent.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sys::sameFile(there, built))
+            return true;
+    }
     return false;
 }
 

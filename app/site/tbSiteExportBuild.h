@@ -9,8 +9,10 @@
 //   (tbSiteExportFolders.h), stamped before anything is written in it. A
 //   folder at the site's name is the site's folder; only a link there
 //   leading to a folder holding neither the site file of its name nor
-//   nothing is not replaced. The earlier export's files are those its
-//   record proves (tbSiteExportRecord.h); this export writes its own last.
+//   nothing is not replaced. The earlier export's files are those this
+//   user's own record of the site names, holding exactly the recorded
+//   bytes at the recorded names (tbSiteRecordStore.h); this export writes
+//   its own record, pending until its site is in place.
 //   Before anything is made in it, the new folder gets what the earlier site
 //   folder gives what is made inside it (its group and setgid bit, or the
 //   user's group; its default ACL), so every file and folder the export
@@ -26,9 +28,10 @@
 //   file's owner, group, permissions (never a set-ID or sticky bit; a kept
 //   copy no execute bit either), ACL and attributes, carries the builder's
 //   own files of the earlier folder into the new one (a second name of the
-//   same file; what the earlier record proves the earlier export's goes
-//   with it, and a builder's file at a name this export writes stays in
-//   the earlier folder, which is then kept and named), flushes it, and
+//   same file, or where none can be made the file itself, its move stamped
+//   first; what the earlier record proves the earlier export's goes with
+//   it, and a builder's file at a name this export writes stays in the
+//   earlier folder, which is then kept and named once), flushes it, and
 //   exchanges the two folders' names in one step (where the file system
 //   cannot, two renames: the earlier folder aside, the new one into its
 //   place), having checked by identity that what it displaced is the folder
@@ -37,7 +40,8 @@
 //   group, mode, access and default ACL and attributes (hidden, it stays
 //   the user's own and closed to others, so a crash leaves it provably the
 //   export's). Then the earlier folder is emptied of what this build
-//   stamped as replaced and what it carried, the builder's folders and
+//   stamped as replaced (each file proven by its bytes where nothing can
+//   change it, tbSiteProofFolder.h) and what it carried, the builder's folders and
 //   whatever appeared in it since are moved over (the very same folders),
 //   and it goes; what cannot be moved stays in it and is named.
 // - A build that never took the site's place is removed when it goes, with
@@ -57,6 +61,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/site/tbSiteExportFolders.h"
 #include "app/site/tbSiteExportRecord.h"
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/madeFolders.h"
@@ -162,20 +167,20 @@ private:
     void carry();
     // Carries the earlier file `fromLeaf` in the open folder `from` (its
     // status `entry`) to `toLeaf` in the new folder's `to` as `name`: a
-    // second name, or, where the system lets the builder not link it (a
-    // teammate's file under protected_hardlinks), the file itself moved.
+    // second name where one can be made; else it stays where it is.
     void carryFile(int from, const std::string& fromLeaf, int to, const std::string& toLeaf, const std::string& name,
                    const struct stat& entry);
-    // Moves the files carryFile moved in back to the earlier folder.
-    void putBackMovedIn();
-    // Finds the earlier export's files: those its record names that are
-    // still the very files it wrote, with the bytes it wrote
-    // (tbSiteExportRecord.h).
+    // Finds the earlier export's files: those this user's record of the
+    // site names that hold, at the name it gives, exactly the bytes it
+    // gives (tbSiteRecordStore.h).
     void readEarlierRecord();
     // Whether `relative` is a file the earlier export wrote, as it left it.
     bool earlierExportWrote(const std::string& relative) const;
-    // Writes this export's record of the files it wrote, last of all.
+    // Writes this export's record of the files it wrote, as a pending one
+    // until its site is in place.
     bool writeRecord(std::string& error);
+    // The id of this build's new folder, which names its pending record.
+    std::string buildId() const { return m_newName.substr(sizeof kNewSitePrefix - 1); }
     // Records the stamp of `fd`, made as `name` in `folder` (stamps.h), in
     // the book and among this build's: 0 or the errno code.
     int recordStamp(const char* kind, int folder, const std::string& name, int fd, const struct stat* target,
@@ -189,6 +194,12 @@ private:
     void giveFolderAttributes();
     bool flushNew(std::string& error);
     bool swap(std::string& error);
+    // Whether the new folder `built` lies beside the site under a hidden
+    // name of another export's: that export took the site after this one's
+    // exchange, with this one's new folder as its earlier one, and kept it.
+    // (One moved anywhere else was moved by someone else, before the
+    // exchange: the earlier site then takes its name back.)
+    bool hiddenByAnotherExport(const struct stat& built) const;
     // Why nothing was exported when another export took the site meanwhile.
     std::string changedMeanwhile() const;
     // Stamps the hidden folder `name` (open as `fd`) of `kind` anew with
@@ -217,6 +228,8 @@ private:
     struct stat m_earlierStatus {};
     sys::FileDescriptor m_earlierPictures[2];  // its high/ and medium/ (when folders)
     std::map<std::string, tbSiteRecordFile> m_earlierExports;  // its files the earlier export's record proves
+    bool m_earlierRecorded = false;  // whether this user has a record of the site at all
+    bool m_recordPending = false;    // this export's record written, its site not yet in place
     const sys::StampBook* m_book = nullptr;
     sys::FileDescriptor m_lock;
     std::string m_newName;
@@ -229,7 +242,6 @@ private:
     std::set<std::string> m_copies;  // kept copies of earlier files, among m_written
     bool m_outOfRoom = false;
     std::map<std::string, struct stat> m_carried;  // name -> the earlier file carried there
-    std::vector<std::string> m_movedIn;  // among them, those moved, not linked
     std::string m_earlierName;  // the earlier folder's hidden name once swapped
     bool m_placed = false;
     std::string m_leftBehind;

@@ -11,6 +11,8 @@
 #include "app/shell/tbFileAttributes.h"
 #include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
+#include "app/site/tbSiteProofFolder.h"
+#include "app/site/tbSiteRecordStore.h"
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/fileLock.h"
 #include "platform/sys/folderEntries.h"
@@ -52,12 +54,12 @@ struct EarlierLevel {
     const std::function<bool(const std::string&, const struct stat&)>& carried;
     std::vector<std::string>& left;
 
-    // The stamp of a file the export replaced, when `entry` is one.
-    const sys::Stamp* replacedStamp(const struct stat& folder, const std::string& name,
-                                    const struct stat& entry) const {
+    // The stamp of a file the export is to replace at `name` in the folder
+    // `folder`, with the size and hash its record gave it: its name there
+    // is what the stamp proves, its bytes decide.
+    const sys::Stamp* replacedStamp(const struct stat& folder, const std::string& name) const {
         const auto stamp = std::find_if(replaced.begin(), replaced.end(), [&](const sys::Stamp& s) {
-            return s.name == name && s.folderDevice == folder.st_dev && s.folderInode == folder.st_ino &&
-                   s.device == entry.st_dev && s.inode == entry.st_ino;
+            return s.name == name && s.folderDevice == folder.st_dev && s.folderInode == folder.st_ino;
         });
         return stamp == replaced.end() ? nullptr : &*stamp;
     }
@@ -67,9 +69,17 @@ struct EarlierLevel {
     void empty(int earlier, int site, const std::string& prefix) {
         struct stat folder;
         if (::fstat(earlier, &folder) != 0) return;
+        // A file a kill left in a proof folder goes back to its name first,
+        // to be judged again.
+        tbPutBackProofFolders(book, earlier);
+        tbSiteProofFolder proof(book, earlier);
         for (const std::string& name : sys::folderEntries(earlier)) {
             struct stat entry, there;
             if (::fstatat(earlier, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (tbIsProofFolder(book, earlier, name)) {
+                left.push_back(prefix + name);
+                continue;
+            }
             bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
             // A kill inside a move without rename flags (renames.h) leaves at
             // a builder's folder's name in the site the empty folder of the
@@ -80,6 +90,7 @@ struct EarlierLevel {
                 there.st_uid == ::geteuid() && !isPictureFolder(prefix + name) &&
                 removeEntry(site, name, AT_REMOVEDIR))
                 inSite = false;
+            tbSiteProofFolder::Outcome outcome = tbSiteProofFolder::Outcome::kept;
             if (S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode)) {
                 // A folder carried by making it anew: emptied the same way.
                 const sys::FileDescriptor inner = sys::openSubfolder(earlier, name);
@@ -87,14 +98,33 @@ struct EarlierLevel {
                 if (inner) empty(inner.get(), siteInner ? siteInner.get() : -1, prefix + name + "/");
                 if (inner && sys::folderEntries(inner.get()).empty() && removeEntry(earlier, name, AT_REMOVEDIR))
                     continue;
-            } else if (inSite && sys::sameFile(entry, there)) {
-                if (removeEntry(earlier, name)) continue;
-            } else if (const sys::Stamp* stamp = S_ISDIR(entry.st_mode) ? nullptr : replacedStamp(folder, name, entry)) {
-                if (removeEntry(earlier, name)) {
-                    book.forget(*stamp);
-                    continue;
-                }
-            } else if (moveOver && site >= 0) {
+            } else if (!S_ISDIR(entry.st_mode) && inSite && sys::sameFile(entry, there)) {
+                // A second name of a file the site holds under this name:
+                // it goes only while the site's name still leads to it.
+                outcome = proof.removeIfProven(name, [&](int in, const std::string& moved) {
+                    struct stat status, now;
+                    return ::fstatat(in, moved.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           ::fstatat(site, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sys::sameFile(status, now);
+                });
+            } else if (const sys::Stamp* stamp = S_ISDIR(entry.st_mode) ? nullptr : replacedStamp(folder, name)) {
+                // The earlier export's file, replaced: it goes only while it
+                // holds exactly the bytes this user's record gave it.
+                const std::optional<tbSiteRecordFile> recorded = tbSiteRecordFileFromWord(prefix + name, stamp->outcome);
+                if (recorded)
+                    outcome = proof.removeIfProven(name, [&](int in, const std::string& moved) {
+                        const sys::FileDescriptor file(
+                            ::openat(in, moved.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+                        return file && tbHoldsRecordedBytes(file.get(), *recorded);
+                    });
+                if (outcome == tbSiteProofFolder::Outcome::removed) book.forget(*stamp);
+            }
+            if (outcome == tbSiteProofFolder::Outcome::removed) continue;
+            if (outcome == tbSiteProofFolder::Outcome::inside) {
+                left.push_back(prefix + proof.name() + "/" + name);
+                continue;
+            }
+            inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            if (moveOver && site >= 0 && !(S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode))) {
                 // Something the user put there meanwhile, or changed since
                 // it was carried: it belongs in the site.
                 tbExportStep();
@@ -165,25 +195,57 @@ bool tbFolderHeld(int parent, const std::string& name) {
     return folder && ::fcntl(folder.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-bool tbRemoveNewSite(int parent, const std::string& name) {
+namespace {
+
+// Moves each file of the new site's level `level` that a stamp says was
+// moved in from the site folder back to the site folder's same level
+// `site` (-1: none), never over anything there; where the file system takes
+// neither a rename flag nor a second name, by a plain rename while the name
+// is free. The files that stay go to `stay`.
+void putBackMovedIn(const sys::StampBook& book, int level, int site, std::vector<struct stat>& stay) {
+    for (const std::string& name : sys::folderEntries(level)) {
+        const std::optional<sys::Stamp> stamp = book.find(level, name, kStampMovedIn);
+        struct stat entry, there;
+        if (!stamp || ::fstatat(level, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        tbExportStep();
+        const int code = site < 0 ? ENOENT : sys::renameNoReplace(level, name, site, name);
+        const bool back = code == 0 || (code == sys::kNoPlacingRename &&
+                                         ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 &&
+                                         errno == ENOENT && ::renameat(level, name.c_str(), site, name.c_str()) == 0);
+        if (back) book.forget(*stamp);
+        else stay.push_back(entry);
+    }
+}
+
+}  // namespace
+
+bool tbRemoveNewSite(const sys::StampBook& book, int parent, const std::string& name, const std::string& site) {
     const sys::FileDescriptor folder = sys::openSubfolder(parent, name);
-    // A file the export wrote is named in its record (written before
-    // anything is carried in, and before any file is given another user's
-    // ownership) or is the record, and the builder's others are second names;
-    // another user's file with no other name that the record does not name
-    // was moved in (tbSiteExportBuild.h: a teammate's file the builder may
-    // not link): it is no copy, and stays.
-    struct stat record {};
-    const std::vector<tbSiteRecordFile> written =
-        folder ? tbReadSiteRecord(folder.get(), record).value_or(std::vector<tbSiteRecordFile>())
-               : std::vector<tbSiteRecordFile>();
-    const auto movedIn = [&](const struct stat& entry) {
-        return !S_ISDIR(entry.st_mode) && entry.st_uid != ::geteuid() && entry.st_nlink == 1 &&
-               !sys::sameFile(entry, record) && std::none_of(written.begin(), written.end(), [&](const tbSiteRecordFile& file) {
-                   return file.device == uint64_t(entry.st_dev) && file.inode == uint64_t(entry.st_ino);
-               });
+    if (!folder) return false;
+    // What the export wrote goes, and second names of the builder's files,
+    // which the site folder still holds; a builder's file moved in (no
+    // second name could be made) goes back first, and stays where it
+    // cannot.
+    std::vector<struct stat> stay;
+    const sys::FileDescriptor siteFolder = sys::openSubfolder(parent, site);
+    putBackMovedIn(book, folder.get(), siteFolder ? siteFolder.get() : -1, stay);
+    for (const char* pictures : kSitePictureFolders) {
+        const sys::FileDescriptor level = sys::openSubfolder(folder.get(), pictures);
+        const sys::FileDescriptor siteLevel =
+            siteFolder ? sys::openSubfolder(siteFolder.get(), pictures) : sys::FileDescriptor();
+        if (level) putBackMovedIn(book, level.get(), siteLevel ? siteLevel.get() : -1, stay);
+    }
+    // An earlier version's new site (its record lies in it) may hold a
+    // builder's file it moved in unstamped: a file with no other name stays
+    // there, and so does the folder.
+    struct stat record;
+    const bool earlierVersions =
+        ::fstatat(folder.get(), kEarlierVersionsRecord, &record, AT_SYMLINK_NOFOLLOW) == 0;
+    const auto keep = [&](const struct stat& entry) {
+        return (earlierVersions && !S_ISDIR(entry.st_mode) && entry.st_nlink == 1) ||
+               std::any_of(stay.begin(), stay.end(), [&](const struct stat& kept) { return sys::sameFile(kept, entry); });
     };
-    return folder && sys::removeTree(folder.get(), tbExportStep, movedIn) && removeEntry(parent, name, AT_REMOVEDIR);
+    return sys::removeTree(folder.get(), tbExportStep, keep) && removeEntry(parent, name, AT_REMOVEDIR);
 }
 
 std::vector<std::string> tbEmptyEarlierSite(const sys::StampBook& book, const std::vector<sys::Stamp>& replaced,

@@ -10,8 +10,11 @@
 // Where the file system cannot exchange, the site folder is first moved
 // aside to ".tolvane-earlier-<id>" (stamped "site-old" for that name) and
 // the new one then takes its name. Each earlier file a new one replaces is
-// stamped too ("site-replaced"), so that what is removed from an earlier
-// folder is only what the export replaced or carried into the new one.
+// stamped too ("site-replaced", with the size and hash this user's record
+// gave it), so that what is removed from an earlier folder is only what the
+// export replaced, still holding those bytes, or carried into the new one;
+// and so is each builder's file moved into the new site ("site-moved-in"),
+// before it is moved.
 //
 // A hidden folder is the export's own only when a stamp of this user's
 // names it where it lies, by its identity, and it is a folder; a new site
@@ -40,11 +43,22 @@ inline constexpr const char kEarlierSitePrefix[] = ".tolvane-earlier-";
 inline constexpr const char kStampNewSite[] = "site-new";
 inline constexpr const char kStampEarlierSite[] = "site-old";
 inline constexpr const char kStampReplaced[] = "site-replaced";
+// A builder's file moved into the new site where no second name could be
+// made, stamped before the move.
+inline constexpr const char kStampMovedIn[] = "site-moved-in";
 // The folders every export makes in a site folder for its pictures.
 inline constexpr const char* kSitePictureFolders[2] = {"high", "medium"};
 // The note (a stamp's `outcome`) of a first export's new site that is whole
 // and about to take the site's name.
 inline constexpr const char kNewSiteWhole[] = "whole";
+// The note of an earlier site folder that a finished export kept beside
+// the site (it holds what could not go) and told of in its own box: no
+// exchange is under way, and no later start touches it or tells of it.
+inline constexpr const char kEarlierSiteKept[] = "kept";
+// The name under which earlier versions kept their record in the site
+// folder (and in their new site). It proves nothing: in a site folder it is
+// a file like any of the builder's, and stays.
+inline constexpr const char kEarlierVersionsRecord[] = ".tolvane-site-record";
 
 // Whether `status` (an lstat) is of a folder the export may call its own,
 // given a stamp: this user's, written by no one else.
@@ -86,16 +100,23 @@ bool tbFolderHeld(int parent, const std::string& name);
 
 // Removes a new site folder that never took the site's place, `name` in the
 // open folder `parent`, with all in it: what the export wrote and second
-// names of the user's files, which the site folder still holds. False when
-// anything is left in it.
-bool tbRemoveNewSite(int parent, const std::string& name);
+// names of the user's files, which the site folder `site` (in `parent`)
+// still holds. A builder's file moved in (its move stamped in `book`, kind
+// "site-moved-in") is moved back into the site folder first, and where it
+// cannot be it stays, and the folder with it. False when anything is left
+// in it.
+bool tbRemoveNewSite(const sys::StampBook& book, int parent, const std::string& name, const std::string& site);
 
 // Empties the earlier site folder `name` in the open folder `parent` of
 // what the export replaced (stamped in `book`: the stamps `replaced`, which
-// it forgets as it removes their files; never on the strength of another
-// stamp) and of what the site folder
+// name each file's folder and name and keep the size and hash this user's
+// record gave it, and which it forgets as it removes their files; never on
+// the strength of another stamp) and of what the site folder
 // now at `site` (open; -1 for none) holds under the same name as the very
-// same file, in folders it holds under the same name too; then removes it. With `moveOver`, whatever else is there is
+// same file, in folders it holds under the same name too; then removes it.
+// Each file goes only once proven where nothing can change it
+// (tbSiteProofFolder.h): a replaced one while it holds exactly the recorded
+// bytes, a second name while the site's name still leads to its file. With `moveOver`, whatever else is there is
 // moved into the site folder: where the name is free there, or where
 // `carried` says the entry there is the export's own carried file (the
 // user changed the earlier one since). Gives the names (relative to the

@@ -1,24 +1,16 @@
 #include "app/site/tbSiteExportRecord.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
-#include <iterator>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <set>
-#include <type_traits>
-
-#include "platform/sys/fileDescriptor.h"
 
 namespace {
 
-constexpr std::string_view kFirstLine = "tolvane-site-record 2";
-// The earlier exports' record: its hashes are FNV-1a 64, unnamed.
-constexpr std::string_view kFirstLineFnv = "tolvane-site-record 1";
+constexpr std::string_view kFirstLine = "tolvane-site-record 3";
+constexpr std::string_view kSiteKey = "site ";
 
 // Each hash's name in the text, in the order of tbSiteRecordHash.
 constexpr std::string_view kHashNames[] = {"fnv1a64", "xxh64"};
@@ -64,114 +56,87 @@ std::optional<std::string> unescaped(std::string_view text) {
     return name;
 }
 
-// Reads one number of `base` and the space after it from the front of
-// `line`.
+// Reads one number of `base` ending at `end` (or at the end of `line`)
+// from the front of `line`, and the separator after it.
 template <typename Number>
-bool takeNumber(std::string_view& line, Number& value, int base = 10) {
-    const size_t space = line.find(' ');
-    if (space == std::string_view::npos || space == 0) return false;
-    if (line[0] == '+' || (line[0] == '-' && std::is_unsigned_v<Number>)) return false;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + space, value, base);
-    if (error != std::errc() || end != line.data() + space) return false;
-    line.remove_prefix(space + 1);
+bool takeNumber(std::string_view& line, Number& value, char end, int base = 10) {
+    size_t stop = line.find(end);
+    if (stop == std::string_view::npos) stop = line.size();
+    if (stop == 0 || line[0] == '+' || line[0] == '-') return false;
+    const auto [past, error] = std::from_chars(line.data(), line.data() + stop, value, base);
+    if (error != std::errc() || past != line.data() + stop) return false;
+    line.remove_prefix(std::min(stop + 1, line.size()));
     return true;
 }
 
-// Reads one hash and the space after it from the front of `line`: named
-// ("xxh64:<digits>") in a record that names its hashes, else FNV-1a 64's
-// digits alone.
-bool takeHash(std::string_view& line, bool named, tbSiteRecordHash& kind, uint64_t& hash) {
-    kind = tbSiteRecordHash::Fnv1a64;
-    if (named) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) return false;
-        const auto* known = std::find(std::begin(kHashNames), std::end(kHashNames), line.substr(0, colon));
-        if (known == std::end(kHashNames)) return false;
-        kind = tbSiteRecordHash(known - std::begin(kHashNames));
-        line.remove_prefix(colon + 1);
-    }
-    if (line.size() <= kHashDigits || line[kHashDigits] != ' ') return false;
-    std::string_view digits = line.substr(0, kHashDigits + 1);
-    if (!takeNumber(digits, hash, 16)) return false;
+// Reads a named hash ("xxh64:<digits>") and the separator `end` after it
+// from the front of `line`.
+bool takeHash(std::string_view& line, tbSiteRecordHash& kind, uint64_t& hash, char end) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    const auto* known = std::find(std::begin(kHashNames), std::end(kHashNames), line.substr(0, colon));
+    if (known == std::end(kHashNames)) return false;
+    kind = tbSiteRecordHash(known - std::begin(kHashNames));
+    line.remove_prefix(colon + 1);
+    if (line.size() <= kHashDigits || line[kHashDigits] != end) return false;
+    std::string_view digits = line.substr(0, kHashDigits);
+    if (!takeNumber(digits, hash, end, 16)) return false;
     line.remove_prefix(kHashDigits + 1);
     return true;
 }
 
-}  // namespace
-
-tbSiteRecordFile tbSiteRecordFileOf(const std::string& name, const struct stat& status, tbSiteRecordHash kind,
-                                    uint64_t hash) {
-    return {name,
-            uint64_t(status.st_dev),
-            uint64_t(status.st_ino),
-            uint64_t(status.st_size),
-            int64_t(status.st_mtim.tv_sec),
-            int64_t(status.st_mtim.tv_nsec),
-            kind,
-            hash};
-}
-
-bool tbSiteRecordIdentityHolds(const tbSiteRecordFile& recorded, const struct stat& status, uid_t owner) {
-    return S_ISREG(status.st_mode) && status.st_uid == owner && uint64_t(status.st_dev) == recorded.device &&
-           uint64_t(status.st_ino) == recorded.inode && uint64_t(status.st_size) == recorded.size &&
-           int64_t(status.st_mtim.tv_sec) == recorded.modifiedSeconds &&
-           int64_t(status.st_mtim.tv_nsec) == recorded.modifiedNanoseconds;
-}
-
-std::string tbSiteRecordText(const std::vector<tbSiteRecordFile>& files) {
-    std::string text(kFirstLine);
-    text += '\n';
-    for (const tbSiteRecordFile& file : files) {
-        char numbers[160];
-        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %s:%016" PRIx64 " ",
-                      file.device, file.inode, file.size, file.modifiedSeconds, file.modifiedNanoseconds,
-                      kHashNames[size_t(file.hashKind)].data(), file.hash);
-        text += numbers + escaped(file.name) + '\n';
-    }
+std::string hashText(const tbSiteRecordFile& file) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s:%016" PRIx64, kHashNames[size_t(file.hashKind)].data(), file.hash);
     return text;
 }
 
-std::optional<std::vector<tbSiteRecordFile>> tbSiteRecordFromText(std::string_view text) {
+}  // namespace
+
+std::string tbSiteRecordText(const tbSiteRecord& record) {
+    std::string text(kFirstLine);
+    text += "\n" + std::string(kSiteKey) + escaped(record.site) + "\n";
+    for (const tbSiteRecordFile& file : record.files)
+        text += std::to_string(file.size) + " " + hashText(file) + " " + escaped(file.name) + "\n";
+    return text;
+}
+
+std::optional<tbSiteRecord> tbSiteRecordFromText(std::string_view text) {
     if (text.size() > kSiteRecordMostBytes) return std::nullopt;
-    const auto opensWith = [&](std::string_view line) {
-        return text.substr(0, line.size()) == line && text.size() > line.size() && text[line.size()] == '\n';
+    const auto takeLine = [&text](std::string_view& line) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) return false;  // cut short
+        line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        return true;
     };
-    const bool named = opensWith(kFirstLine);
-    if (!named && !opensWith(kFirstLineFnv)) return std::nullopt;
-    text.remove_prefix((named ? kFirstLine : kFirstLineFnv).size() + 1);
-    std::vector<tbSiteRecordFile> files;
+    std::string_view line;
+    if (!takeLine(line) || line != kFirstLine) return std::nullopt;
+    if (!takeLine(line) || line.substr(0, kSiteKey.size()) != kSiteKey) return std::nullopt;
+    tbSiteRecord record;
+    std::optional<std::string> site = unescaped(line.substr(kSiteKey.size()));
+    if (!site || site->empty() || site->find('\0') != std::string::npos) return std::nullopt;
+    record.site = std::move(*site);
     std::set<std::string> names;
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        if (end == std::string_view::npos) return std::nullopt;  // cut short
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
+        if (!takeLine(line)) return std::nullopt;
         tbSiteRecordFile file;
-        if (!takeNumber(line, file.device) || !takeNumber(line, file.inode) || !takeNumber(line, file.size) ||
-            !takeNumber(line, file.modifiedSeconds) || !takeNumber(line, file.modifiedNanoseconds) ||
-            file.modifiedNanoseconds < 0 || file.modifiedNanoseconds > 999999999 ||
-            !takeHash(line, named, file.hashKind, file.hash))
-            return std::nullopt;
+        if (!takeNumber(line, file.size, ' ') || !takeHash(line, file.hashKind, file.hash, ' ')) return std::nullopt;
         std::optional<std::string> name = unescaped(line);
         if (!name || !isPlainName(*name) || !names.insert(*name).second) return std::nullopt;
         file.name = std::move(*name);
-        files.push_back(std::move(file));
+        record.files.push_back(std::move(file));
     }
-    return files;
+    return record;
 }
 
-std::optional<std::vector<tbSiteRecordFile>> tbReadSiteRecord(int folder, struct stat& record) {
-    const sys::FileDescriptor in(
-        ::openat(folder, kSiteRecordName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (!in || ::fstat(in.get(), &record) != 0 || !S_ISREG(record.st_mode) ||
-        uint64_t(record.st_size) > kSiteRecordMostBytes)
+std::string tbSiteRecordWord(const tbSiteRecordFile& file) { return hashText(file) + ":" + std::to_string(file.size); }
+
+std::optional<tbSiteRecordFile> tbSiteRecordFileFromWord(const std::string& name, std::string_view word) {
+    tbSiteRecordFile file;
+    file.name = name;
+    if (!takeHash(word, file.hashKind, file.hash, ':') || word.find(':') != std::string_view::npos ||
+        !takeNumber(word, file.size, ':') || !word.empty())
         return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; text.size() <= kSiteRecordMostBytes && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        text.append(buffer, size_t(n));
-    }
-    return tbSiteRecordFromText(text);
+    return file;
 }

@@ -31,12 +31,14 @@ struct OwnStampBook {
 inline std::string hiddenName(const char* prefix, char digit) { return prefix + std::string(32, digit); }
 
 // Stamps the entry `name` of the folder `folder` as `kind`, belonging to
-// the site at `site`.
-inline void stamp(const std::string& folder, const std::string& name, const char* kind, const std::string& site) {
+// the site at `site`, with the note `outcome`.
+inline void stamp(const std::string& folder, const std::string& name, const char* kind, const std::string& site,
+                  const std::string& outcome = {}) {
     const sys::FileDescriptor where(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const sys::FileDescriptor entry(::openat(where.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    const std::optional<sys::Stamp> made =
+    std::optional<sys::Stamp> made =
         sys::stampOf(kind, sys::newStampId(), where.get(), name, entry.get(), nullptr, site);
+    made->outcome = outcome;
     tbSaveStamps().record(*made, true);
 }
 

@@ -28,6 +28,7 @@
 #include "tests/support/countedSaveCalls.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/otherUser.h"
+#include "tests/support/refusedLinks.h"
 #include "tests/support/refusedRenameFlags.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -39,7 +40,6 @@ using sitetest::besideSite;
 using sitetest::cube;
 using sitetest::face;
 using sitetest::plantExport;
-using sitetest::withoutRecord;
 using sitetest::Tree;
 using testsupport::folderTree;
 using SiteExportFolderTest = sitetest::SiteFolderExportTest;
@@ -51,8 +51,9 @@ using SiteExportFolderTest = sitetest::SiteFolderExportTest;
 // folder's own owner and mode, and nothing is left beside it. Under a plain
 // flying sites folder and a setgid one (whose folders inherit the setgid
 // bit: 02700 for the export's own), on a file system that exchanges and on
-// one that cannot (two renames), in a site folder of the user's own and in
-// one of another user's, as root's `tar x` of that user's archive leaves.
+// one that cannot (two renames), on one that makes no second names (FAT), in
+// a site folder of the user's own and in one of another user's, as root's
+// `tar x` of that user's archive leaves.
 // Each case forks an export for every step, so the cases run as tests of
 // their own, side by side.
 struct KilledExportCase {
@@ -60,6 +61,7 @@ struct KilledExportCase {
     mode_t parentMode;
     bool anotherUsers;  // the site folder and all in it are nobody's
     bool exchange;      // the file system takes rename flags (else two renames)
+    bool links = true;  // the file system makes second names (FAT and exFAT refuse them: EPERM)
 };
 
 void PrintTo(const KilledExportCase& c, std::ostream* out) { *out << c.name; }
@@ -75,6 +77,11 @@ TEST_P(SiteExportKillTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothin
     const KilledExportCase& c = GetParam();
     std::optional<testsupport::RefusedRenameFlags> noExchange;
     if (!c.exchange) noExchange.emplace();
+    // Before the mend, where no link could be made, the builder's files
+    // were moved into the hidden new folder, and a kill before the exchange
+    // had the next start remove them with it.
+    std::optional<testsupport::RefusedLinks> noLinks;
+    if (!c.links) noLinks.emplace();
     fs::create_directories(sites());
     ::chmod(sites().c_str(), c.parentMode);
     input.faces[0] = face(0xFF204080);
@@ -128,7 +135,7 @@ TEST_P(SiteExportKillTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothin
         EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>()) << "stopped at step " << stop;
         sameFolderAttributes("stopped at step " + std::to_string(stop));
         const Tree found = folderTree(input.folder);
-        if (withoutRecord(found) == withoutRecord(before)) ++earlierKept;
+        if (found == before) ++earlierKept;
         else otherwise[stop] = found;
     }
     EXPECT_NE(after, before);
@@ -136,7 +143,7 @@ TEST_P(SiteExportKillTest, AKillAtEveryStepLeavesTheEarlierOrTheNewSiteAndNothin
     EXPECT_EQ(after.at("photos/a.jpg"), "a photo");
     EXPECT_EQ(after.at("high/own.dds"), "the user's picture");
     for (const auto& [stop, found] : otherwise)
-        EXPECT_EQ(withoutRecord(found), withoutRecord(after)) << "stopped at step " << stop;
+        EXPECT_EQ(found, after) << "stopped at step " << stop;
     EXPECT_GT(earlierKept, 10);
     EXPECT_GT(otherwise.size(), 0u) << "some kill falls after the exchange";
 }
@@ -146,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(SiteFolders, SiteExportKillTest,
                                            KilledExportCase{"Setgid", 02755, false, true},
                                            KilledExportCase{"PlainTwoRenames", 0755, false, false},
                                            KilledExportCase{"AnotherUsers", 0755, true, true},
-                                           KilledExportCase{"AnotherUsersTwoRenames", 0755, true, false}),
+                                           KilledExportCase{"AnotherUsersTwoRenames", 0755, true, false},
+                                           KilledExportCase{"NoLinks", 0755, false, true, false},
+                                           KilledExportCase{"NoLinksAnotherUsers", 0755, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A link planted at an earlier file's name (as an unpacked archive leaves

@@ -48,6 +48,18 @@ protected:
             if (bytes == "<folder>") ::chmod(site(name).c_str(), 0777);
         ::chmod(input.folder.c_str(), 0777);
     }
+    // What each folder beside the site holds of the builder's files (the
+    // notes, the photos and the picture earlierExport put there): an
+    // export's copy of another user's site it could not prove its own may
+    // be kept beside, but never one of them.
+    std::vector<std::string> buildersFilesBeside() const {
+        std::vector<std::string> found;
+        for (const std::string& hidden : besideSite(sites(), "meadow"))
+            for (const auto& [name, bytes] : folderTree(sites() + "/" + hidden))
+                if (name == "notes.txt" || name.rfind("photos", 0) == 0 || name == "high/own.dds")
+                    found.push_back(hidden + "/" + name);
+        return found;
+    }
 };
 
 // Before the mend a link at the site's name, another user's from an
@@ -146,7 +158,7 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
 
     const tbSiteExportReport report = run();
     ASSERT_TRUE(report.siteFileWritten) << report.failure;
-    Tree expected = sitetest::withoutRecord(fresh);
+    Tree expected = fresh;
     expected["notes.txt"] = "the user's notes";
     expected["meadow notes.txt"] = "the user's, named like the site";
     expected["photos"] = "<folder>";
@@ -155,7 +167,7 @@ TEST_F(SiteExportReplaceTest, AnExportLeavesExactlyItsOwnFilesAndTheBuilders) {
     // through it.
     EXPECT_EQ(fs::read_symlink(site("meadowcubemap_copy.dds")), temp.file("secret"));
     fs::remove(site("meadowcubemap_copy.dds"));
-    EXPECT_EQ(sitetest::withoutRecord(folderTree(input.folder)), expected);
+    EXPECT_EQ(folderTree(input.folder), expected);
     EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
     EXPECT_EQ(temp.read("secret"), "the user's secret");
 }
@@ -179,7 +191,7 @@ TEST_F(SiteExportReplaceTest, TheEarlierExportsSoundGoesWithIt) {
         {"the same sound again", "wind.wav", Earlier::asExported, true},
         {"the sound's bytes changed, its size and time kept", "", Earlier::soundBytesChanged, true},
         {"the sound written over by the builder since", "", Earlier::soundWrittenSince, true},
-        {"the sound given to another user", "", Earlier::soundOfAnotherUser, true},
+        {"the sound given to another user", "", Earlier::soundOfAnotherUser, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +293,9 @@ private:
 // export, with the builder's notes, beside the site for good. Now the
 // later one to take the site's name finds there another folder than the
 // one it read, puts that back and exports nothing; the site keeps the
-// builder's files and nothing is left beside it.
+// builder's files. The user's export proves its earlier export's files by
+// the user's own record and leaves nothing beside; nobody's has no record
+// of the user's and keeps them beside the site, but none of the builder's.
 TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(temp.file("wind.wav").c_str(), 0644);
@@ -318,7 +332,8 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
         EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the user's notes");
         EXPECT_EQ(temp.read("Flying sites/meadow/photos/a.jpg"), "a photo");
         EXPECT_TRUE(fs::is_regular_file(site("meadow.tvf")));
-        EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+        EXPECT_EQ(besideSite(sites(), "meadow").size(), nobodyHeld ? 0u : 1u);
+        EXPECT_EQ(buildersFilesBeside(), std::vector<std::string>());
     }
 }
 
@@ -328,8 +343,13 @@ TEST_F(SiteExportReplaceTest, TwoUsersExportingOneSiteAtOnceLoseNothing) {
 // called that folder a look-alike, and the first, finding the site another
 // export's, swapped its hidden earlier folder back: the other's whole
 // export, with the builder's notes, stayed hidden beside the shared site.
-// Now the box says an export is under way, the first leaves the site to
-// the later export and empties its earlier folder into it.
+// The same came back once the later export kept the first one's new folder
+// beside the site (it cannot prove another user's export its own): the
+// first took that for a folder moved by someone else. Now the box says an
+// export is under way, the first leaves the site to the later export and
+// empties its earlier folder into it; what either export could not prove
+// its own stays beside the site, named in its box, and none of the
+// builder's files with it.
 TEST_F(SiteExportReplaceTest, AnExportHeldJustAfterItsExchangeLeavesNothingBesideTheSharedSite) {
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(temp.file("wind.wav").c_str(), 0644);
@@ -354,9 +374,16 @@ TEST_F(SiteExportReplaceTest, AnExportHeldJustAfterItsExchangeLeavesNothingBesid
     EXPECT_TRUE(mine.siteFileWritten) << said;
     EXPECT_EQ(said.find("Nothing proves it an export's own"), std::string::npos) << said;
     EXPECT_NE(said.find("Another export of a site in " + sites() + " is under way"), std::string::npos) << said;
-    EXPECT_EQ(other.letGo(), "The flying site folder " + input.folder +
-                                 " was changed by another export meanwhile; nothing was exported.");
-    EXPECT_EQ(besideSite(sites(), "meadow"), std::vector<std::string>());
+    const std::string otherSaid = other.letGo();
+    EXPECT_EQ(otherSaid.rfind("The flying site folder " + input.folder +
+                                  " was changed by another export meanwhile; nothing was exported.",
+                              0),
+              0u)
+        << otherSaid;
+    for (const std::string& hidden : besideSite(sites(), "meadow"))
+        EXPECT_TRUE(said.find(hidden) != std::string::npos || otherSaid.find(hidden) != std::string::npos)
+            << hidden << " is named in neither box";
+    EXPECT_EQ(buildersFilesBeside(), std::vector<std::string>());
     EXPECT_EQ(temp.read("Flying sites/meadow/notes.txt"), "the user's notes");
     EXPECT_EQ(temp.read("Flying sites/meadow/photos/a.jpg"), "a photo");
     EXPECT_EQ(temp.read("Flying sites/meadow/high/own.dds"), "the user's picture");

@@ -126,10 +126,9 @@ protected:
     }
 
     std::string site(const std::string& name) const { return input.folder + "/" + name; }
-    // Files under the site folder, as filesUnder lists them.
-    // Every export also writes its record of the files it wrote.
+    // Files under the site folder, as filesUnder lists them. The export's
+    // record of the files it wrote is the user's, not the site's.
     std::vector<std::string> relativeFiles(std::vector<std::string> names) const {
-        names.push_back(kSiteRecordName);
         for (std::string& name : names) name = site(name);
         std::sort(names.begin(), names.end());
         return names;

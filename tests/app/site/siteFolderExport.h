@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/site/tbSiteExportHash.h"
 #include "app/site/tbSiteExportRecord.h"
+#include "app/site/tbSiteRecordStore.h"
 #include "app/site/tbSiteExporter.h"
 #include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/support/folderTree.h"
@@ -59,42 +61,48 @@ inline void plantTree(const std::string& folder, const Tree& tree) {
     }
 }
 
-// `tree` without the export's record, whose text names the files' inodes
-// and times and so differs between two plantings of the same files.
-inline Tree withoutRecord(Tree tree) {
-    tree.erase(kSiteRecordName);
-    return tree;
+// The path the export knows the site folder `folder` by, which names the
+// user's record of it.
+inline std::string recordedSite(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    return (std::filesystem::canonical(path.parent_path()) / path.filename()).string();
 }
 
-// Rewrites the export's record in `folder` to name the files `names` as
-// they now stand, as the export would have written it: they are then that
-// export's own.
+// Makes the user's own record of the site folder `folder` name the files
+// `names` as they now stand, as the export would have written it: they are
+// then that export's own.
 inline void recordFiles(const std::string& folder, const std::vector<std::string>& names) {
-    std::vector<tbSiteRecordFile> files;
+    tbSiteRecord record{recordedSite(folder), {}};
     for (const std::string& name : names) {
-        struct stat status {};
-        ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &status), 0) << name;
+        const std::string bytes = testsupport::fileText(folder + "/" + name);
         tbSiteExportHash hash;
-        hash.add(testsupport::fileText(folder + "/" + name));
-        files.push_back(tbSiteRecordFileOf(name, status, tbSiteRecordHash::Xxh64, hash.value()));
+        hash.add(bytes);
+        record.files.push_back({name, bytes.size(), tbSiteRecordHash::Xxh64, hash.value()});
     }
-    std::ofstream(folder + "/" + kSiteRecordName, std::ios::binary | std::ios::trunc) << tbSiteRecordText(files);
+    const sys::StampBook book = tbSaveStamps();
+    ASSERT_EQ(tbWritePendingSiteRecord(book, "planted", record), 0);
+    ASSERT_EQ(tbCommitSiteRecord(book, "planted", record.site), 0);
 }
 
-// The names the export's record in `folder` gives.
+// The names the user's records of the site folder `folder` give, each once:
+// the site's record and a pending one an export cut short left may both
+// name a file.
 inline std::vector<std::string> recordedNames(const std::string& folder) {
-    std::vector<std::string> names;
-    const auto files = tbSiteRecordFromText(testsupport::fileText(folder + "/" + kSiteRecordName));
-    if (files)
-        for (const tbSiteRecordFile& file : *files) names.push_back(file.name);
-    return names;
+    std::set<std::string> names;
+    for (const tbSiteRecordFile& file : tbReadSiteRecords(tbSaveStamps(), recordedSite(folder)))
+        names.insert(file.name);
+    return {names.begin(), names.end()};
 }
 
 // Plants `tree`, an earlier export's folder as folderTree gave it, anew,
-// with a record of the planted files its record named.
+// with a record of the planted files the records named (not those only an
+// export cut short since wrote).
 inline void plantExport(const std::string& folder, const Tree& tree) {
     plantTree(folder, tree);
-    recordFiles(folder, recordedNames(folder));
+    std::vector<std::string> planted;
+    for (const std::string& name : recordedNames(folder))
+        if (tree.count(name)) planted.push_back(name);
+    recordFiles(folder, planted);
 }
 
 class SiteFolderExportTest : public ::testing::Test {
