@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include <wx/display.h>
 #include <wx/toplevel.h>
 
 #include "engine/core/simApplicationLog.h"
@@ -88,16 +89,34 @@ void tbToolbarHost::noteMove(tbBar bar) {
     // the frame's border and title bar it does not know yet.
     const wxSize frame = window.GetSize() - window.GetClientSize();
     if (frame.x <= 0 && frame.y <= 0) return;
+    // The window manager bringing a bar the host last put off the screen
+    // back onto it is no move of the user's either: the host takes the
+    // manager's place as its own, so a later move away from it is the
+    // user's again.
+    const wxPoint at = window.GetPosition();
+    const tbRect moved{at.x, at.y, beside.last.width, beside.last.height};
+    if (tbBroughtOntoDisplays(beside.last, moved, displays())) {
+        beside.last = moved;
+        return;
+    }
     // Framed, the corner told may still be off by the frame's decoration
     // for a while: a move within it of a corner the host asked for is still
     // the host's.
-    const wxPoint at = window.GetPosition();
     const auto ours = [&](const std::pair<int, int>& placed) {
         return std::abs(at.x - placed.first) <= frame.x && std::abs(at.y - placed.second) <= frame.y;
     };
     const auto first = beside.recent.begin();
     if (std::none_of(first, first + static_cast<std::ptrdiff_t>(std::min(beside.placed, kRecentPlaces)), ours))
         beside.atResetPlace = false;
+}
+
+std::vector<tbRect> tbToolbarHost::displays() {
+    std::vector<tbRect> rects;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect area = wxDisplay(i).GetGeometry();
+        rects.push_back({area.x, area.y, area.width, area.height});
+    }
+    return rects;
 }
 
 tbResetNeighbours tbToolbarHost::resetNeighbours() const {

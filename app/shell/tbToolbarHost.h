@@ -145,6 +145,8 @@ private:
     void keepAtResetPlaces();
     // A bar beside the view moved, by the host or by someone else.
     void noteMove(tbBar bar);
+    // The displays' screen rectangles.
+    static std::vector<tbRect> displays();
     // What the water editor keeps clear of where Reset puts it (tbResetPlace).
     tbResetNeighbours resetNeighbours() const;
     // Where a strip bar or pop-up stands by the last layout; nothing for the

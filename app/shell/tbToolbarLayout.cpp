@@ -108,6 +108,25 @@ tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& 
     return movedTo(barRect, x, y);
 }
 
+namespace {
+
+// How much of `rect` shows on the displays, in square pixels.
+long long areaOnDisplays(const tbRect& rect, const std::vector<tbRect>& displays) {
+    long long area = 0;
+    for (const tbRect& display : displays) {
+        const long long width = std::min(rect.right(), display.right()) - std::max(rect.x, display.x);
+        const long long height = std::min(rect.bottom(), display.bottom()) - std::max(rect.y, display.y);
+        if (width > 0 && height > 0) area += width * height;
+    }
+    return area;
+}
+
+}  // namespace
+
+bool tbBroughtOntoDisplays(const tbRect& asked, const tbRect& moved, const std::vector<tbRect>& displays) {
+    return areaOnDisplays(asked, displays) == 0 && areaOnDisplays(moved, displays) > 0;
+}
+
 tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRect>& shownBars) {
     const int width = static_cast<int>(view.width / kSecondViewDivisor);
     const int height = static_cast<int>((square ? view.width : view.height) / kSecondViewDivisor);

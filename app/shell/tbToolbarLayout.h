@@ -79,6 +79,15 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
 // tbToolbarHost.)
 tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& barRect);
 
+// Whether a bar found at `moved` after the host asked for `asked` (the same
+// size) was brought onto the displays by the window manager rather than
+// moved by the user: the host put it wholly off every display, where nobody
+// could have grabbed it, and now some of it shows. A manager keeps a window
+// from standing off the displays, and a bar beside the view stands there
+// for a moment when a maximise or restore reaches the program as a move
+// and a resize one after the other (the new corner with the old size).
+bool tbBroughtOntoDisplays(const tbRect& asked, const tbRect& moved, const std::vector<tbRect>& displays);
+
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the
 // view's top-left corner unless a shown bar covers the inset there; then
 // along the view's top edge, right of the bars in the way, then along its

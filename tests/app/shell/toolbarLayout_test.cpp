@@ -77,6 +77,31 @@ TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
     EXPECT_EQ(tbFollowView(normal, normal, {450, 300, 96, 380}), (tbRect{450, 300, 96, 380}));
 }
 
+// A maximised window restored reaches the program as its new corner with
+// the old size first: the Objects bar then goes wholly off the screen, and
+// the window manager pulls it back. That pull is not the user's move (the
+// bar would have stayed where the user "put" it, over the middle of the
+// view); a move of a bar that showed, even in part, is.
+TEST(ToolbarLayout, OnlyABarPutWhollyOffTheDisplaysIsBroughtBackByTheManager) {
+    const std::vector<tbRect> displays{{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
+    const struct {
+        const char* what;
+        tbRect asked, moved;
+        bool brought;
+    } moves[] = {
+        {"off the second display's right, pulled back to show a tenth", {2400, 100, 270, 510},
+         {2277, 100, 270, 510}, true},
+        {"on the second display, dragged onto the first", {1511, 385, 270, 510}, {1000, 385, 270, 510}, false},
+        {"off the top, pulled down", {100, -600, 270, 510}, {100, 0, 270, 510}, true},
+        {"off the bottom of the second display only, pulled up", {1400, 800, 270, 200}, {1400, 700, 270, 200},
+         true},
+        {"in part on the screen, dragged into it", {1200, 385, 270, 510}, {700, 385, 270, 510}, false},
+        {"on the screen, dragged off it in part", {700, 385, 270, 510}, {1200, 385, 270, 510}, false},
+        {"off the screen, still off it", {1511, 385, 270, 510}, {-900, 385, 270, 510}, false},
+    };
+    for (const auto& m : moves) EXPECT_EQ(tbBroughtOntoDisplays(m.asked, m.moved, displays), m.brought) << m.what;
+}
+
 // The model is framed in the middle of the view that the bars at its left
 // and right edges leave free; bars above it, below it or over its middle do
 // not narrow it, and however wide the bars a quarter stays.

@@ -11,11 +11,17 @@
 // toolbars puts each back. An editor shown for the first time stands exactly
 // at its place, its frame included. With the text tool's editor open, the
 // second view stays at the view's left, never over the model in its middle.
+// A small window maximised and restored keeps its bars beside the view (the
+// window manager pulling a bar back onto the screen is no move of the
+// user's); a moved bar stays inside a window made shorter; in a small window
+// the site's editors stand one below the other, clear of the toolbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/window/paintingToolbox.h"
@@ -48,6 +54,14 @@ constexpr double kSecondViewDivisor = 3.5;
 constexpr testsupport::Rgb kTextureGround{112, 115, 122};
 // Past this many pixels of the texture's ground a column shows the inset.
 constexpr int kInsetColumnPixels = 40;
+// How high the view is made under a moved bar: well short of the Objects bar.
+constexpr int kShortViewHeight = 250;
+// The test display's screen (VirtualDisplay).
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+// A small window's settings: 800 x 600 at 500,300, reaching past the
+// screen's right edge.
+constexpr const char* kSmallWindow =
+    ", windowPos_x = 500, windowPos_y = 300, windowSize_x = 800, windowSize_y = 600, maximised = 0";
 
 // Where a bar stands beside the view, by its frame (the window manager's,
 // where one frames it).
@@ -56,6 +70,7 @@ enum class Place {
     topRight,         // the view's top-right corner
     belowSecondView,  // the view's left edge, below the second view's inset
     leftOfEditor,     // along the view's top, its right edge on the collision editor's left
+    belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom
 };
 
 struct Expected {
@@ -110,6 +125,23 @@ public:
         EXPECT_TRUE(resized) << "the window was neither restored nor made smaller";
         return resized && barsAtTheirPlaces(bars, windowManager ? "4-restored" : "4-smaller") &&
                moveWindowBy(120, 90) && barsAtTheirPlaces(bars, "5-moved");
+    }
+    // The main window maximised and restored: under the window manager by a
+    // double click on its title bar; on a bare server, where nothing
+    // maximises a window, made to cover the screen and put back, as a task
+    // bar does. Once it has its new size.
+    bool toggleMaximised(bool windowManager, const ScreenRect& restored) {
+        if (windowManager) return run_.toggleMaximised();
+        const auto now = mainWindow();
+        if (!now) return false;
+        const bool full = now->width == kScreenWidth && now->height == kScreenHeight;
+        const ScreenRect to = full ? restored : ScreenRect{0, 0, kScreenWidth, kScreenHeight};
+        return program_.xdotool({"windowmove", std::to_string(run_.window()), std::to_string(to.x),
+                                 std::to_string(to.y)}) &&
+               run_.resizeWindow(to.width, to.height) && program_.waitFor("the main window moved", [&] {
+                   const auto at = mainWindow();
+                   return at && at->x == to.x && at->y == to.y;
+               });
     }
     // A bar moved by the user to `x`, `y` on the screen (its frame's corner).
     bool moveBar(unsigned long bar, int x, int y) {
@@ -168,6 +200,9 @@ private:
                     there = at->x == seen->x && at->y > secondViewBottom && at->y < secondViewBottom + 10;
                     break;
                 case Place::leftOfEditor: there = editor && right(*at) == editor->x && at->y == seen->y; break;
+                case Place::belowEditor:
+                    there = editor && right(*at) == right(*seen) && at->y >= bottom(*editor);
+                    break;
             }
             if (!there)
                 wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen) << "; ";
@@ -262,18 +297,29 @@ void schemeBarsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
 }
 
 // A flying site's toolbox and its collision and Water editors the same way.
-void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
+// A new flying site in the window `settings` give, its collision tool
+// chosen, the window given `size` (when not empty: the strip bar is found
+// at the window's first size), the Water editor shown, then a plane put down
+// on the ground in the view with its collision editor: both shown for the
+// first time. `shown` gets the site's toolbox, the collision editor and the
+// Water editor, the last expected at `waterPlace`; fatal failures where any
+// did not show.
+void showSiteEditors(ProgramHarness& program, SchemeSession& run, const std::string& settings,
+                     std::optional<std::pair<int, int>> size, bool windowManager, Place waterPlace,
+                     std::vector<Expected>& shown) {
     if (windowManager) {
         ASSERT_TRUE(program.startWindowManager()) << "openbox did not come up";
     }
-    SchemeSession run(program);
-    run.writeSettings(windowManager ? ", maximised = 1" : "");
+    run.writeSettings(settings);
     ASSERT_TRUE(run.start("1-started")) << program.log();
     ASSERT_TRUE(run.fileMenu({"Down", "Right", "Down", "Return"}, "2-fileNewMenu")) << program.log();
     const unsigned long toolbox = program.waitForWindow("Toolbox");
     ASSERT_NE(toolbox, 0u) << program.log();
     const unsigned long collisionBar = run.chooseSiteTool(kCollisionTool);
     ASSERT_NE(collisionBar, 0u) << program.log();
+    if (size) {
+        ASSERT_TRUE(run.resizeWindow(size->first, size->second));
+    }
     // The Water editor, then a plane put down on the ground in the view with
     // its collision editor: both shown for the first time.
     ASSERT_TRUE(run.clickStripControl(collisionBar, kWaterToggle));
@@ -288,9 +334,23 @@ void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
     }));
     const unsigned long editor = program.waitForWindow("Collision editor (Primitive)");
     ASSERT_NE(editor, 0u) << program.log();
-    const std::vector<Expected> expected{{"the site's toolbox", toolbox, Place::belowSecondView},
-                                         {"the collision editor", editor, Place::topRight},
-                                         {"the Water editor", water, Place::leftOfEditor}};
+    shown = {{"the site's toolbox", toolbox, Place::belowSecondView},
+             {"the collision editor", editor, Place::topRight},
+             {"the Water editor", water, waterPlace}};
+}
+
+// A flying site's toolbox and its collision and Water editors along the
+// window's moves, sizes and maximising; Reset puts a moved one back.
+void siteEditorsKeepTheirPlace(ProgramHarness& program, bool windowManager) {
+    SchemeSession run(program);
+    std::vector<Expected> expected;
+    showSiteEditors(program, run, windowManager ? ", maximised = 1" : "", std::nullopt, windowManager,
+                    Place::leftOfEditor, expected);
+    if (testing::Test::HasFatalFailure()) return;
+    const unsigned long water = expected[2].window;
+    BesideTheView bars(program, run);
+    const auto view = bars.view();
+    ASSERT_TRUE(view);
     ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
 
     ASSERT_TRUE(bars.alongRestoredAndMovedWindow(expected, windowManager));
@@ -316,6 +376,88 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
     schemeBarsKeepTheirPlace(program, false);
 }
 
+// A window of 800 x 600 at 500,300, its bars put back by Reset toolbars,
+// then maximised and restored twice: the toolbox and the Objects bar stand
+// at the view's top corners again each time, never over the model in the
+// middle of the view.
+void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, bool windowManager) {
+    SchemeSession run(program);
+    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, windowManager);
+    if (testing::Test::HasFatalFailure()) return;
+    BesideTheView bars(program, run);
+    const std::vector<Expected> expected = schemeBars(program);
+    ASSERT_EQ(expected.size(), 2u) << program.log();
+    ASSERT_TRUE(bars.resetToolbars("3-resetMenu"));
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-reset"));
+    const auto restored = bars.mainWindow();
+    ASSERT_TRUE(restored);
+    for (const char* shot : {"4-maximised", "5-restored", "6-maximised", "7-restored"}) {
+        ASSERT_TRUE(bars.toggleMaximised(windowManager, *restored)) << shot;
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, shot));
+    }
+}
+
+TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowUnderAWindowManager) {
+    ProgramHarness program("schemeBarsSmallWindowMaximisedUnderAWindowManager");
+    schemeBarsThroughAMaximiseOfASmallWindow(program, true);
+}
+
+TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowOnABareServer) {
+    ProgramHarness program("schemeBarsSmallWindowMaximisedOnABareServer");
+    schemeBarsThroughAMaximiseOfASmallWindow(program, false);
+}
+
+// The Objects bar moved by the user low into the view, its bottom near the
+// view's, then the window made so short that the bar is taller than the
+// view: the bar stays below the strip with its corner inside the window,
+// never over the title and menu bars above it (before the mend it went up
+// with the view's bottom edge, above the window).
+TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
+    ProgramHarness program("movedBarInAShorterWindow");
+    SchemeSession run(program);
+    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, true);
+    if (testing::Test::HasFatalFailure()) return;
+    BesideTheView bars(program, run);
+    const std::vector<Expected> expected = schemeBars(program);
+    ASSERT_EQ(expected.size(), 2u) << program.log();
+    const unsigned long objectBar = expected[1].window;
+    const auto view = bars.view(), before = bars.frame(objectBar);
+    ASSERT_TRUE(view && before);
+    const int x = view->x + view->width / 3, y = std::max(view->y + 40, bottom(*view) - before->height - 20);
+    ASSERT_TRUE(bars.moveBar(objectBar, x, y));
+    program.screenshot("3-barMoved");
+    ASSERT_TRUE(bars.shrinkWindowBy(0, view->height - kShortViewHeight));
+    const auto window = bars.mainWindow(), shorter = bars.view();
+    ASSERT_TRUE(window && shorter);
+    ASSERT_LT(shorter->height, before->height) << "the view is not shorter than the bar";
+    std::optional<ScreenRect> at;
+    const bool inside = program.waitFor("the moved bar below the strip, inside the window", [&] {
+        at = bars.frame(objectBar);
+        return at && at->y >= shorter->y && at->y < bottom(*window) && at->x >= window->x &&
+               right(*at) <= right(*window);
+    });
+    program.screenshot("4-shorter");
+    ASSERT_TRUE(at) << "the Objects bar is not shown";
+    EXPECT_TRUE(inside) << "the Objects bar at " << describe(*at) << ", the view at " << describe(*shorter)
+                        << " in the window at " << describe(*window) << "; see 4-shorter.png";
+}
+
+// In a window of 450 x 500 the Water editor does not fit beside the
+// collision editor and clear of the site's toolbox: it stands below the
+// collision editor, and none of the three covers another, as the editors
+// first show and after Reset toolbars.
+void siteEditorsInASmallWindow(ProgramHarness& program, bool windowManager) {
+    SchemeSession run(program);
+    std::vector<Expected> expected;
+    showSiteEditors(program, run, ", maximised = 0", std::pair{450, 500}, windowManager, Place::belowEditor,
+                    expected);
+    if (testing::Test::HasFatalFailure()) return;
+    BesideTheView bars(program, run);
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
+    ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
+    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+}
+
 TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
     ProgramHarness program("siteEditorsUnderAWindowManager");
     siteEditorsKeepTheirPlace(program, true);
@@ -324,6 +466,16 @@ TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
 TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceOnABareServer) {
     ProgramHarness program("siteEditorsOnABareServer");
     siteEditorsKeepTheirPlace(program, false);
+}
+
+TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowUnderAWindowManager) {
+    ProgramHarness program("siteEditorsSmallWindowUnderAWindowManager");
+    siteEditorsInASmallWindow(program, true);
+}
+
+TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowOnABareServer) {
+    ProgramHarness program("siteEditorsSmallWindowOnABareServer");
+    siteEditorsInASmallWindow(program, false);
 }
 
 }  // namespace
