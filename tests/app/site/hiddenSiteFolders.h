@@ -14,6 +14,8 @@
 
 #include "app/shell/tbKeptBytes.h"
 #include "app/site/tbSiteExportFolders.h"
+#include "app/site/tbSiteExportHash.h"
+#include "app/site/tbSiteExportRecord.h"
 #include "platform/sys/stamps.h"
 #include "tests/support/scopedEnv.h"
 #include "tests/support/tempFolder.h"
@@ -29,6 +31,14 @@ struct OwnStampBook {
 
 // A hidden folder's name: `prefix` and an id of 32 hex digits, all `digit`.
 inline std::string hiddenName(const char* prefix, char digit) { return prefix + std::string(32, digit); }
+
+// The note a replaced file's stamp keeps of the file `name` holding
+// `bytes`, as the export's record gave it: what proves it the export's.
+inline std::string recordedWord(const std::string& name, const std::string& bytes) {
+    tbSiteExportHash hash;
+    hash.add(bytes);
+    return tbSiteRecordWord({name, bytes.size(), tbSiteRecordHash::Xxh64, hash.value()});
+}
 
 // Stamps the entry `name` of the folder `folder` as `kind`, belonging to
 // the site at `site`, with the note `outcome`.

@@ -10,23 +10,13 @@
 #include <functional>
 #include <map>
 
-#include "app/site/tbSiteExportHash.h"
 #include "app/site/tbInterruptedExports.h"
-#include "app/site/tbSiteExportRecord.h"
 #include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
-
-// The note a replaced file's stamp keeps of the bytes `bytes` its record
-// gave it.
-std::string recordedWord(const std::string& bytes) {
-    tbSiteExportHash hash;
-    hash.add(bytes);
-    return tbSiteRecordWord({"meadow.tvf", bytes.size(), tbSiteRecordHash::Xxh64, hash.value()});
-}
 
 namespace fs = std::filesystem;
 using Tree = std::map<std::string, std::string>;
@@ -121,7 +111,8 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         const std::string earlier = hidden(kEarlierSitePrefix, 'a'), built = hidden(kNewSitePrefix, 'b');
         sitetest::plantHidden(sites(), earlier, kStampEarlierSite, meadow(), {{"meadow.tvf", "earlier"}});
         ::chmod((sites() + "/" + earlier).c_str(), c.earlierMode);
-        sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf", recordedWord("earlier"));
+        sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf",
+                        sitetest::recordedWord("meadow.tvf", "earlier"));
         if (c.withNew) sitetest::plantHidden(sites(), built, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
         if (c.emptyAtSite) fs::create_directory(meadow());
         const tbExportRecovery found = tbRecoverSiteFolders(sites());
@@ -142,7 +133,8 @@ TEST_F(InterruptedExportsTest, AnEarlierFolderBesideKeepsOnlyWhatTheSiteHasNot) 
     sitetest::plantHidden(sites(), earlier, kStampEarlierSite, meadow(),
                           {{"meadow.tvf", "earlier"}, {"late.txt", "the user's, written meanwhile"}});
     fs::create_hard_link(meadow() + "/notes.txt", sites() + "/" + earlier + "/notes.txt");
-    sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf", recordedWord("earlier"));
+    sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf",
+                    sitetest::recordedWord("meadow.tvf", "earlier"));
     // Not the one the export replaced: the same name, another file.
     temp.write("Flying sites/meadow/notes2.txt", "the site's");
     temp.write("Flying sites/" + earlier + "/notes2.txt", "the user's other");

@@ -1077,7 +1077,8 @@ TEST_F(FlyingSiteCommands, TheStartPutsRightAnExportThatWasInterrupted) {
     fs::create_directories(sites);
     sitetest::plantHidden(sites, built, kStampNewSite, meadow, {{"meadow.tvf", "the new site"}});
     sitetest::plantHidden(sites, earlier, kStampEarlierSite, meadow, {{"meadow.tvf", "the earlier site"}});
-    sitetest::stamp(sites + "/" + earlier, "meadow.tvf", kStampReplaced, meadow + "/meadow.tvf");
+    sitetest::stamp(sites + "/" + earlier, "meadow.tvf", kStampReplaced, meadow + "/meadow.tvf",
+                    sitetest::recordedWord("meadow.tvf", "the earlier site"));
     sitetest::plantHidden(sites, alike, nullptr, meadow, {{"notes.txt", "someone's"}});
     const size_t before = boxes.asked().size();
     tbProjectCommands started{{windows, tools, progress, editing, temp.path() + "/", "TB 2.5a"},
