@@ -14,6 +14,7 @@
 #include "platform/sys/fileDescriptor.h"
 #include "platform/sys/flush.h"
 #include "platform/sys/folderEntries.h"
+#include "platform/sys/placeholders.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/subfolders.h"
 
@@ -125,15 +126,19 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
                                           parentPath + "/" + name + " beside it until it ends; it was left alone.");
                 continue;
             }
-            // Made, but cut short before its stamp: an empty folder of the
-            // user's own goes (rmdir takes none that holds anything).
-            if (S_ISDIR(status.st_mode) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) continue;
+            // Made, but cut short before its stamp, or the empty folder a
+            // rename without flags was renaming onto (its stamp settled with
+            // it): an empty folder of the user's own at a name of the
+            // export's goes (rmdir takes none that holds anything).
+            if (S_ISDIR(status.st_mode) &&
+                (sys::removePlaceholder(book, parent, name) || ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0))
+                continue;
             leftAlone(name);
             continue;
         }
-        // An earlier site folder a finished export kept, and told of: the
-        // builder's to deal with, no exchange under way.
-        if (!isNew && stamp->outcome == kEarlierSiteKept) continue;
+        // A hidden site folder kept and told of: the builder's to deal
+        // with, no exchange under way.
+        if (stamp->outcome == kKeptBesideSite) continue;
         // An earlier site folder keeps the site folder's own owner and mode
         // (another user's, one the group may write): its stamp proves it by
         // identity, and recovery only gives it its name back, takes the
@@ -161,27 +166,40 @@ tbExportRecovery tbRecoverSiteFolders(const sys::StampBook& book, int parent, co
         const bool placing = whole != left.newSites.end() || !left.earlierSites.empty();
         // A kill inside a rename on a file system without rename flags
         // (renames.h) can leave at the site's name the empty folder it was
-        // renaming onto, the user's own: the name is as free. No site folder
-        // is ever empty (every export makes its picture folders), and rmdir
-        // takes none that holds anything.
-        if (placing && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(there.st_mode) && there.st_uid == ::geteuid())
-            ::unlinkat(parent, site.c_str(), AT_REMOVEDIR);
+        // renaming onto: where its stamp proves it (placeholders.h), the
+        // name is as free. An empty folder the builder made there is the
+        // builder's, and stays.
+        if (placing) sys::removePlaceholder(book, parent, site);
         if (placing && ::fstatat(parent, site.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             // Cut short between the two renames, or inside the one: the new
             // site is whole (the first rename waits for it, or its stamp
             // says so), so it takes the site's name.
-            if (whole != left.newSites.end() && sys::renameNoReplace(parent, whole->name, parent, site) == 0) {
+            if (whole != left.newSites.end() &&
+                sys::renameNoReplace(parent, whole->name, parent, site, &book) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was finished: the new site is in place.");
                 left.newSites.erase(whole);
             } else if (!left.earlierSites.empty() &&
-                       sys::renameNoReplace(parent, left.earlierSites[0].name, parent, site) == 0) {
+                       sys::renameNoReplace(parent, left.earlierSites[0].name, parent, site, &book) == 0) {
                 found.putRight.push_back("An export into " + shown +
                                          " that was interrupted was undone: the earlier site is back in place.");
                 left.earlierSites.erase(left.earlierSites.begin());
             }
             sys::flushFolder(parent);
+        } else if (whole != left.newSites.end()) {
+            // Something not the export's stands at the site's name (a folder
+            // the builder made there since): it is not replaced, and the
+            // whole new site stays beside it, told of this once.
+            sys::Stamp kept = *whole;
+            kept.outcome = kKeptBesideSite;
+            book.rewrite(kept);
+            found.leftAlone.push_back("An export into " + shown +
+                                      " that was interrupted could not be finished: something that is not the "
+                                      "export's stands at that name, and stays. The new site is kept as " +
+                                      parentPath + "/" + whole->name +
+                                      "; export again, or move what you want of it into the site folder, then "
+                                      "remove it.");
+            left.newSites.erase(whole);
         }
         for (const sys::Stamp& built : left.newSites)
             if (!tbRemoveNewSite(book, parent, built.name, site)) leftAlone(built.name);

@@ -3,14 +3,17 @@
 // an export left beside a site (tbSiteExportFolders.h) that its stamps
 // prove its own by identity, whoever owns the site folder: a new site that
 // never took the site's place goes; where the site's name was left free
-// between the two renames of a file system that cannot exchange, the new
-// site takes it (or, were it gone, the earlier one takes it back). An
-// earlier site folder left beside a site is emptied of what the export
-// replaced or carried and goes; where the site is provably that export's
-// new folder, the export is finished as it would have finished it (the new
-// folder takes the earlier one's owner, mode and attributes, and the
-// builder's folders and files are moved over), else nothing is written
-// into the site folder. Every folder of this user's named like these that
+// between the two renames of a file system that cannot exchange (or holds
+// only the empty folder a rename without flags was renaming onto, which its
+// stamp proves: placeholders.h), the new site takes it (or, were it gone,
+// the earlier one takes it back); where anything else stands there (an
+// empty folder the builder made, say), it stays, and the whole new site is
+// kept beside it and named once. An earlier site folder left beside a site
+// is emptied of what the export replaced or carried and goes; where the
+// site is provably that export's new folder, the export is finished as it
+// would have finished it (the new folder takes the earlier one's owner,
+// mode and attributes, and the builder's folders and files are moved
+// over), else nothing is written into the site folder. Every folder of this user's named like these that
 // is not provably the export's own is left alone and named with what it
 // holds and what to do, as is what an earlier folder still holds; another
 // user's unstamped one (a teammate's export beside a shared site) is that

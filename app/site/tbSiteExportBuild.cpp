@@ -616,12 +616,13 @@ bool tbSiteExportBuild::swap(std::string& error) {
     if (!m_earlier) {
         // The new site is whole and about to take the site's name: its stamp
         // says so first. Without rename flags the name is taken in two steps
-        // (an empty folder made there, then a rename onto it), and a kill
-        // between them is finished by the next start, not undone.
+        // (an empty folder made there, stamped first, then a rename onto
+        // it), and a kill between them is finished by the next start, not
+        // undone.
         if (const int code = restamp(kStampNewSite, m_newName, m_new.get(), nullptr, kNewSiteWhole))
             return stampFailed(code, error);
         tbExportStep();
-        const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName);
+        const int code = sys::renameNoReplace(parent, m_newName, parent, m_siteName, m_book);
         if (code == EEXIST || code == ENOTEMPTY) error = changedMeanwhile();
         else if (code != 0) return failed(code);
         return code == 0;
@@ -662,14 +663,14 @@ bool tbSiteExportBuild::swap(std::string& error) {
     const std::string aside = kEarlierSitePrefix + sys::newStampId();
     if (!stampEarlier(aside)) return false;
     tbExportStep();
-    if ((code = sys::renameNoReplace(parent, m_siteName, parent, aside)) != 0) return failed(code);
-    if (displacedOther(aside, [&] { sys::renameNoReplace(parent, aside, parent, m_siteName); })) return false;
+    if ((code = sys::renameNoReplace(parent, m_siteName, parent, aside, m_book)) != 0) return failed(code);
+    if (displacedOther(aside, [&] { sys::renameNoReplace(parent, aside, parent, m_siteName, m_book); })) return false;
     tbExportStep();
     sys::flushFolder(parent);
     tbExportStep();
-    if ((code = sys::renameNoReplace(parent, m_newName, parent, m_siteName)) != 0) {
+    if ((code = sys::renameNoReplace(parent, m_newName, parent, m_siteName, m_book)) != 0) {
         tbExportStep();
-        const int back = sys::renameNoReplace(parent, aside, parent, m_siteName);
+        const int back = sys::renameNoReplace(parent, aside, parent, m_siteName, m_book);
         error = notReplaced(code);
         // Its stamp stays with it, so the next start gives it its name back.
         if (back != 0)
@@ -726,7 +727,7 @@ void tbSiteExportBuild::emptyEarlier(int site) {
     m_leftBehind += "\n" + tbKeptEarlierAdvice();
     // Told here, once: it is no exchange under way, and no later start
     // touches it or tells of it again.
-    restamp(kStampEarlierSite, m_earlierName, m_earlier.get(), nullptr, kEarlierSiteKept);
+    restamp(kStampEarlierSite, m_earlierName, m_earlier.get(), nullptr, kKeptBesideSite);
 }
 
 bool tbSiteExportBuild::putInPlace(std::string& error) {
@@ -752,7 +753,7 @@ bool tbSiteExportBuild::putInPlace(std::string& error) {
         tbExportStep();
         const int back = !m_earlierName.empty()
                              ? sys::exchangeNames(m_parent.get(), m_earlierName, m_parent.get(), m_siteName)
-                             : sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName);
+                             : sys::renameNoReplace(m_parent.get(), m_siteName, m_parent.get(), m_newName, m_book);
         error = "The flying site folder " + m_folder + " could not be replaced: its new folder was moved meanwhile";
         // The earlier site keeps its stamp while it lies hidden (see the
         // destructor), so the next start deals with it.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
 
 #include "app/shell/tbFileAttributes.h"
 #include "app/site/tbSiteExportHash.h"
@@ -16,6 +15,7 @@
 #include "platform/sys/fileIdentity.h"
 #include "platform/sys/fileLock.h"
 #include "platform/sys/folderEntries.h"
+#include "platform/sys/placeholders.h"
 #include "platform/sys/renames.h"
 #include "platform/sys/subfolders.h"
 
@@ -39,11 +39,6 @@ std::string lockName(const struct stat& parent, const std::string& site) {
 bool removeEntry(int folder, const std::string& name, int flags = 0) {
     tbExportStep();
     return ::unlinkat(folder, name.c_str(), flags) == 0;
-}
-
-bool isPictureFolder(const std::string& relative) {
-    return std::find(std::begin(kSitePictureFolders), std::end(kSitePictureFolders), relative) !=
-           std::end(kSitePictureFolders);
 }
 
 // One level of an earlier site folder being emptied (see tbEmptyEarlierSite).
@@ -82,14 +77,16 @@ struct EarlierLevel {
             }
             bool inSite = site >= 0 && ::fstatat(site, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
             // A kill inside a move without rename flags (renames.h) leaves at
-            // a builder's folder's name in the site the empty folder of the
-            // user's own it was renaming onto: that goes (rmdir takes none
-            // that holds anything), so the builder's folder is moved over
-            // itself, the very same folder with its mode and all in it.
-            if (moveOver && inSite && S_ISDIR(entry.st_mode) && S_ISDIR(there.st_mode) &&
-                there.st_uid == ::geteuid() && !isPictureFolder(prefix + name) &&
-                removeEntry(site, name, AT_REMOVEDIR))
-                inSite = false;
+            // a builder's folder's name in the site the empty folder it was
+            // renaming onto: that goes where its stamp proves it
+            // (placeholders.h), so the builder's folder is moved over
+            // itself, the very same folder with its mode and all in it. An
+            // empty folder the builder made there since stays, and takes
+            // what the earlier one holds.
+            if (moveOver && inSite && S_ISDIR(entry.st_mode) && S_ISDIR(there.st_mode)) {
+                tbExportStep();
+                if (sys::removePlaceholder(book, site, name)) inSite = false;
+            }
             tbSiteProofFolder::Outcome outcome = tbSiteProofFolder::Outcome::kept;
             if (S_ISDIR(entry.st_mode) && inSite && S_ISDIR(there.st_mode)) {
                 // A folder carried by making it anew: emptied the same way.
@@ -128,7 +125,7 @@ struct EarlierLevel {
                 // Something the user put there meanwhile, or changed since
                 // it was carried: it belongs in the site.
                 tbExportStep();
-                if (!inSite && sys::renameNoReplace(earlier, name, site, name) == 0) continue;
+                if (!inSite && sys::renameNoReplace(earlier, name, site, name, &book) == 0) continue;
                 if (inSite && !S_ISDIR(there.st_mode) && carried(prefix + name, there) &&
                     ::renameat(earlier, name.c_str(), site, name.c_str()) == 0)
                     continue;

@@ -51,10 +51,13 @@ inline constexpr const char* kSitePictureFolders[2] = {"high", "medium"};
 // The note (a stamp's `outcome`) of a first export's new site that is whole
 // and about to take the site's name.
 inline constexpr const char kNewSiteWhole[] = "whole";
-// The note of an earlier site folder that a finished export kept beside
-// the site (it holds what could not go) and told of in its own box: no
-// exchange is under way, and no later start touches it or tells of it.
-inline constexpr const char kEarlierSiteKept[] = "kept";
+// The note of a hidden site folder kept beside the site and told of once:
+// an earlier one a finished export kept (it holds what could not go), told
+// in that export's own box, or a whole new one that could not take the
+// site's name after a kill (something not the export's stands there), told
+// by the start that found it. No exchange is under way, and no later start
+// touches it or tells of it.
+inline constexpr const char kKeptBesideSite[] = "kept";
 // The name under which earlier versions kept their record in the site
 // folder (and in their new site). It proves nothing: in a site folder it is
 // a file like any of the builder's, and stays.

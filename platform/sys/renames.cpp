@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sys/fileIdentity.h"
+#include "platform/sys/placeholders.h"
 
 namespace sys {
 namespace {
@@ -29,10 +30,14 @@ int linkThenUnlink(int fromFolder, const std::string& from, int toFolder, const 
 }
 
 // An empty folder made at `to`, replaced by `from` with a plain rename.
-int makeThenRenameOnto(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+int makeThenRenameOnto(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                       const StampBook* placeholders) {
+    PlaceholderStamp stamp(placeholders, toFolder, to);
+    if (stamp.error() != 0) return stamp.error();
     if (::mkdirat(toFolder, to.c_str(), 0700) != 0) return errno;
     struct stat made, now;
     if (!statusOf(toFolder, to, made)) return errno;
+    stamp.made(made);
     if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0) return 0;
     const int code = errno;
     if (statusOf(toFolder, to, now) && sameFile(made, now)) ::unlinkat(toFolder, to.c_str(), AT_REMOVEDIR);
@@ -41,13 +46,14 @@ int makeThenRenameOnto(int fromFolder, const std::string& from, int toFolder, co
 
 }  // namespace
 
-int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                    const StampBook* placeholders) {
     if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     const int code = errno;
     if (!exchangeUnsupported(code)) return code;
     struct stat moved;
     if (!statusOf(fromFolder, from, moved)) return errno;
-    return S_ISDIR(moved.st_mode) ? makeThenRenameOnto(fromFolder, from, toFolder, to)
+    return S_ISDIR(moved.st_mode) ? makeThenRenameOnto(fromFolder, from, toFolder, to, placeholders)
                                   : linkThenUnlink(fromFolder, from, toFolder, to);
 }
 

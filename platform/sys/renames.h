@@ -10,6 +10,8 @@
 
 namespace sys {
 
+class StampBook;
+
 // Gives `from` the name `to` without ever replacing what is there: 0, or the
 // errno code (EEXIST when something is at `to`; nothing is moved then).
 //
@@ -28,10 +30,15 @@ namespace sys {
 //   two steps is at most an empty folder of their own, which the rename
 //   then replaces: nothing anyone had in it is lost. The made folder goes
 //   again when the rename fails (when it is still the one made); a crash
-//   between the two leaves it, empty, at `to`.
+//   between the two leaves it, empty, at `to`. Given a stamp book
+//   (`placeholders`), that folder is stamped there before it is made, so
+//   whoever finds it after a crash can tell it from a folder someone made
+//   at `to` since (placeholders.h); a stamp that cannot be written fails
+//   the move with its errno code, nothing made.
 // Where neither way works (the file system takes no rename flag and no
 // second link), kNoPlacingRename is given: renameReason says so.
-int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+int renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                    const StampBook* placeholders = nullptr);
 
 // What renameNoReplace gives where the file system offers no way to name a
 // file without replacing another.

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "app/site/tbInterruptedExports.h"
+#include "platform/sys/placeholders.h"
 #include "tests/app/site/hiddenSiteFolders.h"
 #include "tests/support/folderTree.h"
 #include "tests/support/otherUser.h"
@@ -87,7 +88,7 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         const char* what;
         bool withNew;
         mode_t earlierMode;  // the site folder's own, which the earlier one keeps
-        bool emptyAtSite;    // what a kill inside a rename without flags leaves there
+        bool placeholderAtSite;  // what a kill inside a rename without flags leaves there, stamped
         const char* text;
         const char* site;
     } cases[] = {
@@ -96,7 +97,7 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
          "earlier"},
         // Before the mend the empty folder kept the name: the new site was
         // removed and the earlier one stayed hidden.
-        {"finished over an empty folder", true, 0700, true,
+        {"finished over the empty folder of a rename", true, 0700, true,
          " that was interrupted was finished: the new site is in place.", "new"},
         // Before the mend a site folder the group may write (a umask of 002)
         // was taken for a look-alike once it was aside: the site stayed
@@ -114,12 +115,90 @@ TEST_F(InterruptedExportsTest, AnExchangeInTwoRenamesCutShortIsFinishedOrReverse
         sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf",
                         sitetest::recordedWord("meadow.tvf", "earlier"));
         if (c.withNew) sitetest::plantHidden(sites(), built, kStampNewSite, meadow(), {{"meadow.tvf", "new"}});
-        if (c.emptyAtSite) fs::create_directory(meadow());
+        if (c.placeholderAtSite) {
+            fs::create_directory(meadow());
+            sitetest::stamp(sites(), "meadow", sys::kPlaceholderStamp, meadow());
+        }
         const tbExportRecovery found = tbRecoverSiteFolders(sites());
         EXPECT_EQ(testsupport::folderTree(sites()), (Tree{{"meadow", "<folder>"}, {"meadow/meadow.tvf", c.site}}));
         EXPECT_EQ(found.putRight, std::vector<std::string>{"An export into " + meadow() + c.text});
         EXPECT_EQ(found.leftAlone, std::vector<std::string>());
     }
+}
+
+// An empty folder the builder made at the site's name (a fresh `mkdir -m
+// 2775` where the site seemed gone) while an exchange waits to be finished:
+// no stamp proves it the empty folder of a rename, so it stays, with its
+// mode, and the whole new site stays beside it, told of once. Before the
+// mend the start removed the builder's folder and put the new site in its
+// place, 0700.
+TEST_F(InterruptedExportsTest, AnEmptyFolderOfTheBuildersAtTheSiteStaysAndTheNewSiteIsKeptBeside) {
+    const struct {
+        const char* what;
+        bool overEarlier;  // the earlier site lies aside (else a first export's whole new site waits)
+    } cases[] = {{"a first export", false}, {"over an earlier export", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sites());
+        fs::create_directories(sites());
+        const std::string earlier = hidden(kEarlierSitePrefix, 'a'), built = hidden(kNewSitePrefix, 'b');
+        if (c.overEarlier) {
+            sitetest::plantHidden(sites(), earlier, kStampEarlierSite, meadow(), {{"meadow.tvf", "earlier"}});
+            sitetest::stamp(sites() + "/" + earlier, "meadow.tvf", kStampReplaced, meadow() + "/meadow.tvf",
+                            sitetest::recordedWord("meadow.tvf", "earlier"));
+        }
+        sitetest::plantHidden(sites(), built, nullptr, meadow(), {{"meadow.tvf", "new"}});
+        sitetest::stamp(sites(), built, kStampNewSite, meadow(), c.overEarlier ? "" : kNewSiteWhole);
+        fs::create_directory(meadow());
+        ASSERT_EQ(::chmod(meadow().c_str(), 02775), 0);
+        struct stat made {}, now {};
+        ASSERT_EQ(::lstat(meadow().c_str(), &made), 0);
+        const Tree expected{{"meadow", "<folder>"}, {built, "<folder>"}, {built + "/meadow.tvf", "new"}};
+
+        const tbExportRecovery found = tbRecoverSiteFolders(sites());
+        EXPECT_EQ(testsupport::folderTree(sites()), expected);
+        ASSERT_EQ(::lstat(meadow().c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, made.st_ino);
+        EXPECT_EQ(now.st_mode, made.st_mode);
+        EXPECT_EQ(found.putRight, std::vector<std::string>());
+        EXPECT_EQ(found.leftAlone,
+                  std::vector<std::string>{"An export into " + meadow() +
+                                           " that was interrupted could not be finished: something that is not the "
+                                           "export's stands at that name, and stays. The new site is kept as " +
+                                           sites() + "/" + built +
+                                           "; export again, or move what you want of it into the site folder, then "
+                                           "remove it."});
+
+        const tbExportRecovery again = tbRecoverSiteFolders(sites());
+        EXPECT_EQ(testsupport::folderTree(sites()), expected);
+        EXPECT_EQ(again.putRight, std::vector<std::string>());
+        EXPECT_EQ(again.leftAlone, std::vector<std::string>()) << "told again";
+    }
+}
+
+// A site in place after the exchange, its earlier folder beside it still
+// holding the builder's folder, and at that folder's name in the site an
+// empty folder the builder made since (no stamp proves it the empty folder
+// of a rename): it stays, with its mode, and takes what the earlier one
+// holds. Before the mend it was removed and the earlier one moved in.
+TEST_F(InterruptedExportsTest, AnEmptyFolderOfTheBuildersInThePlacedSiteStaysAndIsFilled) {
+    const std::string earlier = hidden(kEarlierSitePrefix, 'a');
+    temp.write("Flying sites/meadow/meadow.tvf", "new");
+    ::chmod(meadow().c_str(), 0700);
+    sitetest::stamp(sites(), "meadow", kStampNewSite, meadow());
+    sitetest::plantHidden(sites(), earlier, kStampEarlierSite, meadow(), {{"photos/a.jpg", "a photo"}});
+    fs::create_directory(meadow() + "/photos");
+    ASSERT_EQ(::chmod((meadow() + "/photos").c_str(), 02775), 0);
+    struct stat made {}, now {};
+    ASSERT_EQ(::lstat((meadow() + "/photos").c_str(), &made), 0);
+
+    const tbExportRecovery found = tbRecoverSiteFolders(sites());
+    EXPECT_EQ(found.leftAlone, std::vector<std::string>());
+    ASSERT_EQ(::lstat((meadow() + "/photos").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, made.st_ino);
+    EXPECT_EQ(now.st_mode, made.st_mode);
+    EXPECT_EQ(temp.read("Flying sites/meadow/photos/a.jpg"), "a photo");
+    EXPECT_FALSE(fs::exists(sites() + "/" + earlier));
 }
 
 // The earlier site folder left beside the site after the exchange loses

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/site/tbInterruptedExports.h"
 #include "tests/app/site/siteExportSample.h"
@@ -25,17 +26,22 @@ namespace {
 namespace fs = std::filesystem;
 using sitetest::besideSite;
 
-// Whether an export of `sample`, run in a child, was killed just before a
-// plain rename onto `name`.
-bool killedBeforeRenameOnto(const sitetest::SampleSite& sample, const std::string& name) {
+// Whether `work` (true when it went well), run in a child, was killed just
+// before a plain rename onto `name`.
+bool killedBeforeRenameOnto(const std::function<bool()>& work, const std::string& name) {
     const pid_t child = ::fork();
     if (child == 0) {
         testsupport::killBeforeRenameOnto(name);
-        ::_exit(sample.run().siteFileWritten ? 0 : 1);
+        ::_exit(work() ? 0 : 1);
     }
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
            WTERMSIG(status) == SIGKILL;
+}
+
+// The same for an export of `sample`.
+bool killedBeforeRenameOnto(const sitetest::SampleSite& sample, const std::string& name) {
+    return killedBeforeRenameOnto([&] { return sample.run().siteFileWritten; }, name);
 }
 
 // The permission bits a plain mkdir gives a folder in `parent`.
@@ -70,35 +76,65 @@ TEST(ExportWithoutRenameFlags, AFirstExportAndOneOverItPlaceTheSite) {
     EXPECT_EQ(beside, std::vector<std::string>{"meadow"});
 }
 
-// A first export killed after the empty folder was made at the site's name
-// and before the whole new site was renamed onto it. Before the mend the
-// next start removed the new site and left the empty 0700 folder, which
-// the next export then took for the site's folder and kept closed.
-TEST(ExportWithoutRenameFlags, AFirstExportKilledBetweenItsTwoStepsIsFinishedAtTheNextStart) {
-    sitetest::SampleSite sample;
-    const testsupport::RefusedRenameFlags refused;
-    fs::create_directories(sample.sites());
-    const mode_t plain = modeOfAPlainMkdir(sample.sites());
-    ASSERT_TRUE(killedBeforeRenameOnto(sample, "meadow"));
-    ASSERT_TRUE(fs::is_directory(sample.input.folder)) << "the kill came before the empty folder was made";
-    ASSERT_TRUE(fs::is_empty(sample.input.folder));
+// An export killed after the empty folder was made at the site's name and
+// before the whole new site was renamed onto it; in one case the start
+// that finishes it is killed the same way inside its own rename first.
+TEST(ExportWithoutRenameFlags, AnExportKilledBetweenItsTwoStepsIsFinishedAtTheNextStart) {
+    const struct {
+        const char* what;
+        bool overEarlier;  // the export replaces an earlier one
+        bool startKilled;
+    } cases[] = {
+        // Before the mend the next start removed the new site and left the
+        // empty 0700 folder, which the next export then took for the site's
+        // folder and kept closed.
+        {"a first export", false, false},
+        // Without a stamp naming the empty folder the start took it for the
+        // builder's: the site stayed an empty folder, the new one beside it.
+        {"over an earlier export", true, false},
+        {"a first export, its start killed inside its own rename", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sitetest::SampleSite sample;
+        const testsupport::RefusedRenameFlags refused;
+        fs::create_directories(sample.sites());
+        const mode_t plain = modeOfAPlainMkdir(sample.sites());
+        std::string earlierSite;
+        if (c.overEarlier) {
+            ASSERT_TRUE(sample.run().siteFileWritten);
+            earlierSite = sample.temp.read("Flying sites/meadow/meadow.tvf");
+            sample.input.site.siteName = "Meadow in rain";
+        }
+        ASSERT_TRUE(killedBeforeRenameOnto(sample, "meadow"));
+        ASSERT_TRUE(fs::is_directory(sample.input.folder)) << "the kill came before the empty folder was made";
+        ASSERT_TRUE(fs::is_empty(sample.input.folder));
+        if (c.startKilled) {
+            ASSERT_TRUE(killedBeforeRenameOnto([&] { return tbRecoverSiteFolders(sample.sites()).putRight.empty(); },
+                                               "meadow"));
+            ASSERT_TRUE(fs::is_empty(sample.input.folder));
+        }
 
-    const tbExportRecovery recovered = tbRecoverSiteFolders(sample.sites());
-    EXPECT_EQ(recovered.putRight, std::vector<std::string>{"An export into " + sample.input.folder +
-                                                           " that was interrupted was finished: the new site is "
-                                                           "in place."});
-    EXPECT_EQ(recovered.leftAlone, std::vector<std::string>());
-    EXPECT_TRUE(fs::is_regular_file(sample.site("meadow.tvf")));
-    EXPECT_EQ(sample.temp.read("Flying sites/meadow/wind.wav"), "RIFF wind");
-    EXPECT_EQ(besideSite(sample.sites(), "meadow"), std::vector<std::string>());
-    struct stat site {};
-    ASSERT_EQ(::stat(sample.input.folder.c_str(), &site), 0);
-    EXPECT_EQ(site.st_mode & 07777, plain);
+        const tbExportRecovery recovered = tbRecoverSiteFolders(sample.sites());
+        EXPECT_EQ(recovered.putRight, std::vector<std::string>{"An export into " + sample.input.folder +
+                                                               " that was interrupted was finished: the new site is "
+                                                               "in place."});
+        EXPECT_EQ(recovered.leftAlone, std::vector<std::string>());
+        EXPECT_TRUE(fs::is_regular_file(sample.site("meadow.tvf")));
+        if (c.overEarlier) {
+            EXPECT_NE(sample.temp.read("Flying sites/meadow/meadow.tvf"), earlierSite);
+        }
+        EXPECT_EQ(sample.temp.read("Flying sites/meadow/wind.wav"), "RIFF wind");
+        EXPECT_EQ(besideSite(sample.sites(), "meadow"), std::vector<std::string>());
+        struct stat site {};
+        ASSERT_EQ(::stat(sample.input.folder.c_str(), &site), 0);
+        EXPECT_EQ(site.st_mode & 07777, plain);
 
-    const tbSiteExportReport again = sample.run();
-    ASSERT_TRUE(again.siteFileWritten) << tbSiteExportMessage(again);
-    ASSERT_EQ(::stat(sample.input.folder.c_str(), &site), 0);
-    EXPECT_EQ(site.st_mode & 07777, plain);
+        const tbSiteExportReport again = sample.run();
+        ASSERT_TRUE(again.siteFileWritten) << tbSiteExportMessage(again);
+        ASSERT_EQ(::stat(sample.input.folder.c_str(), &site), 0);
+        EXPECT_EQ(site.st_mode & 07777, plain);
+    }
 }
 
 // A builder's folder (setgid, the group may write) moved into the new site

@@ -21,18 +21,14 @@
 #include "tests/support/goneFileStamp.h"
 #include "tests/support/otherUser.h"
 #include "tests/support/scopedEnv.h"
+#include "tests/support/stampBookTest.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Stamps : ::testing::Test {
-    testsupport::TempFolder state, work;
-    testsupport::ScopedEnv env{"XDG_STATE_HOME", state.path()};
-    sys::StampBook book{"tolvane-test"};
-    sys::FileDescriptor dir{::open(work.path().c_str(), O_PATH | O_DIRECTORY)};
-
+struct Stamps : testsupport::StampBookTest {
     // A file made and stamped as the writer makes one.
     sys::Stamp made(const std::string& name, const struct stat* target) {
         const std::string id = sys::newStampId();
