@@ -4,21 +4,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+
+#include "tests/support/refusedCalls.h"
 
 namespace {
 
-std::atomic<int> g_refusing{0};
-std::atomic<int> g_refused{0};
+testsupport::RefusedCalls g_calls;
 
 }  // namespace
 
 // Defined in the test binary, this is the linkat every caller in it reaches
 // (the C library's only wraps the system call).
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-    if (g_refusing.load() > 0) {
-        ++g_refused;
+    if (g_calls.refuse()) {
         errno = EPERM;
         return -1;
     }
@@ -27,13 +26,10 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
 
 namespace testsupport {
 
-RefusedLinks::RefusedLinks() {
-    ++g_refusing;
-    g_refused = 0;
-}
+RefusedLinks::RefusedLinks() { g_calls.begin(); }
 
-RefusedLinks::~RefusedLinks() { --g_refusing; }
+RefusedLinks::~RefusedLinks() { g_calls.end(); }
 
-int RefusedLinks::refused() const { return g_refused.load(); }
+int RefusedLinks::refused() const { return g_calls.refused(); }
 
 }  // namespace testsupport

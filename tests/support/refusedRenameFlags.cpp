@@ -5,21 +5,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+
+#include "tests/support/refusedCalls.h"
 
 namespace {
 
-std::atomic<int> g_refusing{0};
-std::atomic<int> g_refused{0};
+testsupport::RefusedCalls g_calls;
 
 }  // namespace
 
 // Defined in the test binary, this is the renameat2 every caller in it
 // reaches (the C library's only wraps the system call).
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
-    if (flags != 0 && g_refusing.load() > 0) {
-        ++g_refused;
+    if (flags != 0 && g_calls.refuse()) {
         errno = EINVAL;
         return -1;
     }
@@ -28,13 +27,10 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 
 namespace testsupport {
 
-RefusedRenameFlags::RefusedRenameFlags() {
-    ++g_refusing;
-    g_refused = 0;
-}
+RefusedRenameFlags::RefusedRenameFlags() { g_calls.begin(); }
 
-RefusedRenameFlags::~RefusedRenameFlags() { --g_refusing; }
+RefusedRenameFlags::~RefusedRenameFlags() { g_calls.end(); }
 
-int RefusedRenameFlags::refused() const { return g_refused.load(); }
+int RefusedRenameFlags::refused() const { return g_calls.refused(); }
 
 }  // namespace testsupport
