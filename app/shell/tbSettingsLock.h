@@ -33,8 +33,10 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 #include "platform/sys/fileDescriptor.h"
+#include "platform/ui/localProcess.h"
 
 // What a wait for the settings lock is told of.
 struct tbSettingsWait {
@@ -58,6 +60,14 @@ public:
     // Told as soon as a take must wait and then about every tenth of a
     // second while it waits; false ends the wait (the user gave up).
     using WaitNotice = std::function<bool(const tbSettingsWait&)>;
+    // Finds the editor of the user's on this machine that holds the lock
+    // on the file a descriptor is open on; 0 for none. A told wait looks
+    // for the holder as it begins, again at once when the editor it found
+    // is gone, and only about once a second while it found none.
+    using HolderSearch = std::function<pid_t(int fd)>;
+
+    explicit tbSettingsLock(HolderSearch findHolder = ui::editorHoldingLockOn)
+        : m_findHolder(std::move(findHolder)) {}
 
     // Takes the lock unless held already. While another holds it: with
     // `whileWaiting`, waits for as long as that holder is a live editor of
@@ -69,5 +79,6 @@ public:
     bool held() const { return m_lock.isOpen(); }
 
 private:
+    HolderSearch m_findHolder;
     sys::FileDescriptor m_lock;
 };

@@ -188,8 +188,9 @@ private:
     void announce(Time time);
     void handleEvents();
     void answer(const XSelectionRequestEvent& request);
-    // Tells a later start's window that the editor came forward.
-    void tellCameForward(Window start);
+    // Tells a later start's window that the editor came forward; false
+    // when the server could not deliver it (the start has gone).
+    bool tellCameForward(Window start);
 
     Display* display_;
     RaiseHandler onRaise_;
@@ -334,7 +335,13 @@ std::optional<Window> InstanceSelection::Claim::oneRound(Time now, bool keeping)
 
 void InstanceSelection::Claim::markStarted() {
     XDeleteProperty(display_, window_, starting_);
-    XFlush(display_);
+    // Sending the request reads what has come in on the connection into
+    // Xlib's queue, and the event loop watches the socket, not the queue:
+    // a later start's request read in here (beside the server's word of
+    // this very change, on a busy machine) would wait there unanswered
+    // until some other event came, which none may. So the queue is
+    // emptied here, as after every call made outside the loop's watch.
+    handleEvents();
 }
 
 bool InstanceSelection::Claim::isStarting(Window owner) {
@@ -424,8 +431,15 @@ void InstanceSelection::Claim::handleEvents() {
         XNextEvent(display_, &event);
         if (event.type == ClientMessage && event.xclient.message_type == raiseRequest_ &&
             event.xclient.window == window_ && static_cast<Atom>(event.xclient.data.l[1]) == selection_) {
-            if (onRaise_) onRaise_(static_cast<unsigned long>(event.xclient.data.l[0]) & 0xFFFFFFFFul);
-            tellCameForward(static_cast<Window>(event.xclient.data.l[2]));
+            const auto start = static_cast<Window>(event.xclient.data.l[2]);
+            const unsigned long userTime = static_cast<unsigned long>(event.xclient.data.l[0]) & 0xFFFFFFFFul;
+            // On the standard error, so a start that waited in vain can be
+            // told from an editor that never heard it.
+            std::fprintf(stderr, "the single-editor guard heard a later start (its window 0x%lx, user time %lu)\n", start, userTime);
+            if (onRaise_) onRaise_(userTime);
+            std::fprintf(stderr, "the single-editor guard %s the later start (its window 0x%lx)\n",
+                         tellCameForward(start) ? "answered" : "could not answer", start);
+            std::fflush(stderr);
         } else if (event.type == SelectionRequest) {
             answer(event.xselectionrequest);
         } else if (event.type == SelectionClear && event.xselectionclear.selection == selection_) {
@@ -471,8 +485,8 @@ void InstanceSelection::Claim::answer(const XSelectionRequestEvent& request) {
     XSendEvent(display_, request.requestor, False, NoEventMask, &notify);
 }
 
-void InstanceSelection::Claim::tellCameForward(Window start) {
-    if (start == None) return;
+bool InstanceSelection::Claim::tellCameForward(Window start) {
+    if (start == None) return false;
     XEvent answer{};
     answer.xclient.type = ClientMessage;
     answer.xclient.window = start;
@@ -482,6 +496,7 @@ void InstanceSelection::Claim::tellCameForward(Window start) {
     // A start that has gone is no fault of the editor's.
     CaughtErrors errors(display_);
     XSendEvent(display_, start, False, NoEventMask, &answer);
+    return errors.end() == 0;
 }
 
 InstanceSelection::InstanceSelection(const std::string& title, RaiseHandler onRaise, Options options) {

@@ -21,7 +21,8 @@
 // client message asking it to come to the front, carrying the start's user
 // time (from its startup notification, else the server's time at the
 // start) for the window manager's focus rules and the start's own window,
-// to which the editor answers once it came forward. The toolkit takes the
+// to which the editor answers once it came forward (saying on its standard
+// error each request it heard and answered). The toolkit takes the
 // startup notification out of the environment as it opens the display, so
 // the program reads its time before (startupUserTime). The owner is looked
 // up and sent to in that same grab, and the selection's changes of hands
@@ -150,7 +151,8 @@ public:
     void letGo();
     // Tells later starts that the editor has started: until then it marks
     // itself starting, and a later start waits for its answer as long as
-    // Options::startingWait, not answerWait.
+    // Options::startingWait, not answerWait. A request that came meanwhile
+    // is answered here (its RaiseHandler runs).
     void started();
     // What kept this start from claiming the selection (it runs unguarded);
     // empty when nothing did.

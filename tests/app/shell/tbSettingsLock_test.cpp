@@ -155,6 +155,32 @@ TEST_F(SettingsLockTest, ALiveEditorHoldingTheLockIsWaitedForAsLongAsItHoldsIt) 
     }
 }
 
+// A holder that is no editor of the user's here (one of another machine,
+// on a shared home) is looked for again only now and then, not at every
+// look: each search reads every process's descriptors. One that becomes
+// an editor the search finds is still told. Before the mend every look,
+// ten a second, searched all of /proc for up to a minute.
+TEST_F(SettingsLockTest, AHolderThatIsNoEditorHereIsSearchedForOnlyNowAndThen) {
+    constexpr int kLooks = 30;
+    tbSettingsLock holder;
+    ASSERT_TRUE(holder.take(std::chrono::milliseconds(0)));
+    // Found by no search until half the looks are made, then this process.
+    int looks = 0;
+    int searches = 0;
+    tbSettingsLock lock([&](int) {
+        ++searches;
+        return looks >= kLooks / 2 ? getpid() : 0;
+    });
+    pid_t told = 0;
+    EXPECT_FALSE(lock.take(tbSettingsLock::kStartPatience, [&](const tbSettingsWait& wait) {
+        told = wait.holder;
+        return ++looks < kLooks;
+    }));
+    EXPECT_EQ(looks, kLooks);
+    EXPECT_LE(searches, kLooks / 4);
+    EXPECT_EQ(told, getpid());
+}
+
 // An editor left stopped while it holds the lock is told as stopped, and
 // waited for still (continued, it saves what the user set); once it is
 // gone the kernel drops its lock and the start takes it. Before the mend

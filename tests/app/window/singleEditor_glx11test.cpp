@@ -230,8 +230,10 @@ TEST(SingleEditor, AStartAfterTheEditorWasKilledIsTheEditorAtOnce) {
     EXPECT_NE(program.waitForWindow(), 0ul) << program.log();
     EXPECT_TRUE(program.running()) << program.log();
     const ProgramHarness::SecondStart second = program.startAgain();
-    EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_NE(second.output.find(kAskedNotice), std::string::npos) << second.output;
+    // The editor says there each later start it heard and answered.
+    const std::string editorSaid = "; the editor's output: " + program.artefacts() + "/program.log";
+    EXPECT_EQ(second.status, 0) << second.output << editorSaid;
+    EXPECT_NE(second.output.find(kAskedNotice), std::string::npos) << second.output << editorSaid;
 }
 
 // The editor lets go of its claim as it decides to end, so a start made

@@ -408,6 +408,47 @@ TEST(InstanceSelection, ALaterStartWaitsForAnEditorAtWorkAndNamesAStoppedOne) {
     }
 }
 
+// A later start's request read off the editor's connection by an X call
+// the editor made outside its event loop's watch is answered all the same:
+// here the call that takes its starting mark off, on a busy machine where
+// the server's word of that change is in beside the request by the time
+// the call reads (the test takes the mark off itself, so that word is in
+// at once and no other follows). Before the mend Xlib read both into its
+// queue as it sent that call, the loop's watch on the socket saw nothing
+// more, and the editor sat idle, its mark gone, while the start waited for
+// it in vain.
+TEST(InstanceSelection, ARequestReadInAsTheEditorTakesItsMarkOffIsAnswered) {
+    if (std::getenv(kStartVariable)) GTEST_SKIP() << "this is a start";
+    ASSERT_TRUE(test::startWx());
+    int heard = 0;
+    ui::InstanceSelection editor(kTitle, [&](unsigned long) { ++heard; });
+    ASSERT_TRUE(editor.owned()) << editor.setupProblem();
+    Start later;
+    ASSERT_EQ(later.line(), "ready");
+    later.go();
+    // It waits for the editor that is still starting: its request is on
+    // the editor's connection, which this loop does not read meanwhile.
+    const std::string waits = later.line(testsupport::kPatienceMs, true);
+    EXPECT_EQ(waits.rfind("waiting: Test is already running on this display (process " +
+                              std::to_string(getpid()) + ") and is still starting",
+                          0),
+              0u)
+        << waits;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, selectionName().c_str(), False));
+    ASSERT_NE(owner, static_cast<Window>(None));
+    XDeleteProperty(display, owner, XInternAtom(display, "_TOLVANE_STARTING", False));
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    editor.started();
+    EXPECT_TRUE(test::pumpEventsUntil([&] { return heard > 0; }));
+    EXPECT_EQ(later.line(), "later");
+    later.end();
+    EXPECT_EQ(later.ended(), 0);
+}
+
 // A client that gave the selection to the root window (as any client may)
 // leaves no one to ask: the start says that another client of the display
 // took the claim, and names no process. Before the mend it named the X
