@@ -89,10 +89,10 @@ void tbToolbarHost::noteMove(tbBar bar) {
     // the frame's border and title bar it does not know yet.
     const wxSize frame = window.GetSize() - window.GetClientSize();
     if (frame.x <= 0 && frame.y <= 0) return;
-    // The window manager bringing a bar the host last put off the screen
-    // back onto it is no move of the user's either: the host takes the
-    // manager's place as its own, so a later move away from it is the
-    // user's again.
+    // The window manager bringing a bar the host last put wholly or partly
+    // off the screen back onto it is no move of the user's either: the host
+    // takes the manager's place as its own, so a later move away from it is
+    // the user's again.
     const wxPoint at = window.GetPosition();
     const tbRect moved{at.x, at.y, beside.last.width, beside.last.height};
     if (tbBroughtOntoDisplays(beside.last, moved, displays())) {

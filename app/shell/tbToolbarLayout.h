@@ -81,11 +81,17 @@ tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& 
 
 // Whether a bar found at `moved` after the host asked for `asked` (the same
 // size) was brought onto the displays by the window manager rather than
-// moved by the user: the host put it wholly off every display, where nobody
-// could have grabbed it, and now some of it shows. A manager keeps a window
-// from standing off the displays, and a bar beside the view stands there
-// for a moment when a maximise or restore reaches the program as a move
-// and a resize one after the other (the new corner with the old size).
+// moved by the user. A manager keeps a window from standing off the
+// displays, and a bar beside the view stands there for a moment when a
+// maximise or restore reaches the program as a move and a resize one after
+// the other (the new corner with the old size). Put wholly off every
+// display, where nobody could have grabbed it, the bar was brought once any
+// of it shows. Put partly off, it was brought when more of it shows and it
+// went straight towards a display, no further than to where the whole of it
+// shows there (openbox pulls such a bar a few pixels in, where a user's drag
+// goes on past): a drag as short and as straight towards the display's edge
+// is taken for the manager's, and only sends the bar back to its Reset
+// place at the view's next change.
 bool tbBroughtOntoDisplays(const tbRect& asked, const tbRect& moved, const std::vector<tbRect>& displays);
 
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the

@@ -78,11 +78,12 @@ TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
 }
 
 // A maximised window restored reaches the program as its new corner with
-// the old size first: the Objects bar then goes wholly off the screen, and
-// the window manager pulls it back. That pull is not the user's move (the
-// bar would have stayed where the user "put" it, over the middle of the
-// view); a move of a bar that showed, even in part, is.
-TEST(ToolbarLayout, OnlyABarPutWhollyOffTheDisplaysIsBroughtBackByTheManager) {
+// the old size first: the Objects bar then goes wholly or partly off the
+// screen, and the window manager pulls it back (a partly shown one only a few
+// pixels in). That pull is not the user's move (the bar would have stayed
+// where the user "put" it, over the middle of the view); a drag of a bar
+// that showed in part past where it would show whole, or along the edge, is.
+TEST(ToolbarLayout, ABarPutOffTheDisplaysAndPulledStraightBackIsBroughtBackByTheManager) {
     const std::vector<tbRect> displays{{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
     const struct {
         const char* what;
@@ -98,6 +99,18 @@ TEST(ToolbarLayout, OnlyABarPutWhollyOffTheDisplaysIsBroughtBackByTheManager) {
         {"in part on the screen, dragged into it", {1200, 385, 270, 510}, {700, 385, 270, 510}, false},
         {"on the screen, dragged off it in part", {700, 385, 270, 510}, {1200, 385, 270, 510}, false},
         {"off the screen, still off it", {1511, 385, 270, 510}, {-900, 385, 270, 510}, false},
+        // Before the mend a bar put only partly off counted as moved by the user.
+        {"in part off the second display's right, pulled in a few pixels", {2200, 100, 270, 510},
+         {2192, 100, 270, 510}, true},
+        {"in part off the second display's right, pulled in until it shows whole", {2200, 100, 270, 510},
+         {2034, 100, 270, 510}, true},
+        {"in part off the screen's bottom, pulled up", {300, 800, 270, 510}, {300, 700, 270, 510}, true},
+        {"in part off both edges of the second display, pulled in at the corner", {2200, 400, 270, 510},
+         {2100, 258, 270, 510}, true},
+        {"in part off two edges, dragged past where it would show whole", {2200, 400, 270, 510},
+         {2150, 150, 270, 510}, false},
+        {"in part off, dragged along the edge", {2200, 100, 270, 510}, {2190, 150, 270, 510}, false},
+        {"in part off, dragged further off", {2200, 100, 270, 510}, {2250, 100, 270, 510}, false},
     };
     for (const auto& m : moves) EXPECT_EQ(tbBroughtOntoDisplays(m.asked, m.moved, displays), m.brought) << m.what;
 }

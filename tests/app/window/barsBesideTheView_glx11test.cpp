@@ -12,8 +12,8 @@
 // at its place, its frame included. With the text tool's editor open, the
 // second view stays at the view's left, never over the model in its middle.
 // A small window maximised and restored keeps its bars beside the view (the
-// window manager pulling a bar back onto the screen is no move of the
-// user's); a moved bar stays inside a window made shorter; in a small window
+// window manager pulling a bar back onto the screen, wholly or partly off
+// it for a moment, is no move of the user's); a moved bar stays inside a window made shorter; in a small window
 // the site's editors stand one below the other, clear of the toolbox.
 #include <gtest/gtest.h>
 
@@ -58,10 +58,21 @@ constexpr int kInsetColumnPixels = 40;
 constexpr int kShortViewHeight = 250;
 // The test display's screen (VirtualDisplay).
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-// A small window's settings: 800 x 600 at 500,300, reaching past the
-// screen's right edge.
-constexpr const char* kSmallWindow =
-    ", windowPos_x = 500, windowPos_y = 300, windowSize_x = 800, windowSize_y = 600, maximised = 0";
+// A small window's corner on the screen and its settings: 800 x 600 there.
+struct Corner {
+    int x, y;
+};
+std::string smallWindowAt(Corner corner) {
+    return ", windowPos_x = " + std::to_string(corner.x) + ", windowPos_y = " + std::to_string(corner.y) +
+           ", windowSize_x = 800, windowSize_y = 600, maximised = 0";
+}
+// Reaching past the screen's right edge.
+constexpr Corner kSmallWindow{500, 300};
+// Where a small window is maximised and restored: reaching past the screen's
+// right edge, where the restore's first move puts the Objects bar wholly off
+// the screen for a moment; and nearer its left edge, where it puts the bar
+// only partly off, and a window manager pulls it back in as well.
+constexpr Corner kSmallWindowCorners[] = {kSmallWindow, {250, 300}};
 
 // Where a bar stands beside the view, by its frame (the window manager's,
 // where one frames it).
@@ -376,13 +387,13 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
     schemeBarsKeepTheirPlace(program, false);
 }
 
-// A window of 800 x 600 at 500,300, its bars put back by Reset toolbars,
+// A window of 800 x 600 at `corner`, its bars put back by Reset toolbars,
 // then maximised and restored twice: the toolbox and the Objects bar stand
 // at the view's top corners again each time, never over the model in the
 // middle of the view.
-void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, bool windowManager) {
+void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, Corner corner, bool windowManager) {
     SchemeSession run(program);
-    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, windowManager);
+    testsupport::startOnNewKestrelScheme(program, run, smallWindowAt(corner), windowManager);
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
     const std::vector<Expected> expected = schemeBars(program);
@@ -397,14 +408,23 @@ void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, bool wind
     }
 }
 
+// The same at every corner of the table, each in a program of its own whose
+// artefacts go under `name` and the corner.
+void schemeBarsThroughAMaximiseOfSmallWindows(const std::string& name, bool windowManager) {
+    for (const Corner corner : kSmallWindowCorners) {
+        const std::string at = std::to_string(corner.x) + "_" + std::to_string(corner.y);
+        SCOPED_TRACE("a window at " + at);
+        ProgramHarness program(name + "At" + at);
+        schemeBarsThroughAMaximiseOfASmallWindow(program, corner, windowManager);
+    }
+}
+
 TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowUnderAWindowManager) {
-    ProgramHarness program("schemeBarsSmallWindowMaximisedUnderAWindowManager");
-    schemeBarsThroughAMaximiseOfASmallWindow(program, true);
+    schemeBarsThroughAMaximiseOfSmallWindows("schemeBarsSmallWindowMaximisedUnderAWindowManager", true);
 }
 
 TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowOnABareServer) {
-    ProgramHarness program("schemeBarsSmallWindowMaximisedOnABareServer");
-    schemeBarsThroughAMaximiseOfASmallWindow(program, false);
+    schemeBarsThroughAMaximiseOfSmallWindows("schemeBarsSmallWindowMaximisedOnABareServer", false);
 }
 
 // The Objects bar moved by the user low into the view, its bottom near the
@@ -415,7 +435,7 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowOn
 TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
     ProgramHarness program("movedBarInAShorterWindow");
     SchemeSession run(program);
-    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, true);
+    testsupport::startOnNewKestrelScheme(program, run, smallWindowAt(kSmallWindow), true);
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
     const std::vector<Expected> expected = schemeBars(program);
