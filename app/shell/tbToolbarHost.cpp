@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include <wx/display.h>
@@ -33,7 +34,11 @@ void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
         if (tbStandsBesideView(bar)) keepAtResetPlaces();
         changed(event);
     });
-    window->Bind(wxEVT_SHOW, changed);
+    window->Bind(wxEVT_SHOW, [this, bar, changed](wxShowEvent& event) {
+        // The water editor keeps clear of the object editors that show.
+        if (std::ranges::find(kObjectEditors, bar) != std::end(kObjectEditors)) keepAtResetPlaces();
+        changed(event);
+    });
 }
 
 std::optional<tbBar> tbToolbarHost::barOf(wxWindow* window) const {
@@ -122,7 +127,7 @@ std::vector<tbRect> tbToolbarHost::displays() {
 tbResetNeighbours tbToolbarHost::resetNeighbours() const {
     tbResetNeighbours neighbours;
     for (const tbBar editor : kObjectEditors) {
-        if (!m_bars[index(editor)]) continue;
+        if (!isShown(editor)) continue;
         const tbRect rect = placedRectOf(editor);
         neighbours.objectEditorWidth = std::max(neighbours.objectEditorWidth, rect.width);
         neighbours.objectEditorHeight = std::max(neighbours.objectEditorHeight, rect.height);

@@ -83,12 +83,18 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
         case tbBarPlace::rightEdge: return movedTo(barRect, view.right() - barRect.width, view.y);
         // Along the top, over the site's sky: the ground below is where the
         // builder clicks and paints. Where the view is too narrow for that,
-        // below the object editors rather than over them or the toolbox.
+        // below the object editors rather than over them or the toolbox; in
+        // a view too short for that too, beside them right of the view, over
+        // nothing of the window, rather than below it, beside nothing.
         case tbBarPlace::rightEdgeLow: {
             const tbRect beside =
                 movedTo(barRect, view.right() - neighbours.objectEditorWidth - barRect.width, view.y);
             if (beside.x >= view.x && !overlap(beside, neighbours.siteToolbox)) return beside;
-            return movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
+            const tbRect below =
+                movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
+            if (below.x >= view.x && below.bottom() <= view.bottom() && !overlap(below, neighbours.siteToolbox))
+                return below;
+            return movedTo(barRect, view.right(), view.y);
         }
         case tbBarPlace::strip:
         case tbBarPlace::popup: break;

@@ -45,8 +45,9 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
 bool tbStandsBesideView(tbBar bar);
 
 // What the water editor keeps clear of at Reset toolbars: the object
-// editors beside it (only one shows at a time, so the widest and the
-// tallest, frame included) and the flying-site toolbox where Reset puts it.
+// editors shown beside it (only one shows at a time, so the widest and the
+// tallest of those shown, frame included; none when none shows) and the
+// flying-site toolbox where Reset puts it.
 struct tbResetNeighbours {
     int objectEditorWidth = 0, objectEditorHeight = 0;
     tbRect siteToolbox;
@@ -62,8 +63,10 @@ struct tbResetNeighbours {
 // site's editors thus stand over its sky, and the ground where the builder
 // works stays clear. In a view too narrow for the water editor beside the
 // object editors and clear of the site's toolbox, it stands below the
-// object editors on the view's right edge: editors never cover each other
-// or the toolbox.
+// object editors on the view's right edge; in one too short for that as
+// well, beside them still, right of the view (outside the window, where the
+// program first puts it): editors never cover each other or the toolbox,
+// and each stays inside the view where it fits.
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
                                    const tbResetNeighbours& neighbours);
 

@@ -178,11 +178,11 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     EXPECT_FALSE(overlap(heightMapEditor, waterEditor));
 }
 
-// In a small window the water editor does not fit beside the object editor
+// In a narrow window the water editor does not fit beside the object editor
 // and clear of the site's toolbox: it stands below the object editor, on
 // the view's right edge, over neither.
 TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
-    const tbRect view{0, 100, 450, 400};
+    const tbRect view{0, 100, 450, 600};
     const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, {});
     const tbResetNeighbours editors{240, 330, siteToolbox};
     const tbRect areaEditor = *tbResetPlace(tbBar::areaEditor, view, {0, 0, 240, 330}, editors);
@@ -194,6 +194,44 @@ TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
     const tbRect wide{0, 100, 800, 400};
     const tbResetNeighbours wideEditors{240, 330, *tbResetPlace(tbBar::flyingSiteToolbox, wide, {0, 0, 96, 300}, {})};
     EXPECT_EQ(tbResetPlace(tbBar::waterEditor, wide, {0, 0, 200, 250}, wideEditors), (tbRect{360, 100, 200, 250}));
+}
+
+// The water editor keeps clear of the object editors that show (none, when
+// none does) and of the site's toolbox: beside them along the view's top
+// where that fits, else below them where that fits in the view, else beside
+// them right of the view. Before the mend a hidden object editor taller than
+// the shown one put it below that, and a view too short for one editor
+// below another put it below the view, off the window.
+TEST(ToolbarLayout, TheWaterEditorStandsBesideTheViewClearOfTheShownEditorsAndTheToolbox) {
+    const tbRect water{0, 0, 200, 250};
+    const struct {
+        const char* what;
+        tbRect view;
+        int editorWidth, editorHeight;  // the shown object editor's; 0 x 0 when none shows
+        tbRect place;
+    } cases[] = {
+        {"a wide view, no object editor shown: the top-right corner", {0, 100, 800, 400}, 0, 0, {600, 100, 200, 250}},
+        {"a wide view: left of the shown editor, along the top", {0, 100, 800, 400}, 240, 330, {360, 100, 200, 250}},
+        {"a narrow view: below the shown editor", {0, 100, 450, 400}, 240, 120, {250, 220, 200, 250}},
+        {"a narrow view: just fits below the shown editor", {0, 100, 450, 400}, 240, 150, {250, 250, 200, 250}},
+        {"a narrow view, too short for the editors one below another: right of the view", {0, 100, 450, 400},
+         240, 151, {450, 100, 200, 250}},
+        {"a narrow, short view and a tall editor: right of the view", {0, 100, 450, 400}, 240, 330,
+         {450, 100, 200, 250}},
+        {"a view narrower than the water editor, none shown: right of the view", {0, 100, 180, 400}, 0, 0,
+         {180, 100, 200, 250}},
+        {"a narrow view, no object editor shown, the corner clear of the toolbox", {0, 100, 450, 400}, 0, 0,
+         {250, 100, 200, 250}},
+    };
+    for (const auto& c : cases) {
+        const tbRect toolbox = *tbResetPlace(tbBar::flyingSiteToolbox, c.view, {0, 0, 96, 300}, {});
+        const tbResetNeighbours neighbours{c.editorWidth, c.editorHeight, toolbox};
+        const tbRect editor{c.view.right() - c.editorWidth, c.view.y, c.editorWidth, c.editorHeight};
+        const tbRect place = *tbResetPlace(tbBar::waterEditor, c.view, water, neighbours);
+        EXPECT_EQ(place, c.place) << c.what;
+        EXPECT_FALSE(overlap(place, toolbox)) << c.what;
+        EXPECT_FALSE(overlap(place, editor)) << c.what;
+    }
 }
 
 // The inset slides past the bars in its way, but never into the middle of

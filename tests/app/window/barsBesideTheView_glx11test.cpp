@@ -13,8 +13,9 @@
 // second view stays at the view's left, never over the model in its middle.
 // A small window maximised and restored keeps its bars beside the view (the
 // window manager pulling a bar back onto the screen, wholly or partly off
-// it for a moment, is no move of the user's); a moved bar stays inside a window made shorter; in a small window
-// the site's editors stand one below the other, clear of the toolbox.
+// it for a moment, is no move of the user's); a moved bar stays inside a
+// window made shorter; in a small window the site's editors stand one below
+// the other, or side by side where that does not fit, clear of the toolbox.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +82,9 @@ enum class Place {
     topRight,         // the view's top-right corner
     belowSecondView,  // the view's left edge, below the second view's inset
     leftOfEditor,     // along the view's top, its right edge on the collision editor's left
-    belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom
+    belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom,
+                      // inside the main window
+    rightOfView,      // along the view's top, its left edge on the view's right: outside the window
 };
 
 struct Expected {
@@ -189,8 +192,8 @@ public:
 private:
     // What is wrong with the bars' places now; empty when nothing is.
     std::string misplaced(const std::vector<Expected>& bars) {
-        const auto seen = view();
-        if (!seen) return "no view; ";
+        const auto seen = view(), window = mainWindow();
+        if (!seen || !window) return "no view; ";
         std::ostringstream wrong;
         std::optional<ScreenRect> editor;
         for (const Expected& bar : bars)
@@ -212,11 +215,14 @@ private:
                     break;
                 case Place::leftOfEditor: there = editor && right(*at) == editor->x && at->y == seen->y; break;
                 case Place::belowEditor:
-                    there = editor && right(*at) == right(*seen) && at->y >= bottom(*editor);
+                    there = editor && right(*at) == right(*seen) && at->y >= bottom(*editor) &&
+                            bottom(*at) <= bottom(*window);
                     break;
+                case Place::rightOfView: there = at->x == right(*seen) && at->y == seen->y; break;
             }
             if (!there)
-                wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen) << "; ";
+                wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen)
+                      << " in the window at " << describe(*window) << "; ";
             for (const ScreenRect& other : placed)
                 if (overlap(*at, other)) wrong << bar.name << " over another bar at " << describe(other) << "; ";
             placed.push_back(*at);
@@ -462,20 +468,32 @@ TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
                         << " in the window at " << describe(*window) << "; see 4-shorter.png";
 }
 
-// In a window of 450 x 500 the Water editor does not fit beside the
-// collision editor and clear of the site's toolbox: it stands below the
-// collision editor, and none of the three covers another, as the editors
-// first show and after Reset toolbars.
-void siteEditorsInASmallWindow(ProgramHarness& program, bool windowManager) {
-    SchemeSession run(program);
-    std::vector<Expected> expected;
-    showSiteEditors(program, run, ", maximised = 0", std::pair{450, 500}, windowManager, Place::belowEditor,
-                    expected);
-    if (testing::Test::HasFatalFailure()) return;
-    BesideTheView bars(program, run);
-    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
-    ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
-    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+// In a narrow window the Water editor does not fit beside the collision
+// editor and clear of the site's toolbox. At 450 x 700 it stands below the
+// collision editor, inside the window; at 450 x 500, too short for the two
+// one below the other, it stands beside the collision editor right of the
+// view (before the mend it stood below the tallest object editor, a hidden
+// one, and so below the window, beside nothing). None of the three covers
+// another, as the editors first show and after Reset toolbars.
+void siteEditorsInASmallWindow(const std::string& name, bool windowManager) {
+    const struct {
+        int width, height;
+        Place water;
+    } windows[] = {{450, 700, Place::belowEditor}, {450, 500, Place::rightOfView}};
+    for (const auto& size : windows) {
+        const std::string wide = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE("a window of " + wide);
+        ProgramHarness program(name + wide);
+        SchemeSession run(program);
+        std::vector<Expected> expected;
+        showSiteEditors(program, run, ", maximised = 0", std::pair{size.width, size.height}, windowManager,
+                        size.water, expected);
+        if (testing::Test::HasFatalFailure()) return;
+        BesideTheView bars(program, run);
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
+        ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+    }
 }
 
 TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
@@ -489,13 +507,11 @@ TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceOnABareServer) {
 }
 
 TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowUnderAWindowManager) {
-    ProgramHarness program("siteEditorsSmallWindowUnderAWindowManager");
-    siteEditorsInASmallWindow(program, true);
+    siteEditorsInASmallWindow("siteEditorsSmallWindowUnderAWindowManager", true);
 }
 
 TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowOnABareServer) {
-    ProgramHarness program("siteEditorsSmallWindowOnABareServer");
-    siteEditorsInASmallWindow(program, false);
+    siteEditorsInASmallWindow("siteEditorsSmallWindowOnABareServer", false);
 }
 
 }  // namespace
