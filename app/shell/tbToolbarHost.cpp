@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include <wx/display.h>
@@ -33,7 +34,11 @@ void tbToolbarHost::registerBar(tbBar bar, wxTopLevelWindow* window) {
         if (tbStandsBesideView(bar)) keepAtResetPlaces();
         changed(event);
     });
-    window->Bind(wxEVT_SHOW, changed);
+    window->Bind(wxEVT_SHOW, [this, bar, changed](wxShowEvent& event) {
+        // The water editor keeps clear of the object editors that show.
+        if (std::ranges::find(kObjectEditors, bar) != std::end(kObjectEditors)) keepAtResetPlaces();
+        changed(event);
+    });
 }
 
 std::optional<tbBar> tbToolbarHost::barOf(wxWindow* window) const {
@@ -89,10 +94,10 @@ void tbToolbarHost::noteMove(tbBar bar) {
     // the frame's border and title bar it does not know yet.
     const wxSize frame = window.GetSize() - window.GetClientSize();
     if (frame.x <= 0 && frame.y <= 0) return;
-    // The window manager bringing a bar the host last put off the screen
-    // back onto it is no move of the user's either: the host takes the
-    // manager's place as its own, so a later move away from it is the
-    // user's again.
+    // The window manager bringing a bar the host last put wholly or partly
+    // off the screen back onto it is no move of the user's either: the host
+    // takes the manager's place as its own, so a later move away from it is
+    // the user's again.
     const wxPoint at = window.GetPosition();
     const tbRect moved{at.x, at.y, beside.last.width, beside.last.height};
     if (tbBroughtOntoDisplays(beside.last, moved, displays())) {
@@ -122,7 +127,7 @@ std::vector<tbRect> tbToolbarHost::displays() {
 tbResetNeighbours tbToolbarHost::resetNeighbours() const {
     tbResetNeighbours neighbours;
     for (const tbBar editor : kObjectEditors) {
-        if (!m_bars[index(editor)]) continue;
+        if (!isShown(editor)) continue;
         const tbRect rect = placedRectOf(editor);
         neighbours.objectEditorWidth = std::max(neighbours.objectEditorWidth, rect.width);
         neighbours.objectEditorHeight = std::max(neighbours.objectEditorHeight, rect.height);

@@ -140,8 +140,9 @@ private:
     // host put it last.
     void placeAtResetPlace(tbBar bar, bool always);
     // After a bar beside the view changed size (its frame came with its
-    // first showing): each bar still at its reset place goes to it again,
-    // the water editor's hanging on the object editors' width.
+    // first showing), or an object editor showed or hid: each bar still at
+    // its reset place goes to it again, the water editor's hanging on the
+    // object editors shown.
     void keepAtResetPlaces();
     // A bar beside the view moved, by the host or by someone else.
     void noteMove(tbBar bar);

@@ -83,12 +83,18 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
         case tbBarPlace::rightEdge: return movedTo(barRect, view.right() - barRect.width, view.y);
         // Along the top, over the site's sky: the ground below is where the
         // builder clicks and paints. Where the view is too narrow for that,
-        // below the object editors rather than over them or the toolbox.
+        // below the object editors rather than over them or the toolbox; in
+        // a view too short for that too, beside them right of the view, over
+        // nothing of the window, rather than below it, beside nothing.
         case tbBarPlace::rightEdgeLow: {
             const tbRect beside =
                 movedTo(barRect, view.right() - neighbours.objectEditorWidth - barRect.width, view.y);
             if (beside.x >= view.x && !overlap(beside, neighbours.siteToolbox)) return beside;
-            return movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
+            const tbRect below =
+                movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
+            if (below.x >= view.x && below.bottom() <= view.bottom() && !overlap(below, neighbours.siteToolbox))
+                return below;
+            return movedTo(barRect, view.right(), view.y);
         }
         case tbBarPlace::strip:
         case tbBarPlace::popup: break;
@@ -123,8 +129,28 @@ long long areaOnDisplays(const tbRect& rect, const std::vector<tbRect>& displays
 
 }  // namespace
 
+namespace {
+
+// Whether `moved` lies on the straight way from `asked` to the nearest place
+// where the whole of it shows on `display`, that place included.
+bool onTheWayOnto(const tbRect& asked, const tbRect& moved, const tbRect& display) {
+    const auto between = [](int from, int at, int least, int most) {
+        const int to = std::clamp(from, least, std::max(least, most));
+        return std::min(from, to) <= at && at <= std::max(from, to);
+    };
+    return between(asked.x, moved.x, display.x, display.right() - asked.width) &&
+           between(asked.y, moved.y, display.y, display.bottom() - asked.height);
+}
+
+}  // namespace
+
 bool tbBroughtOntoDisplays(const tbRect& asked, const tbRect& moved, const std::vector<tbRect>& displays) {
-    return areaOnDisplays(asked, displays) == 0 && areaOnDisplays(moved, displays) > 0;
+    const long long before = areaOnDisplays(asked, displays), after = areaOnDisplays(moved, displays);
+    if (before == 0) return after > 0;
+    const long long whole = static_cast<long long>(asked.width) * asked.height;
+    return before < whole && after > before &&
+           std::any_of(displays.begin(), displays.end(),
+                       [&](const tbRect& display) { return onTheWayOnto(asked, moved, display); });
 }
 
 tbRect tbSecondViewPlace(const tbRect& view, bool square, const std::vector<tbRect>& shownBars) {

@@ -45,8 +45,9 @@ std::optional<tbRect> tbStripPlace(tbBar bar, const tbRect& strip, const tbRect&
 bool tbStandsBesideView(tbBar bar);
 
 // What the water editor keeps clear of at Reset toolbars: the object
-// editors beside it (only one shows at a time, so the widest and the
-// tallest, frame included) and the flying-site toolbox where Reset puts it.
+// editors shown beside it (only one shows at a time, so the widest and the
+// tallest of those shown, frame included; none when none shows) and the
+// flying-site toolbox where Reset puts it.
 struct tbResetNeighbours {
     int objectEditorWidth = 0, objectEditorHeight = 0;
     tbRect siteToolbox;
@@ -62,8 +63,10 @@ struct tbResetNeighbours {
 // site's editors thus stand over its sky, and the ground where the builder
 // works stays clear. In a view too narrow for the water editor beside the
 // object editors and clear of the site's toolbox, it stands below the
-// object editors on the view's right edge: editors never cover each other
-// or the toolbox.
+// object editors on the view's right edge; in one too short for that as
+// well, beside them still, right of the view (outside the window, where the
+// program first puts it): editors never cover each other or the toolbox,
+// and each stays inside the view where it fits.
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
                                    const tbResetNeighbours& neighbours);
 
@@ -81,11 +84,17 @@ tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& 
 
 // Whether a bar found at `moved` after the host asked for `asked` (the same
 // size) was brought onto the displays by the window manager rather than
-// moved by the user: the host put it wholly off every display, where nobody
-// could have grabbed it, and now some of it shows. A manager keeps a window
-// from standing off the displays, and a bar beside the view stands there
-// for a moment when a maximise or restore reaches the program as a move
-// and a resize one after the other (the new corner with the old size).
+// moved by the user. A manager keeps a window from standing off the
+// displays, and a bar beside the view stands there for a moment when a
+// maximise or restore reaches the program as a move and a resize one after
+// the other (the new corner with the old size). Put wholly off every
+// display, where nobody could have grabbed it, the bar was brought once any
+// of it shows. Put partly off, it was brought when more of it shows and it
+// went straight towards a display, no further than to where the whole of it
+// shows there (openbox pulls such a bar a few pixels in, where a user's drag
+// goes on past): a drag as short and as straight towards the display's edge
+// is taken for the manager's, and only sends the bar back to its Reset
+// place at the view's next change.
 bool tbBroughtOntoDisplays(const tbRect& asked, const tbRect& moved, const std::vector<tbRect>& displays);
 
 // Where the second view's inset goes (tbSecondView.h), in screen pixels: the

@@ -78,11 +78,12 @@ TEST(ToolbarLayout, ABarTheUserMovedGoesAlongWithTheView) {
 }
 
 // A maximised window restored reaches the program as its new corner with
-// the old size first: the Objects bar then goes wholly off the screen, and
-// the window manager pulls it back. That pull is not the user's move (the
-// bar would have stayed where the user "put" it, over the middle of the
-// view); a move of a bar that showed, even in part, is.
-TEST(ToolbarLayout, OnlyABarPutWhollyOffTheDisplaysIsBroughtBackByTheManager) {
+// the old size first: the Objects bar then goes wholly or partly off the
+// screen, and the window manager pulls it back (a partly shown one only a few
+// pixels in). That pull is not the user's move (the bar would have stayed
+// where the user "put" it, over the middle of the view); a drag of a bar
+// that showed in part past where it would show whole, or along the edge, is.
+TEST(ToolbarLayout, ABarPutOffTheDisplaysAndPulledStraightBackIsBroughtBackByTheManager) {
     const std::vector<tbRect> displays{{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
     const struct {
         const char* what;
@@ -98,6 +99,18 @@ TEST(ToolbarLayout, OnlyABarPutWhollyOffTheDisplaysIsBroughtBackByTheManager) {
         {"in part on the screen, dragged into it", {1200, 385, 270, 510}, {700, 385, 270, 510}, false},
         {"on the screen, dragged off it in part", {700, 385, 270, 510}, {1200, 385, 270, 510}, false},
         {"off the screen, still off it", {1511, 385, 270, 510}, {-900, 385, 270, 510}, false},
+        // Before the mend a bar put only partly off counted as moved by the user.
+        {"in part off the second display's right, pulled in a few pixels", {2200, 100, 270, 510},
+         {2192, 100, 270, 510}, true},
+        {"in part off the second display's right, pulled in until it shows whole", {2200, 100, 270, 510},
+         {2034, 100, 270, 510}, true},
+        {"in part off the screen's bottom, pulled up", {300, 800, 270, 510}, {300, 700, 270, 510}, true},
+        {"in part off both edges of the second display, pulled in at the corner", {2200, 400, 270, 510},
+         {2100, 258, 270, 510}, true},
+        {"in part off two edges, dragged past where it would show whole", {2200, 400, 270, 510},
+         {2150, 150, 270, 510}, false},
+        {"in part off, dragged along the edge", {2200, 100, 270, 510}, {2190, 150, 270, 510}, false},
+        {"in part off, dragged further off", {2200, 100, 270, 510}, {2250, 100, 270, 510}, false},
     };
     for (const auto& m : moves) EXPECT_EQ(tbBroughtOntoDisplays(m.asked, m.moved, displays), m.brought) << m.what;
 }
@@ -165,11 +178,11 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     EXPECT_FALSE(overlap(heightMapEditor, waterEditor));
 }
 
-// In a small window the water editor does not fit beside the object editor
+// In a narrow window the water editor does not fit beside the object editor
 // and clear of the site's toolbox: it stands below the object editor, on
 // the view's right edge, over neither.
 TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
-    const tbRect view{0, 100, 450, 400};
+    const tbRect view{0, 100, 450, 600};
     const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, {});
     const tbResetNeighbours editors{240, 330, siteToolbox};
     const tbRect areaEditor = *tbResetPlace(tbBar::areaEditor, view, {0, 0, 240, 330}, editors);
@@ -181,6 +194,44 @@ TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
     const tbRect wide{0, 100, 800, 400};
     const tbResetNeighbours wideEditors{240, 330, *tbResetPlace(tbBar::flyingSiteToolbox, wide, {0, 0, 96, 300}, {})};
     EXPECT_EQ(tbResetPlace(tbBar::waterEditor, wide, {0, 0, 200, 250}, wideEditors), (tbRect{360, 100, 200, 250}));
+}
+
+// The water editor keeps clear of the object editors that show (none, when
+// none does) and of the site's toolbox: beside them along the view's top
+// where that fits, else below them where that fits in the view, else beside
+// them right of the view. Before the mend a hidden object editor taller than
+// the shown one put it below that, and a view too short for one editor
+// below another put it below the view, off the window.
+TEST(ToolbarLayout, TheWaterEditorStandsBesideTheViewClearOfTheShownEditorsAndTheToolbox) {
+    const tbRect water{0, 0, 200, 250};
+    const struct {
+        const char* what;
+        tbRect view;
+        int editorWidth, editorHeight;  // the shown object editor's; 0 x 0 when none shows
+        tbRect place;
+    } cases[] = {
+        {"a wide view, no object editor shown: the top-right corner", {0, 100, 800, 400}, 0, 0, {600, 100, 200, 250}},
+        {"a wide view: left of the shown editor, along the top", {0, 100, 800, 400}, 240, 330, {360, 100, 200, 250}},
+        {"a narrow view: below the shown editor", {0, 100, 450, 400}, 240, 120, {250, 220, 200, 250}},
+        {"a narrow view: just fits below the shown editor", {0, 100, 450, 400}, 240, 150, {250, 250, 200, 250}},
+        {"a narrow view, too short for the editors one below another: right of the view", {0, 100, 450, 400},
+         240, 151, {450, 100, 200, 250}},
+        {"a narrow, short view and a tall editor: right of the view", {0, 100, 450, 400}, 240, 330,
+         {450, 100, 200, 250}},
+        {"a view narrower than the water editor, none shown: right of the view", {0, 100, 180, 400}, 0, 0,
+         {180, 100, 200, 250}},
+        {"a narrow view, no object editor shown, the corner clear of the toolbox", {0, 100, 450, 400}, 0, 0,
+         {250, 100, 200, 250}},
+    };
+    for (const auto& c : cases) {
+        const tbRect toolbox = *tbResetPlace(tbBar::flyingSiteToolbox, c.view, {0, 0, 96, 300}, {});
+        const tbResetNeighbours neighbours{c.editorWidth, c.editorHeight, toolbox};
+        const tbRect editor{c.view.right() - c.editorWidth, c.view.y, c.editorWidth, c.editorHeight};
+        const tbRect place = *tbResetPlace(tbBar::waterEditor, c.view, water, neighbours);
+        EXPECT_EQ(place, c.place) << c.what;
+        EXPECT_FALSE(overlap(place, toolbox)) << c.what;
+        EXPECT_FALSE(overlap(place, editor)) << c.what;
+    }
 }
 
 // The inset slides past the bars in its way, but never into the middle of

@@ -12,9 +12,10 @@
 // at its place, its frame included. With the text tool's editor open, the
 // second view stays at the view's left, never over the model in its middle.
 // A small window maximised and restored keeps its bars beside the view (the
-// window manager pulling a bar back onto the screen is no move of the
-// user's); a moved bar stays inside a window made shorter; in a small window
-// the site's editors stand one below the other, clear of the toolbox.
+// window manager pulling a bar back onto the screen, wholly or partly off
+// it for a moment, is no move of the user's); a moved bar stays inside a
+// window made shorter; in a small window the site's editors stand one below
+// the other, or side by side where that does not fit, clear of the toolbox.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,10 +59,21 @@ constexpr int kInsetColumnPixels = 40;
 constexpr int kShortViewHeight = 250;
 // The test display's screen (VirtualDisplay).
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-// A small window's settings: 800 x 600 at 500,300, reaching past the
-// screen's right edge.
-constexpr const char* kSmallWindow =
-    ", windowPos_x = 500, windowPos_y = 300, windowSize_x = 800, windowSize_y = 600, maximised = 0";
+// A small window's corner on the screen and its settings: 800 x 600 there.
+struct Corner {
+    int x, y;
+};
+std::string smallWindowAt(Corner corner) {
+    return ", windowPos_x = " + std::to_string(corner.x) + ", windowPos_y = " + std::to_string(corner.y) +
+           ", windowSize_x = 800, windowSize_y = 600, maximised = 0";
+}
+// Reaching past the screen's right edge.
+constexpr Corner kSmallWindow{500, 300};
+// Where a small window is maximised and restored: reaching past the screen's
+// right edge, where the restore's first move puts the Objects bar wholly off
+// the screen for a moment; and nearer its left edge, where it puts the bar
+// only partly off, and a window manager pulls it back in as well.
+constexpr Corner kSmallWindowCorners[] = {kSmallWindow, {250, 300}};
 
 // Where a bar stands beside the view, by its frame (the window manager's,
 // where one frames it).
@@ -70,7 +82,9 @@ enum class Place {
     topRight,         // the view's top-right corner
     belowSecondView,  // the view's left edge, below the second view's inset
     leftOfEditor,     // along the view's top, its right edge on the collision editor's left
-    belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom
+    belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom,
+                      // inside the main window
+    rightOfView,      // along the view's top, its left edge on the view's right: outside the window
 };
 
 struct Expected {
@@ -178,8 +192,8 @@ public:
 private:
     // What is wrong with the bars' places now; empty when nothing is.
     std::string misplaced(const std::vector<Expected>& bars) {
-        const auto seen = view();
-        if (!seen) return "no view; ";
+        const auto seen = view(), window = mainWindow();
+        if (!seen || !window) return "no view; ";
         std::ostringstream wrong;
         std::optional<ScreenRect> editor;
         for (const Expected& bar : bars)
@@ -201,11 +215,14 @@ private:
                     break;
                 case Place::leftOfEditor: there = editor && right(*at) == editor->x && at->y == seen->y; break;
                 case Place::belowEditor:
-                    there = editor && right(*at) == right(*seen) && at->y >= bottom(*editor);
+                    there = editor && right(*at) == right(*seen) && at->y >= bottom(*editor) &&
+                            bottom(*at) <= bottom(*window);
                     break;
+                case Place::rightOfView: there = at->x == right(*seen) && at->y == seen->y; break;
             }
             if (!there)
-                wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen) << "; ";
+                wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen)
+                      << " in the window at " << describe(*window) << "; ";
             for (const ScreenRect& other : placed)
                 if (overlap(*at, other)) wrong << bar.name << " over another bar at " << describe(other) << "; ";
             placed.push_back(*at);
@@ -376,13 +393,13 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceOnABareServer) {
     schemeBarsKeepTheirPlace(program, false);
 }
 
-// A window of 800 x 600 at 500,300, its bars put back by Reset toolbars,
+// A window of 800 x 600 at `corner`, its bars put back by Reset toolbars,
 // then maximised and restored twice: the toolbox and the Objects bar stand
 // at the view's top corners again each time, never over the model in the
 // middle of the view.
-void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, bool windowManager) {
+void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, Corner corner, bool windowManager) {
     SchemeSession run(program);
-    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, windowManager);
+    testsupport::startOnNewKestrelScheme(program, run, smallWindowAt(corner), windowManager);
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
     const std::vector<Expected> expected = schemeBars(program);
@@ -397,14 +414,23 @@ void schemeBarsThroughAMaximiseOfASmallWindow(ProgramHarness& program, bool wind
     }
 }
 
+// The same at every corner of the table, each in a program of its own whose
+// artefacts go under `name` and the corner.
+void schemeBarsThroughAMaximiseOfSmallWindows(const std::string& name, bool windowManager) {
+    for (const Corner corner : kSmallWindowCorners) {
+        const std::string at = std::to_string(corner.x) + "_" + std::to_string(corner.y);
+        SCOPED_TRACE("a window at " + at);
+        ProgramHarness program(name + "At" + at);
+        schemeBarsThroughAMaximiseOfASmallWindow(program, corner, windowManager);
+    }
+}
+
 TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowUnderAWindowManager) {
-    ProgramHarness program("schemeBarsSmallWindowMaximisedUnderAWindowManager");
-    schemeBarsThroughAMaximiseOfASmallWindow(program, true);
+    schemeBarsThroughAMaximiseOfSmallWindows("schemeBarsSmallWindowMaximisedUnderAWindowManager", true);
 }
 
 TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowOnABareServer) {
-    ProgramHarness program("schemeBarsSmallWindowMaximisedOnABareServer");
-    schemeBarsThroughAMaximiseOfASmallWindow(program, false);
+    schemeBarsThroughAMaximiseOfSmallWindows("schemeBarsSmallWindowMaximisedOnABareServer", false);
 }
 
 // The Objects bar moved by the user low into the view, its bottom near the
@@ -415,7 +441,7 @@ TEST(BarsBesideTheView, SchemeBarsKeepTheirPlaceThroughAMaximiseOfASmallWindowOn
 TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
     ProgramHarness program("movedBarInAShorterWindow");
     SchemeSession run(program);
-    testsupport::startOnNewKestrelScheme(program, run, kSmallWindow, true);
+    testsupport::startOnNewKestrelScheme(program, run, smallWindowAt(kSmallWindow), true);
     if (testing::Test::HasFatalFailure()) return;
     BesideTheView bars(program, run);
     const std::vector<Expected> expected = schemeBars(program);
@@ -442,20 +468,32 @@ TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
                         << " in the window at " << describe(*window) << "; see 4-shorter.png";
 }
 
-// In a window of 450 x 500 the Water editor does not fit beside the
-// collision editor and clear of the site's toolbox: it stands below the
-// collision editor, and none of the three covers another, as the editors
-// first show and after Reset toolbars.
-void siteEditorsInASmallWindow(ProgramHarness& program, bool windowManager) {
-    SchemeSession run(program);
-    std::vector<Expected> expected;
-    showSiteEditors(program, run, ", maximised = 0", std::pair{450, 500}, windowManager, Place::belowEditor,
-                    expected);
-    if (testing::Test::HasFatalFailure()) return;
-    BesideTheView bars(program, run);
-    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
-    ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
-    ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+// In a narrow window the Water editor does not fit beside the collision
+// editor and clear of the site's toolbox. At 450 x 700 it stands below the
+// collision editor, inside the window; at 450 x 500, too short for the two
+// one below the other, it stands beside the collision editor right of the
+// view (before the mend it stood below the tallest object editor, a hidden
+// one, and so below the window, beside nothing). None of the three covers
+// another, as the editors first show and after Reset toolbars.
+void siteEditorsInASmallWindow(const std::string& name, bool windowManager) {
+    const struct {
+        int width, height;
+        Place water;
+    } windows[] = {{450, 700, Place::belowEditor}, {450, 500, Place::rightOfView}};
+    for (const auto& size : windows) {
+        const std::string wide = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE("a window of " + wide);
+        ProgramHarness program(name + wide);
+        SchemeSession run(program);
+        std::vector<Expected> expected;
+        showSiteEditors(program, run, ", maximised = 0", std::pair{size.width, size.height}, windowManager,
+                        size.water, expected);
+        if (testing::Test::HasFatalFailure()) return;
+        BesideTheView bars(program, run);
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
+        ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+    }
 }
 
 TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceUnderAWindowManager) {
@@ -469,13 +507,11 @@ TEST(BarsBesideTheView, SiteEditorsKeepTheirPlaceOnABareServer) {
 }
 
 TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowUnderAWindowManager) {
-    ProgramHarness program("siteEditorsSmallWindowUnderAWindowManager");
-    siteEditorsInASmallWindow(program, true);
+    siteEditorsInASmallWindow("siteEditorsSmallWindowUnderAWindowManager", true);
 }
 
 TEST(BarsBesideTheView, SiteEditorsStandApartInASmallWindowOnABareServer) {
-    ProgramHarness program("siteEditorsSmallWindowOnABareServer");
-    siteEditorsInASmallWindow(program, false);
+    siteEditorsInASmallWindow("siteEditorsSmallWindowOnABareServer", false);
 }
 
 }  // namespace
