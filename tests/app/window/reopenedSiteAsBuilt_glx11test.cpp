@@ -5,11 +5,14 @@
 // and a material area of four points each, a skyline of three posts, a
 // height map and a marker), the last one let go of, and the view kept; the
 // site is saved, opened again, the collision tool and the Water editor
-// chosen again, and the view is the same to the pixel. An object looks
+// chosen again, and the view's frame (outside the toolbox and the Water
+// editor over it) is the same to the pixel, and so is the collision bar's
+// list, which names no object either time. An object looks
 // chosen only while it is chosen: before, an area and a height map made
 // while chosen kept their solid fill after another was chosen, and so were
 // translucent only once reopened, and a reopened skyline showed a gizmo and
-// its label where the new one had none.
+// its label where the new one had none; and the list kept naming the
+// object let go of, as if it were chosen still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +37,8 @@ constexpr int kCollisionTool = 2;
 constexpr DialogUnits typeToggle(int index) { return {4 + index * 28, 10, 26, 14}; }
 enum Kind { plane, sphere, cube, cylinder, area, materialArea, skyline, heightMap, marker };
 constexpr DialogUnits kWaterToggle{258, 10, 30, 14};
+// The collision bar's list of the site's objects, showing the one chosen.
+constexpr DialogUnits kObjectList{292, 10, 80, 14};
 
 // A point of the view as a share of its width and height, so the objects
 // land on the same ground in a window of any size.
@@ -163,16 +168,25 @@ TEST_P(ReopenedSite, LooksAsItWasBuiltInTheCollisionToolWithTheWaterEditor) {
     }));
     const ViewShot built = viewAtRest("4-built");
     ASSERT_FALSE(built.picture.empty()) << program.log();
+    const auto list = run.stripControlRect(bar, kObjectList);
+    ASSERT_TRUE(list);
+    const ViewShot listBuilt{program.display().captureRect(*list), {}};
 
     const std::string saved = program.documents() + "/asBuilt.tvq";
     ASSERT_TRUE(run.saveAs(saved, "5")) << program.log();
     ASSERT_TRUE(run.fileMenu({"Down", "Down", "Right", "Down", "Return"}, "6-fileOpenMenu")) << program.log();
     ASSERT_TRUE(run.typeFileName("Open Flying site", saved, "7-open")) << program.log();
     ASSERT_TRUE(run.waitGone("Opening project")) << program.log();
-    ASSERT_NE(collisionToolWithWater(), 0u) << program.log();
+    const unsigned long reopenedBar = collisionToolWithWater();
+    ASSERT_NE(reopenedBar, 0u) << program.log();
     const ViewShot reopened = viewAtRest("8-reopened");
     ASSERT_FALSE(reopened.picture.empty()) << program.log();
     EXPECT_EQ(differingPixels(built, reopened), 0) << "see 4-built.png and 8-reopened.png";
+    // The bar's list names no object, as none is chosen either time.
+    const auto listAgain = run.stripControlRect(reopenedBar, kObjectList);
+    ASSERT_TRUE(listAgain);
+    EXPECT_EQ(differingPixels(ViewShot{program.display().captureRect(*listAgain), {}}, listBuilt), 0)
+        << "the list of objects differs from before the save: see 4-built.png and 8-reopened.png";
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, ReopenedSite, programsetups::kSetups, programsetups::setupName);
