@@ -67,10 +67,10 @@ TEST_P(UndoInABarBox, CtrlZInTheSizeBoxUndoesItsTypingAndThenTheStroke) {
 
     // The first Ctrl+Z undoes the typing: the slider back where it was, the
     // stroke still on the model.
+    const auto sizeAsBefore = [&] { return program.display().captureRect(*slider).pixels == sizeBefore.pixels; };
     ASSERT_TRUE(ctrlZ());
-    EXPECT_TRUE(program.waitFor("the slider back at the size before the typing", [&] {
-        return program.display().captureRect(*slider).pixels == sizeBefore.pixels;
-    })) << "Ctrl+Z left the typing in the box";
+    ASSERT_TRUE(program.waitFor("the slider back at the size before the typing", sizeAsBefore))
+        << "Ctrl+Z left the typing in the box";
     program.screenshot(bar, "6-typingUndone");
     ASSERT_TRUE(program.waitForStill(run.window()));
     EXPECT_GE(painter.count(Paint::red), painted - 10) << "Ctrl+Z took the stroke back with the typing";
@@ -80,7 +80,7 @@ TEST_P(UndoInABarBox, CtrlZInTheSizeBoxUndoesItsTypingAndThenTheStroke) {
     EXPECT_TRUE(program.waitFor("the stroke undone", [&] { return painter.count(Paint::red) <= unpainted + 10; }))
         << "Ctrl+Z with nothing typed left the stroke";
     program.screenshot(run.window(), "7-strokeUndone");
-    EXPECT_EQ(program.display().captureRect(*slider).pixels, sizeBefore.pixels) << "the size changed with the undo";
+    EXPECT_TRUE(sizeAsBefore()) << "the size changed with the undo";
     EXPECT_TRUE(run.quit("alt+n").has_value()) << program.log();
 }
 
