@@ -25,7 +25,7 @@
 
 namespace {
 
-using testsupport::DialogUnits;
+using Units = testsupport::DialogUnits;
 using testsupport::Picture;
 using testsupport::ProgramHarness;
 using testsupport::SchemeSession;
@@ -34,11 +34,11 @@ using testsupport::ScreenRect;
 // The flying-site toolbox's collision tool.
 constexpr int kCollisionTool = 2;
 // The collision bar's type toggles, in the bar's order, and its Water toggle.
-constexpr DialogUnits typeToggle(int index) { return {4 + index * 28, 10, 26, 14}; }
+constexpr Units typeToggle(int index) { return {4 + index * 28, 10, 26, 14}; }
 enum Kind { plane, sphere, cube, cylinder, area, materialArea, skyline, heightMap, marker };
-constexpr DialogUnits kWaterToggle{258, 10, 30, 14};
+constexpr Units kWaterToggle{258, 10, 30, 14};
 // The collision bar's list of the site's objects, showing the one chosen.
-constexpr DialogUnits kObjectList{292, 10, 80, 14};
+constexpr Units kObjectList{292, 10, 80, 14};
 
 // A point of the view as a share of its width and height, so the objects
 // land on the same ground in a window of any size.
