@@ -28,13 +28,17 @@ void showText(ui::TemplateDialog& bar, int id, const std::string& text) {
 void showChoices(ui::TemplateDialog& bar, int id, const std::vector<std::string>& names, int selection) {
     auto* list = bar.control<wxComboBox>(id);
     if (!list) return;
+    const bool chosen = selection >= 0 && size_t(selection) < names.size();
     bool same = list->GetCount() == names.size();
     for (size_t i = 0; same && i < names.size(); ++i) same = list->GetString(unsigned(i)).utf8_string() == names[i];
-    if (!same) {
+    // A GTK list keeps showing the entry chosen last once none is (a
+    // right click in the view lets go of the object), as if it were chosen
+    // still; only emptying the list clears its box.
+    if (!same || (!chosen && !list->GetValue().empty())) {
         list->Clear();
         for (const std::string& name : names) list->Append(ui::wxText(name));
     }
-    list->SetSelection(selection >= 0 && size_t(selection) < names.size() ? selection : wxNOT_FOUND);
+    list->SetSelection(chosen ? selection : wxNOT_FOUND);
 }
 
 void showSlider(ui::TemplateDialog& bar, int id, int position) {

@@ -279,6 +279,21 @@ TEST_F(SiteBarWindows, CollisionBarAndTheEditorsFollowTheSelection) {
     for (wxWindow* window : std::vector<wxWindow*>{water, area, heightMap, bar}) close(window);
 }
 
+// An object let go of (a right click in the view) leaves the collision
+// bar's list naming none, as after the site is opened: GTK's list kept the
+// name of the object chosen last in its box, as if it were chosen still.
+TEST_F(SiteBarWindows, TheCollisionBarsListNamesNoObjectOnceNoneIsChosen) {
+    auto* bar = new CDlgCollisionBar(mainWindow, bars->collision);
+    object(new tbCollisionObject_primitive(tbCollisionObject_primitive::shape_plane, "Runway", {}, {}, {10, 1, 10}));
+    auto* list = bar->control<wxComboBox>(1143);
+    test::choose(list, "Runway");
+    EXPECT_EQ(list->GetValue().utf8_string(), "Runway");
+    bars->showInCollisionBar(nullptr);
+    EXPECT_EQ(list->GetValue().utf8_string(), "");
+    EXPECT_EQ(list->GetCount(), 1u) << "the object is still listed";
+    close(bar);
+}
+
 // Keys typed into a bar's drop-down list, button or box are the window's,
 // never the view's (Delete would take an area's point); a name typed into
 // an editor whose box still has the focus when the list selects another
