@@ -132,6 +132,7 @@ tbResetNeighbours tbToolbarHost::resetNeighbours() const {
         neighbours.objectEditorWidth = std::max(neighbours.objectEditorWidth, rect.width);
         neighbours.objectEditorHeight = std::max(neighbours.objectEditorHeight, rect.height);
     }
+    neighbours.displays = displays();
     if (m_bars[index(tbBar::flyingSiteToolbox)])
         neighbours.siteToolbox =
             tbResetPlace(tbBar::flyingSiteToolbox, m_view, placedRectOf(tbBar::flyingSiteToolbox), {}).value();

@@ -68,6 +68,24 @@ bool overlap(const tbRect& a, const tbRect& b) {
     return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
+// How much of `rect` shows on the displays, in square pixels.
+long long areaOnDisplays(const tbRect& rect, const std::vector<tbRect>& displays) {
+    long long area = 0;
+    for (const tbRect& display : displays) {
+        const long long width = std::min(rect.right(), display.right()) - std::max(rect.x, display.x);
+        const long long height = std::min(rect.bottom(), display.bottom()) - std::max(rect.y, display.y);
+        if (width > 0 && height > 0) area += width * height;
+    }
+    return area;
+}
+
+bool wholeOnADisplay(const tbRect& rect, const std::vector<tbRect>& displays) {
+    return std::any_of(displays.begin(), displays.end(), [&](const tbRect& display) {
+        return rect.x >= display.x && rect.y >= display.y && rect.right() <= display.right() &&
+               rect.bottom() <= display.bottom();
+    });
+}
+
 }  // namespace
 
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
@@ -85,7 +103,9 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
         // builder clicks and paints. Where the view is too narrow for that,
         // below the object editors rather than over them or the toolbox; in
         // a view too short for that too, beside them right of the view, over
-        // nothing of the window, rather than below it, beside nothing.
+        // nothing of the window, rather than below it, beside nothing; left
+        // of the view where right of it is off the screen, where nobody
+        // sees it or the window manager pulls it back over the editors.
         case tbBarPlace::rightEdgeLow: {
             const tbRect beside =
                 movedTo(barRect, view.right() - neighbours.objectEditorWidth - barRect.width, view.y);
@@ -94,7 +114,11 @@ std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& 
                 movedTo(barRect, view.right() - barRect.width, view.y + neighbours.objectEditorHeight);
             if (below.x >= view.x && below.bottom() <= view.bottom() && !overlap(below, neighbours.siteToolbox))
                 return below;
-            return movedTo(barRect, view.right(), view.y);
+            const tbRect rightOfView = movedTo(barRect, view.right(), view.y);
+            const tbRect leftOfView = movedTo(barRect, view.x - barRect.width, view.y);
+            if (!wholeOnADisplay(rightOfView, neighbours.displays) && wholeOnADisplay(leftOfView, neighbours.displays))
+                return leftOfView;
+            return rightOfView;
         }
         case tbBarPlace::strip:
         case tbBarPlace::popup: break;
@@ -113,21 +137,6 @@ tbRect tbFollowView(const tbRect& oldView, const tbRect& newView, const tbRect& 
     if (barRect.y >= oldView.y) y = std::max(y, newView.y);
     return movedTo(barRect, x, y);
 }
-
-namespace {
-
-// How much of `rect` shows on the displays, in square pixels.
-long long areaOnDisplays(const tbRect& rect, const std::vector<tbRect>& displays) {
-    long long area = 0;
-    for (const tbRect& display : displays) {
-        const long long width = std::min(rect.right(), display.right()) - std::max(rect.x, display.x);
-        const long long height = std::min(rect.bottom(), display.bottom()) - std::max(rect.y, display.y);
-        if (width > 0 && height > 0) area += width * height;
-    }
-    return area;
-}
-
-}  // namespace
 
 namespace {
 

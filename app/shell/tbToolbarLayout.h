@@ -47,10 +47,12 @@ bool tbStandsBesideView(tbBar bar);
 // What the water editor keeps clear of at Reset toolbars: the object
 // editors shown beside it (only one shows at a time, so the widest and the
 // tallest of those shown, frame included; none when none shows) and the
-// flying-site toolbox where Reset puts it.
+// flying-site toolbox where Reset puts it; and the displays, the screen
+// rectangles it may stand on outside the window (none known: any place).
 struct tbResetNeighbours {
     int objectEditorWidth = 0, objectEditorHeight = 0;
     tbRect siteToolbox;
+    std::vector<tbRect> displays;
 };
 
 // Reset toolbars (and the first placement beside the view): the painting
@@ -65,8 +67,9 @@ struct tbResetNeighbours {
 // object editors and clear of the site's toolbox, it stands below the
 // object editors on the view's right edge; in one too short for that as
 // well, beside them still, right of the view (outside the window, where the
-// program first puts it): editors never cover each other or the toolbox,
-// and each stays inside the view where it fits.
+// program first puts it), or left of the view where only that lies wholly
+// on a display: editors never cover each other or the toolbox, and each
+// stays inside the view where it fits.
 std::optional<tbRect> tbResetPlace(tbBar bar, const tbRect& view, const tbRect& barRect,
                                    const tbResetNeighbours& neighbours);
 

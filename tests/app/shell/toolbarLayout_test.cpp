@@ -18,7 +18,7 @@ namespace {
 TEST(ToolbarLayout, ResetPutsTheToolboxesAndSideBarsBesideTheViewKeepingTheirSize) {
     const tbRect view{100, 150, 800, 600};
     const tbRect bar{7, 9, 60, 300};
-    const tbResetNeighbours editors{120, 300, {}};  // the object editors' size
+    const tbResetNeighbours editors{120, 300, {}, {}};  // the object editors' size
     EXPECT_EQ(tbResetPlace(tbBar::toolbox, view, bar, editors), (tbRect{100, 150, 60, 300}));
     // The site's toolbox below the second view's inset (600 / 3.5 = 171 high).
     EXPECT_EQ(tbResetPlace(tbBar::flyingSiteToolbox, view, bar, editors), (tbRect{100, 150 + 171 + 4, 60, 300}));
@@ -147,7 +147,7 @@ bool overlap(const tbRect& a, const tbRect& b) {
 // thirds under the toolbox that Reset toolbars puts there.
 TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
     const tbRect view{100, 150, 1000, 700};
-    const tbResetNeighbours editors{240, 400, {}};
+    const tbResetNeighbours editors{240, 400, {}, {}};
     const tbRect toolbox = *tbResetPlace(tbBar::toolbox, view, {0, 0, 96, 520}, editors);
     const tbRect objectBar = *tbResetPlace(tbBar::objectBar, view, {0, 0, 220, 400}, editors);
     const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, editors);
@@ -184,7 +184,7 @@ TEST(ToolbarLayout, AfterAResetNoShownBarCoversTheSecondView) {
 TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
     const tbRect view{0, 100, 450, 600};
     const tbRect siteToolbox = *tbResetPlace(tbBar::flyingSiteToolbox, view, {0, 0, 96, 300}, {});
-    const tbResetNeighbours editors{240, 330, siteToolbox};
+    const tbResetNeighbours editors{240, 330, siteToolbox, {}};
     const tbRect areaEditor = *tbResetPlace(tbBar::areaEditor, view, {0, 0, 240, 330}, editors);
     const tbRect waterEditor = *tbResetPlace(tbBar::waterEditor, view, {0, 0, 200, 250}, editors);
     EXPECT_EQ(waterEditor, (tbRect{250, 430, 200, 250}));
@@ -192,16 +192,19 @@ TEST(ToolbarLayout, InASmallViewTheEditorsStandOneBelowTheOther) {
     EXPECT_FALSE(overlap(areaEditor, waterEditor));
     // Where the two fit side by side clear of the toolbox, they stand so.
     const tbRect wide{0, 100, 800, 400};
-    const tbResetNeighbours wideEditors{240, 330, *tbResetPlace(tbBar::flyingSiteToolbox, wide, {0, 0, 96, 300}, {})};
+    const tbResetNeighbours wideEditors{
+        240, 330, *tbResetPlace(tbBar::flyingSiteToolbox, wide, {0, 0, 96, 300}, {}), {}};
     EXPECT_EQ(tbResetPlace(tbBar::waterEditor, wide, {0, 0, 200, 250}, wideEditors), (tbRect{360, 100, 200, 250}));
 }
 
 // The water editor keeps clear of the object editors that show (none, when
 // none does) and of the site's toolbox: beside them along the view's top
 // where that fits, else below them where that fits in the view, else beside
-// them right of the view. Before the mend a hidden object editor taller than
-// the shown one put it below that, and a view too short for one editor
-// below another put it below the view, off the window.
+// them right of the view, or left of it where only that lies wholly on a
+// display. Before the mend a hidden object editor taller than the shown one
+// put it below that, a view too short for one editor below another put it
+// below the view, off the window, and a window at the screen's right edge
+// put it off the screen.
 TEST(ToolbarLayout, TheWaterEditorStandsBesideTheViewClearOfTheShownEditorsAndTheToolbox) {
     const tbRect water{0, 0, 200, 250};
     const struct {
@@ -209,6 +212,7 @@ TEST(ToolbarLayout, TheWaterEditorStandsBesideTheViewClearOfTheShownEditorsAndTh
         tbRect view;
         int editorWidth, editorHeight;  // the shown object editor's; 0 x 0 when none shows
         tbRect place;
+        std::vector<tbRect> displays = {};
     } cases[] = {
         {"a wide view, no object editor shown: the top-right corner", {0, 100, 800, 400}, 0, 0, {600, 100, 200, 250}},
         {"a wide view: left of the shown editor, along the top", {0, 100, 800, 400}, 240, 330, {360, 100, 200, 250}},
@@ -222,10 +226,18 @@ TEST(ToolbarLayout, TheWaterEditorStandsBesideTheViewClearOfTheShownEditorsAndTh
          {180, 100, 200, 250}},
         {"a narrow view, no object editor shown, the corner clear of the toolbox", {0, 100, 450, 400}, 0, 0,
          {250, 100, 200, 250}},
+        {"a narrow, short view, right of it on the screen: right of the view", {400, 100, 450, 400}, 240, 330,
+         {850, 100, 200, 250}, {{0, 0, 1280, 1024}}},
+        {"a narrow, short view at the screen's right edge: left of the view", {830, 100, 450, 400}, 240, 330,
+         {630, 100, 200, 250}, {{0, 0, 1280, 1024}}},
+        {"the same, right of the view on a second display: right of the view", {830, 100, 450, 400}, 240, 330,
+         {1280, 100, 200, 250}, {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}}},
+        {"a screen too narrow for either side: right of the view", {100, 100, 450, 400}, 240, 330,
+         {550, 100, 200, 250}, {{0, 0, 700, 1024}}},
     };
     for (const auto& c : cases) {
         const tbRect toolbox = *tbResetPlace(tbBar::flyingSiteToolbox, c.view, {0, 0, 96, 300}, {});
-        const tbResetNeighbours neighbours{c.editorWidth, c.editorHeight, toolbox};
+        const tbResetNeighbours neighbours{c.editorWidth, c.editorHeight, toolbox, c.displays};
         const tbRect editor{c.view.right() - c.editorWidth, c.view.y, c.editorWidth, c.editorHeight};
         const tbRect place = *tbResetPlace(tbBar::waterEditor, c.view, water, neighbours);
         EXPECT_EQ(place, c.place) << c.what;

@@ -85,6 +85,7 @@ enum class Place {
     belowEditor,      // on the view's right edge, its top at or below the collision editor's bottom,
                       // inside the main window
     rightOfView,      // along the view's top, its left edge on the view's right: outside the window
+    leftOfView,       // along the view's top, its right edge on the view's left: outside the window
 };
 
 struct Expected {
@@ -219,6 +220,7 @@ private:
                             bottom(*at) <= bottom(*window);
                     break;
                 case Place::rightOfView: there = at->x == right(*seen) && at->y == seen->y; break;
+                case Place::leftOfView: there = right(*at) == seen->x && at->y == seen->y; break;
             }
             if (!there)
                 wrong << bar.name << " at " << describe(*at) << " beside the view at " << describe(*seen)
@@ -473,21 +475,33 @@ TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
 // collision editor, inside the window; at 450 x 500, too short for the two
 // one below the other, it stands beside the collision editor right of the
 // view (before the mend it stood below the tallest object editor, a hidden
-// one, and so below the window, beside nothing). None of the three covers
-// another, as the editors first show and after Reset toolbars.
+// one, and so below the window, beside nothing), or left of the view where
+// the window stands at the screen's right edge and right of the view is off
+// the screen (before the mend it stood there, where nothing showed it, or
+// where a window manager pulled it back over the collision editor). None
+// of the three covers another, as the editors first show and after Reset
+// toolbars.
 void siteEditorsInASmallWindow(const std::string& name, bool windowManager) {
     const struct {
         int width, height;
+        bool atTheScreensRightEdge;
         Place water;
-    } windows[] = {{450, 700, Place::belowEditor}, {450, 500, Place::rightOfView}};
+    } windows[] = {{450, 700, false, Place::belowEditor},
+                   {450, 500, false, Place::rightOfView},
+                   {450, 500, true, Place::leftOfView}};
     for (const auto& size : windows) {
-        const std::string wide = std::to_string(size.width) + "x" + std::to_string(size.height);
+        const std::string wide = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                 (size.atTheScreensRightEdge ? "AtTheRightEdge" : "");
         SCOPED_TRACE("a window of " + wide);
         ProgramHarness program(name + wide);
         SchemeSession run(program);
+        const std::string settings =
+            size.atTheScreensRightEdge
+                ? ", windowPos_x = " + std::to_string(kScreenWidth - size.width) + ", windowPos_y = 0, maximised = 0"
+                : ", maximised = 0";
         std::vector<Expected> expected;
-        showSiteEditors(program, run, ", maximised = 0", std::pair{size.width, size.height}, windowManager,
-                        size.water, expected);
+        showSiteEditors(program, run, settings, std::pair{size.width, size.height}, windowManager, size.water,
+                        expected);
         if (testing::Test::HasFatalFailure()) return;
         BesideTheView bars(program, run);
         ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
