@@ -109,6 +109,10 @@ public:
     bool barsAtTheirPlaces(const std::vector<Expected>& bars, const std::string& shotName) {
         const bool placed =
             program_.waitFor(shotName + ": the bars beside the view", [&] { return misplaced(bars).empty(); });
+        // The screenshot once the program has drawn at the new places too:
+        // the window system moves a bar before the program draws it again,
+        // and a picture taken between shows what the bar and the view held.
+        program_.waitForStill(run_.window());
         program_.screenshot(shotName);
         EXPECT_TRUE(placed) << shotName << ": " << misplaced(bars) << "see " << shotName << ".png";
         return placed;
