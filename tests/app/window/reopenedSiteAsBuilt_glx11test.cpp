@@ -6,8 +6,8 @@
 // height map and a marker), the last one let go of, and the view kept; the
 // site is saved, opened again, the collision tool and the Water editor
 // chosen again, and the view's frame (outside the toolbox and the Water
-// editor over it) is the same to the pixel, and so is the collision bar's
-// list, which names no object either time. An object looks
+// editor over it) is the same to the pixel, the two stand where they stood,
+// and so is the collision bar's list, which names no object either time. An object looks
 // chosen only while it is chosen: before, an area and a height map made
 // while chosen kept their solid fill after another was chosen, and so were
 // translucent only once reopened, and a reopened skyline showed a gizmo and
@@ -98,6 +98,15 @@ int differingPixels(const ViewShot& a, const ViewShot& b) {
     return count;
 }
 
+// Where the windows over the view stand, as "x,y wxh" one after another.
+std::string placesOf(const ViewShot& shot) {
+    std::string places;
+    for (const ScreenRect& r : shot.covered)
+        places += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                  std::to_string(r.height) + "; ";
+    return places;
+}
+
 class ReopenedSite : public ::testing::TestWithParam<programsetups::Setup> {
 protected:
     // The view's point at `share` in the main window's coordinates.
@@ -182,6 +191,8 @@ TEST_P(ReopenedSite, LooksAsItWasBuiltInTheCollisionToolWithTheWaterEditor) {
     const ViewShot reopened = viewAtRest("8-reopened");
     ASSERT_FALSE(reopened.picture.empty()) << program.log();
     EXPECT_EQ(differingPixels(built, reopened), 0) << "see 4-built.png and 8-reopened.png";
+    // The toolbox and the Water editor stand where they stood, too.
+    EXPECT_EQ(placesOf(reopened), placesOf(built)) << "see 4-built.png and 8-reopened.png";
     // The bar's list names no object, as none is chosen either time.
     const auto listAgain = run.stripControlRect(reopenedBar, kObjectList);
     ASSERT_TRUE(listAgain);
