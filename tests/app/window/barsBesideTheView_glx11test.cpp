@@ -483,8 +483,8 @@ TEST(BarsBesideTheView, AMovedBarStaysInsideAWindowMadeShorter) {
 // the window stands at the screen's right edge and right of the view is off
 // the screen (before the mend it stood there, where nothing showed it, or
 // where a window manager pulled it back over the collision editor). None
-// of the three covers another, as the editors first show and after Reset
-// toolbars.
+// of the three covers another, as the editors first show, after Reset
+// toolbars and through a maximise and a restore.
 void siteEditorsInASmallWindow(const std::string& name, bool windowManager) {
     const struct {
         int width, height;
@@ -511,6 +511,16 @@ void siteEditorsInASmallWindow(const std::string& name, bool windowManager) {
         ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "3-editorsShown"));
         ASSERT_TRUE(bars.resetToolbars("4-resetMenu"));
         ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "4-reset"));
+        // Maximised, the Water editor stands beside the collision editor
+        // along the view's top; restored, where it stood before.
+        const auto restored = bars.mainWindow();
+        ASSERT_TRUE(restored);
+        std::vector<Expected> maximised = expected;
+        maximised.back().place = Place::leftOfEditor;
+        ASSERT_TRUE(bars.toggleMaximised(windowManager, *restored));
+        ASSERT_TRUE(bars.barsAtTheirPlaces(maximised, "5-maximised"));
+        ASSERT_TRUE(bars.toggleMaximised(windowManager, *restored));
+        ASSERT_TRUE(bars.barsAtTheirPlaces(expected, "6-restored"));
     }
 }
 
