@@ -435,7 +435,8 @@ void InstanceSelection::Claim::handleEvents() {
             const unsigned long userTime = static_cast<unsigned long>(event.xclient.data.l[0]) & 0xFFFFFFFFul;
             // On the standard error, so a start that waited in vain can be
             // told from an editor that never heard it.
-            std::fprintf(stderr, "the single-editor guard heard a later start (its window 0x%lx, user time %lu)\n", start, userTime);
+            std::fprintf(stderr, "the single-editor guard heard a later start (its window 0x%lx, user time %lu)\n",
+                         start, userTime);
             if (onRaise_) onRaise_(userTime);
             std::fprintf(stderr, "the single-editor guard %s the later start (its window 0x%lx)\n",
                          tellCameForward(start) ? "answered" : "could not answer", start);

@@ -78,7 +78,9 @@ struct ViewShot {
     std::vector<ScreenRect> covered;
 };
 
-bool inside(const ScreenRect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+bool inside(const ScreenRect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
 
 // The pixels of the view's frame where two shots differ at all; every pixel
 // when their sizes differ. The software renderer draws the same frame the
